@@ -1,0 +1,94 @@
+#include "shell/database.h"
+
+#include "shell/db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+QString PercorsoDati;
+qint32 IDManCorrente = 0;
+qint32 IDEquRicerca = 0;
+
+namespace {
+
+const QString nomeConn = QStringLiteral("Conn");
+const QString nomeConnShape = QStringLiteral("ConnShape");
+
+QSqlDatabase apri(const QString &nome)
+{
+    if (QSqlDatabase::contains(nome)) QSqlDatabase::removeDatabase(nome);
+    QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+    conn.setDatabaseName(FileDatabase());
+    // Grids and the report connection reach the same file: wait for a lock rather than fail.
+    conn.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!conn.open()) {
+        const QSqlError e = conn.lastError();
+        QSqlDatabase::removeDatabase(nome);
+        throw db::Errore(e.nativeErrorCode().toInt(), e.text());
+    }
+    // SQLite opens any file lazily; read the schema now so a file that is not a database fails
+    // here, with its own message, and not in the middle of the first caller.
+    QSqlQuery q(conn);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QSqlError e = q.lastError();
+        q = QSqlQuery();
+        conn.close();
+        conn = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
+        throw db::Errore(e.nativeErrorCode().toInt(), e.databaseText());
+    }
+    return conn;
+}
+
+void chiudi(const QString &nome)
+{
+    {
+        QSqlDatabase conn = QSqlDatabase::database(nome, false);
+        conn.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+} // namespace
+
+void ImpostaPercorsoDati()
+{
+    const QString dir = qEnvironmentVariable("TARVO_DIR");
+    PercorsoDati = QDir::cleanPath(dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir);
+}
+
+QString FileDatabase() { return QDir(PercorsoDati).filePath(QLatin1String(NomeFileDatabase)); }
+
+QSqlDatabase Conn() { return QSqlDatabase::database(nomeConn, false); }
+QSqlDatabase ConnShape() { return QSqlDatabase::database(nomeConnShape, false); }
+
+void ApriDatabase()
+{
+    apri(nomeConnShape);
+    try {
+        apri(nomeConn);
+    } catch (...) {
+        chiudi(nomeConnShape);
+        throw;
+    }
+}
+
+void ChiudiDatabase()
+{
+    if (!QSqlDatabase::contains(nomeConn) || !Conn().isOpen())
+        throw db::Errore(-1, QStringLiteral("Database non aperto"));
+    chiudi(nomeConn);
+    chiudi(nomeConnShape);
+}
+
+void RiapriDatabase()
+{
+    ChiudiDatabase();
+    ApriDatabase();
+}
+
+QSqlDatabase ApriConnessione(const QString &nome) { return apri(nome); }
+
+void ChiudiConnessione(const QString &nome) { chiudi(nome); }

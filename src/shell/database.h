@@ -1,0 +1,42 @@
+#pragma once
+// The event database file and the program-wide state that lives for the whole run: the program
+// folder, the two named connections and the current event. These are the program's only globals.
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The program folder: the executable's folder, or the folder named by TARVO_DIR. It holds the
+// database, its backups, the update folder, the grid layouts and the help file.
+extern QString PercorsoDati;
+// The current event (IDMan of Manifestazioni), 0 = none. Change it through
+// ImpostaManifestazioneCorrente so the settings store follows.
+extern qint32 IDManCorrente;
+// The crew picked in the archive search, 0 = none.
+extern qint32 IDEquRicerca;
+
+inline constexpr const char *NomeFileDatabase = "tarvodb.mdb";
+
+// Sets PercorsoDati from TARVO_DIR or the executable's folder.
+void ImpostaPercorsoDati();
+// PercorsoDati joined with "tarvodb.mdb".
+QString FileDatabase();
+
+// The main connection, and the second one kept for the grouped report queries. Both are closed
+// (invalid) outside ApriDatabase ... ChiudiDatabase.
+QSqlDatabase Conn();
+QSqlDatabase ConnShape();
+
+// Opens both connections to FileDatabase(); a missing file is created empty (the schema upgrade
+// then gives it every table). Throws db::Errore when the file cannot be opened or is not a
+// database.
+void ApriDatabase();
+// Closes both connections. Throws db::Errore when they are not open.
+void ChiudiDatabase();
+// The close-and-reopen that callers use before reading freshly written work tables and around a
+// byte copy of the file.
+void RiapriDatabase();
+
+// A connection of its own to the same file, for a window with an editable grid. Close it with
+// ChiudiConnessione(nome) when the window goes.
+QSqlDatabase ApriConnessione(const QString &nome);
+void ChiudiConnessione(const QString &nome);

@@ -1,0 +1,72 @@
+#pragma once
+// The thin layer every subsystem uses to reach the event database: statements are prepared and
+// every value is bound (only table and field names are ever written into SQL text), several
+// writes go in one Transazione, and a failure is thrown as db::Errore carrying the SQL error.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+#include "shell/database.h"
+
+namespace db {
+
+class Errore : public std::runtime_error {
+public:
+    Errore(int numero, const QString &descrizione, const QString &sql = QString());
+    int numero() const { return numero_; }
+    const QString &descrizione() const { return descrizione_; }
+    const QString &sql() const { return sql_; }
+
+private:
+    int numero_;
+    QString descrizione_;
+    QString sql_;
+};
+
+// Runs one statement with its values bound in order to the "?" placeholders. The query comes
+// back positioned before its first row (forward-only).
+QSqlQuery esegui(const QString &sql, const QVariantList &valori = {}, QSqlDatabase conn = Conn());
+
+// The first column of the first row, or an invalid QVariant when there is no row.
+QVariant valore(const QString &sql, const QVariantList &valori = {}, QSqlDatabase conn = Conn());
+
+// A statement prepared once and run many times (bulk inserts of timing records, imports).
+class Istruzione {
+public:
+    explicit Istruzione(const QString &sql, QSqlDatabase conn = Conn());
+    QSqlQuery &esegui(const QVariantList &valori = {});
+    // The key the last INSERT gave its row.
+    qint64 ultimoId() const;
+
+private:
+    QSqlQuery query_;
+    QString sql_;
+};
+
+// All-or-nothing writes. Nested transactions on the same connection are savepoints of the outer
+// one, so a routine that writes in a transaction can be called inside another's.
+class Transazione {
+public:
+    explicit Transazione(QSqlDatabase conn = Conn());
+    ~Transazione();
+    Transazione(const Transazione &) = delete;
+    Transazione &operator=(const Transazione &) = delete;
+    void commit();
+
+private:
+    QSqlDatabase conn_;
+    QString nome_;
+    bool chiusa_ = false;
+};
+
+// A LIKE pattern that matches texts beginning with prefisso literally: %, _ and the escape
+// character are escaped. Use with "LIKE ? ESCAPE '\'".
+QString prefissoLike(const QString &prefisso);
+// The same for texts containing the fragment anywhere.
+QString contieneLike(const QString &frammento);
+
+} // namespace db

@@ -1,0 +1,92 @@
+#include "shell/manifestazione.h"
+
+#include "platform/impostazioni.h"
+#include "platform/orologio.h"
+#include "shell/db.h"
+
+namespace {
+
+// One field of the event's row; nullopt when the row is gone (the current event is reset then).
+std::optional<QVariant> campo(qint32 idMan, const char *nome)
+{
+    if (idMan == 0) return std::nullopt;
+    QSqlQuery q = db::esegui(
+        QStringLiteral("SELECT %1 FROM Manifestazioni WHERE IDMan=?").arg(QLatin1String(nome)),
+        {idMan});
+    if (!q.next()) {
+        if (idMan == IDManCorrente) ImpostaManifestazioneCorrente(0);
+        return std::nullopt;
+    }
+    return q.value(0);
+}
+
+QString testo(qint32 idMan, const char *nome)
+{
+    const auto v = campo(idMan, nome);
+    return v ? v->toString() : QString();
+}
+
+bool flag(qint32 idMan, const char *nome)
+{
+    const auto v = campo(idMan, nome);
+    return v && v->toInt() != 0;
+}
+
+} // namespace
+
+void ImpostaManifestazioneCorrente(qint32 idMan)
+{
+    IDManCorrente = idMan;
+    SalvaImpostazione(QStringLiteral("IDMan"), QStringLiteral("IDMan"), QString::number(idMan));
+}
+
+void LeggiManifestazioneCorrente()
+{
+    bool ok = false;
+    const qint32 id = LeggiImpostazione(QStringLiteral("IDMan"), QStringLiteral("IDMan"),
+                                        QStringLiteral("0"))
+                          .toInt(&ok);
+    IDManCorrente = ok ? id : 0;
+}
+
+QString NomeManifestazione(qint32 idMan) { return testo(idMan, "Nom"); }
+bool LeggiFatAnn(qint32 idMan) { return flag(idMan, "FatAnn"); }
+bool LeggiAutoEsc(qint32 idMan) { return flag(idMan, "AutoEsc"); }
+bool LeggiRagAuto(qint32 idMan) { return flag(idMan, "RagAuto"); }
+bool LeggiASIeNONASI(qint32 idMan) { return flag(idMan, "ASIeNONASI"); }
+QString DataVerifiche(qint32 idMan) { return testo(idMan, "DatVer"); }
+QString ClubOrganizzatore(qint32 idMan) { return testo(idMan, "Clu"); }
+
+QString PeriodoManifestazione(qint32 idMan)
+{
+    return testo(idMan, "ifnull(DaDat,'') || ' ' || ifnull(ADat,'')");
+}
+
+bool EquipaggioASI(const QString &omo) { return !omo.trimmed().isEmpty(); }
+
+QString ElencoAnomalieEquipaggi(bool soloASI)
+{
+    QString elenco;
+    const int ultimoAnno = Oggi().year() - 10;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT Num,Cog,Mar,Mod,CogNav,Ann,Omo FROM Equipaggi "
+                                            "WHERE IDMan_FK=? ORDER BY Num"),
+                             {IDManCorrente});
+    while (q.next()) {
+        if (soloASI && !EquipaggioASI(q.value(6).toString())) continue;
+        const QVariant ann = q.value(5);
+        const bool dubbio = ann.isNull() || ann.toInt() < 1850 || ann.toInt() > ultimoAnno;
+        if (!dubbio) continue;
+        elenco += q.value(0).toString() + QStringLiteral(" - ") + q.value(1).toString()
+                  + QLatin1Char(' ') + q.value(4).toString() + QLatin1Char(' ')
+                  + q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString()
+                  + QStringLiteral("\r\n");
+    }
+    return elenco;
+}
+
+int ContaEquipaggi()
+{
+    return db::valore(QStringLiteral("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?"),
+                      {IDManCorrente})
+        .toInt();
+}

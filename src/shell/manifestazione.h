@@ -1,0 +1,31 @@
+#pragma once
+// The current event and the readers of its settings. Nothing is cached: every call reads the
+// database, so a change made by any window is seen at once. A reader that finds the event's row
+// gone resets the current event (here and in the settings store) and returns its empty result.
+
+#include <QString>
+#include "shell/database.h"
+
+// Sets IDManCorrente and writes it to the settings store ("IDMan"/"IDMan").
+void ImpostaManifestazioneCorrente(qint32 idMan);
+// Reads the current event from the settings store at start ("0" when missing or not a number).
+void LeggiManifestazioneCorrente();
+
+QString NomeManifestazione(qint32 idMan = IDManCorrente);
+bool LeggiFatAnn(qint32 idMan = IDManCorrente);
+bool LeggiAutoEsc(qint32 idMan = IDManCorrente);
+bool LeggiRagAuto(qint32 idMan = IDManCorrente);
+bool LeggiASIeNONASI(qint32 idMan = IDManCorrente);
+// DaDat, one blank, ADat.
+QString PeriodoManifestazione(qint32 idMan = IDManCorrente);
+QString DataVerifiche(qint32 idMan = IDManCorrente);
+QString ClubOrganizzatore(qint32 idMan = IDManCorrente);
+
+// The crews of the current event whose vehicle year is missing, before 1850 or later than this
+// year minus 10: one line "Num - Cog CogNav Mar Mod" each, ended by CR LF. With soloASI only the
+// ASI crews are looked at.
+QString ElencoAnomalieEquipaggi(bool soloASI);
+int ContaEquipaggi();
+
+// A crew is ASI when its homologation is neither Null nor blank.
+bool EquipaggioASI(const QString &omo);

@@ -1,0 +1,20 @@
+#pragma once
+// Times of day and durations as texts (TestoOrario, "hh:mm:ss:cc") and as hundredths
+// (Centesimi). Times are stored and shown as texts; all arithmetic is on hundredths.
+
+#include <QString>
+#include <cstdint>
+
+using Centesimi = std::int32_t;
+
+inline constexpr Centesimi CentesimiGiorno = 8640000;
+
+// "hh:mm:ss:cc", every field with at least two digits (a duration of 100 hours writes "100").
+QString CentesimiInOrario(Centesimi n);
+// "hh:mm:ss" of a count of seconds.
+QString SecondiInOrario(std::int32_t secondi);
+// Never fails: a text that is not a time of day gives only the value of its last two characters
+// (the hundredths), so "" gives 0. Blanks of a partly typed mask count as zeros.
+Centesimi OrarioInCentesimi(QString testo);
+// The distance of two times of day the shorter way round midnight.
+Centesimi DifferenzaOrari(Centesimi a, Centesimi b);

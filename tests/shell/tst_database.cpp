@@ -1,0 +1,316 @@
+#include "shell/avvio.h"
+#include "shell/db.h"
+#include "shell/schema.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+QStringList colonne(const QString &tabella, QSqlDatabase conn = Conn())
+{
+    QStringList n;
+    QSqlQuery q = db::esegui(QStringLiteral("PRAGMA table_info(%1)").arg(tabella), {}, conn);
+    while (q.next()) n << q.value(1).toString();
+    return n;
+}
+
+int versioneSchema() { return db::valore(QStringLiteral("PRAGMA schema_version")).toInt(); }
+
+// A file as an older version left it: none of what the start-up upgrade adds.
+void creaFileVecchio(const QString &file, bool classificaRotta = false)
+{
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vecchio"));
+        c.setDatabaseName(file);
+        QVERIFY(c.open());
+        const char *ddl[] = {
+            "CREATE TABLE Manifestazioni (IDMan INTEGER PRIMARY KEY AUTOINCREMENT, Nom TEXT, Loc TEXT,"
+            " Clu TEXT, DaDat TEXT, ADat TEXT, DatVer TEXT, FatAnn INTEGER, AutoEsc INTEGER,"
+            " TipoCO TEXT, PrePA TEXT, PrePM TEXT, PreCO TEXT, PenUniPA REAL, PenUniPM REAL,"
+            " PenUniCO REAL, PenMaxAtt INTEGER, PenMax REAL, ASIeNONAsi INTEGER, PrePANoASI TEXT,"
+            " PrePMNoASI TEXT, PreCONoASI TEXT, PenUniPANoASI REAL, PenUniPMNoASI REAL,"
+            " PenUniCONoASI REAL, PenMaxNoASI REAL)",
+            "CREATE TABLE Raggruppamenti (IDGru INTEGER PRIMARY KEY AUTOINCREMENT, IDMan_FK INTEGER,"
+            " Nom TEXT, Fat REAL)",
+            "CREATE TABLE Squadre (IDSqu INTEGER PRIMARY KEY AUTOINCREMENT, IDMan_FK INTEGER, Nom TEXT)",
+            "CREATE TABLE Prove (IDPro INTEGER PRIMARY KEY AUTOINCREMENT, IDMan_FK INTEGER, Nom TEXT,"
+            " Loc TEXT, Tem TEXT, Dat TEXT, Tip TEXT, ConA INTEGER, Svo INTEGER)",
+            "CREATE TABLE Equipaggi (IDEqu INTEGER PRIMARY KEY AUTOINCREMENT, IDMan_FK INTEGER,"
+            " Num INTEGER, Cog TEXT, Nom TEXT, Ses TEXT, DatNas TEXT, Ind TEXT, CAP TEXT, Cit TEXT,"
+            " Pro TEXT, Tel TEXT, Cel TEXT, Fax TEXT, Ema TEXT, Pat TEXT, RilDa TEXT, ScaPAt TEXT,"
+            " Tes TEXT, Clu TEXT, Mar TEXT, Mod TEXT, Ann INTEGER, Cil INTEGER, Tar TEXT, Omo TEXT,"
+            " Com TEXT, Pol TEXT, ScaPol TEXT, CogNav TEXT, NomNav TEXT, SesNav TEXT,"
+            " IDGru_FK INTEGER, IDSqu_FK INTEGER, [Not] TEXT, Esc INTEGER, MotEsc TEXT)",
+            "CREATE TABLE Rilevamenti (IDRil INTEGER PRIMARY KEY AUTOINCREMENT, IDPro_FK INTEGER,"
+            " IDEqu_FK INTEGER, TPar TEXT, TArr TEXT, PenAgg REAL)",
+            "CREATE TABLE Prezzi (IDPre INTEGER PRIMARY KEY AUTOINCREMENT, IDMan_FK INTEGER, Des TEXT,"
+            " Pre REAL)",
+            "CREATE TABLE Incassi (IDPre_FK INTEGER, IDEqu_FK INTEGER, Qta INTEGER)",
+            "CREATE TABLE ClassificaProva (Num INTEGER, Equ TEXT, Vei TEXT, TImp1 TEXT, Nom1 TEXT,"
+            " Net1 TEXT, PenAgg REAL, Pen REAL, Pos INTEGER)",
+            "CREATE TABLE Schede (Num INTEGER, IDPro INTEGER, PenAgg REAL)",
+            "CREATE TABLE TempRil (IDPro_FK INTEGER, IDEqu_FK INTEGER, TPar TEXT, TArr TEXT)",
+            "INSERT INTO Manifestazioni (Nom, PenMax) VALUES ('Vecchia', 50)",
+            "INSERT INTO Raggruppamenti (IDMan_FK, Nom, Fat) VALUES (1, 'Classic', 1.5)",
+        };
+        QSqlQuery q(c);
+        for (const char *s : ddl) QVERIFY2(q.exec(QLatin1String(s)), s);
+        const char *classifica =
+            classificaRotta ? "CREATE VIEW Classifica AS SELECT Num, Pen FROM ClassificaProva"
+                            : "CREATE TABLE Classifica (Gru INTEGER, Squ INTEGER, Num INTEGER,"
+                              " Con TEXT, Nav TEXT, Vei TEXT, Ann INTEGER, Pen REAL, Coeff REAL,"
+                              " Pos INTEGER, PenSqu REAL)";
+        QVERIFY(q.exec(QLatin1String(classifica)));
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vecchio"));
+}
+
+} // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    // Every table and column, spelt as the rest of the program and the imports name them.
+    void nuovoFileCompleto()
+    {
+        AmbienteTest env(false);
+        QVERIFY(!QFile::exists(env.percorso("tarvodb.mdb")));
+        QCOMPARE(AvviaDatabase(), QString());
+        QVERIFY(QFile::exists(env.percorso("tarvodb.mdb")));
+
+        const QMap<QString, QString> attese = {
+            {"Manifestazioni",
+             "IDMan Nom Loc Clu DaDat ADat DatVer FatAnn AutoEsc RagAuto TipoCO PrePA PrePM PreCO "
+             "PenUniPA PenUniPM PenUniCO PenMaxAtt PenMax PenProNonSvo NumPenProNonSvo FatNoASI "
+             "NumFatNoASI ASIeNONASI PrePANoASI PrePMNoASI PreCONoASI PenUniPANoASI PenUniPMNoASI "
+             "PenUniCONoASI PenMaxNoASI"},
+            {"Raggruppamenti", "IDGru IDMan_FK Nom Fat DAAnn AAnn"},
+            {"Squadre", "IDSqu IDMan_FK Nom"},
+            {"Prove", "IDPro IDMan_FK Nom Loc Tem Dat Tip ConA Svo"},
+            {"Equipaggi",
+             "IDEqu IDMan_FK Num Cog Nom Ses DatNas Ind CAP Cit Pro Tel Cel Fax Ema Pat RilDa "
+             "ScaPat Tes Clu Mar Mod Ann Cil Tar Omo Com Pol ScaPol CogNav NomNav SesNav IDGru_FK "
+             "IDSqu_FK Not Esc MotEsc"},
+            {"Rilevamenti", "IDRil IDPro_FK IDEqu_FK TPar TArr PenAgg DesPenAgg"},
+            {"Prezzi", "IDPre IDMan_FK Des Pre"},
+            {"Incassi", "IDPre_FK IDEqu_FK Qta"},
+            {"Classifica", "Gru Squ Num Con Nav Vei Ann Pen PenNet PenAgg Coeff Pos PenSqu"},
+            {"ClassificaProva", "Num Equ Vei PenAgg Pen Pos TImp1 Nom1 Net1 TImp15 Nom15 Net15"},
+            {"Schede",
+             "Num IDPro IDGru Con Nav Vei Cil Ann ASI FatAnnAtt FatAnn FatGru NomGru PosAss PosGru "
+             "PosASIoNoASI NomPro TImp TPar TArr Net TSca Pen PenAgg"},
+            {"ProspCoeff", "IDEqu_FK Num Equ Vei PenNette Coeff PenAgg PenTot"},
+            {"TempRil", "IDPro_FK IDEqu_FK TPar TArr Num"},
+            {"TempScar", "Num Tem"},
+            {"ErroriSca", "IDEqu_FK Num Equ Vei ErrTroTem ErrPocTem ErrIsc"},
+        };
+        for (auto it = attese.cbegin(); it != attese.cend(); ++it) {
+            const QStringList presenti = colonne(it.key());
+            for (const QString &c : it.value().split(' '))
+                QVERIFY2(presenti.contains(c), qPrintable(it.key() + '.' + c));
+        }
+        // Work tables and fees have a key of their own, so a grid can change one row.
+        for (const char *t : {"Incassi", "Classifica", "ClassificaProva", "Schede", "ProspCoeff",
+                              "TempRil", "TempScar", "ErroriSca"}) {
+            QSqlQuery q = db::esegui(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(t)));
+            bool chiave = false;
+            while (q.next()) chiave = chiave || q.value(5).toInt() == 1;
+            QVERIFY2(chiave, t);
+        }
+        // Settings never written read 0, flags False.
+        const qint32 id = fixture::inserisci("Manifestazioni", {{"Nom", "X"}});
+        QSqlQuery q = db::esegui("SELECT PenMax, NumPenProNonSvo, NumFatNoASI, FatAnn FROM "
+                                 "Manifestazioni WHERE IDMan=?", {id});
+        QVERIFY(q.next());
+        for (int i = 0; i < 4; ++i) QCOMPARE(q.value(i).toDouble(), 0.0);
+        // Texts compare without regard to case, as the old engine did.
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Manifestazioni WHERE Nom='x'"), 1);
+    }
+
+    void fileVecchioAggiornatoUnaVolta()
+    {
+        AmbienteTest env(false);
+        creaFileVecchio(env.percorso("tarvodb.mdb"));
+        QCOMPARE(AvviaDatabase(), QString());
+
+        for (const char *c : {"FatNoASI", "NumFatNoASI", "RagAuto", "PenProNonSvo", "NumPenProNonSvo"})
+            QVERIFY2(colonne("Manifestazioni").contains(c), c);
+        QVERIFY(colonne("Raggruppamenti").contains("DAAnn"));
+        QVERIFY(colonne("Raggruppamenti").contains("AAnn"));
+        QVERIFY(colonne("Rilevamenti").contains("DesPenAgg"));
+        QVERIFY(colonne("TempRil").contains("Num"));
+        for (const char *c : {"PenNet", "Coeff", "PenAgg"})
+            QCOMPARE(colonne("Classifica").count(c), 1);
+        for (int i = 11; i <= 15; ++i)
+            for (const char *r : {"Net", "TImp", "Nom"})
+                QVERIFY(colonne("ClassificaProva").contains(QLatin1String(r) + QString::number(i)));
+        for (const char *t : {"ErroriSca", "TempScar", "ProspCoeff"}) QVERIFY(!colonne(t).isEmpty());
+        // A column spelt in another case is the same column: no second one is added.
+        QCOMPARE(colonne("Equipaggi").filter("ScaPat", Qt::CaseInsensitive).size(), 1);
+        QCOMPARE(colonne("Manifestazioni").filter("ASIeNONASI", Qt::CaseInsensitive).size(), 1);
+
+        // Old rows keep their values; the new settings read 0.
+        QSqlQuery q = db::esegui("SELECT Nom, PenMax, NumFatNoASI, FatNoASI FROM Manifestazioni");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), "Vecchia");
+        QCOMPARE(q.value(1).toDouble(), 50.0);
+        QCOMPARE(q.value(2).toDouble(), 0.0);
+        QCOMPARE(q.value(3).toInt(), 0);
+
+        const int versione = versioneSchema();
+        ChiudiDatabase();
+        QCOMPARE(AvviaDatabase(), QString());
+        QCOMPARE(AggiornaStruttura(), QStringList());
+        QCOMPARE(versioneSchema(), versione);
+    }
+
+    // A statement the database refuses half-way leaves the file exactly as it was.
+    void aggiornamentoFallitoNonCambiaNulla()
+    {
+        AmbienteTest env(false);
+        creaFileVecchio(env.percorso("tarvodb.mdb"), true);
+        const QString errore = AvviaDatabase();
+        QVERIFY(errore.contains(QDir::toNativeSeparators(env.percorso("tarvodb.mdb"))));
+        QVERIFY(!Conn().isOpen());
+        ApriDatabase();
+        QVERIFY(!colonne("Manifestazioni").contains("FatNoASI"));
+        QVERIFY(colonne("ErroriSca").isEmpty());
+    }
+
+    void fileNonDatabase()
+    {
+        AmbienteTest env(false);
+        QFile f(env.percorso("tarvodb.mdb"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        const QString errore = AvviaDatabase();
+        QVERIFY(errore.contains("tarvodb.mdb"));
+        QVERIFY(errore.contains("not a database"));
+        QVERIFY(!Conn().isOpen());
+    }
+
+    void eliminazioni()
+    {
+        AmbienteTest env;
+        qint32 man[2], equ[2], pro[2], pre[2];
+        for (int i = 0; i < 2; ++i) {
+            man[i] = fixture::manifestazione();
+            pro[i] = fixture::prova(man[i]);
+            fixture::prova(man[i]);
+            equ[i] = fixture::equipaggio(man[i]);
+            fixture::equipaggio(man[i]);
+            fixture::raggruppamento(man[i], "G", 1, 1900, 1950);
+            fixture::squadra(man[i], "S");
+            pre[i] = fixture::inserisci("Prezzi", {{"IDMan_FK", man[i]}, {"Des", "Quota"}});
+            fixture::inserisci("Incassi", {{"IDPre_FK", pre[i]}, {"IDEqu_FK", equ[i]}, {"Qta", 1}});
+        }
+        auto ril = [](qint32 m) {
+            return fixture::conta("SELECT count(*) FROM Rilevamenti r JOIN Equipaggi e ON "
+                                  "e.IDEqu=r.IDEqu_FK WHERE e.IDMan_FK=?", {m});
+        };
+        QCOMPARE(ril(man[0]), 4);
+
+        // A crew takes its timing records and fees with it, nothing else.
+        db::esegui("DELETE FROM Equipaggi WHERE IDEqu=?", {equ[0]});
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=?", {equ[0]}), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi WHERE IDEqu_FK=?", {equ[0]}), 0);
+        QCOMPARE(ril(man[0]), 2);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prezzi WHERE IDMan_FK=?", {man[0]}), 1);
+
+        // A test takes its timing records.
+        db::esegui("DELETE FROM Prove WHERE IDPro=?", {pro[0]});
+        QCOMPARE(ril(man[0]), 1);
+
+        // An event takes everything of its own, and leaves the other event whole.
+        db::esegui("DELETE FROM Manifestazioni WHERE IDMan=?", {man[0]});
+        for (const char *t : {"Equipaggi", "Prove", "Raggruppamenti", "Squadre", "Prezzi"})
+            QCOMPARE(fixture::conta(QStringLiteral("SELECT count(*) FROM %1 WHERE IDMan_FK=?")
+                                        .arg(QLatin1String(t)), {man[0]}), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi WHERE IDPre_FK=?", {pre[0]}), 0);
+        QCOMPARE(ril(man[0]), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 4);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi"), 1);
+        for (const char *t : {"Equipaggi", "Prove", "Raggruppamenti", "Squadre", "Prezzi"})
+            QVERIFY(fixture::conta(QStringLiteral("SELECT count(*) FROM %1 WHERE IDMan_FK=?")
+                                       .arg(QLatin1String(t)), {man[1]}) > 0);
+    }
+
+    void transazioni()
+    {
+        AmbienteTest env;
+        {
+            db::Transazione t;
+            fixture::manifestazione();
+        }
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Manifestazioni"), 0);
+        {
+            db::Transazione esterna;
+            fixture::manifestazione({{"Nom", "A"}});
+            {
+                db::Transazione interna;
+                fixture::manifestazione({{"Nom", "B"}});
+            }
+            esterna.commit();
+        }
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Manifestazioni"), 1);
+        QCOMPARE(db::valore("SELECT Nom FROM Manifestazioni").toString(), "A");
+        // A deleted row's key is never given again.
+        db::esegui("DELETE FROM Manifestazioni");
+        QCOMPARE(fixture::manifestazione(), 2);
+    }
+
+    void errori()
+    {
+        AmbienteTest env;
+        try {
+            db::esegui("SELECT Nessuno FROM Manifestazioni WHERE IDMan=?", {1});
+            QFAIL("no error");
+        } catch (const db::Errore &e) {
+            QVERIFY(e.descrizione().contains("Nessuno"));
+            QVERIFY(e.sql().contains("SELECT Nessuno"));
+        }
+        // A value is only ever a value.
+        const QString insidioso = "x'); DROP TABLE Prove; --";
+        fixture::manifestazione({{"Nom", insidioso}});
+        QCOMPARE(db::valore("SELECT Nom FROM Manifestazioni WHERE Nom=?", {insidioso}).toString(),
+                 insidioso);
+        QVERIFY(!colonne("Prove").isEmpty());
+    }
+
+    void chiudiERiapri()
+    {
+        AmbienteTest env;
+        ChiudiDatabase();
+        QVERIFY(!Conn().isOpen());
+        QVERIFY(!ConnShape().isOpen());
+        QVERIFY_THROWS_EXCEPTION(db::Errore, ChiudiDatabase());
+        ApriDatabase();
+        RiapriDatabase();
+        QVERIFY(Conn().isOpen());
+        QVERIFY(ConnShape().isOpen());
+        QCOMPARE(Conn().databaseName(), env.percorso("tarvodb.mdb"));
+    }
+
+    void like()
+    {
+        AmbienteTest env;
+        const qint32 m = fixture::manifestazione();
+        for (const char *c : {"D'Amico", "D_Amico", "100%", "Rossi"})
+            fixture::equipaggio(m, {{"Cog", c}});
+        auto trova = [](const QString &p) {
+            return fixture::conta("SELECT count(*) FROM Equipaggi WHERE Cog LIKE ? ESCAPE '\\'",
+                                  {db::prefissoLike(p)});
+        };
+        QCOMPARE(trova("D'"), 1);
+        QCOMPARE(trova("D_"), 1);
+        QCOMPARE(trova("100%"), 1);
+        QCOMPARE(trova("ro"), 1);
+    }
+};
+
+TARVO_TEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,45 @@
+#pragma once
+// Every test function runs in an AmbienteTest: its own temporary program folder (TARVO_DIR),
+// an emptied settings store, a message recorder, the real clock, no current event. With
+// apriDatabase() the folder gets a current database, as a start of the program would leave it.
+
+#include "support/registro_messaggi.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class AmbienteTest {
+public:
+    explicit AmbienteTest(bool apriDatabase = true);
+    ~AmbienteTest();
+    AmbienteTest(const AmbienteTest &) = delete;
+    AmbienteTest &operator=(const AmbienteTest &) = delete;
+
+    QString cartella() const { return dir_.path(); }
+    QString percorso(const QString &nome) const { return dir_.filePath(nome); }
+    void apriDatabase();
+    void chiudiDatabase();
+
+    RegistroMessaggi messaggi;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Called once per test program before any settings are touched: QSettings caches where the
+// store lives, so the whole process must point at a private folder from the start.
+void PreparaProcessoTest();
+
+// QTEST_MAIN with the process prepared as above and the program's locale.
+#define TARVO_TEST_MAIN(Classe)                                                                    \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        PreparaProcessoTest();                                                                     \
+        QApplication app(argc, argv);                                                              \
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));                            \
+        Classe test;                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

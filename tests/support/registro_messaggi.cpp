@@ -1,0 +1,35 @@
+#include "support/registro_messaggi.h"
+
+void RegistroMessaggi::svuota()
+{
+    boxes.clear();
+    richieste.clear();
+    risposte_.clear();
+    input_.clear();
+}
+
+Risposta RegistroMessaggi::mostra(const Box &box)
+{
+    boxes << box;
+    if (!risposte_.empty()) {
+        const Risposta r = risposte_.front();
+        risposte_.pop_front();
+        return r;
+    }
+    switch (box.pulsanti) {
+    case Pulsanti::OK: return Risposta::OK;
+    case Pulsanti::SiNo: return Risposta::No;
+    case Pulsanti::SiNoAnnulla:
+    case Pulsanti::OKAnnulla: return Risposta::Annulla;
+    }
+    return Risposta::OK;
+}
+
+std::optional<QString> RegistroMessaggi::chiedi(const RichiestaInput &richiesta)
+{
+    richieste << richiesta;
+    if (input_.empty()) return std::nullopt;
+    auto v = input_.front();
+    input_.pop_front();
+    return v;
+}
