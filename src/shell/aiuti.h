@@ -1,0 +1,45 @@
+#pragma once
+// Small aids every data-entry window shares: digit-only fields (typed or pasted), the focus
+// colours, Enter as a move to the next field, centring, the self-closing confirmation window,
+// opening a document with the desktop, and F1 for the help file.
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// Key filters on character codes: the code itself when it may pass, 0 when it is dropped.
+int SoloNumeri(int codice);
+int SoloNumeriVal(int codice);
+int SoloNumeriVirgola(int codice);
+
+// The same rules enforced on a line edit, for typed and for pasted text alike.
+void ApplicaSoloNumeri(QLineEdit *campo);
+void ApplicaSoloNumeriVirgola(QLineEdit *campo);
+
+// Light blue background and white text while a field has the focus.
+void ColoreFocusOn(QWidget *campo);
+void ColoreFocusOff(QWidget *campo);
+// Gives every field below finestra the focus colours for as long as it lives.
+void ApplicaColoriFocus(QWidget *finestra);
+
+// Enter and Return in the fields below finestra move the focus to the next field in tab order
+// (buttons keep Enter as a press).
+void InvioComeTab(QWidget *finestra);
+
+void CentraForm(QWidget *finestra);
+// True when a top-level window with that objectName exists (exact, case-sensitive).
+bool FormCaricato(const QString &nome);
+
+// Shows frmMSG with testo and returns when it has closed itself (two seconds).
+void MostraMessaggio(const QString &testo);
+// Tests shorten the two seconds; 0 or less restores them.
+void ImpostaDurataMessaggio(int millisecondi);
+
+// Opens a document, folder or web address with the desktop's program for it. An empty path does
+// nothing; a path the desktop cannot open ends without a message.
+void ApriConShell(QWidget *proprietario, const QString &percorso);
+
+// F1 in finestra opens "tarvo help.hlp" of the program folder; a missing file is said.
+void InstallaGuida(QWidget *finestra);
+void ApriGuida();
