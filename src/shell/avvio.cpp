@@ -11,6 +11,7 @@
 QString AvviaDatabase()
 {
     ImpostaPercorsoDati();
+    QDir().mkpath(PercorsoDati);
     // A working copy left behind by an interrupted import.
     QFile::remove(QDir(PercorsoDati).filePath(QStringLiteral("temp.mdb")));
     try {

@@ -16,6 +16,16 @@ namespace {
 const QString nomeConn = QStringLiteral("Conn");
 const QString nomeConnShape = QStringLiteral("ConnShape");
 
+void chiudi(const QString &nome);
+
+[[noreturn]] void abbandona(QSqlDatabase &conn, const QString &nome, const QSqlError &e)
+{
+    conn = QSqlDatabase();
+    chiudi(nome);
+    const QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    throw db::Errore(e.nativeErrorCode().toInt(), testo);
+}
+
 QSqlDatabase apri(const QString &nome)
 {
     if (QSqlDatabase::contains(nome)) QSqlDatabase::removeDatabase(nome);
@@ -23,22 +33,15 @@ QSqlDatabase apri(const QString &nome)
     conn.setDatabaseName(FileDatabase());
     // Grids and the report connection reach the same file: wait for a lock rather than fail.
     conn.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!conn.open()) {
-        const QSqlError e = conn.lastError();
-        QSqlDatabase::removeDatabase(nome);
-        throw db::Errore(e.nativeErrorCode().toInt(), e.text());
-    }
+    if (!conn.open()) abbandona(conn, nome, conn.lastError());
     // SQLite opens any file lazily; read the schema now so a file that is not a database fails
     // here, with its own message, and not in the middle of the first caller.
-    QSqlQuery q(conn);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QSqlError e = q.lastError();
-        q = QSqlQuery();
-        conn.close();
-        conn = QSqlDatabase();
-        QSqlDatabase::removeDatabase(nome);
-        throw db::Errore(e.nativeErrorCode().toInt(), e.databaseText());
+    QSqlError errore;
+    {
+        QSqlQuery q(conn);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) errore = q.lastError();
     }
+    if (errore.isValid()) abbandona(conn, nome, errore);
     return conn;
 }
 
