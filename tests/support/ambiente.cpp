@@ -9,8 +9,9 @@
 void PreparaProcessoTest()
 {
     static QTemporaryDir config;
+    // Not QStandardPaths' test mode: it puts every test program in one shared folder, and tests
+    // run in parallel.
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
 }
 
 AmbienteTest::AmbienteTest(bool apri)
