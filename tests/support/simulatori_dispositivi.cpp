@@ -62,7 +62,8 @@ void SimulatoreCP540::rispondi(const QByteArray &comando)
     QByteArray risposta = accettato + "RUN " + QByteArray::number(manche) + "\r\n"
                           + "SN " + numeroSerie_ + "\r\n";
     for (const QByteArray &riga : manche_[manche]) risposta += riga;
-    risposta += RigaConSomma("DE " + QByteArray::number(manche).rightJustified(2, '0'));
+    if (!senzaFine)
+        risposta += RigaConSomma("DE " + QByteArray::number(manche).rightJustified(2, '0'));
     invia(risposta);
 }
 

@@ -13,7 +13,7 @@ class SimulatoreCP520 : public QObject {
     Q_OBJECT
 public:
     explicit SimulatoreCP520(PseudoTerminale &linea) : linea_(linea) {}
-    // Prints the pieces one after another, with the pause between two pieces.
+    // Prints the chunks one after another, with the pause between two chunks.
     void stampa(const QList<QByteArray> &tratti, std::chrono::milliseconds pausa);
 
 private:
@@ -30,7 +30,8 @@ public:
 
     bool muto = false;          // never answers
     QByteArray preambolo;       // sent before the identification reply
-    int tratto = 0;             // > 0: answers in pieces of this many bytes
+    int tratto = 0;             // > 0: answers in chunks of this many bytes
+    bool senzaFine = false;     // a download that stalls before its end record
     QList<QByteArray> comandi;  // every command received, line end included
 
 private:

@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Short enough to keep the suite quick, long enough that a loaded machine does not split a
-// printer's pieces into two downloads.
+// printer's chunks into two downloads.
 constexpr TempiRicezione Rapidi{400ms, 400ms};
 
 const QString TitoloManche = QStringLiteral("Inserimento Numero della Manche da Scaricare");
@@ -47,7 +47,7 @@ const QList<QByteArray> Manche7{RigaCP540("  12", "10:15:27.64123"),
 class TestRicezioneCronometro : public QObject {
     Q_OBJECT
 private slots:
-    // Pieces closer together than the silence make one download, ended by the silence.
+    // Chunks closer together than the silence make one download, ended by the silence.
     void cp520Memoria()
     {
         AmbienteTest env(false);
@@ -60,7 +60,11 @@ private slots:
 
         const QByteArray memoria = CatturaCronometro("cp520_memoria.bin");
         SimulatoreCP520 cp520(banco.pty);
-        cp520.stampa({memoria.left(40), memoria.mid(40, 70), memoria.mid(110)}, 100ms);
+        // Together the chunks last longer than one silence: only a timer re-armed by every
+        // chunk keeps them in one download.
+        QList<QByteArray> pezzi;
+        for (qsizetype da = 0; da < memoria.size(); da += 40) pezzi << memoria.mid(da, 40);
+        cp520.stampa(pezzi, 150ms);
 
         QTRY_COMPARE(banco.completata.size(), 1);
         QCOMPARE(elaborazione.size(), 1);
@@ -94,7 +98,7 @@ private slots:
         QTest::addColumn<QByteArray>("preambolo");
         QTest::addColumn<QString>("serie");
         QTest::newRow("run 7") << "7" << 0 << QByteArray() << "04711";
-        QTest::newRow("run 07, replies in pieces") << "07" << 5 << QByteArray() << "04711";
+        QTest::newRow("run 07, replies in chunks") << "07" << 5 << QByteArray() << "04711";
         QTest::newRow("noise before the identification")
             << "7" << 0 << QByteArray("XX 31415\r\n") << "31415";
     }
@@ -111,6 +115,8 @@ private slots:
         cp540.preambolo = preambolo;
         cp540.aggiungiManche(7, Manche7);
         QSignalSpy collegato(&banco.ricezione, &RicezioneCronometro::collegato);
+        QSignalSpy cursore(&banco.ricezione, &RicezioneCronometro::cursoreAttesa);
+        QSignalSpy inCorso(&banco.ricezione, &RicezioneCronometro::ricezioneInCorso);
         env.messaggi.digita(manche);
 
         QVERIFY(banco.ricezione.avvia());
@@ -132,6 +138,30 @@ private slots:
         QVERIFY(env.messaggi.boxes.isEmpty());
         QCOMPARE(banco.fermata.size(), 0);
         QVERIFY(!banco.ricezione.inCorso());
+        QVERIFY(!inCorso.isEmpty());
+        // Hourglass while waiting for the printer, normal pointer for the question.
+        QList<bool> pointer;
+        for (const QList<QVariant> &s : cursore) pointer << s.constFirst().toBool();
+        QCOMPARE(pointer, (QList<bool>{true, false, false, true}));
+    }
+
+    // Once the printer has accepted the run, a slow download is waited for without a limit.
+    void cp540ScaricoSenzaLimite()
+    {
+        AmbienteTest env(false);
+        Banco banco(ModelloCronometro::CP540);
+        SimulatoreCP540 cp540(banco.pty, "04711");
+        cp540.aggiungiManche(7, Manche7);
+        cp540.senzaFine = true;
+        env.messaggi.digita("7");
+        QVERIFY(banco.ricezione.avvia());
+        QTRY_COMPARE(banco.ricezione.fase(), RicezioneCronometro::Fase::ScaricoCP540);
+        QTest::qWait(2 * int(Rapidi.rispostaCP540.count()));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        QVERIFY(banco.ricezione.inCorso());
+        banco.ricezione.arresta();
+        QCOMPARE(banco.fermata.size(), 1);
+        QCOMPARE(banco.completata.size(), 0);
     }
 
     // A refused run is asked again, on a line opened afresh with an empty buffer.
@@ -208,20 +238,36 @@ private slots:
         QVERIFY(!banco.ricezione.inCorso());
     }
 
-    // Stopped while waiting for an answer: the time-out must not speak afterwards.
+    // Stopped while waiting: nothing is processed, and no timer speaks afterwards.
+    void arrestoInAttesa_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::newRow("CP520 during its print-out") << false;
+        QTest::newRow("CP540 waiting for its identification") << true;
+    }
     void arrestoInAttesa()
     {
+        QFETCH(bool, cp540);
         AmbienteTest env(false);
-        Banco banco(ModelloCronometro::CP540);
-        SimulatoreCP540 cp540(banco.pty, "04711");
-        cp540.muto = true;
+        Banco banco(cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520);
+        SimulatoreCP540 muto(banco.pty, "04711");
+        muto.muto = true;
+        QSignalSpy inCorso(&banco.ricezione, &RicezioneCronometro::ricezioneInCorso);
         QVERIFY(banco.ricezione.avvia());
-        QTRY_COMPARE(cp540.comandi.size(), 1);
+        const QByteArray riga = RigaCP520("  12", "10:15:27.64");
+        if (cp540) {
+            QTRY_COMPARE(muto.comandi.size(), 1);
+        } else {
+            banco.pty.scrivi(riga);
+            QTRY_COMPARE(inCorso.size(), 1);
+        }
         banco.ricezione.arresta();
         QCOMPARE(banco.fermata.size(), 1);
         QTest::qWait(2 * int(Rapidi.rispostaCP540.count()));
         QVERIFY(env.messaggi.boxes.isEmpty());
         QCOMPARE(banco.fermata.size(), 1);
+        QCOMPARE(banco.completata.size(), 0);
+        QCOMPARE(banco.ricezione.bufferRicezione(), cp540 ? QByteArray() : riga);
     }
 
     // A run without data lines (or too short to hold any) is an empty download, not a fault.
