@@ -1,0 +1,60 @@
+#pragma once
+// What the TAG CP520 and CP540 timing printers send, and the few commands of a CP540 download:
+// line layouts, time records, the checksum of the replies, the end of a run download.
+// Pure functions on bytes, shared by every window that receives from a printer.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+enum class ModelloCronometro { CP520, CP540 };
+
+// The entries of the model lists, in their order: the settings keep the position.
+QStringList ElencoModelliCronometro();
+ModelloCronometro ModelloDaPosizione(int posizione);
+int PosizioneModello(ModelloCronometro modello);
+
+struct RecordCronometro {
+    QString numero; // the 4 characters of the number field, blanks included
+    QString orario; // hh:mm:ss:cc
+    bool operator==(const RecordCronometro &) const = default;
+};
+
+// The time field of a line turned into hh:mm:ss:cc: blanks count as zeros, the separators may
+// be anything, and of a CP540 field's five decimals the first two are the hundredths.
+// Empty when the line is too short to hold the whole field.
+QString OrarioDaRiga(const QByteArray &riga, ModelloCronometro modello);
+// The raw number field of a line (possibly short).
+QString NumeroDaRiga(const QByteArray &riga, ModelloCronometro modello);
+// hh:mm:ss:cc with hours 00-23, minutes and seconds 00-59, hundredths 00-99.
+bool OrarioDelGiornoValido(const QString &orario);
+
+// The time records of a downloaded text, in the order received: lines that end with the model's
+// line end (CR for the CP520, LF for the CP540) and begin with its record letter ("T", "A").
+// A record whose time field is not a time of day is left out, like every other line that
+// carries no usable time, so that it can never be stored as a time.
+QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello);
+
+// The value of a received number field as the receiving windows read it: blanks ignored, digits
+// read up to the first other character, 0 when there are none.
+int NumeroEquipaggioRicevuto(const QString &campo);
+
+// The checksum of a CP540 reply line: the byte values of the text without its last character
+// (the TAB) summed, in upper-case hexadecimal of at least 4 digits.
+QString ChecksumCP540(const QByteArray &testo);
+
+QByteArray ComandoIdentificazioneCP540();           // "#ID" TAB CR LF
+QByteArray ComandoScaricoCP540(const QString &manche); // "#DL_" run as typed, TAB CR LF
+QByteArray RigaAccettazioneCP540();                 // "AK C" TAB "00EF" CR LF
+QByteArray RigaRifiutoCP540();                      // "AK F" TAB "00F2" CR LF
+QByteArray RecordFineCP540(const QString &manche);  // "DE nn" TAB checksum CR LF
+
+// A run number is plain digits worth 1 to 99 ("5" and "05" alike). Anything else would be sent
+// as typed and never match the end record, leaving the download waiting for ever.
+bool MancheValida(const QString &manche);
+
+// A finished CP540 download without the acceptance line, the two lines after it and the end
+// record; every data line keeps its line end. Empty when fewer than three lines precede the end
+// record: there is no time in such a download.
+QByteArray RifinisciScaricoCP540(QByteArray buffer);

@@ -1,0 +1,221 @@
+#include "timing/ricezione_cronometro.h"
+
+#include "platform/messaggi.h"
+
+RicezioneCronometro::RicezioneCronometro(ModelloCronometro modello, ApriLinea apri,
+                                         TempiRicezione tempi, QObject *parent)
+    : QObject(parent), modello_(modello), apri_(std::move(apri)), tempi_(tempi)
+{
+    silenzio_.setSingleShot(true);
+    risposta_.setSingleShot(true);
+    connect(&silenzio_, &QTimer::timeout, this, &RicezioneCronometro::silenzioCP520);
+    connect(&risposta_, &QTimer::timeout, this, &RicezioneCronometro::nessunaRisposta);
+}
+
+RicezioneCronometro::~RicezioneCronometro()
+{
+    silenzio_.stop();
+    risposta_.stop();
+    chiudiLinea();
+}
+
+bool RicezioneCronometro::avvia()
+{
+    if (inCorso()) return false;
+    ++sessione_;
+    buffer_.clear();
+    identificazione_.clear();
+    numeroSerie_.clear();
+    const bool cp520 = modello_ == ModelloCronometro::CP520;
+    fase_ = cp520 ? Fase::AttesaDati : Fase::Identificazione;
+    emit cursoreAttesa(true);
+    if (!apriLinea()) return false;
+    if (cp520) {
+        // Nothing is ever sent to a CP520, and no time limit guards its first byte: the
+        // timekeeper starts the print-out on the printer when ready.
+        emit attesaDati();
+        return true;
+    }
+    ErroreLinea errore;
+    if (!ScriviTutto(*linea_, ComandoIdentificazioneCP540(), errore)) {
+        MostraErroreLinea(errore);
+        arresta();
+        return false;
+    }
+    risposta_.start(tempi_.rispostaCP540);
+    return true;
+}
+
+void RicezioneCronometro::arresta()
+{
+    ++sessione_;
+    silenzio_.stop();
+    risposta_.stop();
+    chiudiLinea();
+    if (fase_ == Fase::Ferma) return;
+    fase_ = Fase::Ferma;
+    emit cursoreAttesa(false);
+    emit fermata();
+}
+
+bool RicezioneCronometro::apriLinea()
+{
+    ErroreLinea errore;
+    std::unique_ptr<QIODevice> linea = apri_(errore);
+    if (!linea) {
+        MostraErroreLinea(errore);
+        arresta();
+        return false;
+    }
+    linea->setParent(this);
+    linea_ = linea.release();
+    connect(linea_, &QIODevice::readyRead, this, &RicezioneCronometro::leggi);
+    return true;
+}
+
+void RicezioneCronometro::chiudiLinea()
+{
+    if (!linea_) return;
+    QIODevice *linea = linea_;
+    linea_ = nullptr;
+    disconnect(linea, nullptr, this, nullptr);
+    ChiudiLinea(*linea);
+    // Often closed from inside its own readyRead: it may only go once that has returned.
+    linea->deleteLater();
+}
+
+void RicezioneCronometro::leggi()
+{
+    if (!linea_) return;
+    const QByteArray dati = linea_->readAll();
+    switch (fase_) {
+    case Fase::AttesaDati:
+    case Fase::RicezioneCP520: ricevutoCP520(dati); break;
+    case Fase::Identificazione: ricevutoIdentificazione(dati); break;
+    case Fase::RichiestaScarico:
+    case Fase::ScaricoCP540: ricevutoScarico(dati); break;
+    case Fase::Ferma:
+    case Fase::Manche: break;
+    }
+}
+
+void RicezioneCronometro::ricevutoCP520(const QByteArray &dati)
+{
+    silenzio_.stop();
+    fase_ = Fase::RicezioneCP520;
+    emit ricezioneInCorso();
+    buffer_ += dati;
+    silenzio_.start(tempi_.silenzioCP520);
+}
+
+void RicezioneCronometro::silenzioCP520()
+{
+    if (fase_ != Fase::RicezioneCP520) return;
+    emit elaborazione();
+    chiudiLinea();
+    termina();
+}
+
+void RicezioneCronometro::ricevutoIdentificazione(const QByteArray &dati)
+{
+    identificazione_ += dati;
+    // Whatever the printer sends before it, the reply counts once it ends with the acceptance.
+    if (!identificazione_.endsWith(RigaAccettazioneCP540())) return;
+    risposta_.stop();
+    emit cursoreAttesa(false);
+    numeroSerie_ = QString::fromLatin1(identificazione_.mid(3, 5));
+    emit collegato(numeroSerie_);
+    chiudiLinea();
+    fase_ = Fase::Manche;
+    dopo(&RicezioneCronometro::chiediManche);
+}
+
+void RicezioneCronometro::ricevutoScarico(const QByteArray &dati)
+{
+    buffer_ += dati;
+    if (buffer_.startsWith(RigaRifiutoCP540())) {
+        risposta_.stop();
+        emit cursoreAttesa(false);
+        buffer_.clear();
+        chiudiLinea();
+        fase_ = Fase::Manche;
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Ricevere i Tempi"),
+                  QStringLiteral("Numero di Manche Errato"));
+        dopo(&RicezioneCronometro::chiediManche);
+        return;
+    }
+    if (buffer_.startsWith(RigaAccettazioneCP540())) {
+        // Once the printer has accepted, a long download may take its time: no time limit.
+        risposta_.stop();
+        fase_ = Fase::ScaricoCP540;
+        emit ricezioneInCorso();
+    }
+    if (buffer_.endsWith(RecordFineCP540(manche_))) {
+        chiudiLinea();
+        buffer_ = RifinisciScaricoCP540(buffer_);
+        termina();
+    }
+}
+
+void RicezioneCronometro::chiediManche()
+{
+    while (fase_ == Fase::Manche) {
+        manche_.clear();
+        emit cursoreAttesa(false);
+        const std::optional<QString> risposta =
+            InputBox(QStringLiteral("Numero della Manche da Scaricare"),
+                     QStringLiteral("Inserimento Numero della Manche da Scaricare"));
+        if (fase_ != Fase::Manche) return;
+        if (!risposta || risposta->isEmpty()) {
+            arresta();
+            return;
+        }
+        if (!MancheValida(*risposta)) {
+            Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"),
+                      QStringLiteral("Numero di Manche NON Corretto"));
+            continue;
+        }
+        manche_ = *risposta;
+        emit cursoreAttesa(true);
+        if (!apriLinea()) return;
+        fase_ = Fase::RichiestaScarico;
+        ErroreLinea errore;
+        if (!ScriviTutto(*linea_, ComandoScaricoCP540(manche_), errore)) {
+            MostraErroreLinea(errore);
+            arresta();
+            return;
+        }
+        risposta_.start(tempi_.rispostaCP540);
+    }
+}
+
+void RicezioneCronometro::nessunaRisposta()
+{
+    if (fase_ != Fase::Identificazione && fase_ != Fase::RichiestaScarico) return;
+    emit cursoreAttesa(false);
+    Messaggio(Icona::Esclamazione, QStringLiteral("Errore di Comunicazione"),
+              QStringLiteral("Nessuna Risposta Ricevuta dal CP540.\r\n"
+                             "Controllare I Collegamenti e Quindi Riprovare."));
+    arresta();
+}
+
+void RicezioneCronometro::termina()
+{
+    silenzio_.stop();
+    risposta_.stop();
+    fase_ = Fase::Ferma;
+    emit completata(buffer_);
+}
+
+void RicezioneCronometro::dopo(void (RicezioneCronometro::*passo)())
+{
+    // The next step may open a modal box: let the handler of the line that brought us here
+    // return first.
+    const quint64 sessione = sessione_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, passo, sessione] {
+            if (sessione == sessione_) (this->*passo)();
+        },
+        Qt::QueuedConnection);
+}

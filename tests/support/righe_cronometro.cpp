@@ -1,0 +1,24 @@
+#include "support/righe_cronometro.h"
+
+#include <QFile>
+
+QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char lettera)
+{
+    Q_ASSERT(numero.size() == 4 && orario.size() == 11);
+    return lettera + QByteArrayLiteral(" 0001 ") + numero + QByteArrayLiteral(" M1 ") + orario
+           + QByteArrayLiteral("    \r");
+}
+
+QByteArray RigaCP540(const QByteArray &numero, const QByteArray &orario, char lettera)
+{
+    Q_ASSERT(numero.size() == 4 && orario.size() == 14);
+    return lettera + QByteArrayLiteral("01") + numero + QByteArrayLiteral(" 0001 C1 ") + orario
+           + QByteArrayLiteral(" 00000 0\r\n");
+}
+
+QByteArray CatturaCronometro(const QString &nome)
+{
+    QFile file(QStringLiteral(TARVO_DATI_TEST "/timing/") + nome);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing test data %s", qPrintable(nome));
+    return file.readAll();
+}
