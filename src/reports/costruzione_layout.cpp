@@ -120,4 +120,19 @@ void Tabella(Banda &intestazione, Banda &dettaglio, const QList<Colonna> &colonn
     AggiungiRegole(dettaglio, colonne, righeChiuse);
 }
 
+Layout ElencoVerticale(const Elenco &e)
+{
+    Layout l;
+    l.nome = e.nome;
+    l.larghezza = e.larghezza;
+    l.didascalia = l.titolo = e.didascalia;
+    Banda intestazione{TipoBanda::IntestazionePagina, QStringLiteral("IntestazionePagina"), 420, {}, {}};
+    Banda dettaglio{TipoBanda::Dettaglio, QStringLiteral("Dettaglio"), e.altezzaRiga, {}, {}};
+    Tabella(intestazione, dettaglio, e.colonne, e.righeChiuse);
+    l.bande = {IntestazioneReport(QStringLiteral("Intestazione"), l.larghezza), intestazione,
+               dettaglio, PiedePagina(QStringLiteral("Fondo"), l.larghezza, true),
+               BandaVuota(TipoBanda::PiedeReport, QStringLiteral("PièDiPaginaReport"))};
+    return l;
+}
+
 } // namespace report::costruzione

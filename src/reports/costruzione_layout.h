@@ -44,4 +44,16 @@ void AggiungiRegole(Banda &banda, const QList<Colonna> &colonne, bool chiusa);
 void Tabella(Banda &intestazione, Banda &dettaglio, const QList<Colonna> &colonne,
              bool righeChiuse);
 
+// A portrait list: the three-label report header "Intestazione", the headings in the page
+// header, one detail row per record, the page footer "Fondo" with lblEsc and the page number.
+struct Elenco {
+    QString nome;
+    int larghezza;
+    QString didascalia;
+    QList<Colonna> colonne;
+    int altezzaRiga;
+    bool righeChiuse; // a rule under every row
+};
+Layout ElencoVerticale(const Elenco &elenco);
+
 } // namespace report::costruzione

@@ -7,27 +7,20 @@ using namespace costruzione;
 
 Layout rptClass()
 {
-    Layout l;
-    l.nome = QStringLiteral("rptClass");
-    l.larghezza = 10455;
-    l.didascalia = l.titolo = QStringLiteral("Classifica Assoluta");
-    Banda intestazione{TipoBanda::IntestazionePagina, QStringLiteral("IntestazionePagina"), 420, {}, {}};
-    Banda dettaglio{TipoBanda::Dettaglio, QStringLiteral("Dettaglio"), 393, {}, {}};
-    Tabella(intestazione, dettaglio,
-            {{"POS.", "Pos", 0, 570},
-             {"NUM.", "Num", 630, 570},
-             {"PEN.", "PenCla", 1230, 810},
-             {"P.NET.", "PenNet", 2100, 810},
-             {"P.AGG.", "PenAgg", 2985, 810},
-             {"COEFF.", "Coeff", 3870, 810},
-             {"EQUIPAGGIO", "Con", 4740, 2340},
-             {"VEICOLO", "Vei", 7185, 2385},
-             {"ANNO", "Ann", 9690, 735}},
-            true);
-    l.bande = {IntestazioneReport(QStringLiteral("Intestazione"), l.larghezza), intestazione,
-               dettaglio, PiedePagina(QStringLiteral("Fondo"), l.larghezza, true),
-               BandaVuota(TipoBanda::PiedeReport, QStringLiteral("PièDiPaginaReport"))};
-    return l;
+    return ElencoVerticale({QStringLiteral("rptClass"),
+                            10455,
+                            QStringLiteral("Classifica Assoluta"),
+                            {{"POS.", "Pos", 0, 570},
+                             {"NUM.", "Num", 630, 570},
+                             {"PEN.", "PenCla", 1230, 810},
+                             {"P.NET.", "PenNet", 2100, 810},
+                             {"P.AGG.", "PenAgg", 2985, 810},
+                             {"COEFF.", "Coeff", 3870, 810},
+                             {"EQUIPAGGIO", "Con", 4740, 2340},
+                             {"VEICOLO", "Vei", 7185, 2385},
+                             {"ANNO", "Ann", 9690, 735}},
+                            393,
+                            true});
 }
 
 Layout rptClassSqu()

@@ -1,3 +1,4 @@
+#include "reports/costruzione_layout.h"
 #include "reports/impaginazione.h"
 #include "support/ambiente.h"
 
@@ -8,14 +9,8 @@ namespace {
 Controllo etichetta(const QString &nome, const QString &testo, int sinistra, int alto, int larghezza,
                     int altezza = 250)
 {
-    Controllo c;
-    c.nome = nome;
-    c.testo = testo;
-    c.sinistra = sinistra;
-    c.alto = alto;
-    c.larghezza = larghezza;
-    c.altezza = altezza;
-    return c;
+    return costruzione::Etichetta(nome, testo, sinistra, alto, larghezza, altezza,
+                                  costruzione::CarattereCampi(), Allineamento::Sinistra);
 }
 
 Controllo campo(const QString &colonna, int sinistra, int alto, int larghezza, int altezza = 250)
