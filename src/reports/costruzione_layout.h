@@ -1,5 +1,5 @@
 #pragma once
-// The pieces the layouts are made of: the type scheme of the portrait lists, the three-label
+// What the layouts are built from: the type scheme of the portrait lists, the three-label
 // report header, the page footer with the excluded crews and the page number, and the column
 // tables (a heading above each field, rules between the columns).
 
