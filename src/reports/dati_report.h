@@ -1,0 +1,41 @@
+#pragma once
+// The rows a report prints. A grouped report reads one ordered query and groups its rows here,
+// the way the grouped queries of the layouts expect: one parent per distinct combination of the
+// grouping columns, in the order the combinations first appear, with its rows as children.
+
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace report {
+
+class Riga {
+public:
+    Riga() = default;
+    Riga(QStringList nomi, QVariantList valori);
+    // Column names are matched without regard to case; nullptr when the column is missing.
+    const QVariant *valore(const QString &nome) const;
+    const QStringList &nomi() const { return nomi_; }
+    const QVariantList &valori() const { return valori_; }
+
+private:
+    QStringList nomi_;
+    QVariantList valori_;
+};
+
+struct Gruppo {
+    Riga genitore; // the grouping columns only
+    QList<Riga> figli;
+};
+
+// Every row of an executed query.
+QList<Riga> RigheDaQuery(QSqlQuery &query);
+// Throws ErroreReport when a grouping column is missing from the rows.
+QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne);
+
+// A value as the report shows it: numbers in the program's locale without thousands
+// separators and with at most 15 significant digits, Null as nothing.
+QString TestoValore(const QVariant &valore);
+
+} // namespace report

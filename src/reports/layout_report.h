@@ -1,0 +1,13 @@
+#pragma once
+// The report layouts of the system, each built fresh by its function.
+
+#include "reports/layout.h"
+
+namespace report {
+
+Layout rptClass();
+Layout rptClassSqu();
+Layout rptCoeff();
+Layout rptPenalitaAggiuntive();
+
+} // namespace report

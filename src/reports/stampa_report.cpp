@@ -1,0 +1,73 @@
+#include "reports/stampa_report.h"
+
+#include "platform/messaggi.h"
+#include "reports/voci_report.h"
+#include "shell/db.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QtDebug>
+#include <optional>
+
+namespace {
+
+PresentatoreReport &presentatore()
+{
+    static PresentatoreReport p;
+    return p;
+}
+
+// The hourglass while the data are read and laid out, restored on every way out, before the
+// preview opens or the error is shown.
+class Clessidra {
+public:
+    Clessidra() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Clessidra() { QGuiApplication::restoreOverrideCursor(); }
+    Clessidra(const Clessidra &) = delete;
+    Clessidra &operator=(const Clessidra &) = delete;
+};
+
+bool stampa(const report::VoceReport &voce, const report::ArgomentiReport &argomenti)
+{
+    report::DocumentoReport documento;
+    std::optional<std::pair<int, QString>> errore;
+    {
+        Clessidra clessidra;
+        try {
+            RiapriDatabase();
+            documento = report::PreparaReport(voce, argomenti);
+        } catch (const db::Errore &e) {
+            errore = {e.numero(), e.descrizione()};
+        } catch (const report::ErroreReport &e) {
+            errore = {e.numero(), e.descrizione()};
+        } catch (const std::exception &e) {
+            errore = {-1, QString::fromLocal8Bit(e.what())};
+        }
+    }
+    if (errore) {
+        Messaggio(Icona::Critico, QStringLiteral("Attenzione"), TestoErrore(errore->first, errore->second));
+        return false;
+    }
+    if (presentatore()) presentatore()(documento);
+    else qWarning("Nessuna anteprima installata per il report %s", qPrintable(documento.nomeLayout));
+    return true;
+}
+
+} // namespace
+
+bool StampaReport(const QString &chiave, const QString &filtro, const QString &titolo,
+                  const QString &esclusi, const QVariantList &prove)
+{
+    const report::VoceReport *voce = report::VoceDi(chiave);
+    if (!voce) return false;
+    return stampa(*voce, {filtro, titolo, esclusi, prove});
+}
+
+bool StampaClassificaSquadre(const QString &giorno, const QString &esclusi)
+{
+    QString titolo = QStringLiteral("Classifica Assoluta Per Squadre");
+    if (!giorno.isEmpty()) titolo += QStringLiteral(" del ") + giorno;
+    return stampa(report::VoceClassificaSquadre(giorno), {QString(), titolo, esclusi, {}});
+}
+
+void ImpostaPresentatoreReport(PresentatoreReport p) { presentatore() = std::move(p); }

@@ -1,0 +1,53 @@
+#pragma once
+// The key table of the report printer: one row per report key, with everything that differs
+// between keys as data. One routine (PreparaReport) walks a row.
+
+#include "reports/impaginazione.h"
+
+#include <QVariantList>
+#include <functional>
+
+namespace report {
+
+struct ArgomentiReport {
+    QString filtro;
+    QString titolo;
+    QString esclusi;
+    QVariantList prove;
+};
+
+struct Interrogazione {
+    QString sql;
+    QVariantList valori;
+};
+
+enum class Connessione { Principale, Raggruppata };
+
+// A label the printer writes, by band and control name, and where its text comes from.
+struct EtichettaVoce {
+    QString banda;
+    QString nome;
+    std::function<QString(const ArgomentiReport &)> testo;
+};
+
+struct VoceReport {
+    QString chiave;
+    Layout (*layout)();
+    std::function<Interrogazione(const ArgomentiReport &)> dati;
+    Connessione connessione = Connessione::Principale;
+    QStringList gruppo; // the parent columns of a grouped layout
+    Orientamento orientamento = Orientamento::Verticale;
+    bool titoloDaArgomento = false; // else the layout keeps its own caption and title
+    QList<EtichettaVoce> etichette;
+};
+
+// The keys in the order they are compared; the first equal one (case and accents count) wins.
+const QList<VoceReport> &TabellaReport();
+const VoceReport *VoceDi(const QString &chiave);
+VoceReport VoceClassificaSquadre(const QString &giorno);
+
+// Runs the key's query, writes its labels and lays the pages out. Throws db::Errore or
+// ErroreReport.
+DocumentoReport PreparaReport(const VoceReport &voce, const ArgomentiReport &argomenti);
+
+} // namespace report

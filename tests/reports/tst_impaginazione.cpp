@@ -1,0 +1,222 @@
+#include "reports/costruzione_layout.h"
+#include "reports/impaginazione.h"
+#include "support/ambiente.h"
+
+using namespace report;
+
+namespace {
+
+Controllo etichetta(const QString &nome, const QString &testo, int sinistra, int alto, int larghezza,
+                    int altezza = 250)
+{
+    return costruzione::Etichetta(nome, testo, sinistra, alto, larghezza, altezza,
+                                  costruzione::CarattereCampi(), Allineamento::Sinistra);
+}
+
+Controllo campo(const QString &colonna, int sinistra, int alto, int larghezza, int altezza = 250)
+{
+    Controllo c = etichetta(QStringLiteral("txt") + colonna, colonna, sinistra, alto, larghezza, altezza);
+    c.tipo = TipoControllo::Campo;
+    return c;
+}
+
+Banda banda(TipoBanda tipo, const QString &nome, int altezza, QList<Controllo> controlli = {})
+{
+    return Banda{tipo, nome, altezza, std::move(controlli), Interruzione::Nessuna};
+}
+
+QList<Riga> righe(const QStringList &nomi, const QList<QVariantList> &valori)
+{
+    QList<Riga> out;
+    for (const QVariantList &v : valori) out << Riga(nomi, v);
+    return out;
+}
+
+// Report header 1000, page header 300, detail 500 and page footer 300 twips.
+Layout elenco()
+{
+    Layout l;
+    l.nome = QStringLiteral("rptProva");
+    l.larghezza = 10000;
+    l.bande = {
+        banda(TipoBanda::IntestazioneReport, "Intestazione", 1000,
+              {etichetta("lblTitolo", "Titolo", 0, 0, 10000)}),
+        banda(TipoBanda::IntestazionePagina, "IntestazionePagina", 300,
+              {etichetta("lblNum", "NUM.", 0, 0, 600)}),
+        banda(TipoBanda::Dettaglio, "Dettaglio", 500, {campo("Num", 0, 0, 600), campo("Des", 700, 0, 3000)}),
+        banda(TipoBanda::PiedePagina, "Fondo", 300,
+              {etichetta("lblPagina", "Pagina %p di %P", 0, 0, 10000)}),
+    };
+    return l;
+}
+
+} // namespace
+
+class TestImpaginazione : public QObject {
+    Q_OBJECT
+private slots:
+    void etichettePerBandaENome_data()
+    {
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<int>("errore"); // 0 = written
+        QTest::newRow("stesso caso") << "Intestazione" << "lblTitolo" << 0;
+        QTest::newRow("caso diverso") << "INTESTAZIONE" << "lbltitolo" << 0;
+        QTest::newRow("banda mancante") << "Fondo2" << "lblTitolo" << ErroreReport::BandaMancante;
+        QTest::newRow("controllo mancante") << "Intestazione" << "lblData" << ErroreReport::ControlloMancante;
+        QTest::newRow("un campo non e' un'etichetta") << "Dettaglio" << "txtNum" << ErroreReport::ControlloMancante;
+    }
+    void etichettePerBandaENome()
+    {
+        QFETCH(QString, banda);
+        QFETCH(QString, controllo);
+        QFETCH(int, errore);
+        Layout l = elenco();
+        try {
+            l.impostaEtichetta(banda, controllo, "Coppa");
+            QCOMPARE(errore, 0);
+            const DocumentoReport doc = Impagina(l, QList<Riga>{});
+            QCOMPARE(doc.pagine.at(0).trova("lblTitolo")->testo, "Coppa");
+        } catch (const ErroreReport &e) {
+            QCOMPARE(e.numero(), errore);
+            QVERIFY(e.descrizione().contains(controllo) || e.descrizione().contains(banda));
+        }
+    }
+
+    void pagineConIntestazioniEPiede()
+    {
+        AmbienteTest env(false);
+        QList<QVariantList> valori;
+        for (int i = 1; i <= 40; ++i) valori << QVariantList{i, i == 3 ? "50%P" : "x"};
+        const DocumentoReport doc = Impagina(elenco(), righe({"Num", "Des"}, valori));
+
+        // Body of a page: 16838 - 2 * 567 - 300 (footer) = 15404 twips; the first page also
+        // holds the report header, so 28 rows fit there and the other 12 go to the second.
+        QCOMPARE(doc.foglio, QSize(11906, 16838));
+        QCOMPARE(doc.pagine.size(), 2);
+        const Pagina &p1 = doc.pagine.at(0);
+        const Pagina &p2 = doc.pagine.at(1);
+        QVERIFY(p1.trova("lblTitolo"));
+        QVERIFY(!p2.trova("lblTitolo"));
+        QCOMPARE(p1.testiDi("lblNum"), QStringList{"NUM."});
+        QCOMPARE(p2.testiDi("lblNum"), QStringList{"NUM."});
+        QCOMPARE(p1.testiDi("txtNum").size(), 28);
+        QCOMPARE(p1.testiDi("txtNum").constFirst(), "1");
+        QCOMPARE(p2.testiDi("txtNum").constFirst(), "29");
+        QCOMPARE(p2.testiDi("txtNum").constLast(), "40");
+        QCOMPARE(p1.trova("lblNum")->rettangolo.top(), 567 + 1000);
+        QCOMPARE(p2.trova("lblNum")->rettangolo.top(), 567);
+        QCOMPARE(p2.trova("txtNum")->rettangolo.top(), 567 + 300);
+        QCOMPARE(p1.testiDi("lblPagina"), QStringList{"Pagina 1 di 2"});
+        QCOMPARE(p2.testiDi("lblPagina"), QStringList{"Pagina 2 di 2"});
+        QCOMPARE(p2.trova("lblPagina")->rettangolo.top(), 16838 - 567 - 300);
+        // Only the captions of labels take the page numbers, never a printed value.
+        QCOMPARE(p1.testiDi("txtDes").at(2), "50%P");
+    }
+
+    void vuotoStampaLeIntestazioni()
+    {
+        AmbienteTest env(false);
+        const DocumentoReport doc = Impagina(elenco(), QList<Riga>{});
+        QCOMPARE(doc.pagine.size(), 1);
+        QCOMPARE(doc.pagine.at(0).testiDi("lblPagina"), QStringList{"Pagina 1 di 1"});
+        QVERIFY(doc.pagine.at(0).testiDi("txtNum").isEmpty());
+    }
+
+    void campoCheCresce()
+    {
+        AmbienteTest env(false);
+        Layout l = elenco();
+        Banda &det = l.banda("Dettaglio");
+        det.controlli[1].cresce = true;
+        det.controlli[1].larghezza = 1000;
+        det.controlli << campo("Sotto", 700, 300, 1000, 150);
+        Controllo regola;
+        regola.tipo = TipoControllo::Linea;
+        regola.sinistra = 650;
+        regola.altezza = 500;
+        det.controlli << regola;
+        const QString lungo = QStringLiteral("una descrizione lunga che su mille twip va a capo piu' volte");
+        const DocumentoReport doc =
+            Impagina(l, righe({"Num", "Des", "Sotto"}, {{1, lungo, "a"}, {2, "breve", "b"}}));
+        const Pagina &p = doc.pagine.at(0);
+        const int inizio = 567 + 1000 + 300;
+        const QRect des = p.trova("txtDes")->rettangolo;
+        QCOMPARE(des.top(), inizio);
+        QVERIFY2(des.height() > 500, qPrintable(QString::number(des.height())));
+        const int crescita = des.height() - 250;
+        QCOMPARE(p.trova("txtSotto")->rettangolo.top(), inizio + 300 + crescita);
+        // The band grew by as much, its column rule with it, and the next row follows it.
+        QCOMPARE(p.linee.at(0).linea, QLine(567 + 650, inizio, 567 + 650, inizio + 500 + crescita));
+        QCOMPARE(p.testiDi("txtNum"), (QStringList{"1", "2"}));
+        const int secondo = inizio + 500 + crescita;
+        const auto secondaRiga = std::find_if(p.testi.begin(), p.testi.end(), [](const auto &t) {
+            return t.controllo == "txtNum" && t.testo == "2";
+        });
+        QCOMPARE(secondaRiga->rettangolo, QRect(567, secondo, 600, 250));
+        QCOMPARE(p.linee.at(1).linea, QLine(567 + 650, secondo, 567 + 650, secondo + 500));
+    }
+
+    void gruppiConSommaEInterruzione()
+    {
+        AmbienteTest env(false);
+        Layout l = elenco();
+        l.bande.insert(2, banda(TipoBanda::IntestazioneGruppo, "Gruppo", 300, {campo("Squ", 0, 0, 2000)}));
+        Banda piede = banda(TipoBanda::PiedeGruppo, "PiedeGruppo", 300, {campo("Pen", 0, 0, 1000)});
+        piede.controlli[0].tipo = TipoControllo::Somma;
+        piede.controlli[0].nome = "sumPen";
+        piede.interruzione = Interruzione::Dopo;
+        l.bande.insert(4, piede);
+
+        // Rows of one combination that do not stand together still make one group.
+        const QList<Riga> dati = righe({"Squ", "Num", "Des", "Pen"}, {{"Rossa", 1, "a", 10.5},
+                                                                      {"Blu", 2, "b", 3.0},
+                                                                      {"Rossa", 3, "c", 20.0}});
+        const QList<Gruppo> gruppi = Raggruppa(dati, {"squ"});
+        QCOMPARE(gruppi.size(), 2);
+        const DocumentoReport doc = Impagina(l, gruppi);
+        QCOMPARE(doc.pagine.size(), 2); // a break after the last group opens no empty page
+        QCOMPARE(doc.pagine.at(0).testiDi("txtSqu"), QStringList{"Rossa"});
+        QCOMPARE(doc.pagine.at(0).testiDi("txtNum"), (QStringList{"1", "3"}));
+        QCOMPARE(doc.pagine.at(0).testiDi("sumPen"), QStringList{"30,5"});
+        QCOMPARE(doc.pagine.at(1).testiDi("txtSqu"), QStringList{"Blu"});
+        QCOMPARE(doc.pagine.at(1).testiDi("sumPen"), QStringList{"3"});
+        QCOMPARE(doc.pagine.at(1).testiDi("lblPagina"), QStringList{"Pagina 2 di 2"});
+    }
+
+    void campoMancante()
+    {
+        AmbienteTest env(false);
+        try {
+            Impagina(elenco(), righe({"Num"}, {{1}}));
+            QFAIL("a field missing from the data must fail");
+        } catch (const ErroreReport &e) {
+            QCOMPARE(e.numero(), ErroreReport::CampoMancante);
+            QVERIFY(e.descrizione().contains("Des"));
+        }
+        QVERIFY_THROWS_EXCEPTION(ErroreReport, Raggruppa(righe({"Num"}, {{1}}), {"Squ"}));
+    }
+
+    void testoValore_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("decimale") << QVariant(30.5) << "30,5";
+        QTest::newRow("intero in virgola mobile") << QVariant(310.0) << "310";
+        QTest::newRow("esclusione") << QVariant(999999999.0) << "999999999";
+        QTest::newRow("migliaia") << QVariant(1234.25) << "1234,25";
+        QTest::newRow("somma inesatta") << QVariant(0.1 + 0.2) << "0,3";
+        QTest::newRow("intero") << QVariant(12) << "12";
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double)) << "";
+        QTest::newRow("testo") << QVariant("ESC.") << "ESC.";
+    }
+    void testoValore()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(QString, testo);
+        QCOMPARE(TestoValore(valore), testo);
+    }
+};
+
+TARVO_TEST_MAIN(TestImpaginazione)
+#include "tst_impaginazione.moc"
