@@ -10,8 +10,8 @@
 #include <QHash>
 #include <vector>
 
-// The parts of a crew's total, as SommaPenalitaProve, SommaPenalitaAggiuntive,
-// CoefficienteEquipaggio and PenalitaTotale give them. A part that met a failure holds the value
+// The components of a crew's total, as SommaPenalitaProve, SommaPenalitaAggiuntive,
+// CoefficienteEquipaggio and PenalitaTotale give them. A value whose computation failed holds what
 // those routines return then, and its flag is set: the caller shows SegnalaErrorePenalita.
 struct PunteggioEquipaggio {
     double prove = 0;

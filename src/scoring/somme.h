@@ -3,7 +3,7 @@
 // additional penalties. These routines serve a window that scores one crew; a classification
 // scores a whole event with PunteggioManifestazione, which gives the same values.
 //
-// The crew number must be registered in the current event. The three parts trap their own
+// The crew number must be registered in the current event. The three components trap their own
 // failures (missing event or group row, a parameter in use without a value, a day that is not a
 // date, a missing vehicle year where the year counts, a database error): they show the error box
 // naming the crew and return the value reached so far.

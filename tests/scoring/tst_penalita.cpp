@@ -278,7 +278,7 @@ private slots:
         QFETCH(QString, tArr);
         QFETCH(int, atteso);
         AmbienteTest env;
-        // The precision and the rules play no part.
+        // Neither the precision nor the penalty rules count here.
         const Scena s = scena({{"PrePA", "MIN"}, {"PenProNonSvo", 1}}, {{"Tem", "00:02:00"}});
         fixture::tempi(s.idEqu, s.idPro, tPar, tArr, 50);
         QCOMPARE(ScartoProva(1, s.idPro), atteso);
