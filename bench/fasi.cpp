@@ -1,0 +1,93 @@
+#include "fasi.h"
+
+#include "evento_sintetico.h"
+#include "scoring/penalita.h"
+#include "scoring/punteggio_manifestazione.h"
+#include "scoring/somme.h"
+#include "shell/db.h"
+
+namespace {
+
+// The least any whole-event scoring can cost: one query that reads every timing record of the
+// event with its test, each value taken out once.
+void pavimento(Banco &banco)
+{
+    QSqlQuery q = db::esegui(
+        QStringLiteral("SELECT Rilevamenti.IDRil, Rilevamenti.IDEqu_FK, Rilevamenti.IDPro_FK, "
+                       "Rilevamenti.TPar, Rilevamenti.TArr, Rilevamenti.PenAgg, Prove.Tem, "
+                       "Prove.Tip, Prove.Dat, Prove.Svo FROM Rilevamenti INNER JOIN Prove ON "
+                       "Prove.IDPro=Rilevamenti.IDPro_FK WHERE Prove.IDMan_FK=?"),
+        {banco.idMan});
+    qint64 righe = 0, nulli = 0;
+    while (q.next()) {
+        ++righe;
+        for (int i = 0; i < 10; ++i) nulli += q.value(i).isNull();
+    }
+    banco.nota = QStringLiteral("%1 rows, %2 Null values").arg(righe).arg(nulli);
+}
+
+// Every crew's total over the tests done, as a classification needs it.
+void punteggio(Banco &banco)
+{
+    const PunteggioManifestazione m(banco.idMan);
+    const SelezioneProve svolte = m.seleziona(QString(), true);
+    double somma = 0;
+    int errori = 0;
+    for (size_t e = 0; e < m.equipaggi().size(); ++e) {
+        const PunteggioEquipaggio p = m.punteggio(int(e), svolte);
+        somma += p.totale;
+        errori += p.errore();
+    }
+    banco.nota = QStringLiteral("%1 crews, totals sum to %2, %3 with errors")
+                     .arg(m.equipaggi().size())
+                     .arg(somma, 0, 'f', 2)
+                     .arg(errori);
+}
+
+// The routines that score one crew, on a sample of crews, scaled to the whole event: what a
+// classification would cost if it scored crew by crew.
+void perChiamata(Banco &banco)
+{
+    const int campione = std::min(banco.equipaggi, 10);
+    double somma = 0;
+    for (int n = 1; n <= campione; ++n) somma += PenalitaTotale(qint16(n), QString(), true);
+    banco.scala = double(banco.equipaggi) / campione;
+    banco.nota = QStringLiteral("%1 crews timed, scaled to all; their totals sum to %2")
+                     .arg(campione)
+                     .arg(somma, 0, 'f', 2);
+}
+
+// One crew and one test at a time, as the time entry scores: a query set per crew and test.
+void perProva(Banco &banco)
+{
+    const int campione = std::min(banco.equipaggi, 3);
+    QList<qint32> prove;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro FROM Prove WHERE IDMan_FK=? AND Svo<>0 "
+                                            "ORDER BY IDPro"),
+                             {banco.idMan});
+    while (q.next()) prove << q.value(0).toInt();
+    double somma = 0;
+    for (int n = 1; n <= campione; ++n)
+        for (qint32 idPro : prove) somma += PenalitaProva(qint16(n), idPro, false);
+    banco.scala = double(banco.equipaggi) / campione;
+    banco.nota = QStringLiteral("%1 crews timed, scaled to all; their penalties sum to %2")
+                     .arg(campione)
+                     .arg(somma, 0, 'f', 2);
+}
+
+} // namespace
+
+std::vector<Fase> FasiBanco()
+{
+    const QString nessuno, pavimentoNome = QStringLiteral("floor");
+    return {
+        // name, what it runs, may repeat (best time kept), compared with
+        {QStringLiteral("event and tests"), CreaManifestazioneSintetica, false, nessuno},
+        {QStringLiteral("registering crews with records"), IscriviEquipaggiSintetici, false, nessuno},
+        {QStringLiteral("writing times"), RegistraTempiSintetici, false, nessuno},
+        {pavimentoNome, pavimento, true, nessuno},
+        {QStringLiteral("scoring every crew"), punteggio, true, pavimentoNome},
+        {QStringLiteral("per-crew routines (sample)"), perChiamata, false, pavimentoNome},
+        {QStringLiteral("per-test routine (sample)"), perProva, false, pavimentoNome},
+    };
+}

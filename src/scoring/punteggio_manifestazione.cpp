@@ -1,0 +1,148 @@
+#include "scoring/punteggio_manifestazione.h"
+
+#include "scoring/somme.h"
+#include "shell/db.h"
+
+PunteggioManifestazione::PunteggioManifestazione(qint32 idMan)
+    : idMan_(idMan), parametri_(LeggiParametri(idMan))
+{
+    QSqlQuery q = db::esegui(
+        QStringLiteral("SELECT %1 FROM Prove WHERE IDMan_FK=? ORDER BY IDPro").arg(ColonneProva),
+        {idMan});
+    while (q.next()) {
+        perProva_.insert(q.value(0).toInt(), int(prove_.size()));
+        prove_.push_back(ProvaDaRiga(q));
+    }
+
+    q = db::esegui(QStringLiteral("SELECT %1 FROM Equipaggi WHERE IDMan_FK=? ORDER BY IDEqu")
+                       .arg(ColonneEquipaggio),
+                   {idMan});
+    QHash<qint32, int> perIdEqu;
+    while (q.next()) {
+        DatiEquipaggio e = EquipaggioDaRiga(q);
+        perNumero_.insert(e.num, int(equipaggi_.size()));
+        perIdEqu.insert(e.idEqu, int(equipaggi_.size()));
+        equipaggi_.push_back(std::move(e));
+    }
+
+    // Groups are found by key alone, as the coefficient of one crew finds them.
+    q = db::esegui(QStringLiteral("SELECT IDGru, Fat FROM Raggruppamenti WHERE IDGru IN "
+                                  "(SELECT IDGru_FK FROM Equipaggi WHERE IDMan_FK=?) AND Fat IS NOT NULL"),
+                   {idMan});
+    while (q.next()) fatGruppi_.insert(q.value(0).toInt(), q.value(1).toDouble());
+
+    const size_t nProve = prove_.size();
+    rilevamenti_.assign(equipaggi_.size() * nProve, DatiRilevamento());
+    q = db::esegui(QStringLiteral("SELECT %1 FROM Rilevamenti INNER JOIN Prove ON "
+                                  "Prove.IDPro=Rilevamenti.IDPro_FK WHERE Prove.IDMan_FK=?")
+                       .arg(ColonneRilevamento),
+                   {idMan});
+    while (q.next()) {
+        const int e = perIdEqu.value(q.value(1).toInt(), -1);
+        if (e < 0) continue; // a crew of another event
+        DatiRilevamento &slot = rilevamenti_[size_t(e) * nProve + size_t(perProva_.value(q.value(2).toInt()))];
+        const qint32 idRil = q.value(0).toInt();
+        if (slot.idRil != 0 && slot.idRil < idRil) continue;
+        slot = RilevamentoDaRiga(q);
+    }
+}
+
+const DatiRilevamento *PunteggioManifestazione::rilevamento(int equipaggio, int prova) const
+{
+    const DatiRilevamento &r = rilevamenti_[size_t(equipaggio) * prove_.size() + size_t(prova)];
+    return r.idRil != 0 ? &r : nullptr;
+}
+
+SelezioneProve PunteggioManifestazione::seleziona(const QString &giorno, bool soloSvolte) const
+{
+    SelezioneProve s;
+    std::optional<QString> data;
+    if (!giorno.isEmpty()) {
+        data = DataDelGiorno(giorno);
+        if (!data) {
+            s.valida = false;
+            return s;
+        }
+    }
+    for (size_t i = 0; i < prove_.size(); ++i) {
+        const DatiProva &p = prove_[i];
+        if (data && p.dat.compare(*data, Qt::CaseInsensitive) != 0) continue;
+        if (soloSvolte && !p.svolta) continue;
+        s.prove.push_back(int(i));
+    }
+    return s;
+}
+
+double PunteggioManifestazione::penalitaProva(int equipaggio, int prova, bool senzaPenAgg) const
+{
+    const DatiRilevamento *r = rilevamento(equipaggio, prova);
+    double pen = PenalitaNetta(parametri_, prove_[size_t(prova)], r, equipaggi_[size_t(equipaggio)].asi);
+    if (!senzaPenAgg && r) pen += r->penAgg;
+    return pen;
+}
+
+Centesimi PunteggioManifestazione::scartoProva(int equipaggio, int prova) const
+{
+    return Scarto(prove_[size_t(prova)], rilevamento(equipaggio, prova));
+}
+
+PunteggioEquipaggio PunteggioManifestazione::punteggio(int equipaggio,
+                                                       const SelezioneProve &selezione) const
+{
+    const DatiEquipaggio &e = equipaggi_[size_t(equipaggio)];
+    PunteggioEquipaggio r;
+    const auto fat = fatGruppi_.constFind(e.idGru);
+    const EsitoCoefficiente c = Coefficiente(
+        parametri_, e, fat == fatGruppi_.constEnd() ? std::nullopt : std::optional<double>(*fat));
+    r.coefficiente = c.valore;
+    r.erroreCoefficiente = c.errore;
+
+    if (!selezione.valida) {
+        r.erroreProve = r.erroreAggiuntive = true;
+    } else {
+        r.erroreProve = !parametri_.difetto.isEmpty();
+        const DatiRilevamento *base = rilevamenti_.data() + size_t(equipaggio) * prove_.size();
+        for (int i : selezione.prove) {
+            const DatiRilevamento *ril = base[i].idRil != 0 ? &base[i] : nullptr;
+            if (ril) r.aggiuntive += ril->penAgg;
+            if (!r.erroreProve)
+                r.prove += PenalitaNetta(parametri_, prove_[size_t(i)], ril, e.asi);
+        }
+    }
+    r.totale = r.prove * r.coefficiente + r.aggiuntive;
+    return r;
+}
+
+bool PunteggioManifestazione::tempiCompleti(int equipaggio) const
+{
+    for (size_t i = 0; i < prove_.size(); ++i) {
+        if (!prove_[i].svolta) continue;
+        const DatiRilevamento *r = rilevamento(equipaggio, int(i));
+        if (!r || !r->completo()) return false;
+    }
+    return true;
+}
+
+void PunteggioManifestazione::escludiRilevamentiMancanti()
+{
+    static const QString motivo = QStringLiteral("Rilevamenti Mancanti");
+    db::Transazione t;
+    db::Istruzione escludi(QStringLiteral("UPDATE Equipaggi SET Esc=1, MotEsc=? WHERE IDEqu=?"));
+    std::vector<int> esclusi;
+    for (size_t i = 0; i < equipaggi_.size(); ++i) {
+        if (tempiCompleti(int(i))) continue;
+        escludi.esegui({motivo, equipaggi_[i].idEqu});
+        esclusi.push_back(int(i));
+    }
+    t.commit();
+    // Memory follows only once the database has.
+    for (int i : esclusi) {
+        equipaggi_[size_t(i)].esc = true;
+        equipaggi_[size_t(i)].motEsc = motivo;
+    }
+}
+
+void PunteggioManifestazione::segnalaErrore(int equipaggio) const
+{
+    SegnalaErrorePenalita(equipaggi_[size_t(equipaggio)]);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A whole event scored in memory. The classifications, the score cards and the publishing score
+// every crew of an event: reading the event, its tests, groups, crews and timing records once (a
+// fixed handful of queries) and scoring from memory gives the very values of the routines that
+// score one crew (same readers, same rules) without a query per crew or test.
+
+#include "scoring/regole.h"
+#include "shell/database.h"
+
+#include <QHash>
+#include <vector>
+
+// The components of a crew's total, as SommaPenalitaProve, SommaPenalitaAggiuntive,
+// CoefficienteEquipaggio and PenalitaTotale give them. A value whose computation failed holds what
+// those routines return then, and its flag is set: the caller shows SegnalaErrorePenalita.
+struct PunteggioEquipaggio {
+    double prove = 0;
+    double aggiuntive = 0;
+    double coefficiente = 0;
+    double totale = 0;
+    bool erroreProve = false;
+    bool erroreAggiuntive = false;
+    bool erroreCoefficiente = false;
+
+    bool errore() const { return erroreProve || erroreAggiuntive || erroreCoefficiente; }
+};
+
+// The tests that a sum counts (indices into prove()); not valida when the day is not a date.
+struct SelezioneProve {
+    std::vector<int> prove;
+    bool valida = true;
+};
+
+class PunteggioManifestazione {
+public:
+    // Reads the event. Throws db::Errore when the event has no row.
+    explicit PunteggioManifestazione(qint32 idMan = IDManCorrente);
+
+    qint32 idMan() const { return idMan_; }
+    const ParametriPunteggio &parametri() const { return parametri_; }
+    // In running order (IDPro).
+    const std::vector<DatiProva> &prove() const { return prove_; }
+    // In registration order (IDEqu).
+    const std::vector<DatiEquipaggio> &equipaggi() const { return equipaggi_; }
+    // -1 when there is none.
+    int indiceEquipaggio(qint16 num) const { return perNumero_.value(num, -1); }
+    int indiceProva(qint32 idPro) const { return perProva_.value(idPro, -1); }
+    // The crew's record of the test (the first where there are several), or nullptr.
+    const DatiRilevamento *rilevamento(int equipaggio, int prova) const;
+
+    // giorno: "" for the whole event, else a day "d/m/yyyy"; soloSvolte: only the tests done.
+    SelezioneProve seleziona(const QString &giorno, bool soloSvolte) const;
+
+    // As PenalitaProva and ScartoProva; penalitaProva needs parameters without difetto.
+    double penalitaProva(int equipaggio, int prova, bool senzaPenAgg) const;
+    Centesimi scartoProva(int equipaggio, int prova) const;
+    PunteggioEquipaggio punteggio(int equipaggio, const SelezioneProve &selezione) const;
+    // A start and an arrival time in every test done (true with no test done).
+    bool tempiCompleti(int equipaggio) const;
+
+    // Marks every crew with a missing time in a done test as excluded for "Rilevamenti Mancanti",
+    // in the database (one transaction) and here. Exclusions are never cleared.
+    void escludiRilevamentiMancanti();
+
+    void segnalaErrore(int equipaggio) const;
+
+private:
+    qint32 idMan_;
+    ParametriPunteggio parametri_;
+    std::vector<DatiProva> prove_;
+    std::vector<DatiEquipaggio> equipaggi_;
+    // The factor of each group a crew names; a missing row or a Null Fat is absent.
+    QHash<qint32, double> fatGruppi_;
+    QHash<qint16, int> perNumero_;
+    QHash<qint32, int> perProva_;
+    // One slot per crew and test (crew-major); idRil 0 = no record.
+    std::vector<DatiRilevamento> rilevamenti_;
+};

@@ -1,0 +1,165 @@
+#include "scoring/esclusione.h"
+#include "scoring/penalita.h"
+#include "scoring/punteggio_manifestazione.h"
+#include "scoring/somme.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+// The whole-event engine must give, for every crew and every choice of tests, exactly what the
+// routines that score one crew give, failures included. The event mixes what the rules tell
+// apart: kinds, precisions, ASI and non-ASI crews, groups, missing years, missing times and
+// records, a duplicate record, additional penalties, two days, tests not done.
+class TestPunteggioManifestazione : public QObject {
+    Q_OBJECT
+
+    static void costruisciEvento(qint32 idMan)
+    {
+        const qint32 g2 = fixture::raggruppamento(idMan, "Due", 2, 1900, 1950);
+        const qint32 g0 = fixture::raggruppamento(idMan, "Zero", 0, 1951, 1990);
+        const qint32 gNull = fixture::raggruppamento(idMan, "Nullo", 1, 1991, 2000);
+        db::esegui("UPDATE Raggruppamenti SET Fat=NULL WHERE IDGru=?", {gNull});
+        const QList<QVariantMap> prove = {
+            {{"Tip", "PA"}, {"Tem", "00:02:00"}},
+            {{"Tip", "PM"}, {"Tem", "00:10:00"}},
+            {{"Tip", "CO"}, {"Tem", "01:00:00"}, {"Dat", "02/06/2024"}},
+            {{"Tip", "pa"}, {"Tem", "00:01:00"}, {"Dat", "02/06/2024"}},
+            {{"Tip", "PA"}, {"Tem", "00:00:30"}, {"Svo", 0}},
+        };
+        QList<qint32> idPro;
+        for (const QVariantMap &p : prove) idPro << fixture::prova(idMan, p);
+        const QList<QVariantMap> equipaggi = {
+            {{"Omo", "A1"}, {"Ann", 1930}, {"IDGru_FK", g2}},
+            {{"Omo", ""}, {"Ann", 1965}, {"IDGru_FK", g0}},
+            {{"Omo", "  "}, {"Ann", QVariant()}},
+            {{"Omo", "A2"}, {"Ann", QVariant()}, {"IDGru_FK", gNull}},
+            {{"Omo", "A3"}, {"Ann", 1975}, {"IDGru_FK", 9999}},
+            {{"Omo", "A4"}, {"Ann", 1950}, {"Esc", 1}, {"MotEsc", "Ritirato"}},
+        };
+        QList<qint32> idEqu;
+        for (const QVariantMap &e : equipaggi) idEqu << fixture::equipaggio(idMan, e);
+        const QString times[][2] = {
+            {"10:00:00:00", "10:02:01:50"}, {"23:58:00:00", "00:08:03:07"},
+            {"08:00:00:00", "09:00:59:99"}, {"", "10:00:00:00"},
+            {"10:00:00:00", ""},           {"  :  :  :  ", "00:00:31:00"},
+        };
+        for (int e = 0; e < idEqu.size(); ++e)
+            for (int p = 0; p < idPro.size(); ++p) {
+                const auto &t = times[(e + p) % 6];
+                fixture::tempi(idEqu[e], idPro[p], t[0], t[1],
+                               (e + p) % 3 == 0 ? QVariant() : QVariant(e * 10 + p));
+            }
+        db::esegui("DELETE FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?", {idEqu[1], idPro[0]});
+        // A later duplicate never wins over the first record.
+        fixture::inserisci("Rilevamenti", {{"IDEqu_FK", idEqu[2]}, {"IDPro_FK", idPro[1]},
+                                           {"TPar", "10:00:00:00"}, {"TArr", "10:00:00:01"},
+                                           {"PenAgg", 999}});
+    }
+
+private slots:
+    void comeLeRoutinePerEquipaggio_data()
+    {
+        QTest::addColumn<QVariantMap>("evento");
+        const QVariantMap nonAsi{{"ASIeNONASI", 1}, {"PrePANoASI", "CEN"}, {"PrePMNoASI", "MIN"},
+                                 {"PreCONoASI", "DEC"}, {"PenUniPANoASI", 3},
+                                 {"PenUniPMNoASI", 7}, {"PenUniCONoASI", 2}, {"PenMaxNoASI", 250}};
+        QTest::newRow("plain") << QVariantMap{{"PrePM", "DEC"}, {"PreCO", "MIN"}, {"PenUniCO", 10}};
+        QVariantMap tutto = nonAsi;
+        tutto.insert({{"FatAnn", 1}, {"FatNoASI", 1}, {"NumFatNoASI", 2.5}, {"PenMaxAtt", 1},
+                      {"PenMax", 40}, {"PrePA", "CEN"}});
+        QTest::newRow("non-ASI set, factors, cap") << tutto;
+        QVariantMap fissa = tutto;
+        fissa.insert({{"PenProNonSvo", 1}, {"NumPenProNonSvo", 300}});
+        QTest::newRow("fixed penalty") << fissa;
+        QTest::newRow("parameter without value") << QVariantMap{{"PenUniPM", QVariant()}, {"FatAnn", 1}};
+    }
+    void comeLeRoutinePerEquipaggio()
+    {
+        QFETCH(QVariantMap, evento);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione(evento);
+        ImpostaManifestazioneCorrente(idMan);
+        costruisciEvento(idMan);
+        costruisciEvento(fixture::manifestazione()); // another event stays out
+
+        const PunteggioManifestazione m;
+        QCOMPARE(m.equipaggi().size(), size_t(6));
+        const bool parametriSani = m.parametri().difetto.isEmpty();
+        for (size_t e = 0; e < m.equipaggi().size(); ++e) {
+            const qint16 num = m.equipaggi()[e].num;
+            QCOMPARE(m.indiceEquipaggio(num), int(e));
+            QCOMPARE(m.tempiCompleti(int(e)), TempiCompleti(num));
+            for (size_t p = 0; p < m.prove().size(); ++p) {
+                const qint32 idPro = m.prove()[p].idPro;
+                QCOMPARE(m.scartoProva(int(e), int(p)), ScartoProva(num, idPro));
+                if (!parametriSani) continue;
+                QCOMPARE(m.penalitaProva(int(e), int(p), false), PenalitaProva(num, idPro, false));
+                QCOMPARE(m.penalitaProva(int(e), int(p), true), PenalitaProva(num, idPro, true));
+            }
+            const std::vector<std::pair<QString, bool>> scelte = {
+                {"", true}, {"", false}, {"2/6/2024", false}, {"01/06/2024", true},
+                {"30/02/2024", false}};
+            for (const auto &[giorno, solo] : scelte) {
+                const PunteggioEquipaggio r = m.punteggio(int(e), m.seleziona(giorno, solo));
+                auto conBox = [&env](auto f, bool &errore) {
+                    const qsizetype prima = env.messaggi.boxes.size();
+                    const double v = f();
+                    errore = env.messaggi.boxes.size() > prima;
+                    return v;
+                };
+                bool errP = false, errA = false, errC = false;
+                const QString ctx = QStringLiteral("crew %1, day '%2', done %3").arg(num).arg(giorno).arg(solo);
+                QVERIFY2(r.prove == conBox([&] { return SommaPenalitaProve(num, giorno, solo); }, errP), qPrintable(ctx));
+                QVERIFY2(r.aggiuntive == conBox([&] { return SommaPenalitaAggiuntive(num, giorno, solo); }, errA), qPrintable(ctx));
+                QVERIFY2(r.coefficiente == conBox([&] { return CoefficienteEquipaggio(num); }, errC), qPrintable(ctx));
+                QVERIFY2(r.totale == PenalitaTotale(num, giorno, solo), qPrintable(ctx));
+                QCOMPARE(r.erroreProve, errP);
+                QCOMPARE(r.erroreAggiuntive, errA);
+                QCOMPARE(r.erroreCoefficiente, errC);
+            }
+        }
+        // Both paths report something in this event (missing years, a bad day), so the
+        // comparison above covered failures too.
+        QVERIFY(!env.messaggi.boxes.isEmpty());
+    }
+
+    void esclusioneAggiornaAncheLaMemoria()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        costruisciEvento(idMan);
+        PunteggioManifestazione m;
+        m.escludiRilevamentiMancanti();
+        const PunteggioManifestazione riletto;
+        for (size_t e = 0; e < m.equipaggi().size(); ++e) {
+            QCOMPARE(m.equipaggi()[e].esc, riletto.equipaggi()[e].esc);
+            QCOMPARE(m.equipaggi()[e].motEsc, riletto.equipaggi()[e].motEsc);
+            QCOMPARE(m.equipaggi()[e].esc, !m.tempiCompleti(int(e)) || e == 5);
+        }
+    }
+
+    void segnalaErroreDallaMemoria()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        fixture::equipaggio(idMan, {{"Num", 12}, {"Cog", "Rossi"}, {"CogNav", QVariant()}});
+        const PunteggioManifestazione m;
+        db::esegui("DELETE FROM Equipaggi");
+        m.segnalaErrore(0);
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 "Errore Nel Calcolo delle Penalità.\r\nControllare i Tempi Inseriti "
+                 "dell'Equipaggio n. 12 - Rossi ");
+    }
+
+    void senzaManifestazione()
+    {
+        AmbienteTest env;
+        QVERIFY_THROWS_EXCEPTION(db::Errore, PunteggioManifestazione{IDManCorrente});
+    }
+};
+
+TARVO_TEST_MAIN(TestPunteggioManifestazione)
+#include "tst_punteggio_manifestazione.moc"
