@@ -309,6 +309,26 @@ private slots:
                  gruppo.isEmpty() ? 0 : combo(&f, "cboGruppo")->currentData().toInt());
     }
 
+    // Enter moves on in the order of the fields, past a group list that is disabled.
+    void invioComeTab()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"RagAuto", 1}}));
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        frmModuloIscrizioni f;
+        mostra(&f);
+        const QList<QPair<const char *, const char *>> passi{
+            {"txtNum", "cboSquadra"}, {"txtOmo", "txtCom"}, {"txtNomNav", "cboSesNav"}};
+        for (const auto &[da, a] : passi) {
+            QWidget *w = f.findChild<QWidget *>(da);
+            w->setFocus();
+            QVERIFY(QTest::qWaitFor([w] { return w->hasFocus(); }));
+            QTest::keyClick(w, Qt::Key_Return);
+            QVERIFY2(f.findChild<QWidget *>(a)->hasFocus(), da);
+        }
+        QCOMPARE(numeroMostrato(&f), "1");
+    }
+
     void senzaGruppoAutomaticoLAnnoNonCambiaIlGruppo()
     {
         AmbienteTest env;
