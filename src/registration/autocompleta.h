@@ -1,0 +1,14 @@
+#pragma once
+// Type-ahead in a text box from the values the same field already holds in any event.
+
+#include <QString>
+
+class QLineEdit;
+
+// After a key released in casella (tasto is the Qt key): completes its text with the first earlier
+// value of tabella.campo that begins with it, in capitals, and selects the part not typed, so
+// typing on replaces it. Backspace and Delete never complete, so deleting is not undone.
+void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, int tasto);
+
+// Runs AutoCompletaTesto on every key released in casella, for as long as it lives.
+void InstallaAutoCompleta(QLineEdit *casella, const QString &tabella, const QString &campo);

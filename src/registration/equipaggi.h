@@ -1,0 +1,26 @@
+#pragma once
+// The crew store that every registration window shares. A crew is written as a map of column
+// name to value: a column that is absent is left alone (unset on a new crew, unchanged on a stored
+// one), a null QVariant writes Null. Column names are checked against the schema before they reach
+// the SQL text; every value is bound. Failures are thrown as db::Errore.
+
+#include <QVariantMap>
+
+// Adds a crew to event idMan with its empty timing records, all in one transaction, and returns
+// the key the database gave it.
+qint32 InserisciEquipaggio(qint32 idMan, const QVariantMap &campi);
+// One empty timing record (no start, no arrival) for each test of event idMan, in running order.
+void CreaRilevamentiEquipaggio(qint32 idEqu, qint32 idMan);
+void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi);
+// The crew's timing records and fees go with it (the schema's delete rule).
+void EliminaEquipaggio(qint32 idEqu);
+
+// True when another crew of event idMan (any crew but idEquEscluso) already has number num.
+bool NumeroAssegnato(qint32 idMan, qint64 num, qint32 idEquEscluso = 0);
+
+// The group of event idMan whose year range holds anno (both ends inclusive): the first such
+// group in the order they were entered; 0 when none does.
+qint32 GruppoPerAnno(qint32 idMan, int anno);
+
+// A vehicle year from 1850 to this year minus anniMinimi, both inclusive.
+bool AnnoVeicoloValido(int anno, int anniMinimi = 10);

@@ -1,0 +1,74 @@
+#pragma once
+// The full registration form: the current event's crews one at a time, with the list of all of
+// them beside. Browsing writes the crew on show back before every move, new crew and closing;
+// inserting adds a crew with its empty timing records. The window cannot close while inserting.
+
+#include "registration/campi_equipaggio.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class frmModuloIscrizioni : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmModuloIscrizioni(QWidget *genitore = nullptr);
+
+    // Every way of closing (Esci, the close box) goes through the close check.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void costruisci();
+    QWidget *campo(const char *nome) const;
+    QString testo(const char *nome) const;
+
+    void CaricaGruppiSquadre();
+    void CaricaListaEquipaggi();
+    void CaricaEquipaggio(qint32 idEqu);
+    void PulisciCampi();
+    bool SalvaModifiche();
+    void SalvaNuovoEquipaggio();
+
+    void Nuovo();
+    void Annulla();
+    void Elimina();
+    void Sposta(int passo, bool assoluto);
+    void Ordina(int colonna);
+    void RicercaInArchivio();
+
+    // Shows the crew of riga, writing the one on show back first; false when that write was
+    // refused (the list then points at the crew on show again).
+    bool MostraRiga(QTreeWidgetItem *riga);
+    QTreeWidgetItem *rigaDi(const QString &idEqu) const;
+    void selezionaRiga(QTreeWidgetItem *riga);
+    void impostaInserimento(bool inserimento);
+    bool inserimento() const;
+
+    bool ControllaNumero(qint32 idEquEscluso);
+    bool ControllaAnno();
+    bool ControllaData(QWidget *casella);
+    QVariantMap valoriEquipaggio(bool nuovo) const;
+
+    QLineEdit *txtNum;
+    QLineEdit *txtIDEqu;
+    QLineEdit *txtAnn;
+    QComboBox *cboGruppo;
+    QComboBox *cboSquadra;
+    QCheckBox *chkEsc;
+    QTreeWidget *lstEq;
+    QWidget *pannelloRecord;
+    QWidget *pannelloInserimento;
+    QPushButton *cmdSalva;
+    bool ragAuto_ = false;
+    bool sincronizzando_ = false;
+    int colonnaOrdine_ = -1;
+};

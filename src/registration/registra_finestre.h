@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the registration windows with the shell, under the names the main window's commands
+// open them by: "frmModuloIscrizioni" and "frmRicercaAnagrafica".
+void RegistraFinestreIscrizioni();

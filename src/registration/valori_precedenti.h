@@ -1,0 +1,19 @@
+#pragma once
+// Earlier values of a crew field over every event, for type-ahead and the grids' value lists.
+// Matching ignores letter case for every letter, accented ones included: SQLite's own LIKE and
+// NOCASE fold only ASCII, so the values are read once per call and compared here.
+
+#include <QString>
+#include <QStringList>
+
+// The distinct non-empty values that field campo of tabella holds, in the database's order for
+// that column (letter case ignored).
+QStringList ValoriPrecedenti(const QString &tabella, const QString &campo);
+
+// The first of those values that begins with prefisso, letter case ignored; empty when none does
+// or prefisso is empty. Every character of prefisso is literal.
+QString CompletamentoDa(const QString &tabella, const QString &campo, const QString &prefisso);
+
+// Letter case folded for comparison (À and à compare equal).
+QString PiegaMaiuscole(const QString &testo);
+bool IniziaCon(const QString &testo, const QString &prefisso);

@@ -1,0 +1,470 @@
+#include "gruppi_asi.h"
+#include "registration/frmModuloIscrizioni.h"
+#include "registration/frmRicercaAnagrafica.h"
+#include "registration/registra_finestre.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/finestre.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QLineEdit *casella(QWidget *f, const char *nome) { return f->findChild<QLineEdit *>(nome); }
+QComboBox *combo(QWidget *f, const char *nome) { return f->findChild<QComboBox *>(nome); }
+QTreeWidget *lista(QWidget *f) { return f->findChild<QTreeWidget *>("lstEq"); }
+void clic(QWidget *f, const char *nome) { f->findChild<QPushButton *>(nome)->click(); }
+bool inserimento(QWidget *f) { return f->findChild<QPushButton *>("cmdSalva")->isVisibleTo(f); }
+
+QString numeroMostrato(QWidget *f) { return casella(f, "txtNum")->text(); }
+
+// Types testo into the box and leaves it with Tab, as the user does.
+void scriviEdEsci(QWidget *f, const char *nome, const QString &testo)
+{
+    QLineEdit *c = casella(f, nome);
+    c->setFocus();
+    QVERIFY(QTest::qWaitFor([c] { return c->hasFocus(); }));
+    c->selectAll();
+    QTest::keyClick(c, Qt::Key_Delete);
+    QTest::keyClicks(c, testo);
+    QTest::keyClick(c, Qt::Key_Tab);
+    QTest::qWait(0);
+}
+
+void mostra(QWidget *f)
+{
+    f->show();
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+}
+
+QVariant campo(qint32 idEqu, const QString &colonna)
+{
+    return db::valore(QStringLiteral("SELECT [%1] FROM Equipaggi WHERE IDEqu=?").arg(colonna), {idEqu});
+}
+
+} // namespace
+
+class TestModuloIscrizioni : public QObject {
+    Q_OBJECT
+private slots:
+    void registrazione()
+    {
+        DimenticaFinestre();
+        RegistraFinestreIscrizioni();
+        QVERIFY(FinestraRegistrata("frmModuloIscrizioni"));
+        QVERIFY(FinestraRegistrata("frmRicercaAnagrafica"));
+    }
+
+    // An event without crews opens inserting; a new crew gets its timing records and the form
+    // goes on browsing it; a taken number is refused without writing anything.
+    void nuovoEquipaggio()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        for (int i = 0; i < 3; ++i) fixture::prova(IDManCorrente);
+        frmModuloIscrizioni f;
+        QVERIFY(inserimento(&f));
+
+        f.reject();
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Uscire Adesso");
+        QCOMPARE(env.messaggi.ultimo().testo, "Salvare o Annullare l'Inserimento dell'Equipaggio");
+        QVERIFY(inserimento(&f));
+
+        QTest::keyClicks(casella(&f, "txtNum"), "7;");
+        QCOMPARE(casella(&f, "txtNum")->text(), "7");
+        clic(&f, "cmdSalva");
+        QVERIFY(!inserimento(&f));
+        const qint32 id = casella(&f, "txtIDEqu")->text().toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(campo(id, "Num").toInt(), 7);
+        QCOMPARE(campo(id, "IDGru_FK").toInt(), 0);
+        QCOMPARE(campo(id, "IDSqu_FK").toInt(), 0);
+        QCOMPARE(campo(id, "Esc").toInt(), 0);
+        QVERIFY(campo(id, "Cog").isNull());
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=? AND TPar='' "
+                                "AND TArr=''", {id}), 3);
+        QCOMPARE(lista(&f)->topLevelItemCount(), 1);
+
+        env.messaggi.svuota();
+        clic(&f, "cmdNuovo");
+        QVERIFY(inserimento(&f));
+        casella(&f, "txtNum")->setText("7");
+        clic(&f, "cmdSalva");
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossbile Salvare");
+        QCOMPARE(env.messaggi.ultimo().testo, "Numero Già Assegnato");
+        QVERIFY(inserimento(&f));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 1);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 3);
+
+        casella(&f, "txtNum")->clear();
+        clic(&f, "cmdSalva");
+        QCOMPARE(env.messaggi.ultimo().testo, "Inserire il Numero dell'Equipaggio");
+
+        // Annulla goes back to the crew on show.
+        clic(&f, "cmdAnnulla");
+        QVERIFY(!inserimento(&f));
+        QCOMPARE(casella(&f, "txtIDEqu")->text().toInt(), id);
+    }
+
+    void numeriAccettati_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("used only in another event") << "9";
+        QTest::newRow("zero") << "0";
+    }
+    void numeriAccettati()
+    {
+        QFETCH(QString, numero);
+        AmbienteTest env;
+        fixture::equipaggio(fixture::manifestazione({{"Nom", "Altra"}}), {{"Num", 9}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        frmModuloIscrizioni f;
+        clic(&f, "cmdNuovo");
+        casella(&f, "txtNum")->setText(numero);
+        clic(&f, "cmdSalva");
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        QVERIFY(!inserimento(&f));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=? AND Num=?",
+                                {IDManCorrente, numero.toInt()}), 1);
+    }
+
+    void annullaSenzaEquipaggiChiude()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        frmModuloIscrizioni f;
+        mostra(&f);
+        clic(&f, "cmdAnnulla");
+        QVERIFY(!f.isVisible());
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    void elimina_data()
+    {
+        QTest::addColumn<int>("equipaggi");
+        QTest::addColumn<int>("eliminato"); // number of the crew deleted
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("last shows the new last") << 4 << 4 << "3";
+        QTest::newRow("middle shows the next") << 4 << 2 << "3";
+        QTest::newRow("first shows the new first") << 4 << 1 << "2";
+        QTest::newRow("only one leaves nothing") << 1 << 1 << "";
+    }
+    void elimina()
+    {
+        QFETCH(int, equipaggi);
+        QFETCH(int, eliminato);
+        QFETCH(QString, mostrato);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::prova(IDManCorrente);
+        for (int n = 1; n <= equipaggi; ++n) fixture::equipaggio(IDManCorrente, {{"Num", n}});
+        frmModuloIscrizioni f;
+        QTreeWidget *l = lista(&f);
+        l->setCurrentItem(l->topLevelItem(eliminato - 1));
+        QCOMPARE(numeroMostrato(&f), QString::number(eliminato));
+
+        clic(&f, "cmdElimina"); // unscripted: No
+        QCOMPARE(env.messaggi.ultimo().titolo, "Eliminare l'Equipaggio ?");
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Domanda);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), equipaggi);
+
+        env.messaggi.rispondi(Risposta::Si);
+        clic(&f, "cmdElimina");
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Num=?", {eliminato}), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), equipaggi - 1);
+        QCOMPARE(numeroMostrato(&f), mostrato);
+        QCOMPARE(l->topLevelItemCount(), equipaggi - 1);
+        if (!mostrato.isEmpty()) QCOMPARE(l->currentItem()->text(1), mostrato);
+        QVERIFY(!inserimento(&f));
+    }
+
+    // A refused save keeps the crew on show and puts the list back on its row; closing too.
+    void salvataggioRifiutatoFermaLoSpostamento()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 uno = fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 3}});
+        frmModuloIscrizioni f;
+        casella(&f, "txtNum")->setText("2");
+        lista(&f)->setCurrentItem(lista(&f)->topLevelItem(2));
+        QCOMPARE(env.messaggi.ultimo().testo, "Numero Già Assegnato");
+        QCOMPARE(casella(&f, "txtIDEqu")->text().toInt(), uno);
+        QCOMPARE(lista(&f)->currentItem()->text(0).toInt(), uno);
+        clic(&f, "cmdSuccessivo");
+        QCOMPARE(casella(&f, "txtIDEqu")->text().toInt(), uno);
+
+        casella(&f, "txtNum")->clear();
+        mostra(&f);
+        clic(&f, "cmdEsci");
+        QCOMPARE(env.messaggi.ultimo().testo, "Inserire il Numero dell'Equipaggio");
+        QVERIFY(f.isVisible());
+        QCOMPARE(campo(uno, "Num").toInt(), 1);
+
+        // Its own number again is no conflict.
+        casella(&f, "txtNum")->setText("1");
+        clic(&f, "cmdUltimo");
+        QCOMPARE(numeroMostrato(&f), "3");
+    }
+
+    // Browsing writes the crew back by the edit rules: empty texts, Null year, the sex kept
+    // when no choice is shown, dates the user did not touch kept as stored.
+    void salvataggioDelleModifiche()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 g = fixture::raggruppamento(IDManCorrente, "G", 1, 1900, 1950);
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"IDGru_FK", g},
+                                                             {"Ses", "x"}, {"SesNav", "f"},
+                                                             {"DatNas", "1/2/1960"},
+                                                             {"ScaPat", "abc"}, {"Ann", 1930}});
+        const qint32 b = fixture::equipaggio(IDManCorrente, {{"Num", 2}, {"IDGru_FK", 999},
+                                                             {"IDSqu_FK", 888}});
+        frmModuloIscrizioni f;
+        QCOMPARE(combo(&f, "cboGruppo")->currentText(), "G");
+        QCOMPARE(combo(&f, "cboSes")->currentIndex(), -1);
+        QCOMPARE(combo(&f, "cboSesNav")->currentText(), "F");
+        QCOMPARE(casella(&f, "txtDatNas")->text(), "01/02/1960");
+        casella(&f, "txtAnn")->clear();
+        clic(&f, "cmdSuccessivo");
+
+        QCOMPARE(campo(a, "Cog").toString(), "Cognome1");
+        QCOMPARE(campo(a, "Nom").toString(), "");
+        QVERIFY(!campo(a, "Nom").isNull());
+        QVERIFY(campo(a, "Ann").isNull());
+        QCOMPARE(campo(a, "Ses").toString(), "x");
+        QCOMPARE(campo(a, "SesNav").toString(), "F");
+        QCOMPARE(campo(a, "DatNas").toString(), "1/2/1960");
+        QCOMPARE(campo(a, "ScaPat").toString(), "abc");
+        QCOMPARE(campo(a, "IDGru_FK").toInt(), g);
+
+        // A group or team not in the lists shows "Nessuno", never the previous crew's choice.
+        QCOMPARE(casella(&f, "txtIDEqu")->text().toInt(), b);
+        QCOMPARE(combo(&f, "cboGruppo")->currentText(), "Nessuno");
+        QCOMPARE(combo(&f, "cboSquadra")->currentText(), "Nessuno");
+        // A date typed over and left invalid is written as Null; a valid one as typed.
+        casella(&f, "txtDatNas")->setText("15/08/1970");
+        casella(&f, "txtDatNas")->setModified(true);
+        casella(&f, "txtScaPol")->setText("31/02/2004");
+        casella(&f, "txtScaPol")->setModified(true);
+        clic(&f, "cmdPrimo");
+        QCOMPARE(campo(b, "IDGru_FK").toInt(), 0);
+        QCOMPARE(campo(b, "IDSqu_FK").toInt(), 0);
+        QCOMPARE(campo(b, "DatNas").toString(), "15/08/1970");
+        QVERIFY(campo(b, "ScaPol").isNull());
+    }
+
+    void annoEGruppoAutomatico_data()
+    {
+        QTest::addColumn<QString>("anno");
+        QTest::addColumn<bool>("rifiutato");
+        QTest::addColumn<QString>("gruppo");
+        QTest::newRow("1965") << "1965" << false << "Post Classic";
+        QTest::newRow("1950") << "1950" << false << "Classic";
+        QTest::newRow("1970 in two groups") << "1970" << false << "Post Classic";
+        QTest::newRow("1850") << "1850" << false << "Ancêtre";
+        QTest::newRow("1849") << "1849" << true << "";
+        QTest::newRow("this year minus 10") << "2014" << false << "";
+        QTest::newRow("this year minus 9") << "2015" << true << "";
+        QTest::newRow("empty") << "" << false << "";
+    }
+    void annoEGruppoAutomatico()
+    {
+        QFETCH(QString, anno);
+        QFETCH(bool, rifiutato);
+        QFETCH(QString, gruppo);
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"RagAuto", 1}}));
+        GruppiASI(IDManCorrente);
+        const qint32 id = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Ann", 1910}});
+        frmModuloIscrizioni f;
+        QVERIFY(!combo(&f, "cboGruppo")->isEnabled());
+        mostra(&f);
+        scriviEdEsci(&f, "txtAnn", anno);
+        if (rifiutato) {
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QCOMPARE(env.messaggi.ultimo().titolo, "Anno NON Valido");
+            QCOMPARE(env.messaggi.ultimo().testo, "Anno NON Valido. Controllare.");
+            QVERIFY(QTest::qWaitFor([&] { return casella(&f, "txtAnn")->hasFocus(); }));
+        } else {
+            QVERIFY(env.messaggi.boxes.isEmpty());
+            QVERIFY(casella(&f, "txtCil")->hasFocus());
+        }
+        QCOMPARE(combo(&f, "cboGruppo")->currentText(), gruppo);
+        clic(&f, "cmdEsci");
+        QCOMPARE(campo(id, "IDGru_FK").toInt(),
+                 gruppo.isEmpty() ? 0 : combo(&f, "cboGruppo")->currentData().toInt());
+    }
+
+    // Enter moves on in the order of the fields, past a group list that is disabled.
+    void invioComeTab()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"RagAuto", 1}}));
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        frmModuloIscrizioni f;
+        mostra(&f);
+        const QList<QPair<const char *, const char *>> passi{
+            {"txtNum", "cboSquadra"}, {"txtOmo", "txtCom"}, {"txtNomNav", "cboSesNav"}};
+        for (const auto &[da, a] : passi) {
+            QWidget *w = f.findChild<QWidget *>(da);
+            w->setFocus();
+            QVERIFY(QTest::qWaitFor([w] { return w->hasFocus(); }));
+            QTest::keyClick(w, Qt::Key_Return);
+            QVERIFY2(f.findChild<QWidget *>(a)->hasFocus(), da);
+        }
+        QCOMPARE(numeroMostrato(&f), "1");
+    }
+
+    void senzaGruppoAutomaticoLAnnoNonCambiaIlGruppo()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const auto gruppi = GruppiASI(IDManCorrente);
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"IDGru_FK", gruppi.value("Vintage")}});
+        frmModuloIscrizioni f;
+        QVERIFY(combo(&f, "cboGruppo")->isEnabled());
+        mostra(&f);
+        scriviEdEsci(&f, "txtAnn", "1965");
+        QCOMPARE(combo(&f, "cboGruppo")->currentText(), "Vintage");
+    }
+
+    void dataControllata_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("rifiutata");
+        QTest::newRow("valid") << "29022004" << false;
+        QTest::newRow("31 February") << "31022004" << true;
+        QTest::newRow("day and month only") << "1203" << true;
+        QTest::newRow("empty") << "" << false;
+    }
+    void dataControllata()
+    {
+        QFETCH(QString, data);
+        QFETCH(bool, rifiutata);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        frmModuloIscrizioni f;
+        mostra(&f);
+        QLineEdit *c = casella(&f, "txtScaPat");
+        c->setFocus();
+        QVERIFY(QTest::qWaitFor([c] { return c->hasFocus(); }));
+        c->home(false);
+        QTest::keyClicks(c, data);
+        QTest::keyClick(c, Qt::Key_Return); // Enter moves on like Tab
+        QTest::qWait(0);
+        QCOMPARE(env.messaggi.boxes.size(), rifiutata ? 1 : 0);
+        if (rifiutata) {
+            QCOMPARE(env.messaggi.ultimo().testo, "Data NON Valida. Controllare.");
+            QCOMPARE(env.messaggi.ultimo().titolo, "Data NON Valida");
+        }
+        QCOMPARE(c->hasFocus(), rifiutata);
+        QCOMPARE(casella(&f, "txtMar")->hasFocus(), !rifiutata);
+    }
+
+    // The numbers sort as numbers, and the crew on show keeps its row.
+    void ordinamento()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        for (int n : {10, 2, 9}) fixture::equipaggio(IDManCorrente, {{"Num", n}, {"Cog", QString("C%1").arg(20 - n)}});
+        frmModuloIscrizioni f;
+        QTreeWidget *l = lista(&f);
+        QCOMPARE(numeroMostrato(&f), "2");
+        emit l->header()->sectionClicked(2);
+        QCOMPARE(l->topLevelItem(0)->text(1), "10");
+        QCOMPARE(l->currentItem()->text(1), "2");
+        emit l->header()->sectionClicked(1);
+        QStringList ordine;
+        for (int i = 0; i < 3; ++i) ordine << l->topLevelItem(i)->text(1);
+        QCOMPARE(ordine, (QStringList{"2", "9", "10"}));
+        clic(&f, "cmdSuccessivo");
+        QCOMPARE(numeroMostrato(&f), "9");
+    }
+
+    // The archive copy fills the personal and vehicle data and leaves number, group, team,
+    // notes and exclusion alone; the crew on show is the one changed.
+    void copiaDallArchivio()
+    {
+        AmbienteTest env;
+        const qint32 altra = fixture::manifestazione({{"Nom", "Coppa Passata"}});
+        fixture::equipaggio(altra, {{"Cog", "ROSSINI"}, {"Nom", "MARCO"}});
+        const qint32 archivio =
+            fixture::equipaggio(altra, {{"Cog", "Rossi"}, {"Nom", "Mario"}, {"Ses", "m"},
+                                        {"Ema", "Mario@Rossi.it"}, {"Mar", "fiat"},
+                                        {"Ann", 1965}, {"ScaPol", "1/2/2025"},
+                                        {"[Not]", "nota vecchia"}, {"Clu", QVariant()}});
+        fixture::equipaggio(altra, {{"Cog", "Rossi"}, {"Nom", "Luca"}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 g = fixture::raggruppamento(IDManCorrente, "G", 1, 1900, 1950);
+        const qint32 s = fixture::squadra(IDManCorrente, "S");
+        const qint32 mostrato =
+            fixture::equipaggio(IDManCorrente, {{"Num", 5}, {"IDGru_FK", g}, {"IDSqu_FK", s},
+                                                {"[Not]", "nota"}, {"Esc", 1}, {"Clu", "Club"}});
+        frmModuloIscrizioni f;
+        QStringList elencati;
+        QTimer::singleShot(0, [&] {
+            auto *r = qobject_cast<frmRicercaAnagrafica *>(QApplication::activeModalWidget());
+            QVERIFY(r);
+            QTest::keyClicks(r->findChild<QLineEdit *>("txtRic"), "rossi m");
+            auto *l = r->findChild<QTreeWidget *>("lstEqu");
+            for (int i = 0; i < l->topLevelItemCount(); ++i) elencati << l->topLevelItem(i)->text(0);
+            r->findChild<QPushButton *>("cmdSeleziona")->click();
+        });
+        clic(&f, "cmdRic");
+        QCOMPARE(elencati, QStringList{"Rossi Mario"});
+        QCOMPARE(IDEquRicerca, 0);
+        QCOMPARE(casella(&f, "txtCog")->text(), "ROSSI");
+        QCOMPARE(casella(&f, "txtNom")->text(), "MARIO");
+        QCOMPARE(combo(&f, "cboSes")->currentText(), "M");
+        QCOMPARE(casella(&f, "txtEma")->text(), "Mario@Rossi.it");
+        QCOMPARE(casella(&f, "txtMar")->text(), "FIAT");
+        QCOMPARE(casella(&f, "txtAnn")->text(), "1965");
+        QCOMPARE(casella(&f, "txtScaPol")->text(), "01/02/2025");
+        QCOMPARE(casella(&f, "txtClu")->text(), "Club");
+        QCOMPARE(numeroMostrato(&f), "5");
+        QCOMPARE(combo(&f, "cboGruppo")->currentText(), "G");
+        QCOMPARE(combo(&f, "cboSquadra")->currentText(), "S");
+        QCOMPARE(casella(&f, "txtNot")->text(), "nota");
+        QVERIFY(f.findChild<QCheckBox *>("chkEsc")->isChecked());
+
+        clic(&f, "cmdEsci");
+        QCOMPARE(campo(mostrato, "Cog").toString(), "ROSSI");
+        QCOMPARE(campo(mostrato, "ScaPol").toString(), "01/02/2025");
+        QCOMPARE(campo(archivio, "Cog").toString(), "Rossi");
+    }
+
+    void ricercaAnnullata()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Bianchi"}});
+        frmModuloIscrizioni f;
+        QTimer::singleShot(0, [] {
+            auto *r = QApplication::activeModalWidget();
+            r->findChild<QTreeWidget *>("lstEqu")->setCurrentItem(
+                r->findChild<QTreeWidget *>("lstEqu")->topLevelItem(0));
+            r->findChild<QPushButton *>("cmdAnnulla")->click();
+        });
+        clic(&f, "cmdRic");
+        QCOMPARE(IDEquRicerca, 0);
+        QCOMPARE(casella(&f, "txtCog")->text(), "Bianchi");
+    }
+};
+
+TARVO_TEST_MAIN(TestModuloIscrizioni)
+#include "tst_modulo_iscrizioni.moc"

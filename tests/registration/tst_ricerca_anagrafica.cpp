@@ -1,0 +1,97 @@
+#include "registration/autocompleta.h"
+#include "registration/frmRicercaAnagrafica.h"
+#include "shell/database.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+class TestRicercaAnagrafica : public QObject {
+    Q_OBJECT
+private slots:
+    // Each key released completes from the earlier values of every event; deleting never does.
+    void autoCompletamento()
+    {
+        AmbienteTest env;
+        fixture::equipaggio(fixture::manifestazione(), {{"Cit", "MONZA"}});
+        fixture::equipaggio(fixture::manifestazione({{"Nom", "Altra"}}), {{"Cit", "Modena"}});
+        QLineEdit txtCit;
+        InstallaAutoCompleta(&txtCit, "Equipaggi", "Cit");
+        QTest::keyClick(&txtCit, 'm');
+        QCOMPARE(txtCit.text(), "MODENA");
+        QCOMPARE(txtCit.selectedText(), "ODENA");
+        QTest::keyClick(&txtCit, 'o');
+        QCOMPARE(txtCit.text(), "MODENA");
+        QCOMPARE(txtCit.selectedText(), "DENA");
+        QTest::keyClick(&txtCit, 'n');
+        QCOMPARE(txtCit.text(), "MONZA");
+        QCOMPARE(txtCit.selectedText(), "ZA");
+        QTest::keyClick(&txtCit, Qt::Key_Backspace);
+        QCOMPARE(txtCit.text(), "MON");
+        QVERIFY(!txtCit.hasSelectedText());
+
+        // Keys that change nothing search the whole text again.
+        txtCit.setText("MODENA");
+        QTest::keyClick(&txtCit, Qt::Key_End);
+        QCOMPARE(txtCit.text(), "MODENA");
+        QVERIFY(!txtCit.hasSelectedText());
+
+        // No match: the text keeps its case; a bracket or an apostrophe is only a character.
+        for (const char *digitato : {"x'", "[a"}) {
+            txtCit.clear();
+            QTest::keyClicks(&txtCit, digitato);
+            QCOMPARE(txtCit.text(), QString(digitato));
+        }
+    }
+
+    void elencoEScelta()
+    {
+        AmbienteTest env;
+        const qint32 a = fixture::manifestazione({{"Nom", "Coppa A"}});
+        const qint32 b = fixture::manifestazione({{"Nom", "Coppa B"}});
+        const qint32 primo = fixture::equipaggio(a, {{"Cog", "Verdi"}, {"Nom", "Gino"}, {"Ann", 1960}});
+        const qint32 secondo = fixture::equipaggio(b, {{"Cog", "Verdi"}, {"Nom", "Gino"}});
+        fixture::equipaggio(b, {{"Cog", "Bianchi"}});
+        IDEquRicerca = 77;
+        frmRicercaAnagrafica f;
+        QCOMPARE(IDEquRicerca, 0);
+        auto *l = f.findChild<QTreeWidget *>("lstEqu");
+        QCOMPARE(l->topLevelItemCount(), 3);
+        QTest::keyClicks(f.findChild<QLineEdit *>("txtRic"), "verdi");
+        QCOMPARE(l->topLevelItemCount(), 2);
+        QCOMPARE(l->topLevelItem(0)->text(3), "1960");
+        QCOMPARE(l->topLevelItem(0)->text(4), "Coppa A");
+        QCOMPARE(l->topLevelItem(1)->text(3), " ");
+        QCOMPARE(l->topLevelItem(1)->text(4), "Coppa B");
+        QCOMPARE(l->topLevelItem(1)->text(5).toInt(), secondo);
+        // Choosing at once takes the first crew found.
+        f.findChild<QPushButton *>("cmdSeleziona")->click();
+        QCOMPARE(IDEquRicerca, primo);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        IDEquRicerca = 0;
+    }
+
+    void nessunaScelta()
+    {
+        AmbienteTest env;
+        fixture::equipaggio(fixture::manifestazione(), {{"Cog", "Verdi"}});
+        frmRicercaAnagrafica f;
+        f.show();
+        auto *l = f.findChild<QTreeWidget *>("lstEqu");
+        QTest::keyClicks(f.findChild<QLineEdit *>("txtRic"), "zz");
+        QCOMPARE(l->topLevelItemCount(), 0);
+        f.findChild<QPushButton *>("cmdSeleziona")->click();
+        QVERIFY(f.isVisible());
+        QCOMPARE(IDEquRicerca, 0);
+        // A highlighted row that was not chosen is no choice.
+        f.findChild<QLineEdit *>("txtRic")->clear();
+        QVERIFY(l->currentItem());
+        f.close();
+        QCOMPARE(IDEquRicerca, 0);
+    }
+};
+
+TARVO_TEST_MAIN(TestRicercaAnagrafica)
+#include "tst_ricerca_anagrafica.moc"
