@@ -48,6 +48,23 @@ QStringList cartelleDiLavoro(const QString &cartella)
     return QDir(cartella).entryList(QDir::Files | QDir::NoDotAndDotDot).filter(QStringLiteral(".xlsx"));
 }
 
+// Notes whether the hourglass was still on when each box was shown, and answers as the
+// recorder does.
+class SpiaCursore final : public BackendMessaggi {
+public:
+    explicit SpiaCursore(RegistroMessaggi &registro) : registro_(registro) {}
+    QList<bool> clessidra;
+    Risposta mostra(const Box &box) override
+    {
+        clessidra << (QGuiApplication::overrideCursor() != nullptr);
+        return registro_.mostra(box);
+    }
+    std::optional<QString> chiedi(const RichiestaInput &r) override { return registro_.chiedi(r); }
+
+private:
+    RegistroMessaggi &registro_;
+};
+
 } // namespace
 
 class TestEsportaExcel : public QObject {
@@ -661,8 +678,12 @@ private slots:
         if (caso == "cella") extra.fill('x', 40000); // longer than a cell can hold
         if (caso == "programma") apriRiesce = false;
 
+        SpiaCursore spia(env.messaggi);
+        ImpostaBackendMessaggi(&spia);
         EsportaExcel(chiave, "Titolo", extra);
+        ImpostaBackendMessaggi(&env.messaggi);
         QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(spia.clessidra, QList<bool>{false}); // the box comes with the normal pointer
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(int(env.messaggi.ultimo().icona), icona);
         QCOMPARE(env.messaggi.ultimo().titolo, titolo);
@@ -675,6 +696,23 @@ private slots:
             QVERIFY(env.messaggi.ultimo().testo.endsWith(QDir::toNativeSeparators(aperti.last())));
             QVERIFY(LettoreXlsx(aperti.last()).valido());
         }
+    }
+
+    void cartellaTemporaneaPredefinita()
+    {
+        AmbienteTest env;
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", env.cartella().toLocal8Bit());
+        rossi(manifestazioneCorrente());
+
+        auto x = esporta(env, "Lista");
+        qputenv("TMPDIR", tmpdir);
+        QVERIFY(x);
+        // A folder of its own under the system's temporary folder, kept for the opened file.
+        const QFileInfo file(aperti.last());
+        QCOMPARE(file.fileName(), "Lista1.xlsx");
+        QCOMPARE(QFileInfo(file.absolutePath()).absolutePath(), QFileInfo(env.cartella()).absoluteFilePath());
+        QVERIFY(QFileInfo(file.absolutePath()).fileName().startsWith("Tarvo-"));
     }
 
     void chiaviSenzaFoglio_data()
