@@ -1,0 +1,205 @@
+#include "reports/excel/esporta_excel.h"
+
+#include "platform/messaggi.h"
+#include "reports/excel/chiavi_excel.h"
+#include "reports/excel/righe_excel.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace excel;
+
+namespace {
+
+const QString titoloRifiuto = QStringLiteral("Impossibile Generare la Classsifica");
+const QString titoloErrore = QStringLiteral("Impossibile Esportare in Excel");
+
+ApritoreFile &apritore()
+{
+    static ApritoreFile a;
+    return a;
+}
+
+QString &cartellaScelta()
+{
+    static QString c;
+    return c;
+}
+
+bool apriConDesktop(const QString &percorso)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+}
+
+// The hourglass for the export's own work; given back before any message is shown.
+class Clessidra {
+public:
+    Clessidra()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            attiva_ = true;
+        }
+    }
+    ~Clessidra() { rilascia(); }
+    Clessidra(const Clessidra &) = delete;
+    Clessidra &operator=(const Clessidra &) = delete;
+    void rilascia()
+    {
+        if (attiva_) QGuiApplication::restoreOverrideCursor();
+        attiva_ = false;
+    }
+
+private:
+    bool attiva_ = false;
+};
+
+bool manifestazioneAttiva()
+{
+    return IDManCorrente != 0
+           && db::valore(QStringLiteral("SELECT count(*) FROM Manifestazioni WHERE IDMan=?"),
+                         {IDManCorrente})
+                      .toInt()
+                  > 0;
+}
+
+void scriviIntestazione(Foglio &f, const ChiaveExcel &k, const QString &titolo)
+{
+    if (k.intestazione == Intestazione::Classifica) {
+        f.scrivi(2, 2, NomeManifestazione());
+        f.scrivi(3, 2, titolo);
+        f.scrivi(4, 2, PeriodoManifestazione());
+        return;
+    }
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT Nom, DaDat, ADat, Clu, DatVer FROM "
+                                            "Manifestazioni WHERE IDMan=?"),
+                             {IDManCorrente});
+    q.next();
+    const QSqlRecord m = q.record();
+    const QString periodo = TestoValore(m.value(QStringLiteral("DaDat"))) + QStringLiteral(" - ")
+                            + TestoValore(m.value(QStringLiteral("ADat")));
+    switch (k.intestazione) {
+    case Intestazione::Periodo:
+        f.scrivi(2, 2, m.value(QStringLiteral("Nom")));
+        f.scrivi(3, 2, periodo);
+        break;
+    case Intestazione::TitoloFisso:
+        f.scrivi(2, 2, m.value(QStringLiteral("Nom")));
+        f.scrivi(3, 2, QString::fromUtf8(k.titoloFisso));
+        f.scrivi(4, 2, periodo);
+        break;
+    case Intestazione::Verifiche:
+        f.scrivi(3, 2, QStringLiteral("MANIFESTAZIONE : ") + TestoValore(m.value(QStringLiteral("Nom"))));
+        f.scrivi(3, 7, QStringLiteral("CLUB ORGANIZZATORE: ") + TestoValore(m.value(QStringLiteral("Clu"))));
+        f.scrivi(3, 12, QStringLiteral("DATA: ") + TestoValore(m.value(QStringLiteral("DatVer"))));
+        break;
+    case Intestazione::Classifica:
+        break;
+    }
+}
+
+QString cartellaEsportazioni()
+{
+    if (!cartellaScelta().isEmpty()) return cartellaScelta();
+    static QString predefinita;
+    if (predefinita.isEmpty()) {
+        QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("Tarvo-XXXXXX")));
+        if (!dir.isValid())
+            throw ErroreScrittura(QStringLiteral("Impossibile Creare una Cartella Temporanea : ")
+                                  + dir.errorString());
+        dir.setAutoRemove(false);
+        predefinita = dir.path();
+    }
+    return predefinita;
+}
+
+// Named after the key and numbered like a new workbook: Classifica1.xlsx, Classifica2.xlsx...
+QString nuovoFile(const QString &chiave)
+{
+    const QDir dir(cartellaEsportazioni());
+    for (int n = 1;; ++n) {
+        const QString percorso = dir.filePath(chiave + QString::number(n) + QStringLiteral(".xlsx"));
+        if (!QFileInfo::exists(percorso)) return percorso;
+    }
+}
+
+} // namespace
+
+void ImpostaApritoreFile(ApritoreFile a) { apritore() = std::move(a); }
+
+void ImpostaCartellaEsportazioni(const QString &cartella) { cartellaScelta() = cartella; }
+
+std::optional<Foglio> CompilaFoglioExcel(const QString &chiave, const QString &titolo,
+                                         const QString &extra)
+{
+    const ChiaveExcel *k = TrovaChiaveExcel(chiave);
+    if (!k || !k->modello) return std::nullopt;
+    QSqlQuery q = db::esegui(QString::fromUtf8(k->query),
+                             k->perManifestazione ? QVariantList{IDManCorrente} : QVariantList{});
+    const bool vuota = !q.next();
+    if (vuota && k->vuotaNonEsporta) return std::nullopt;
+
+    Foglio f = FoglioDaModello(*k->modello, QString::fromUtf8(k->foglio), k->ultimaColonnaBordi);
+    scriviIntestazione(f, *k, titolo);
+    Passata p{f, *k, k->inizioContatore, std::nullopt, {}};
+    if (!vuota) {
+        if (k->prima) k->prima(p, q.record());
+        do {
+            ++p.contatore;
+            if (k->record) k->record(p, q.record());
+            else ScriviCelle(f, p.riga(), q.record(), k->celle);
+            f.bordiRiga(p.riga(), k->primaColonnaBordi, k->ultimaColonnaBordi);
+        } while (q.next());
+    }
+    if (k->testoEsclusi) {
+        const int riga = p.riga() + 2;
+        f.scrivi(riga, 2, extra);
+        f.allinea(riga, 2, 2, Allineamento::Sinistra);
+    }
+    f.seleziona(2, 2);
+    return f;
+}
+
+void EsportaExcel(const QString &chiave, const QString &titolo, const QString &extra)
+{
+    const ChiaveExcel *k = TrovaChiaveExcel(chiave);
+    if (!k || !k->modello) return;
+
+    Clessidra clessidra;
+    auto avvisa = [&clessidra](Icona icona, const QString &titoloBox, const QString &testo) {
+        clessidra.rilascia();
+        Messaggio(icona, titoloBox, testo);
+    };
+    QString file;
+    try {
+        RiapriDatabase();
+        if (!manifestazioneAttiva())
+            return avvisa(Icona::Esclamazione, titoloRifiuto,
+                          QStringLiteral("Nessuna Manifestazione Attiva"));
+        const std::optional<Foglio> foglio = CompilaFoglioExcel(chiave, titolo, extra);
+        if (!foglio)
+            return avvisa(Icona::Informazione, QStringLiteral("Attenzione"),
+                          QStringLiteral("Nessun Equipaggio in Questa Classifica"));
+        file = nuovoFile(chiave);
+        foglio->salva(file);
+    } catch (const db::Errore &e) {
+        return avvisa(Icona::Critico, titoloErrore, TestoErrore(e.numero(), e.descrizione()));
+    } catch (const ErroreScrittura &e) {
+        QString testo = QStringLiteral("Impossibile Salvare la Cartella di Lavoro");
+        if (!file.isEmpty()) testo += QLatin1Char(' ') + QDir::toNativeSeparators(file);
+        return avvisa(Icona::Critico, titoloErrore, testo + QStringLiteral("\n") + e.testo());
+    }
+    clessidra.rilascia();
+    const bool aperto = apritore() ? apritore()(file) : apriConDesktop(file);
+    if (!aperto)
+        Messaggio(Icona::Esclamazione, titoloErrore,
+                  QStringLiteral("Nessun Programma Disponibile per Aprire il File ")
+                      + QDir::toNativeSeparators(file));
+}

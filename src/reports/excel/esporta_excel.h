@@ -1,0 +1,34 @@
+#pragma once
+// The spreadsheet export: one report key, read from the event database, written as a new
+// workbook in a temporary folder and opened with the desktop's spreadsheet program. The user
+// saves, prints or discards it there; the program keeps nothing of it.
+
+#include "reports/excel/foglio_excel.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Exports the key ("Lista", "ListaConOrari", "ProspettoPenCoeff", "PenalitàAggiuntive",
+// "VerificheTutti", "VerificheASI", "VerificheNONASI", "PerSquadre", "Classifica",
+// "ProspettoTempi", "ProspettoTempiCompresso", "ClassificaProva"; "Schede" and unknown keys do
+// nothing). The title goes into the classifications' and time sheets' header, the extra text
+// (the excluded crews) below the classifications. Shows the hourglass while it works; every
+// failure is told to the user and leaves no file behind. Connections are closed and reopened
+// first, so the work tables the caller has just filled are read back.
+void EsportaExcel(const QString &chiave, const QString &titolo, const QString &extra);
+
+// The sheet of a key filled from the database, without writing any file; nullopt when the key
+// writes nothing or its work table is empty where that stops the export. Throws db::Errore.
+std::optional<excel::Foglio> CompilaFoglioExcel(const QString &chiave, const QString &titolo,
+                                                const QString &extra);
+
+// Opens a finished workbook; false when no program could open it. The default asks the
+// desktop (QDesktopServices); tests put a recorder here. An empty function restores the default.
+using ApritoreFile = std::function<bool(const QString &percorso)>;
+void ImpostaApritoreFile(ApritoreFile apritore);
+
+// The folder that receives the workbooks: by default one new temporary folder per run of the
+// program, kept after it ends (the spreadsheet program may still have the files open). Tests
+// name their own; an empty text restores the default.
+void ImpostaCartellaEsportazioni(const QString &cartella);

@@ -1,0 +1,190 @@
+#include "reports/excel/foglio_excel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+#include <xlsxwriter.h>
+
+namespace excel {
+
+namespace {
+
+constexpr lxw_color_t grigioIntestazione = 0xD9D9D9;
+constexpr uint8_t cartaA4 = 9;
+
+bool numerico(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// libxlsxwriter wants one format object per distinct look; the sheets use a few dozen at most.
+class Formati {
+public:
+    explicit Formati(lxw_workbook *cartella) : cartella_(cartella) {}
+
+    lxw_format *per(const Stile &s)
+    {
+        if (s == Stile()) return nullptr;
+        for (const auto &[stile, formato] : noti_)
+            if (stile == s) return formato;
+        lxw_format *f = workbook_add_format(cartella_);
+        const std::pair<quint8, void (*)(lxw_format *, uint8_t)> lati[] = {
+            {BordoSinistro, format_set_left},
+            {BordoAlto, format_set_top},
+            {BordoDestro, format_set_right},
+            {BordoBasso, format_set_bottom}};
+        for (const auto &[lato, imposta] : lati)
+            if (s.bordi & lato) imposta(f, LXW_BORDER_THIN);
+        if (s.grassetto) format_set_bold(f);
+        if (s.corsivo) format_set_italic(f);
+        if (s.sfondo) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, grigioIntestazione);
+        }
+        if (s.dimensione > 0) format_set_font_size(f, s.dimensione);
+        switch (s.allineamento) {
+        case Allineamento::Generale: break;
+        case Allineamento::Sinistra: format_set_align(f, LXW_ALIGN_LEFT); break;
+        case Allineamento::Centro: format_set_align(f, LXW_ALIGN_CENTER); break;
+        case Allineamento::Destra: format_set_align(f, LXW_ALIGN_RIGHT); break;
+        }
+        if (s.testo) format_set_num_format(f, "@");
+        else if (!s.formatoNumero.isEmpty())
+            format_set_num_format(f, s.formatoNumero.toUtf8().constData());
+        noti_.emplace_back(s, f);
+        return f;
+    }
+
+private:
+    lxw_workbook *cartella_;
+    std::vector<std::pair<Stile, lxw_format *>> noti_;
+};
+
+QString descrizione(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+
+} // namespace
+
+QString LetteraColonna(int col)
+{
+    QString s;
+    for (int n = col; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'A' + (n - 1) % 26));
+    return s;
+}
+
+void Foglio::colonna(int col, double larghezza, const Stile &stile)
+{
+    colonne_[col] = {larghezza, stile};
+}
+
+Foglio::Cella &Foglio::cella(int riga, int col)
+{
+    const auto chiave = qMakePair(riga, col);
+    auto it = celle_.find(chiave);
+    if (it == celle_.end()) it = celle_.insert(chiave, {QVariant(), colonne_.value(col).stile});
+    return *it;
+}
+
+void Foglio::stile(int riga, int col, const Stile &stile) { cella(riga, col).stile = stile; }
+
+void Foglio::scrivi(int riga, int col, const QVariant &valore)
+{
+    Cella &c = cella(riga, col);
+    c.valore = valore;
+    c.stile.testo = false;
+}
+
+void Foglio::scrivi(int riga, int col, const TestoForzato &valore)
+{
+    Cella &c = cella(riga, col);
+    c.valore = valore.testo;
+    c.stile.testo = true;
+}
+
+void Foglio::bordiRiga(int riga, int col1, int col2, bool alto)
+{
+    const quint8 bordi = BordoSinistro | BordoDestro | BordoBasso | (alto ? BordoAlto : 0);
+    perIntervallo(riga, col1, col2, [bordi](Stile &s) { s.bordi |= bordi; });
+}
+
+void Foglio::unisci(int riga, int col1, int col2) { unioni_.append({riga, col1, col2}); }
+
+void Foglio::allinea(int riga, int col1, int col2, Allineamento allineamento)
+{
+    perIntervallo(riga, col1, col2, [allineamento](Stile &s) { s.allineamento = allineamento; });
+}
+
+void Foglio::grassetto(int riga, int col1, int col2)
+{
+    perIntervallo(riga, col1, col2, [](Stile &s) { s.grassetto = true; });
+}
+
+void Foglio::corsivo(int riga, int col1, int col2)
+{
+    perIntervallo(riga, col1, col2, [](Stile &s) { s.corsivo = true; });
+}
+
+void Foglio::salva(const QString &percorso) const
+{
+    const QByteArray file = QFile::encodeName(percorso);
+    // The library's own scratch files go beside the workbook, not wherever the system keeps them.
+    QByteArray scratch = QFile::encodeName(QFileInfo(percorso).absolutePath());
+    lxw_workbook_options opzioni{};
+    opzioni.tmpdir = scratch.data();
+    lxw_workbook *cartella = workbook_new_opt(file.constData(), &opzioni);
+    if (!cartella) throw ErroreScrittura(QStringLiteral("Memoria insufficiente"));
+
+    lxw_error errore = LXW_NO_ERROR;
+    auto annota = [&errore](lxw_error e) {
+        if (errore == LXW_NO_ERROR) errore = e;
+    };
+    lxw_worksheet *foglio = workbook_add_worksheet(cartella, nome_.toUtf8().constData());
+    if (!foglio) {
+        annota(LXW_ERROR_INVALID_SHEETNAME_CHARACTER);
+    } else {
+        Formati formati(cartella);
+        worksheet_set_paper(foglio, cartaA4);
+        worksheet_fit_to_pages(foglio, 1, 0);
+        if (orizzontale_) worksheet_set_landscape(foglio);
+        if (ripetiDa_ > 0) annota(worksheet_repeat_rows(foglio, ripetiDa_ - 1, ripetiA_ - 1));
+        for (auto it = colonne_.cbegin(); it != colonne_.cend(); ++it)
+            annota(worksheet_set_column(foglio, it.key() - 1, it.key() - 1, it->larghezza,
+                                        formati.per(it->stile)));
+        for (const Unione &u : unioni_) {
+            const Cella prima = celle_.value(qMakePair(u.riga, u.col1));
+            annota(worksheet_merge_range(foglio, u.riga - 1, u.col1 - 1, u.riga - 1, u.col2 - 1,
+                                         "", formati.per(prima.stile)));
+        }
+        // After the merges: a merge blanks its cells, and every cell keeps its own value and look.
+        for (auto it = celle_.cbegin(); it != celle_.cend(); ++it) {
+            const lxw_row_t r = it.key().first - 1;
+            const lxw_col_t c = it.key().second - 1;
+            lxw_format *f = formati.per(it->stile);
+            const QVariant &v = it->valore;
+            if (numerico(v)) annota(worksheet_write_number(foglio, r, c, v.toDouble(), f));
+            else if (!v.toString().isEmpty())
+                annota(worksheet_write_string(foglio, r, c, v.toString().toUtf8().constData(), f));
+            else if (f) annota(worksheet_write_blank(foglio, r, c, f));
+        }
+        worksheet_set_selection(foglio, selRiga_ - 1, selCol_ - 1, selRiga_ - 1, selCol_ - 1);
+        worksheet_activate(foglio);
+    }
+    const lxw_error chiusura = workbook_close(cartella);
+    annota(chiusura);
+    if (errore != LXW_NO_ERROR) {
+        QFile::remove(percorso);
+        throw ErroreScrittura(descrizione(errore));
+    }
+}
+
+} // namespace excel
