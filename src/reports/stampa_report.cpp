@@ -1,5 +1,6 @@
 #include "reports/stampa_report.h"
 
+#include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "reports/voci_report.h"
 #include "shell/db.h"
@@ -17,22 +18,12 @@ PresentatoreReport &presentatore()
     return p;
 }
 
-// The hourglass while the data are read and laid out, restored on every way out, before the
-// preview opens or the error is shown.
-class Clessidra {
-public:
-    Clessidra() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QGuiApplication::restoreOverrideCursor(); }
-    Clessidra(const Clessidra &) = delete;
-    Clessidra &operator=(const Clessidra &) = delete;
-};
-
 bool stampa(const report::VoceReport &voce, const report::ArgomentiReport &argomenti)
 {
     report::DocumentoReport documento;
     std::optional<std::pair<int, QString>> errore;
     {
-        Clessidra clessidra;
+        CursoreAttesa clessidra;
         try {
             RiapriDatabase();
             documento = report::PreparaReport(voce, argomenti);

@@ -1,5 +1,6 @@
 #include "reports/excel/esporta_excel.h"
 
+#include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "reports/excel/chiavi_excel.h"
 #include "reports/excel/righe_excel.h"
@@ -37,29 +38,6 @@ bool apriConDesktop(const QString &percorso)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
 }
-
-// The hourglass for the export's own work; given back before any message is shown.
-class Clessidra {
-public:
-    Clessidra()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            attiva_ = true;
-        }
-    }
-    ~Clessidra() { rilascia(); }
-    Clessidra(const Clessidra &) = delete;
-    Clessidra &operator=(const Clessidra &) = delete;
-    void rilascia()
-    {
-        if (attiva_) QGuiApplication::restoreOverrideCursor();
-        attiva_ = false;
-    }
-
-private:
-    bool attiva_ = false;
-};
 
 bool manifestazioneAttiva()
 {
@@ -172,7 +150,7 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
     const ChiaveExcel *k = TrovaChiaveExcel(chiave);
     if (!k || !k->modello) return;
 
-    Clessidra clessidra;
+    CursoreAttesa clessidra;
     auto avvisa = [&clessidra](Icona icona, const QString &titoloBox, const QString &testo) {
         clessidra.rilascia();
         Messaggio(icona, titoloBox, testo);
