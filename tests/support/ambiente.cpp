@@ -11,6 +11,9 @@ void PreparaProcessoTest()
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
+    // Test mode alone sends every test program's settings to one shared file
+    // (~/.qttest/config): test programs running side by side would overwrite each other's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
 }
 
 AmbienteTest::AmbienteTest(bool apri)
