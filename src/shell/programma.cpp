@@ -40,6 +40,6 @@ int AvviaTarvo()
     if (!principale.carica()) return 1;
     QObject::connect(&principale, &frmMain::chiusa, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    principale.show();
+    principale.showMaximized();
     return QApplication::exec();
 }
