@@ -1,47 +1,18 @@
-#include "platform/messaggi.h"
-#include "platform/messaggi_widgets.h"
-#include "shell/avvio.h"
-#include "shell/database.h"
-#include "shell/manifestazione.h"
+#include "shell/programma.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLocale>
-#include <QMainWindow>
-#include <QStatusBar>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvo"));
-    QApplication::setOrganizationName(QStringLiteral("Tarvo"));
-    // Numbers shown and typed follow the Italian convention whatever the machine's locale.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    PreparaApplicazione();
 
-    BackendMessaggiWidgets messaggi;
-    ImpostaBackendMessaggi(&messaggi);
+    // ---- The subsystems' windows and commands -------------------------------------------
+    // Each subsystem with windows or menu commands registers them here, before the main
+    // window shows, with its one Registra...() call (declared in
+    // src/<subsystem>/registra_finestre.h). A menu entry whose window or command is not
+    // registered stays in the menu, disabled.
+    // --------------------------------------------------------------------------------------
 
-    const QString errore = AvviaDatabase();
-    if (!errore.isEmpty()) {
-        Messaggio(Icona::Critico, QStringLiteral("Tarvo"), errore);
-        return 1;
-    }
-
-    QMainWindow finestra;
-    finestra.setObjectName(QStringLiteral("frmMain"));
-    finestra.setWindowTitle(QStringLiteral("Tarvo"));
-    const QString nome = NomeManifestazione();
-    auto *lblMani = new QLabel(nome.isEmpty() ? QStringLiteral("Nessuna Manifestazione Attiva") : nome);
-    lblMani->setObjectName(QStringLiteral("lblMani"));
-    lblMani->setAlignment(Qt::AlignCenter);
-    finestra.setCentralWidget(lblMani);
-    finestra.statusBar()->showMessage(QStringLiteral("Ver. %1.%2.%3")
-                                          .arg(TARVO_VERSION_MAJOR)
-                                          .arg(TARVO_VERSION_MINOR)
-                                          .arg(TARVO_VERSION_PATCH));
-    finestra.resize(800, 600);
-    finestra.show();
-    const int esito = app.exec();
-    ChiudiDatabase();
-    return esito;
+    return AvviaTarvo();
 }

@@ -1,27 +1,22 @@
 #include "shell/finestre.h"
 
-#include <QHash>
+#include "shell/registro.h"
 
 namespace {
-QHash<QString, AperturaFinestra> &registro()
+Registro<AperturaFinestra> &registro()
 {
-    static QHash<QString, AperturaFinestra> r;
+    static Registro<AperturaFinestra> r;
     return r;
 }
 } // namespace
 
-void RegistraFinestra(const QString &nome, AperturaFinestra apri) { registro().insert(nome, std::move(apri)); }
+void RegistraFinestra(const QString &nome, AperturaFinestra apri) { registro().registra(nome, std::move(apri)); }
 
-bool FinestraRegistrata(const QString &nome) { return registro().contains(nome); }
+bool FinestraRegistrata(const QString &nome) { return registro().contiene(nome); }
 
 bool ApriFinestraRegistrata(const QString &nome, QWidget *genitore, const QVariantMap &parametri)
 {
-    const auto it = registro().constFind(nome);
-    if (it == registro().constEnd()) return false;
-    // A copy: the window may register or re-register others while it is open.
-    const AperturaFinestra apri = it.value();
-    apri(genitore, parametri);
-    return true;
+    return registro().esegui(nome, genitore, parametri);
 }
 
-void DimenticaFinestre() { registro().clear(); }
+void DimenticaFinestre() { registro().svuota(); }

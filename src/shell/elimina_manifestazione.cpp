@@ -1,0 +1,29 @@
+#include "shell/elimina_manifestazione.h"
+
+#include "platform/messaggi.h"
+#include "shell/aiuti.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "shell/pannello.h"
+#include "shell/requisiti.h"
+
+void EliminaManifestazione()
+{
+    const QString titolo = QStringLiteral("Impossibile Eliminare");
+    if (!ControlloManifestazione(titolo)) return;
+    if (!Domanda(QStringLiteral("ELIMINARE LA MANIFESTAZIONE CORRENTE ?"),
+                 QStringLiteral("ELIMINANDO LA MANIFESTAZIONE VERRANNO ELIMINATI\r\n"
+                                "ANCHE TUTTI GLI EQUIPAGGI ISCRITTI E TUTTI I RELATIVI\r\n"
+                                "TEMPI INSERITI\r\n"
+                                "ELIMINARE VERAMENTE ?")))
+        return;
+    try {
+        CancellaManifestazione(IDManCorrente);
+    } catch (const db::Errore &e) {
+        Messaggio(Icona::Critico, titolo, TestoErrore(e.numero(), e.descrizione()));
+        return;
+    }
+    ImpostaManifestazioneCorrente(0);
+    // Said once it is true.
+    MostraMessaggio(QStringLiteral("Manifestazione Eliminata"));
+}

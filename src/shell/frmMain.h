@@ -1,0 +1,46 @@
+#pragma once
+#include <QMainWindow>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+struct VoceMenu;
+
+// The main window: the command menu, the panel of the current event and the status bar. Loading
+// it prepares the run (database, upgrade, current event); closing it ends the program after the
+// daily backup and the updater hand-over.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+
+    // The load steps; false (after telling the user) when the database cannot be opened or
+    // brought up to date, and the program should end.
+    bool carica();
+    // Refills the panel from the current event; runs whenever the window becomes active again.
+    void aggiornaPannello();
+    // Enables the menu entries whose window or command is registered.
+    void aggiornaMenu();
+    // Runs the menu entry with that objectName, as its click would.
+    void eseguiVoce(const QString &nome);
+
+signals:
+    // The exit work is done and the window has closed: the run is over.
+    void chiusa();
+
+protected:
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void esegui(const VoceMenu &voce);
+    void eseguiInterna(const QString &nome);
+    void aggiornaOrologio();
+
+    QList<QAction *> comandi;
+    QLabel *lblMani;
+    QGroupBox *frmInfo;
+    QLabel *lblNom, *lblLoc, *lblDat, *lblEquipaggi;
+    QLabel *stOra, *stData;
+    bool uscitaFatta = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The housekeeping of a normal exit, in the program folder: one copy of the database file per
+// day in Backup, and the hand-over of a new updater that the last update left in the folder
+// update. Every file is written under a temporary name and renamed over the old one, so a
+// failing step never leaves a day without its copy or the folder without an updater.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Copies da to a through a temporary file beside a, renamed over a once complete. On failure a
+// is as it was, errore (when given) says why and the result is false.
+bool CopiaSicura(const QString &da, const QString &a, QString *errore = nullptr);
+
+// "tarvodb-DD-MM-YYYY.mdb" for that day.
+QString NomeCopiaGiornaliera(const QDate &giorno);
+
+// The updater's program file: "TarvoUpdater" ("TarvoUpdater.exe" on Windows).
+QString NomeFileAggiornatore();
+// The name a replaced file is kept under: its last character turned into "_"
+// ("TarvoUpdater.exe" -> "TarvoUpdater.ex_").
+QString NomeFileSostituito(const QString &nome);
+
+// Each returns what went wrong as texts for the user, empty when all went well; a failing step
+// does not stop the others.
+// The database file (its connections closed) copied to Backup under today's name.
+QStringList CopiaGiornaliera();
+// A new updater in update replaces the program folder's one, which is kept under its replaced
+// name; then update is emptied of files. When the new updater could not be put in place, update
+// keeps it for the next exit.
+QStringList ConsegnaAggiornatore();
+// Closes the database, then does both of the above.
+QStringList LavoriDiUscita();

@@ -1,0 +1,212 @@
+#include "modali.h"
+#include "platform/impostazioni.h"
+#include "platform/orologio.h"
+#include "shell/aiuti.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/frmMain.h"
+#include "shell/istanza.h"
+#include "shell/manifestazione.h"
+#include "shell/programma.h"
+#include "shell/uscita.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString testo(QWidget *w, const char *nome) { return w->findChild<QLabel *>(nome)->text(); }
+
+bool esiste(const AmbienteTest &env, const QString &nome) { return QFileInfo::exists(env.percorso(nome)); }
+
+void scrivi(const QString &file, const QByteArray &contenuto)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenuto);
+}
+
+} // namespace
+
+class TestPrincipale : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ImpostaDurataMessaggio(10); }
+
+    // Refused before the database is touched: no file is created and nothing is opened.
+    void secondoAvvioRifiutato()
+    {
+        AmbienteTest env(false);
+        IstanzaUnica inCorso;
+        QVERIFY(inCorso.acquisisci());
+        QCOMPARE(AvviaTarvo(), 1);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Avviare Tarvo");
+        QCOMPARE(env.messaggi.ultimo().testo, "Tarvo è Già In Esecuzione.");
+        QVERIFY(!esiste(env, "tarvodb.mdb"));
+        QVERIFY(!Conn().isOpen());
+    }
+
+    // The whole run: start window, main window with the current event, close with the exit work.
+    void avvioEChiusura()
+    {
+        AmbienteTest env;
+        const qint32 id = fixture::manifestazione({{"Nom", "Coppa Dei Laghi"}});
+        ImpostaManifestazioneCorrente(id);
+        env.chiudiDatabase();
+        IDManCorrente = 0;
+        scrivi(env.percorso("temp.mdb"), "copia di lavoro rimasta");
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+
+        QString versione, mani, stato;
+        bool pannello = false, tempRimasto = true;
+        QuandoAppare("frmSplash", [&](QWidget *splash) {
+            versione = testo(splash, "lblVersione");
+            QuandoAppare("frmMain", [&](QWidget *principale) {
+                mani = testo(principale, "lblMani");
+                stato = testo(principale, "stVersione");
+                pannello = principale->findChild<QGroupBox *>("frmInfo")->isVisible();
+                tempRimasto = esiste(env, "temp.mdb");
+                principale->close();
+            });
+            splash->findChild<QPushButton *>("cmdOK")->click();
+        });
+        QCOMPARE(AvviaTarvo(), 0);
+        QCOMPARE(versione, "Versione 2.7.2");
+        QCOMPARE(mani, "Coppa Dei Laghi");
+        QCOMPARE(stato, "Ver. 2.7.2");
+        QVERIFY(pannello);
+        QVERIFY(!tempRimasto);
+        QVERIFY(!Conn().isOpen());
+        QVERIFY(esiste(env, "Backup/tarvodb-05-03-2010.mdb"));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        // The lock went with the run.
+        IstanzaUnica dopo;
+        QVERIFY(dopo.acquisisci());
+    }
+
+    void esciDallaFinestraDiAvvio()
+    {
+        AmbienteTest env(false);
+        QuandoAppare("frmSplash", [](QWidget *splash) {
+            splash->findChild<QPushButton *>("cmdEsci")->click();
+        });
+        QCOMPARE(AvviaTarvo(), 0);
+        QVERIFY(!esiste(env, "tarvodb.mdb"));
+    }
+
+    void databaseIllegibile()
+    {
+        AmbienteTest env(false);
+        scrivi(env.percorso("tarvodb.mdb"), QByteArray(4096, 'x'));
+        frmMain finestra;
+        QVERIFY(!finestra.carica());
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
+        QVERIFY(env.messaggi.ultimo().testo.startsWith("Impossibile aprire il database"));
+        QVERIFY(!Conn().isOpen());
+    }
+
+    void pannello_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("lblMani");
+        QTest::addColumn<bool>("frmInfo");
+        QTest::addColumn<QString>("lblDat");
+        QTest::addColumn<QString>("lblEquipaggi");
+        QTest::newRow("no event") << "nessuna" << "Nessuna Manifestazione Attiva" << false << ""
+                                  << "";
+        QTest::newRow("event deleted outside") << "rimossa" << "Nessuna Manifestazione Attiva"
+                                               << false << "" << "";
+        QTest::newRow("no crews") << "vuota" << "Coppa" << true << "01/06/2024 - "
+                                  << "Equipaggi Iscritti :   0   di cui ASI :   0";
+        QTest::newRow("crews") << "equipaggi" << "Coppa" << true << "01/06/2024 - 02/06/2024"
+                               << "Equipaggi Iscritti :   4   di cui ASI :   1";
+    }
+    void pannello()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, lblMani);
+        QFETCH(bool, frmInfo);
+        QFETCH(QString, lblDat);
+        QFETCH(QString, lblEquipaggi);
+        AmbienteTest env;
+        if (caso != "nessuna") {
+            const qint32 id = fixture::manifestazione(
+                {{"Nom", "Coppa"}, {"Loc", "Como"}, {"ADat", caso == "vuota" ? "" : "02/06/2024"}});
+            ImpostaManifestazioneCorrente(id);
+            if (caso == "rimossa") db::esegui("DELETE FROM Manifestazioni WHERE IDMan=?", {id});
+            if (caso == "equipaggi") {
+                // Only a homologation with something in it makes an ASI crew.
+                fixture::equipaggio(id, {{"Omo", "ASI 1234"}});
+                fixture::equipaggio(id, {{"Omo", ""}});
+                fixture::equipaggio(id, {{"Omo", QVariant()}});
+                fixture::equipaggio(id, {{"Omo", "   "}});
+                fixture::equipaggio(fixture::manifestazione(), {{"Omo", "ALTRA"}});
+            }
+        }
+        env.chiudiDatabase();
+        IDManCorrente = 0;
+
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.show();
+        QCOMPARE(testo(&finestra, "lblMani"), lblMani);
+        QCOMPARE(finestra.findChild<QGroupBox *>("frmInfo")->isVisible(), frmInfo);
+        if (frmInfo) {
+            QCOMPARE(testo(&finestra, "lblNom"), "Coppa");
+            QCOMPARE(testo(&finestra, "lblLoc"), "Como");
+            QCOMPARE(testo(&finestra, "lblDat"), lblDat);
+            QCOMPARE(testo(&finestra, "lblEquipaggi"), lblEquipaggi);
+        }
+        if (caso == "rimossa") {
+            QCOMPARE(IDManCorrente, 0);
+            QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "0");
+        }
+        QVERIFY(testo(&finestra, "lblHelp") == "Per Ottenere un Aiuto in Ogni Finestra Premere F1");
+    }
+
+    // Closing runs the exit work once, whatever closes the window; a failing step is said and
+    // the rest still runs.
+    void chiusura()
+    {
+        AmbienteTest env(false);
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "nuovo");
+        for (int volta = 0; volta < 2; ++volta) {
+            frmMain finestra;
+            QVERIFY(finestra.carica());
+            finestra.show();
+            QSignalSpy chiusa(&finestra, &frmMain::chiusa);
+            finestra.eseguiVoce("mnuEsci");
+            QVERIFY(!finestra.isVisible());
+            QCOMPARE(chiusa.size(), 1);
+            finestra.close();
+            QCOMPARE(chiusa.size(), 1);
+        }
+        QCOMPARE(QDir(env.percorso("Backup")).entryList(QDir::Files),
+                 QStringList{"tarvodb-05-03-2010.mdb"});
+        QVERIFY(env.messaggi.boxes.isEmpty());
+
+        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "più nuovo");
+        QDir(env.percorso("Backup")).removeRecursively();
+        scrivi(env.percorso("Backup"), "un file al posto della cartella");
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.close();
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione");
+        QVERIFY(env.messaggi.ultimo().testo.startsWith("Impossibile Creare la Cartella delle Copie:"));
+        QFile aggiornatore(env.percorso(NomeFileAggiornatore()));
+        QVERIFY(aggiornatore.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(aggiornatore.readAll()), "più nuovo");
+    }
+};
+
+TARVO_TEST_MAIN(TestPrincipale)
+#include "tst_principale.moc"

@@ -1,0 +1,200 @@
+#include "platform/orologio.h"
+#include "shell/database.h"
+#include "shell/istanza.h"
+#include "shell/uscita.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QProcess>
+#include <QSysInfo>
+
+namespace {
+
+void scrivi(const QString &file, const QByteArray &contenuto)
+{
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenuto);
+}
+
+QByteArray leggi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList copie(const AmbienteTest &env)
+{
+    return QDir(env.percorso("Backup")).entryList(QDir::Files);
+}
+
+// A non-empty folder where a temporary file must go: nothing can remove it or write there.
+void bloccaTemporaneo(const QString &file) { scrivi(file + ".tmp/dentro", "x"); }
+
+} // namespace
+
+class TestUscita : public QObject {
+    Q_OBJECT
+private slots:
+    void nomi()
+    {
+        QCOMPARE(NomeCopiaGiornaliera(QDate(2010, 3, 5)), "tarvodb-05-03-2010.mdb");
+        QCOMPARE(NomeFileSostituito("TarvoUpdater.exe"), "TarvoUpdater.ex_");
+        QCOMPARE(NomeFileSostituito("TarvoUpdater"), "TarvoUpdate_");
+    }
+
+    // One copy a day, replaced by each later exit of that day; the next day adds one.
+    void copiaGiornaliera()
+    {
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        fixture::manifestazione({{"Nom", "Prima"}});
+        QVERIFY(LavoriDiUscita().isEmpty());
+        QVERIFY(!Conn().isOpen());
+        QCOMPARE(copie(env), QStringList{"tarvodb-05-03-2010.mdb"});
+
+        env.apriDatabase();
+        fixture::manifestazione({{"Nom", "Seconda"}});
+        QVERIFY(LavoriDiUscita().isEmpty());
+        QCOMPARE(copie(env), QStringList{"tarvodb-05-03-2010.mdb"});
+        QCOMPARE(leggi(env.percorso("Backup/tarvodb-05-03-2010.mdb")), leggi(FileDatabase()));
+
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 6), QTime(9, 0)));
+        env.apriDatabase();
+        QVERIFY(LavoriDiUscita().isEmpty());
+        QCOMPARE(copie(env), (QStringList{"tarvodb-05-03-2010.mdb", "tarvodb-06-03-2010.mdb"}));
+    }
+
+    // A copy that cannot be written leaves the day's earlier copy whole, is reported, and the
+    // rest of the exit work still runs.
+    void copiaFallitaConservaLaPrecedente()
+    {
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
+        scrivi(copia, "copia del mattino");
+        bloccaTemporaneo(copia);
+        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "nuovo");
+
+        const QStringList errori = LavoriDiUscita();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"),
+                 qPrintable(errori[0]));
+        QCOMPARE(leggi(copia), "copia del mattino");
+        QCOMPARE(leggi(env.percorso(NomeFileAggiornatore())), "nuovo");
+    }
+
+    void copiaSenzaCartellaPossibile()
+    {
+        AmbienteTest env;
+        scrivi(env.percorso("Backup"), "un file, non una cartella");
+        const QStringList errori = LavoriDiUscita();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY(errori[0].startsWith("Impossibile Creare la Cartella delle Copie:\n"));
+    }
+
+    void consegnaAggiornatore_data()
+    {
+        QTest::addColumn<QByteArray>("nuovo");
+        QTest::addColumn<QByteArray>("attuale");
+        QTest::addColumn<QByteArray>("precedente");
+        QTest::addColumn<QByteArray>("attualeDopo");
+        QTest::addColumn<QByteArray>("precedenteDopo");
+        // An empty value: no such file.
+        QTest::newRow("no new updater") << QByteArray() << QByteArray("A") << QByteArray("P")
+                                        << QByteArray("A") << QByteArray("P");
+        QTest::newRow("new, none in place") << QByteArray("N") << QByteArray() << QByteArray()
+                                            << QByteArray("N") << QByteArray();
+        QTest::newRow("new replaces current") << QByteArray("N") << QByteArray("A") << QByteArray()
+                                              << QByteArray("N") << QByteArray("A");
+        QTest::newRow("older saved copy replaced")
+            << QByteArray("N") << QByteArray("A") << QByteArray("P") << QByteArray("N")
+            << QByteArray("A");
+    }
+    void consegnaAggiornatore()
+    {
+        QFETCH(QByteArray, nuovo);
+        QFETCH(QByteArray, attuale);
+        QFETCH(QByteArray, precedente);
+        QFETCH(QByteArray, attualeDopo);
+        QFETCH(QByteArray, precedenteDopo);
+        AmbienteTest env(false);
+        const QString fileNuovo = env.percorso("update/" + NomeFileAggiornatore());
+        const QString fileAttuale = env.percorso(NomeFileAggiornatore());
+        const QString filePrecedente = env.percorso(NomeFileSostituito(NomeFileAggiornatore()));
+        if (!nuovo.isEmpty()) {
+            scrivi(fileNuovo, nuovo);
+            QFile::setPermissions(fileNuovo, QFile::permissions(fileNuovo) | QFile::ExeOwner);
+        }
+        if (!attuale.isEmpty()) scrivi(fileAttuale, attuale);
+        if (!precedente.isEmpty()) scrivi(filePrecedente, precedente);
+        scrivi(env.percorso("update/tarvo.dat"), "estratto");
+        scrivi(env.percorso("update/sotto/resta.dat"), "resta");
+
+        QCOMPARE(ConsegnaAggiornatore(), QStringList());
+        QCOMPARE(leggi(fileAttuale), attualeDopo);
+        QCOMPARE(leggi(filePrecedente), precedenteDopo);
+        if (!nuovo.isEmpty()) QVERIFY(QFileInfo(fileAttuale).isExecutable());
+        // The update folder is emptied of files; its sub-folders stay.
+        QCOMPARE(QDir(env.percorso("update")).entryList(QDir::Files), QStringList());
+        QVERIFY(QFileInfo::exists(env.percorso("update/sotto/resta.dat")));
+        QVERIFY(!QFileInfo::exists(fileAttuale + ".tmp"));
+    }
+
+    // When the current updater cannot be saved it is not replaced, and the new one waits in
+    // update for the next exit.
+    void consegnaFallitaConservaAggiornatore()
+    {
+        AmbienteTest env(false);
+        const QString fileAttuale = env.percorso(NomeFileAggiornatore());
+        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "N");
+        scrivi(fileAttuale, "A");
+        bloccaTemporaneo(env.percorso(NomeFileSostituito(NomeFileAggiornatore())));
+
+        const QStringList errori = ConsegnaAggiornatore();
+        QCOMPARE(errori.size(), 1);
+        QVERIFY(errori[0].startsWith("Impossibile Installare il Nuovo Programma di Aggiornamento:\n"));
+        QCOMPARE(leggi(fileAttuale), "A");
+        QCOMPARE(leggi(env.percorso("update/" + NomeFileAggiornatore())), "N");
+    }
+
+    void istanzaUnica()
+    {
+        AmbienteTest env(false);
+        {
+            IstanzaUnica prima;
+            QVERIFY(prima.acquisisci());
+            IstanzaUnica seconda;
+            QVERIFY(!seconda.acquisisci());
+            // However long the first one has run.
+            QFile blocco(FileBloccoIstanza());
+            QVERIFY(blocco.open(QIODevice::ReadWrite));
+            QVERIFY(blocco.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                       QFileDevice::FileModificationTime));
+            blocco.close();
+            QVERIFY(!seconda.acquisisci());
+        }
+        IstanzaUnica dopo;
+        QVERIFY(dopo.acquisisci());
+    }
+
+    // A run that crashed leaves its lock file behind; its process is gone, so it does not count.
+    void bloccoDiUnAvvioCaduto()
+    {
+        AmbienteTest env(false);
+        QProcess morto;
+        morto.start("sleep", {"30"});
+        QVERIFY(morto.waitForStarted());
+        const qint64 pid = morto.processId();
+        morto.kill();
+        QVERIFY(morto.waitForFinished());
+        scrivi(FileBloccoIstanza(), QByteArray::number(pid) + "\ntarvo\n"
+                                        + QSysInfo::machineHostName().toUtf8() + "\n");
+        IstanzaUnica nuova;
+        QVERIFY(nuova.acquisisci());
+    }
+};
+
+TARVO_TEST_MAIN(TestUscita)
+#include "tst_uscita.moc"
