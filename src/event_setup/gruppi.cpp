@@ -27,6 +27,10 @@ std::optional<RifiutoGruppo> ValidaGruppo(const RigaGruppo &gruppo, const QList<
     if (gruppo.fattore.isEmpty())
         return rifiuto(Icona::Critico, regole.titoloMancante,
                        QStringLiteral("Inserire il Fattore Moltiplicativo"), CampoGruppo::Fattore);
+    // The key filter lets "," and "1,,5" through; such a factor would be stored as 0.
+    if (!LeggiNumeroVirgola(gruppo.fattore))
+        return rifiuto(Icona::Esclamazione, QLatin1String(TitoloNumeroErrato),
+                       QLatin1String(TestoNumeroErrato), CampoGruppo::Fattore);
 
     const QString da = gruppo.daAnno.trimmed();
     const QString a = gruppo.aAnno.trimmed();

@@ -39,8 +39,8 @@ struct RegoleGruppo {
 };
 
 // The first check the group fails, in the order the windows make them, or nullopt when it may be
-// listed or written. elenco holds the groups already there, in list order. The factor is checked
-// for presence only; whether it reads as a number is LeggiNumeroVirgola's.
+// listed or written. elenco holds the groups already there, in list order. The factor must read as
+// a decimal with a comma.
 std::optional<RifiutoGruppo> ValidaGruppo(const RigaGruppo &gruppo, const QList<RigaGruppo> &elenco,
                                           const RegoleGruppo &regole);
 

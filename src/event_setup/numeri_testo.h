@@ -15,7 +15,7 @@ double NumeroIniziale(const QString &testo);
 // number ("", ",", "1,,5", "1.5"). No thousands grouping is accepted.
 std::optional<double> LeggiNumeroVirgola(const QString &testo);
 
-// The refusal of a box whose text passes the key filter but is no number.
+// The refusal (exclamation icon) of a box whose text passes the key filter but is no number.
 inline constexpr const char *TitoloNumeroErrato = "Dato Errato";
 inline constexpr const char *TestoNumeroErrato = "Controllare il Numero Inserito";
 

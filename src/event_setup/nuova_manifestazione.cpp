@@ -32,8 +32,10 @@ private:
     QVariantList valori_;
 };
 
+// An empty box stands for 0, as an empty penalty box does.
 double decimaleVirgola(const QString &testo, const char *cosa)
 {
+    if (testo.isEmpty()) return 0;
     const auto v = LeggiNumeroVirgola(testo);
     if (!v)
         throw db::Errore(0, QStringLiteral("%1 non numerico: \"%2\"").arg(QLatin1String(cosa), testo));

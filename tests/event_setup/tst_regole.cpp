@@ -150,6 +150,13 @@ private slots:
         r = ValidaGruppo({" ", "", "", ""}, {}, regole);
         QCOMPARE(r->testo, "Inserire il Fattore Moltiplicativo");
         QCOMPARE(r->campo, CampoGruppo::Fattore);
+        // A factor that passes the key filter but is no number is refused, before the years.
+        for (const char *f : {",", "1,,5"}) {
+            r = ValidaGruppo({"A", f, "1960", "1950"}, {}, regole);
+            QCOMPARE(r->titolo, "Dato Errato");
+            QCOMPARE(r->testo, "Controllare il Numero Inserito");
+            QCOMPARE(r->campo, CampoGruppo::Fattore);
+        }
         // The row being modified is skipped, and only that one.
         const QList<RigaGruppo> elenco = {{"A", "1", "1930", "1940"}, {"B", "1", "1950", "1960"}};
         regole.rigaEsclusa = 0;

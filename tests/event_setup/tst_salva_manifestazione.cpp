@@ -139,7 +139,11 @@ private slots:
 
         d.penMaxAtt = true;
         d.penMax = "120";
+        d.fatNoASI = true;
+        d.numFatNoASI = "";  // emptied by the user: 0, like an empty penalty box
         id = SalvaNuovaManifestazione(d);
+        QCOMPARE(evento(id, "FatNoASI").toInt(), 1);
+        QCOMPARE(evento(id, "NumFatNoASI").toDouble(), 0.0);
         QCOMPARE(evento(id, "PenMax").toDouble(), 120.0);
         QCOMPARE(evento(id, "PenMaxNoASI").toDouble(), 40.0);
         QCOMPARE(righe("Squadre") + righe("Raggruppamenti"), 0);
