@@ -547,21 +547,33 @@ private slots:
         QVERIFY(w.p4.txtNom->isReadOnly());
     }
 
+    // The menu's way in: modal, and a save made there ends the modal run with the event current.
     void registrazione()
     {
         AmbienteTest env;
         DimenticaFinestre();
         RegistraFinestreImpostazione();
         QVERIFY(FinestraRegistrata("frmNuovaManifestazione"));
-        bool aperta = false;
+        bool modale = false;
         QTimer::singleShot(0, [&] {
             auto *d = qobject_cast<DialogoNuovaManifestazione *>(QApplication::activeModalWidget());
-            aperta = d && d->isModal();
+            if (!d) return;
+            modale = d->isModal();
+            d->passo1()->txtNom->setText("Dal Menu");
+            d->passo1()->cmdAvanti->click();
+            d->passo2()->cmdAvanti->click();
+            d->passo2Bis()->cmdAvanti->click();
+            d->passo3()->txtTem->setText("00:01:00");
+            d->passo3()->cmdAgg->click();
+            d->passo3()->cmdAvanti->click();
             env.messaggi.rispondi(Risposta::Si);
-            if (d) d->passo1()->cmdAnnulla->click();
+            d->passo4()->cmdSalva->click();
         });
         QVERIFY(ApriFinestraRegistrata("frmNuovaManifestazione", nullptr));
-        QVERIFY(aperta);
+        QVERIFY(modale);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(IDManCorrente != 0);
+        QCOMPARE(NomeManifestazione(), "Dal Menu");
     }
 };
 
