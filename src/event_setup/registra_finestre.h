@@ -1,0 +1,4 @@
+#pragma once
+// Registers the windows of event set-up that the main window opens by name: the new-event
+// wizard, "frmNuovaManifestazione".
+void RegistraFinestreImpostazione();

@@ -1,0 +1,55 @@
+#pragma once
+// Creating the named controls of the event set-up windows: every control carries its name as
+// objectName, which the windows and the tests find it by.
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QList>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+template <typename T> T *Controllo(QWidget *genitore, const char *nome)
+{
+    auto *w = new T(genitore);
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+inline QPushButton *Pulsante(QWidget *genitore, const char *nome, const char *testo)
+{
+    auto *p = Controllo<QPushButton>(genitore, nome);
+    p->setText(QString::fromUtf8(testo));
+    return p;
+}
+
+inline QLineEdit *Campo(QWidget *genitore, const char *nome)
+{
+    return Controllo<QLineEdit>(genitore, nome);
+}
+
+// A pick list: the user chooses one of its entries and cannot type another.
+inline QComboBox *Scelta(QWidget *genitore, const char *nome, const QStringList &voci)
+{
+    auto *c = Controllo<QComboBox>(genitore, nome);
+    c->addItems(voci);
+    return c;
+}
+
+// The tab order, in the order given.
+inline void OrdineTab(const QList<QWidget *> &ordine)
+{
+    for (qsizetype i = 1; i < ordine.size(); ++i) QWidget::setTabOrder(ordine[i - 1], ordine[i]);
+}
+
+// A row of buttons: the first ones at the left, the last one at the right.
+inline QHBoxLayout *FilaPulsanti(const QList<QPushButton *> &sinistra, QPushButton *destra)
+{
+    auto *fila = new QHBoxLayout;
+    for (QPushButton *p : sinistra) fila->addWidget(p);
+    fila->addStretch();
+    if (destra) fila->addWidget(destra);
+    return fila;
+}
