@@ -1,3 +1,6 @@
+#include "event_setup/registra_finestre.h"
+#include "registration/registra_finestre.h"
+#include "reports/registra_comandi.h"
 #include "shell/programma.h"
 
 #include <QApplication>
@@ -13,6 +16,9 @@ int main(int argc, char *argv[])
     // src/<subsystem>/registra_finestre.h). A menu entry whose window or command is not
     // registered stays in the menu, disabled.
     // --------------------------------------------------------------------------------------
+    RegistraFinestreImpostazione();
+    RegistraFinestreIscrizioni();
+    RegistraComandiReport();
 
     return AvviaTarvo();
 }
