@@ -68,12 +68,6 @@ QString TestoDecimale(double valore)
 
 QString CodicePrecisione(const QString &voce) { return voce.left(3).toUpper(); }
 
-bool DataValida(const QString &testo)
-{
-    return testo.size() == 10
-           && QDate::fromString(testo, QStringLiteral("dd/MM/yyyy")).isValid();
-}
-
 bool OrarioValido(const QString &testo)
 {
     static const QRegularExpression forma(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));

@@ -3,6 +3,8 @@
 // of a penalty box, a decimal typed with a comma, the precision code of a precision list, and the
 // plain decimal text of a computed number.
 
+#include "shell/date.h"
+
 #include <QString>
 #include <optional>
 
@@ -27,7 +29,5 @@ QString TestoDecimale(double valore);
 // characters, upper-cased.
 QString CodicePrecisione(const QString &voce);
 
-// "dd/mm/yyyy" naming a real day.
-bool DataValida(const QString &testo);
 // "hh:mm:ss" naming a time of day (hours 0-23, minutes and seconds 0-59).
 bool OrarioValido(const QString &testo);

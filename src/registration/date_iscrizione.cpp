@@ -20,8 +20,3 @@ QString DataPerMaschera(const QString &testo)
     return m.captured(1).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/')
            + m.captured(2).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') + m.captured(3);
 }
-
-bool DataValida(const QString &testo)
-{
-    return QDate::fromString(testo, QStringLiteral("dd/MM/yyyy")).isValid();
-}

@@ -2,6 +2,8 @@
 // Dates of a crew (birth, licence and policy expiry) are stored as "dd/mm/yyyy" texts; older rows
 // may hold a short year ("05/03/65") or one-digit day and month ("1/2/1960").
 
+#include "shell/date.h"
+
 #include <QString>
 
 // Pads the year part (after the last "/") to four digits with leading zeros; day and month are
@@ -13,5 +15,3 @@ QString NormalizzaData(const QString &testo);
 // month gets its leading zero ("1/2/1960" gives "01/02/1960"). Anything else as NormalizzaData.
 QString DataPerMaschera(const QString &testo);
 
-// True when testo is "dd/mm/yyyy" naming a real day.
-bool DataValida(const QString &testo);
