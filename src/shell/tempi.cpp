@@ -57,16 +57,26 @@ QString SecondiInOrario(std::int32_t n)
     return dueCifre(h) + QLatin1Char(':') + dueCifre(m) + QLatin1Char(':') + dueCifre(s);
 }
 
-Centesimi OrarioInCentesimi(QString testo)
+namespace {
+// The time of day that a time text begins with, in seconds; -1 when it begins with none.
+int secondiDelTesto(QString testo)
 {
-    const Centesimi cc = numeroIniziale(QStringView(testo).right(2));
     testo.replace(QLatin1Char(' '), QLatin1Char('0'));
     // Only a text of exactly five characters is read as hh:mm; otherwise the first eight.
     const QStringView ora = testo.size() == 5 ? QStringView(testo) : QStringView(testo).left(8);
-    const int secondi = ora.size() == 8 || testo.size() == 5 ? secondiDelGiorno(ora) : -1;
+    return ora.size() == 8 || testo.size() == 5 ? secondiDelGiorno(ora) : -1;
+}
+} // namespace
+
+Centesimi OrarioInCentesimi(QString testo)
+{
+    const Centesimi cc = numeroIniziale(QStringView(testo).right(2));
+    const int secondi = secondiDelTesto(testo);
     if (secondi < 0) return cc;
     return cc + secondi * 100;
 }
+
+bool OrarioLeggibile(const QString &testo) { return secondiDelTesto(testo) >= 0; }
 
 Centesimi DifferenzaOrari(Centesimi a, Centesimi b)
 {

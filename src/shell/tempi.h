@@ -16,5 +16,7 @@ QString SecondiInOrario(std::int32_t secondi);
 // Never fails: a text that is not a time of day gives only the value of its last two characters
 // (the hundredths), so "" gives 0. Blanks of a partly typed mask count as zeros.
 Centesimi OrarioInCentesimi(QString testo);
+// Whether OrarioInCentesimi reads the text as a time of day, not only as its hundredths.
+bool OrarioLeggibile(const QString &testo);
 // The distance of two times of day the shorter way round midnight.
 Centesimi DifferenzaOrari(Centesimi a, Centesimi b);

@@ -1,0 +1,39 @@
+#pragma once
+// Times typed and corrected by hand, crew after crew: the current event's crews on one side, the
+// chosen crew's time sheet with live penalties and total on the other; "+" and "-" step from crew
+// to crew and Enter moves to the next field.
+
+#include "timing/elenco_equipaggi.h"
+
+#include <QDialog>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class VistaFoglioTempi;
+
+class frmTempiManuale : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmTempiManuale(QWidget *genitore = nullptr);
+    ~frmTempiManuale() override;
+
+    VistaFoglioTempi *foglio() const { return foglio_; }
+    // The next (passo 1) or previous (-1) crew; nothing past either end.
+    void passaEquipaggio(int passo);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    void scegliEquipaggio(QTreeWidgetItem *voce);
+
+    std::vector<VoceEquipaggio> equipaggi_;
+    QTreeWidget *lstEq_;
+    QLabel *lblEqu_;
+    QLabel *lblTotPen_;
+    VistaFoglioTempi *foglio_;
+};

@@ -1,0 +1,207 @@
+#include "timing/vista_foglio_tempi.h"
+
+#include "platform/messaggi.h"
+#include "shell/db.h"
+#include "timing/griglie_foglio.h"
+#include "timing/linea_seriale.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
+
+void MostraErroreTempi(const db::Errore &errore)
+{
+    MostraErroreLinea({errore.numero(), errore.descrizione()});
+}
+
+namespace {
+
+// Digits start an edit; Delete and Backspace outside an edit ask to empty the cell; every other
+// character is dropped.
+class GrigliaTempi final : public QTableView {
+public:
+    GrigliaTempi(VistaFoglioTempi *vista) : QTableView(vista), vista_(vista) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *k) override
+    {
+        if (state() != EditingState
+            && (k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace)) {
+            vista_->cancellaCellaCorrente();
+            return;
+        }
+        const QString t = k->text();
+        if (!t.isEmpty() && t.at(0).isPrint() && SoloNumeriVal(t.at(0).unicode()) == 0) return;
+        QTableView::keyPressEvent(k);
+    }
+
+private:
+    VistaFoglioTempi *vista_;
+};
+
+void preparaGriglia(QTableView *g)
+{
+    g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    g->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+}
+
+} // namespace
+
+VistaFoglioTempi::VistaFoglioTempi(OpzioniFoglio opzioni, QWidget *genitore)
+    : QWidget(genitore), foglio_(opzioni)
+{
+    try {
+        parametri_ = LeggiParametri(IDManCorrente);
+        if (!parametri_.difetto.isEmpty())
+            MostraErroreTempi(db::Errore(parametri_.numeroDifetto, parametri_.difetto));
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+    }
+
+    grT_ = new GrigliaTempi(this);
+    grT_->setObjectName(QStringLiteral("grT"));
+    grS_ = new QTableView(this);
+    grS_->setObjectName(QStringLiteral("grS"));
+    vBar_ = new QScrollBar(Qt::Vertical, this);
+    vBar_->setObjectName(QStringLiteral("vBar"));
+
+    modelloTempi_ = new ModelloTempi(this, foglio_);
+    modelloRisultati_ = new ModelloRisultati(this, risultati_, foglio_);
+    delegato_ = new DelegatoFoglio(this);
+    grT_->setModel(modelloTempi_);
+    grT_->setItemDelegate(delegato_);
+    grT_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grT_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grT_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                          | QAbstractItemView::EditKeyPressed);
+    grT_->setTabKeyNavigation(true);
+    preparaGriglia(grT_);
+    grS_->setModel(modelloRisultati_);
+    grS_->setFocusPolicy(Qt::NoFocus);
+    grS_->setSelectionMode(QAbstractItemView::NoSelection);
+    grS_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grS_->setEnabled(false);
+    preparaGriglia(grS_);
+    grS_->verticalHeader()->setDefaultSectionSize(grT_->verticalHeader()->defaultSectionSize());
+
+    auto *righe = new QHBoxLayout(this);
+    righe->setContentsMargins(0, 0, 0, 0);
+    righe->setSpacing(0);
+    righe->addWidget(grT_, 5);
+    righe->addWidget(grS_, 3);
+    righe->addWidget(vBar_);
+
+    // The result grid shows from the same row as the time grid; the bar follows the current row
+    // and moves it.
+    connect(grT_->verticalScrollBar(), &QScrollBar::valueChanged, grS_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(grT_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &corrente) {
+                if (corrente.isValid()) vBar_->setValue(corrente.row() + 1);
+                allineaGriglie();
+            });
+    connect(vBar_, &QScrollBar::valueChanged, this, [this](int valore) {
+        const int riga = valore - 1;
+        if (riga < 0 || riga >= foglio_.righe()) return;
+        const QModelIndex c = grT_->currentIndex();
+        if (c.isValid() && c.row() == riga) return;
+        grT_->setCurrentIndex(
+            modelloTempi_->index(riga, c.isValid() ? c.column() : int(ColTempoStart)));
+    });
+}
+
+VistaFoglioTempi::~VistaFoglioTempi() = default;
+
+void VistaFoglioTempi::allineaGriglie()
+{
+    grS_->verticalScrollBar()->setValue(grT_->verticalScrollBar()->value());
+}
+
+void VistaFoglioTempi::impostaBarra()
+{
+    const int n = foglio_.righe();
+    vBar_->setRange(1, std::max(1, n));
+    vBar_->setSingleStep(1);
+    vBar_->setPageStep(std::max(1, n / 5));
+}
+
+void VistaFoglioTempi::showEvent(QShowEvent *evento)
+{
+    impostaBarra();
+    QWidget::showEvent(evento);
+}
+
+void VistaFoglioTempi::confermaEditorAperto()
+{
+    if (QWidget *editor = grT_->indexWidget(grT_->currentIndex())) delegato_->conferma(editor);
+}
+
+void VistaFoglioTempi::mostraEquipaggio(qint32 idEqu, bool asi)
+{
+    confermaEditorAperto();
+    try {
+        foglio_.mostraEquipaggio(idEqu, asi);
+    } catch (const db::Errore &e) {
+        foglio_.svuota();
+        MostraErroreTempi(e);
+    }
+    modelloTempi_->ricarica();
+    impostaBarra();
+    if (foglio_.righe() > 0) grT_->setCurrentIndex(modelloTempi_->index(0, ColTempoStart));
+    CalcolaTempiRiga();
+}
+
+void VistaFoglioTempi::ricarica()
+{
+    const QModelIndex c = grT_->currentIndex();
+    try {
+        foglio_.ricarica();
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+        return;
+    }
+    modelloTempi_->ricarica();
+    if (c.isValid() && c.row() < foglio_.righe())
+        grT_->setCurrentIndex(modelloTempi_->index(c.row(), c.column()));
+    CalcolaTempiRiga();
+}
+
+void VistaFoglioTempi::CalcolaTempiRiga()
+{
+    risultati_ = ::CalcolaTempiRiga(parametri_, foglio_.tutteLeRighe(), foglio_.asi());
+    modelloRisultati_->ricarica();
+    allineaGriglie();
+    emit totaleCambiato(TestoNumero(risultati_.totale));
+}
+
+bool VistaFoglioTempi::modificaCella(int riga, int colonna, const QString &testo)
+{
+    std::vector<int> cambiate;
+    try {
+        cambiate = foglio_.modifica(riga, colonna, testo);
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+        return false;
+    }
+    if (cambiate.empty()) return false;
+    for (int r : cambiate) modelloTempi_->righeCambiate(r);
+    emit scritto();
+    CalcolaTempiRiga();
+    return true;
+}
+
+void VistaFoglioTempi::cancellaCellaCorrente()
+{
+    const QModelIndex c = grT_->currentIndex();
+    if (!c.isValid() || c.column() < ColTempoStart) return;
+    if (!Domanda(QStringLiteral("Conferma Cancellazione"),
+                 QStringLiteral("Cancellare il Tempo Selezionato ?")))
+        return;
+    modificaCella(c.row(), c.column(), QString());
+}
