@@ -2,6 +2,7 @@
 #include "registration/registra_finestre.h"
 #include "reports/registra_comandi.h"
 #include "shell/programma.h"
+#include "timing/registra_finestre.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     // --------------------------------------------------------------------------------------
     RegistraFinestreImpostazione();
     RegistraFinestreIscrizioni();
+    RegistraFinestreTempi();
     RegistraComandiReport();
 
     return AvviaTarvo();
