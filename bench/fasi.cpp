@@ -1,6 +1,7 @@
 #include "fasi.h"
 
 #include "evento_sintetico.h"
+#include "scoring/classifiche.h"
 #include "scoring/penalita.h"
 #include "scoring/punteggio_manifestazione.h"
 #include "scoring/somme.h"
@@ -75,6 +76,19 @@ void perProva(Banco &banco)
                      .arg(somma, 0, 'f', 2);
 }
 
+// The overall classification as a silent caller builds it: checks, scoring, the table written in
+// one transaction, the connections closed and reopened.
+void classificaAssoluta(Banco &banco)
+{
+    if (!GeneraClassifica(0, 0, QString(), false, true, false, true, false))
+        throw db::Errore(-1, QStringLiteral("classifica non costruita"));
+    banco.nota = QStringLiteral("%1 places, %2 excluded")
+                     .arg(db::valore(QStringLiteral("SELECT count(*) FROM Classifica")).toInt())
+                     .arg(db::valore(QStringLiteral("SELECT count(*) FROM Classifica WHERE Pen=?"),
+                                     {PenalitaEsclusione})
+                              .toInt());
+}
+
 } // namespace
 
 std::vector<Fase> FasiBanco()
@@ -87,6 +101,7 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("writing times"), RegistraTempiSintetici, false, nessuno},
         {pavimentoNome, pavimento, true, nessuno},
         {QStringLiteral("scoring every crew"), punteggio, true, pavimentoNome},
+        {QStringLiteral("overall classification"), classificaAssoluta, true, pavimentoNome},
         {QStringLiteral("per-crew routines (sample)"), perChiamata, false, pavimentoNome},
         {QStringLiteral("per-test routine (sample)"), perProva, false, pavimentoNome},
     };

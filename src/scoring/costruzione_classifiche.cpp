@@ -1,0 +1,83 @@
+#include "scoring/costruzione_classifiche.h"
+
+#include "platform/messaggi.h"
+#include "scoring/classifiche.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+
+#include <QtDebug>
+
+namespace classifiche {
+
+const QString TitoloRifiuto = QStringLiteral("Impossibile Generare la Classsifica");
+
+bool Intrappola(const std::function<bool()> &costruzione)
+{
+    int numero = 0;
+    QString descrizione;
+    try {
+        return costruzione();
+    } catch (const db::Errore &e) {
+        numero = e.numero();
+        descrizione = e.descrizione();
+    } catch (const std::exception &e) {
+        numero = -1;
+        descrizione = QString::fromLocal8Bit(e.what());
+    }
+    Messaggio(Icona::Critico, QStringLiteral("Attenzione"), TestoErrore(numero, descrizione));
+    return false;
+}
+
+bool GiornoValido(const QString &giorno)
+{
+    if (giorno.isEmpty() || DataDelGiorno(giorno)) return true;
+    Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), QStringLiteral("Data NON Valida"));
+    return false;
+}
+
+bool AnniValidi(const ParametriPunteggio &parametri)
+{
+    if (!parametri.fatAnn) return true;
+    const QString elenco = ElencoAnomalieEquipaggi(parametri.fatNoASI);
+    if (elenco.isEmpty()) return true;
+    Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Generare la Classifica"),
+              QStringLiteral("La Manifestazione Prevede il Calcolo delle\r\n"
+                             "Penalità con il Coeffciente per Anno, ma gli Anni\r\n"
+                             "dei seguenti Equipaggi sono Mancanti o Incorretti\r\n\r\n")
+                  + elenco);
+    return false;
+}
+
+bool ProveNonSvolte(const PunteggioManifestazione &m, const QString &giorno)
+{
+    for (int i : m.seleziona(giorno, false).prove)
+        if (!m.prove()[size_t(i)].svolta) return true;
+    return false;
+}
+
+void AggiungiEscluso(QString &testo, const DatiEquipaggio &e)
+{
+    testo += testo.isEmpty() ? QStringLiteral("Esclusi : N. ") : QStringLiteral(" - N. ");
+    testo += QString::number(e.num) + QLatin1Char(' ') + e.motEsc;
+}
+
+QString Unisci(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
+
+UscitaClassifiche *Uscita(const QString &cosa)
+{
+    UscitaClassifiche *u = UscitaClassificheCorrente();
+    if (!u) qWarning("Nessuna uscita installata per %s", qPrintable(cosa));
+    return u;
+}
+
+} // namespace classifiche
+
+bool ControllaManifestazioneCorrente(const QString &titoloRifiuto)
+{
+    if (IDManCorrente != 0
+        && db::valore(QStringLiteral("SELECT IDMan FROM Manifestazioni WHERE IDMan=?"), {IDManCorrente})
+               .isValid())
+        return true;
+    Messaggio(Icona::Esclamazione, titoloRifiuto, QStringLiteral("Nessuna Manifestazione Attiva"));
+    return false;
+}

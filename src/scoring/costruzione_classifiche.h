@@ -1,0 +1,39 @@
+#pragma once
+// What the builders of the classification tables share: their refusals, the vehicle-year check,
+// the excluded-crews text, the trapping of failures and the hand-over to the output.
+
+#include "scoring/punteggio_manifestazione.h"
+#include "scoring/uscita_classifiche.h"
+
+#include <QString>
+#include <functional>
+
+namespace classifiche {
+
+// The refusal title of the classifications, as the users know it.
+extern const QString TitoloRifiuto;
+
+// Runs a build; a failure of the database or of any step is shown as "Errore : n -->
+// description" and the build counts as not done (its transaction has rolled back).
+bool Intrappola(const std::function<bool()> &costruzione);
+
+// "" passes; else the day must be a date d/m/yyyy, or "Data NON Valida" is shown.
+bool GiornoValido(const QString &giorno);
+
+// With the year coefficient on, every vehicle year the coefficient reads must be there and
+// plausible; else the box naming the crews is shown and false returned.
+bool AnniValidi(const ParametriPunteggio &parametri);
+
+// Whether a test the build counts for that day (or the whole event) is not done yet.
+bool ProveNonSvolte(const PunteggioManifestazione &m, const QString &giorno);
+
+// Appends the crew to the excluded-crews text: "Esclusi : N. 12 reason - N. 31 reason".
+void AggiungiEscluso(QString &testo, const DatiEquipaggio &e);
+
+// Two parts joined by one blank, which stays when a part is empty.
+QString Unisci(const QString &a, const QString &b);
+
+// The installed output, or nullptr (with a warning naming what is left unshown).
+UscitaClassifiche *Uscita(const QString &cosa);
+
+} // namespace classifiche
