@@ -1,8 +1,10 @@
 #include "reports/registra_comandi.h"
 
 #include "reports/anteprima.h"
+#include "reports/comandi_classifiche.h"
 #include "reports/excel/esporta_excel.h"
 #include "reports/stampa_report.h"
+#include "reports/uscita_classifiche_report.h"
 #include "shell/comandi.h"
 #include "shell/database.h"
 #include "shell/requisiti.h"
@@ -27,6 +29,8 @@ Comando listaExcel(const QString &chiave, const QString &titolo)
 void RegistraComandiReport()
 {
     InstallaAnteprimaReport();
+    InstallaUscitaClassifiche(EsportaExcel);
+    for (const auto &[nome, comando] : ComandiClassifiche()) RegistraComando(nome, comando);
 
     RegistraComando(QStringLiteral("mnuStampaListaDiPartenzaExcel"),
                     listaExcel(QStringLiteral("Lista"), QStringLiteral("Lista di Partenza")));

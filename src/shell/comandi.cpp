@@ -16,4 +16,6 @@ bool ComandoRegistrato(const QString &nome) { return registro().contiene(nome); 
 
 bool EseguiComando(const QString &nome, QWidget *genitore) { return registro().esegui(nome, genitore); }
 
+QStringList ComandiRegistrati() { return registro().nomi(); }
+
 void DimenticaComandi() { registro().svuota(); }

@@ -5,6 +5,7 @@
 // registers it at start; a menu entry whose command is not registered stays present but disabled.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -16,5 +17,6 @@ void RegistraComando(const QString &nome, Comando comando);
 bool ComandoRegistrato(const QString &nome);
 // false when nothing is registered under that name.
 bool EseguiComando(const QString &nome, QWidget *genitore);
+QStringList ComandiRegistrati();
 // Tests only: forget every registration.
 void DimenticaComandi();

@@ -19,4 +19,6 @@ bool ApriFinestraRegistrata(const QString &nome, QWidget *genitore, const QVaria
     return registro().esegui(nome, genitore, parametri);
 }
 
+QStringList FinestreRegistrate() { return registro().nomi(); }
+
 void DimenticaFinestre() { registro().svuota(); }

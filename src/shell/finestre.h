@@ -5,6 +5,7 @@
 // registered stays present but disabled.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -19,5 +20,6 @@ bool FinestraRegistrata(const QString &nome);
 // false when nothing is registered under that name.
 bool ApriFinestraRegistrata(const QString &nome, QWidget *genitore,
                             const QVariantMap &parametri = {});
+QStringList FinestreRegistrate();
 // Tests only: forget every registration.
 void DimenticaFinestre();

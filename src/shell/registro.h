@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 template <typename Apertura>
 class Registro {
@@ -19,6 +20,7 @@ public:
         apri(std::forward<Argomenti>(argomenti)...);
         return true;
     }
+    QStringList nomi() const { return voci_.keys(); }
     void svuota() { voci_.clear(); }
 
 private:
