@@ -6,6 +6,7 @@
 #include "shell/aiuti.h"
 #include "shell/avvio.h"
 #include "shell/comandi.h"
+#include "shell/controllo_aggiornamento.h"
 #include "shell/db.h"
 #include "shell/elimina_manifestazione.h"
 #include "shell/finestre.h"
@@ -206,6 +207,13 @@ void frmMain::eseguiInterna(const QString &nome)
     } else if (nome == QLatin1String("mnuInformazioni")) {
         frmInformazioni finestra(this);
         finestra.exec();
+    } else if (nome == QLatin1String("mnuUpdateTarvo")) {
+        // The updater replaces the program's files: end now, without the exit work.
+        if (ControllaAggiornamento(this)) {
+            uscitaFatta = true;
+            hide();
+            emit chiusa();
+        }
     } else if (nome == QLatin1String("mnuEsci")) {
         close();
     }

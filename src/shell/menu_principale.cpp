@@ -144,7 +144,7 @@ std::vector<VoceMenu> tabella()
         separatore(1),
         comando(1, "Pubblicazione Manifestazione", "mnuPubblicazioneManifestazione"),
         separatore(1),
-        comando(1, "Aggiornamento sofwtare via Internet", "mnuUpdateTarvo"),
+        interna(1, "Aggiornamento sofwtare via Internet", "mnuUpdateTarvo"),
 
         interna(0, "Info", "mnuInformazioni"),
         interna(0, "Esci", "mnuEsci"),
