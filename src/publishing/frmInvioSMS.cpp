@@ -120,7 +120,13 @@ QString frmInvioSMS::fileLog() { return QDir(PercorsoDati).filePath(QStringLiter
 void frmInvioSMS::CaricaEquipaggi()
 {
     lstEqu_->clear();
-    for (const EquipaggioSMS &e : CaricaEquipaggiSMS()) {
+    std::vector<EquipaggioSMS> equipaggi;
+    try {
+        equipaggi = CaricaEquipaggiSMS();
+    } catch (const db::Errore &e) {
+        Messaggio(Icona::Critico, QStringLiteral("Attenzione"), TestoErrore(e.numero(), e.descrizione()));
+    }
+    for (const EquipaggioSMS &e : equipaggi) {
         auto *riga = new QTreeWidgetItem(lstEqu_);
         riga->setText(Num, QString::number(e.num));
         riga->setText(Conducente, e.conducente);
