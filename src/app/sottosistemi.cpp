@@ -1,6 +1,7 @@
 #include "app/sottosistemi.h"
 
 #include "event_setup/registra_finestre.h"
+#include "publishing/registra_finestre.h"
 #include "registration/registra_finestre.h"
 #include "reports/registra_comandi.h"
 #include "timing/registra_finestre.h"
@@ -11,4 +12,5 @@ void RegistraSottosistemi()
     RegistraFinestreIscrizioni();
     RegistraFinestreTempi();
     RegistraComandiReport();
+    RegistraFinestrePubblicazione();
 }

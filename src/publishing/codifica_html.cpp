@@ -1,0 +1,35 @@
+#include "publishing/codifica_html.h"
+
+QString &CodificaHTML(QString &testo)
+{
+    // The ampersand goes first, so the ampersands of the entities brought in later stay as they are.
+    static const struct {
+        char16_t carattere;
+        const char *entita;
+    } sostituzioni[] = {
+        {u'&', "&amp;"},      {u'"', "&quot;"},     {u'\u00A3', "&pound;"}, {u'<', "&lt;"},
+        {u'>', "&gt;"},       {u'\u00E8', "&egrave;"}, {u'\u00E9', "&eacute;"},
+        {u'\u00E0', "&agrave;"}, {u'\u00EC', "&igrave;"}, {u'\u00F2', "&ograve;"},
+        {u'\u00F9', "&ugrave;"}, {u'\u00E7', "&ccedil;"}, {u'\u00B0', "&deg;"},
+    };
+    for (const auto &s : sostituzioni)
+        testo.replace(QChar(s.carattere), QLatin1String(s.entita), Qt::CaseSensitive);
+    return testo;
+}
+
+QString TestoHTML(const QString &testo)
+{
+    QString r;
+    r.reserve(testo.size());
+    for (const QChar c : testo) {
+        switch (c.unicode()) {
+        case u'&': r += QLatin1String("&amp;"); break;
+        case u'<': r += QLatin1String("&lt;"); break;
+        case u'>': r += QLatin1String("&gt;"); break;
+        case u'"': r += QLatin1String("&quot;"); break;
+        case u'\'': r += QLatin1String("&#39;"); break;
+        default: r += c;
+        }
+    }
+    return r;
+}

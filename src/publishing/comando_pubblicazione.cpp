@@ -1,0 +1,58 @@
+#include "publishing/comando_pubblicazione.h"
+
+#include "platform/messaggi.h"
+#include "publishing/frmPubblicazione.h"
+#include "publishing/pagine_sito.h"
+#include "publishing/pubblicazione.h"
+#include "shell/requisiti.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+SceltaFileSalvataggio &scelta()
+{
+    static SceltaFileSalvataggio s;
+    return s;
+}
+
+QString scegli(QWidget *genitore, const QString &titolo, const QString &nome)
+{
+    if (scelta()) return scelta()(genitore, titolo, nome);
+    // The overwrite question is ours, with its own words.
+    return QFileDialog::getSaveFileName(genitore, titolo, nome, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+} // namespace
+
+void ImpostaSceltaFileSalvataggio(SceltaFileSalvataggio s) { scelta() = std::move(s); }
+
+void PubblicaManifestazioneCorrente(QWidget *genitore)
+{
+    if (!ControlloManifestazione(QStringLiteral("Impossibile Pubblicare la Manifestazione"))) return;
+    QString percorso;
+    for (;;) {
+        percorso = scegli(genitore, QStringLiteral("Pubblicazione Manifestazione"),
+                          QLatin1String(PaginaIniziale));
+        if (percorso.isEmpty()) return;
+        if (NomePaginaIniziale(percorso)) break;
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
+                  QStringLiteral("Non E' Consentito Cambiare il Nome del File"));
+    }
+    // The site always goes into the folder of the chosen name, its start page named start.htm.
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    if (QFileInfo::exists(QDir(cartella).filePath(QLatin1String(PaginaIniziale))) &&
+        !Domanda(QStringLiteral("Sovrascrittura Pubblicazione"),
+                 QStringLiteral("Nella Cartella Selezionata Esiste Gi\u00E0 Una Manifestazione "
+                                "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?")))
+        return;
+    // The old pages in "files" are replaced by the run only once the new site is complete.
+    if (!QDir(cartella).mkpath(QLatin1String(CartellaPagine))) return;
+
+    frmPubblicazione finestra(genitore);
+    finestra.CartellaPubblicazione = cartella;
+    finestra.exec();
+}

@@ -1,0 +1,112 @@
+#include "publishing/pagina_html.h"
+
+#include "publishing/codifica_html.h"
+#include "shell/versione.h"
+
+#include <QLocale>
+
+ErrorePubblicazione::ErrorePubblicazione(int numero, const QString &descrizione)
+    : std::runtime_error(descrizione.toStdString()), numero_(numero), descrizione_(descrizione)
+{
+}
+
+PaginaHTML::PaginaHTML(const QString &percorso) : file_(percorso)
+{
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw ErrorePubblicazione(int(file_.error()), file_.errorString() + QLatin1String(" (") +
+                                                          percorso + QLatin1Char(')'));
+}
+
+void PaginaHTML::riga(const QString &testo)
+{
+    const QByteArray dati = Latin1ConRiferimenti(testo) + "\r\n";
+    if (file_.write(dati) != dati.size())
+        throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+}
+
+void PaginaHTML::chiudi()
+{
+    if (!file_.flush()) throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+    file_.close();
+    if (file_.error() != QFileDevice::NoError)
+        throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+}
+
+QByteArray Latin1ConRiferimenti(const QString &testo)
+{
+    QByteArray r;
+    r.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const QChar c = testo.at(i);
+        if (c.unicode() <= 0xFF) {
+            r += char(c.unicode());
+            continue;
+        }
+        char32_t codice = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < testo.size() && testo.at(i + 1).isLowSurrogate())
+            codice = QChar::surrogateToUcs4(c, testo.at(++i));
+        r += "&#" + QByteArray::number(quint32(codice)) + ';';
+    }
+    return r;
+}
+
+QString NumeroGenerale(double valore)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(valore, 'g', 15);
+}
+
+bool ValoreNumerico(const QVariant &valore)
+{
+    switch (valore.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+bool ValoreVuoto(const QVariant &valore)
+{
+    return valore.isNull() || valore.toString().trimmed().isEmpty();
+}
+
+QString TestoValore(const QVariant &valore)
+{
+    if (valore.isNull()) return QString();
+    if (valore.typeId() == QMetaType::Double || valore.typeId() == QMetaType::Float)
+        return NumeroGenerale(valore.toDouble());
+    if (ValoreNumerico(valore)) return valore.toString();
+    return TestoHTML(valore.toString());
+}
+
+QString ValoreSolo(const QVariant &valore)
+{
+    if (valore.isNull() || !ValoreNumerico(valore)) return TestoValore(valore);
+    const QString testo = TestoValore(valore);
+    return (testo.startsWith(QLatin1Char('-')) ? testo : QLatin1Char(' ') + testo) +
+           QLatin1Char(' ');
+}
+
+void ScriviCornice(PaginaHTML &pagina, const QString &nomeCodificato, const QString &fineTitolo)
+{
+    const QString prodotto = QLatin1String(NomeProdotto);
+    pagina.riga(QStringLiteral("<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN' "
+                               "'http://www.w3.org/TR/html4/loose.dtd'>"));
+    pagina.riga(QLatin1String("<html><head><title>") + prodotto + QLatin1String(" - ") +
+                nomeCodificato + fineTitolo);
+    pagina.riga(QStringLiteral(
+        "<meta http-equiv='Content-Type' content='text/html; charset=iso-8859-1'>"));
+    pagina.riga(QStringLiteral("</head><body>"));
+    pagina.riga(QStringLiteral(
+        "<font face='Verdana, Arial, Helvetica, sans-serif' size='-1'><strong><em>"));
+    pagina.riga(prodotto + QLatin1Char(' ') + VersioneProgramma() +
+                QLatin1String("</em></strong></font>"));
+    pagina.riga(QStringLiteral("</p><p align='center'><font face='Arial, Helvetica, sans-serif' "
+                               "size='+2'><strong><em>"));
+    pagina.riga(nomeCodificato + QLatin1String("</em></strong></font></p>"));
+}

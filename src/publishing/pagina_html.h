@@ -1,0 +1,54 @@
+#pragma once
+// One page of the published site, written line by line: every line ends with CR LF, and the text
+// goes out in ISO-8859-1 as the pages declare; a character that code page lacks is written as a
+// numeric character reference, so no letter of a name is lost or mangled.
+
+#include <QFile>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
+
+// A page that could not be created, written or moved into place.
+class ErrorePubblicazione : public std::runtime_error {
+public:
+    ErrorePubblicazione(int numero, const QString &descrizione);
+    int numero() const { return numero_; }
+    const QString &descrizione() const { return descrizione_; }
+
+private:
+    int numero_;
+    QString descrizione_;
+};
+
+class PaginaHTML {
+public:
+    // Creates (or empties) the file. Throws ErrorePubblicazione.
+    explicit PaginaHTML(const QString &percorso);
+    PaginaHTML(const PaginaHTML &) = delete;
+    PaginaHTML &operator=(const PaginaHTML &) = delete;
+
+    void riga(const QString &testo);
+    // Flushes and closes; throws when the data did not reach the file.
+    void chiudi();
+
+private:
+    QFile file_;
+};
+
+// The line bytes of a text: ISO-8859-1, other characters as "&#n;".
+QByteArray Latin1ConRiferimenti(const QString &testo);
+
+// A stored value in its default text form, ready for a page: nothing for Null, numbers with the
+// locale's decimal separator and only the decimals they have, texts escaped (TestoHTML).
+QString TestoValore(const QVariant &valore);
+// A value making up a whole line: a number between blanks (its minus sign in place of the first
+// blank), a text as TestoValore gives it.
+QString ValoreSolo(const QVariant &valore);
+// A number in the general format: no grouping, no trailing zeros, the locale's separator.
+QString NumeroGenerale(double valore);
+bool ValoreNumerico(const QVariant &valore);
+// Null, or a text of blanks.
+bool ValoreVuoto(const QVariant &valore);
+
+// The eight lines every page begins with; fineTitolo closes the title (it ends with "</title>").
+void ScriviCornice(PaginaHTML &pagina, const QString &nomeCodificato, const QString &fineTitolo);

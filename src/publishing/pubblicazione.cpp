@@ -1,0 +1,166 @@
+#include "publishing/pubblicazione.h"
+
+#include "publishing/codifica_html.h"
+#include "publishing/pagina_html.h"
+#include "publishing/pagine_sito.h"
+#include "publishing/schede_html.h"
+#include "platform/messaggi.h"
+#include "scoring/classifiche.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+CostruzioneSchede &costruzioneSchede()
+{
+    static CostruzioneSchede c;
+    return c;
+}
+
+// A build that refused has shown its own box; the run stops there.
+struct CostruzioneRifiutata {};
+
+void richiedi(bool costruita)
+{
+    if (!costruita) throw CostruzioneRifiutata{};
+}
+
+void sposta(const QString &da, const QString &a)
+{
+    std::error_code errore;
+    // rename replaces an existing target in one step.
+    std::filesystem::rename(da.toStdString(), a.toStdString(), errore);
+    if (errore)
+        throw ErrorePubblicazione(errore.value(), QString::fromStdString(errore.message()) +
+                                                      QLatin1String(" (") + a + QLatin1Char(')'));
+}
+
+} // namespace
+
+void ImpostaCostruzioneSchede(CostruzioneSchede costruzione)
+{
+    costruzioneSchede() = std::move(costruzione);
+}
+
+bool NomePaginaIniziale(const QString &percorso)
+{
+    return percorso.right(9).toUpper() == QLatin1String("START.HTM");
+}
+
+Pubblicazione::Pubblicazione(const QString &cartella, Stato stato)
+    : cartella_(cartella), stato_(std::move(stato))
+{
+}
+
+void Pubblicazione::stato(const QString &testo) const
+{
+    if (stato_) stato_(testo);
+}
+
+bool Pubblicazione::esegui()
+{
+    const QString titolo = QStringLiteral("Impossibile Pubblicare");
+    try {
+        QTemporaryDir temporanea(QDir(cartella_).filePath(QStringLiteral(".pubblicazione-XXXXXX")));
+        if (!temporanea.isValid())
+            throw ErrorePubblicazione(0, temporanea.errorString() + QLatin1String(" (") +
+                                             cartella_ + QLatin1Char(')'));
+        scrivi(temporanea.path());
+        installa(temporanea.path());
+        return true;
+    } catch (const CostruzioneRifiutata &) {
+        return false;
+    } catch (const ErrorePubblicazione &e) {
+        Messaggio(Icona::Esclamazione, titolo, TestoErrore(e.numero(), e.descrizione()));
+    } catch (const db::Errore &e) {
+        Messaggio(Icona::Esclamazione, titolo, TestoErrore(e.numero(), e.descrizione()));
+    }
+    return false;
+}
+
+void Pubblicazione::scrivi(const QString &radice)
+{
+    const qint32 idMan = IDManCorrente;
+    QString nome = NomeManifestazione();
+    const QString nomeCodificato = CodificaHTML(nome);
+    const QString files = radice + QLatin1Char('/') + QLatin1String(CartellaPagine);
+    if (!QDir().mkpath(files)) throw ErrorePubblicazione(0, files);
+    const auto nuova = [&](const QString &file, const QString &fineTitolo) {
+        auto p = std::make_unique<PaginaHTML>(files + QLatin1Char('/') + file);
+        ScriviCornice(*p, nomeCodificato, fineTitolo);
+        return p;
+    };
+
+    stato(QStringLiteral("Creazione Pagina Iniziale"));
+    {
+        PaginaHTML p(radice + QLatin1Char('/') + QLatin1String(PaginaIniziale));
+        ScriviCornice(p, nomeCodificato, QStringLiteral("</title>"));
+        ScriviPaginaIniziale(p, idMan);
+        p.chiudi();
+    }
+
+    // Every classification counts all the tests of the event, done or not, and keeps the
+    // vehicle-year check.
+    const auto classifica = [&](const QString &etichetta, const QString &file,
+                                const QString &titolo, qint16 filtroASI, qint32 idGruppo) {
+        stato(etichetta);
+        auto p = nuova(file, QLatin1String(" - ") + titolo + QLatin1String("</title>"));
+        ScriviTitoloClassifica(*p, titolo);
+        richiedi(GeneraClassifica(filtroASI, idGruppo, QString(), false, true, false, false, false));
+        ScriviTabellaClassifica(*p);
+        p->chiudi();
+    };
+    classifica(QStringLiteral("Creazione Classifica Assoluta"), QStringLiteral("assoluta.htm"),
+               QStringLiteral("Classifica Assoluta"), 0, 0);
+    classifica(QStringLiteral("Creazione Classifica ASI"), QStringLiteral("asi.htm"),
+               QStringLiteral("Classifica ASI"), 1, 0);
+    classifica(QStringLiteral("Creazione Classifica NON ASI"), QStringLiteral("noasi.htm"),
+               QStringLiteral("Classifica NON ASI"), 2, 0);
+    // The lists are read whole first: every build closes and reopens the connections.
+    for (const VoceElenco &g : ElencoGruppi(idMan))
+        classifica(QLatin1String("Creazione Classifica Raggruppamento : \n") + g.nome,
+                   QLatin1String("CR") + QString::number(g.id) + QLatin1String(".htm"),
+                   QLatin1String("Classifica di Raggruppamento : ") + TestoHTML(g.nome), 0, g.id);
+
+    const std::vector<VoceElenco> squadre = ElencoSquadre(idMan);
+    if (!squadre.empty()) {
+        stato(QStringLiteral("Creazione Classifica per Squadre"));
+        auto p = nuova(QStringLiteral("squadre.htm"),
+                       QStringLiteral(" - Classifica per Squadre </title>"));
+        ScriviTitoloSquadre(*p);
+        richiedi(GeneraClassificaSquadre(QString(), false, true, false, false));
+        ScriviTabellaSquadre(*p, squadre);
+        p->chiudi();
+    }
+
+    stato(QStringLiteral("Elaborazione Schede Individuali"));
+    // Without the score-card build the table may hold another event's cards: none is written.
+    if (costruzioneSchede() && costruzioneSchede()())
+        ScriviSchede(files, nomeCodificato, [this](qint32 num) {
+            stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ") +
+                  QString::number(num));
+        });
+}
+
+void Pubblicazione::installa(const QString &radice)
+{
+    const QDir destinazione(cartella_ + QLatin1Char('/') + QLatin1String(CartellaPagine));
+    if (!destinazione.exists() && !QDir().mkpath(destinazione.path()))
+        throw ErrorePubblicazione(0, destinazione.path());
+    // The pages of the previous publication go only now that the new ones are complete; its
+    // sub-folders are left alone.
+    for (const QFileInfo &f : destinazione.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!QFile::remove(f.absoluteFilePath()))
+            throw ErrorePubblicazione(0, f.absoluteFilePath());
+    const QDir pagine(radice + QLatin1Char('/') + QLatin1String(CartellaPagine));
+    for (const QString &file : pagine.entryList(QDir::Files))
+        sposta(pagine.filePath(file), destinazione.filePath(file));
+    // The start page last: it links to everything above.
+    sposta(radice + QLatin1Char('/') + QLatin1String(PaginaIniziale),
+           QDir(cartella_).filePath(QLatin1String(PaginaIniziale)));
+}

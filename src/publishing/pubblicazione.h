@@ -1,0 +1,42 @@
+#pragma once
+// The publication of the current event as a static site: "start.htm" in the chosen folder and,
+// in its sub-folder "files", a page per classification and a score card per crew. Every
+// classification is rebuilt silently from all the tests of the event before its page is written.
+//
+// The site is written into a temporary folder beside the target first and moved into place only
+// when every page is complete: a build that refuses, or a page that cannot be written, leaves the
+// site that was there before untouched.
+
+#include <QString>
+#include <functional>
+
+// The score-card table Schede rebuilt for every crew of the current event, with places; false
+// when it was not rebuilt. The reports subsystem owns that build and installs it at start.
+using CostruzioneSchede = std::function<bool()>;
+void ImpostaCostruzioneSchede(CostruzioneSchede costruzione);
+
+// The fixed name of the start page, which the user picks to choose the folder.
+inline constexpr const char *PaginaIniziale = "start.htm";
+
+// Whether a chosen path names the start page (its last nine characters, in any letter case).
+bool NomePaginaIniziale(const QString &percorso);
+
+class Pubblicazione {
+public:
+    using Stato = std::function<void(const QString &)>;
+
+    // cartella receives "start.htm" and the sub-folder "files"; stato is told each step.
+    Pubblicazione(const QString &cartella, Stato stato);
+
+    // Writes the whole site. False when it stopped: a build refused (its own box has said why)
+    // or a page could not be written ("Impossibile Pubblicare" with the error).
+    bool esegui();
+
+private:
+    void scrivi(const QString &cartellaTemporanea);
+    void installa(const QString &cartellaTemporanea);
+    void stato(const QString &testo) const;
+
+    QString cartella_;
+    Stato stato_;
+};

@@ -1,0 +1,307 @@
+#include "publishing/canale_sms.h"
+#include "publishing/comando_pubblicazione.h"
+#include "publishing/frmInvioSMS.h"
+#include "publishing/frmPubblicazione.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "sito_letto.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+// The GSM device as the tests play it: every call recorded, some numbers refused, and a hook
+// that acts while an SMS is under way (as the user would between two SMS).
+struct CanaleRegistrato final : CanaleSMS {
+    struct Invio {
+        QString dispositivo, numero, testo, stato;
+    };
+    QList<Invio> invii;
+    QSet<QString> rifiutati;
+    std::function<void(int)> durante;
+    QStatusBar *barra = nullptr;
+
+    QStringList dispositivi() override { return {QStringLiteral("/dev/modem-prova")}; }
+    EsitoSMS invia(const QString &dispositivo, const QString &numero, const QString &testo,
+                   const QString &) override
+    {
+        invii.append({dispositivo, numero, testo, barra ? barra->currentMessage() : QString()});
+        if (durante) durante(int(invii.size()));
+        if (rifiutati.contains(numero)) return {42, QStringLiteral("Rete assente")};
+        return {};
+    }
+};
+
+// An event with a done test and crews registered out of number order.
+void evento(const QList<std::pair<int, QString>> &equipaggi)
+{
+    const qint32 idMan = fixture::manifestazione();
+    ImpostaManifestazioneCorrente(idMan);
+    fixture::prova(idMan, {{"Nom", "PA1"}});
+    for (const auto &[num, cel] : equipaggi)
+        fixture::equipaggio(idMan, {{"Num", num}, {"Cel", cel}, {"Cog", QStringLiteral("C%1").arg(num)}});
+}
+
+template <class T>
+T *figlio(QWidget &w, const char *nome)
+{
+    return w.findChild<T *>(QLatin1String(nome));
+}
+
+QTreeWidget *lista(QWidget &w) { return figlio<QTreeWidget>(w, "lstEqu"); }
+
+void spunta(QWidget &w, std::initializer_list<int> righe)
+{
+    for (int r : righe) lista(w)->topLevelItem(r - 1)->setCheckState(0, Qt::Checked);
+}
+
+QVariant sfondo(QWidget &w, int riga, int colonna = 0)
+{
+    return lista(w)->topLevelItem(riga - 1)->data(colonna, Qt::BackgroundRole);
+}
+
+} // namespace
+
+class TestFinestrePubblicazione : public QObject {
+    Q_OBJECT
+    CanaleRegistrato *canale = nullptr;
+
+private slots:
+    void init()
+    {
+        canale = new CanaleRegistrato;
+        ImpostaCanaleSMS(canale);
+    }
+    void cleanup()
+    {
+        ImpostaCanaleSMS(nullptr);
+        delete canale;
+        ImpostaSceltaFileSalvataggio({});
+    }
+
+    void elencoESelezione()
+    {
+        AmbienteTest env;
+        evento({{5, "+39111"}, {2, " +39222"}, {9, ""}});
+        frmInvioSMS w;
+        QTreeWidget *l = lista(w);
+        QCOMPARE(l->topLevelItemCount(), 3);
+        QCOMPARE(l->topLevelItem(0)->text(0), QStringLiteral("2"));
+        QCOMPARE(l->topLevelItem(1)->text(4), QStringLiteral("+39111"));
+        QVERIFY(l->isColumnHidden(5));
+        QComboBox *device = figlio<QComboBox>(w, "cboDevice");
+        QCOMPARE(device->count(), 17);
+        QCOMPARE(device->itemText(0), QStringLiteral("/dev/modem-prova"));
+        QCOMPARE(device->itemText(16), QStringLiteral("COM16"));
+        QCOMPARE(device->currentIndex(), -1);
+
+        figlio<QPushButton>(w, "cmdInvia")->click();
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Nessun Equipaggio Selezionato"));
+
+        // Only a number that begins with "+" is ticked; a leading blank does not pass.
+        figlio<QPushButton>(w, "cmdSelezionaCorretti")->click();
+        QCOMPARE(l->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        QCOMPARE(l->topLevelItem(1)->checkState(0), Qt::Checked);
+        QCOMPARE(l->topLevelItem(2)->checkState(0), Qt::Unchecked);
+
+        figlio<QPushButton>(w, "cmdInvia")->click();
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Inviare gli SMS"));
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QStringLiteral("Selezionare il Dispositivo o la Porta COM di Collegamento"));
+        QVERIFY(canale->invii.isEmpty());
+
+        figlio<QPushButton>(w, "cmdSelezionaTutti")->click();
+        QCOMPARE(l->topLevelItem(2)->checkState(0), Qt::Checked);
+        figlio<QPushButton>(w, "cmdDeselezionaTutti")->click();
+        QCOMPARE(l->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    }
+
+    void modificaCellulare()
+    {
+        AmbienteTest env;
+        evento({{1, "+39111"}});
+        frmInvioSMS w;
+        QTreeWidget *l = lista(w);
+        emit l->itemDoubleClicked(nullptr, 0); // nothing selected: nothing asked
+        QVERIFY(env.messaggi.richieste.isEmpty());
+
+        l->setCurrentItem(l->topLevelItem(0));
+        env.messaggi.digita(QStringLiteral("+39'555"));
+        emit l->itemDoubleClicked(l->topLevelItem(0), 0);
+        QCOMPARE(env.messaggi.richieste.constLast().titolo,
+                 QStringLiteral("Inserimento/Modifica Cellulare per l'Equipaggio n.1"));
+        QCOMPARE(env.messaggi.richieste.constLast().predefinito, QStringLiteral("+39111"));
+        QCOMPARE(l->topLevelItem(0)->text(4), QStringLiteral("+39'555"));
+        QCOMPARE(db::valore("SELECT Cel FROM Equipaggi WHERE Num=1").toString(),
+                 QStringLiteral("+39'555"));
+
+        env.messaggi.annullaInput();
+        emit l->itemDoubleClicked(l->topLevelItem(0), 0);
+        QCOMPARE(db::valore("SELECT Cel FROM Equipaggi WHERE Num=1").toString(),
+                 QStringLiteral("+39'555"));
+    }
+
+    void invio()
+    {
+        AmbienteTest env;
+        evento({{1, "+391"}, {2, "+392"}, {3, "+393"}, {4, "+394"}});
+        canale->rifiutati = {QStringLiteral("+394")};
+        frmInvioSMS w;
+        w.show();
+        canale->barra = figlio<QStatusBar>(w, "sBar");
+        figlio<QComboBox>(w, "cboDevice")->setCurrentIndex(0);
+        spunta(w, {2, 4});
+        env.messaggi.rispondi(Risposta::Si);
+        figlio<QPushButton>(w, "cmdInvia")->click();
+
+        QCOMPARE(canale->invii.size(), 2);
+        QCOMPARE(canale->invii[0].dispositivo, QStringLiteral("/dev/modem-prova"));
+        QCOMPARE(canale->invii[0].numero, QStringLiteral("+392"));
+        QVERIFY(canale->invii[0].testo.startsWith(QStringLiteral("PA1 6000 A Pen.Tot. ")));
+        QCOMPARE(canale->invii[1].stato, QStringLiteral("Invio SMS n. 2 su 2 a 4 C4      (+394)"));
+        QCOMPARE(env.messaggi.boxes[0].titolo, QStringLiteral("Conferma Invio SMS"));
+        QCOMPARE(env.messaggi.boxes[0].testo,
+                 QStringLiteral("Verranno Inviati 2 SMS. Procedere all'Invio ?"));
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Inviare gli SMS"));
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Sono Stai Inviati Correttamente 1 su 2"));
+        QCOMPARE(figlio<QStatusBar>(w, "sBar")->currentMessage(),
+                 QStringLiteral("SMS NON Inviato ---> ERRORE 42 : Rete assente"));
+
+        // Green for the sent SMS, red for the refused one, across every column; others untouched.
+        QCOMPARE(sfondo(w, 2).value<QColor>(), QColor(0, 255, 0));
+        QCOMPARE(sfondo(w, 2, 3).value<QColor>(), QColor(0, 255, 0));
+        QCOMPARE(sfondo(w, 4).value<QColor>(), QColor(255, 0, 0));
+        QVERIFY(!sfondo(w, 1).isValid());
+        QVERIFY(!figlio<QPushButton>(w, "cmdInvia")->isHidden());
+        QVERIFY(figlio<QPushButton>(w, "cmdAnnullaInvio")->isHidden());
+        QVERIFY(lista(w)->isEnabled());
+
+        // A new opening shows the colours by row position.
+        frmInvioSMS di_nuovo;
+        QCOMPARE(sfondo(di_nuovo, 2).value<QColor>(), QColor(0, 255, 0));
+        QCOMPARE(sfondo(di_nuovo, 4).value<QColor>(), QColor(255, 0, 0));
+    }
+
+    void rispostaNoNonInvia()
+    {
+        AmbienteTest env;
+        evento({{1, "+391"}});
+        frmInvioSMS w;
+        figlio<QComboBox>(w, "cboDevice")->setCurrentIndex(1);
+        spunta(w, {1});
+        figlio<QPushButton>(w, "cmdInvia")->click(); // unscripted: No
+        QVERIFY(canale->invii.isEmpty());
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QVERIFY(figlio<QPushButton>(w, "cmdAnnullaInvio")->isHidden());
+        QVERIFY(figlio<QComboBox>(w, "cboDevice")->isEnabled());
+    }
+
+    // Cancelling during the third of five: the third is finished, the others are not tried.
+    void annullaInvio_data()
+    {
+        QTest::addColumn<bool>("chiudendo");
+        QTest::newRow("Annulla Invio") << false;
+        QTest::newRow("chiusura della finestra") << true;
+    }
+    void annullaInvio()
+    {
+        QFETCH(bool, chiudendo);
+        AmbienteTest env;
+        evento({{1, "+391"}, {2, "+392"}, {3, "+393"}, {4, "+394"}, {5, "+395"}});
+        frmInvioSMS w;
+        w.show();
+        QVERIFY(figlio<QPushButton>(w, "cmdInvia")->isVisible());
+        canale->durante = [&](int n) {
+            if (n != 3) return;
+            QVERIFY(figlio<QPushButton>(w, "cmdAnnullaInvio")->isVisible());
+            if (chiudendo)
+                w.reject();
+            else
+                figlio<QPushButton>(w, "cmdAnnullaInvio")->click();
+        };
+        figlio<QComboBox>(w, "cboDevice")->setCurrentIndex(0);
+        figlio<QPushButton>(w, "cmdSelezionaTutti")->click();
+        env.messaggi.rispondi(Risposta::Si);
+        figlio<QPushButton>(w, "cmdInvia")->click();
+
+        QCOMPARE(canale->invii.size(), 3);
+        const auto n = env.messaggi.boxes.size();
+        QCOMPARE(env.messaggi.boxes[n - 2].testo, QStringLiteral("Invio Interrotto dall'Utente"));
+        QCOMPARE(env.messaggi.boxes[n - 2].titolo, QStringLiteral("Operazione Annullata"));
+        QCOMPARE(env.messaggi.boxes[n - 1].testo, QStringLiteral("Sono Stai Inviati Correttamente 3 su 5"));
+        QCOMPARE(w.isVisible(), !chiudendo);
+    }
+
+    void comandoPubblicazione()
+    {
+        AmbienteTest env;
+        PubblicaManifestazioneCorrente(nullptr);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare la Manifestazione"));
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Nessuna Manifestazione Attiva"));
+
+        evento({{1, "+391"}});
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        QStringList scelte{sito + "/indice.htm", sito + "/START.HTM"};
+        ImpostaSceltaFileSalvataggio([&](QWidget *, const QString &titolo, const QString &nome) {
+            [&] {
+                QCOMPARE(titolo, QStringLiteral("Pubblicazione Manifestazione"));
+                QCOMPARE(nome, QStringLiteral("start.htm"));
+            }();
+            return scelte.isEmpty() ? QString() : scelte.takeFirst();
+        });
+        env.messaggi.svuota();
+        PubblicaManifestazioneCorrente(nullptr);
+        QCOMPARE(env.messaggi.boxes.size(), 3);
+        QCOMPARE(env.messaggi.boxes[0].testo, QStringLiteral("Non E' Consentito Cambiare il Nome del File"));
+        QCOMPARE(env.messaggi.boxes[0].titolo, QStringLiteral("Impossibile Pubblicare"));
+        QCOMPARE(env.messaggi.boxes[1].titolo, QStringLiteral("Pubblicazione OK"));
+        QCOMPARE(env.messaggi.boxes[1].testo, QStringLiteral("Pubblicazione Effettuata Correttamente."));
+        QCOMPARE(env.messaggi.boxes[2].titolo, QStringLiteral("Mostrare i Dati"));
+        QVERIFY(QFile::exists(sito + "/start.htm"));
+        QVERIFY(QFile::exists(sito + "/files/assoluta.htm"));
+
+        // A site already there: No leaves it alone.
+        const QByteArray prima = TestoPagina(sito + "/start.htm").toLatin1();
+        QFile::remove(sito + "/files/assoluta.htm");
+        scelte = {sito + "/start.htm"};
+        env.messaggi.svuota();
+        PubblicaManifestazioneCorrente(nullptr);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Sovrascrittura Pubblicazione"));
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QStringLiteral("Nella Cartella Selezionata Esiste Gi\u00E0 Una Manifestazione "
+                                "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?"));
+        QVERIFY(!QFile::exists(sito + "/files/assoluta.htm"));
+
+        // A cancelled dialog ends the command.
+        env.messaggi.svuota();
+        PubblicaManifestazioneCorrente(nullptr);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // Only the run's own end closes the window.
+    void finestraPubblicazioneNonSiChiude()
+    {
+        AmbienteTest env;
+        evento({{1, ""}});
+        frmPubblicazione w;
+        w.CartellaPubblicazione = env.cartella();
+        w.show();
+        w.reject();
+        QVERIFY(w.isVisible());
+        QTRY_VERIFY(!w.isVisible());
+        QCOMPARE(env.messaggi.boxes.constFirst().titolo, QStringLiteral("Pubblicazione OK"));
+        QVERIFY(QFile::exists(env.percorso("start.htm")));
+    }
+};
+
+TARVO_TEST_MAIN(TestFinestrePubblicazione)
+#include "tst_finestre_pubblicazione.moc"

@@ -1,0 +1,262 @@
+#include "publishing/pubblicazione.h"
+#include "shell/manifestazione.h"
+#include "sito_letto.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QDir>
+
+namespace {
+
+struct Evento {
+    qint32 idMan = 0, gruppo = 0, squadra = 0;
+};
+
+// Three crews: an ASI crew in a group and a team, a crew whose surname is markup, an excluded
+// crew without co-driver or vehicle in the same team.
+Evento eventoCompleto()
+{
+    Evento e;
+    e.idMan = fixture::manifestazione({{"Nom", QString::fromUtf8("Coppa & Più <Storica>")}});
+    ImpostaManifestazioneCorrente(e.idMan);
+    const qint32 pa1 = fixture::prova(e.idMan, {{"Nom", "PA1"}});
+    e.gruppo = fixture::raggruppamento(e.idMan, QStringLiteral("Anni '60 & <70>"), 1, 1960, 1979);
+    e.squadra = fixture::squadra(e.idMan, QStringLiteral("Squadra \"Rossa\""));
+    const qint32 c1 = fixture::equipaggio(
+        e.idMan, {{"Cog", "Rossi"}, {"Nom", "Mario"}, {"CogNav", "Bianchi"}, {"NomNav", "Luca"},
+                  {"Mar", "Fiat"}, {"Mod", "500"}, {"Ann", 1965}, {"Omo", "ASI1"},
+                  {"IDGru_FK", e.gruppo}, {"IDSqu_FK", e.squadra}});
+    const qint32 c2 = fixture::equipaggio(
+        e.idMan, {{"Cog", "<script>"}, {"Nom", "x"}, {"Mar", "Lancia"}, {"Mod", "Fulvia"},
+                  {"Ann", 1972}});
+    fixture::equipaggio(e.idMan, {{"Cog", "Verdi"}, {"Ann", 0}, {"Esc", 1}, {"IDSqu_FK", e.squadra}});
+    fixture::tempi(c1, pa1, "10:00:00:00", "10:01:02:00");
+    fixture::tempi(c2, pa1, "10:00:00:00", "10:01:05:00");
+    return e;
+}
+
+QStringList etichette;
+
+bool pubblica(const QString &cartella)
+{
+    etichette.clear();
+    Pubblicazione run(cartella, [](const QString &t) { etichette << t; });
+    return run.esegui();
+}
+
+} // namespace
+
+class TestPubblicazione : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ImpostaCostruzioneSchede({}); }
+
+    void sitoCompleto()
+    {
+        AmbienteTest env;
+        const Evento e = eventoCompleto();
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        QVERIFY(pubblica(sito));
+
+        const QString files = sito + "/files/";
+        for (const char *f : {"assoluta.htm", "asi.htm", "noasi.htm", "squadre.htm"})
+            QVERIFY2(QFile::exists(files + f), f);
+        const QString gruppo = QStringLiteral("CR%1.htm").arg(e.gruppo);
+        QVERIFY(QFile::exists(files + gruppo));
+        QVERIFY(QDir(sito).entryList(QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot) ==
+                QStringList{"files"}); // no temporary folder left behind
+
+        const QStringList start = RighePagina(sito + "/start.htm");
+        QCOMPARE(start.value(1), QStringLiteral("<html><head><title>Varlen - Coppa &amp; "
+                                                "Pi&ugrave; &lt;Storica&gt;</title>"));
+        QCOMPARE(start.value(7), QStringLiteral("Coppa &amp; Pi&ugrave; &lt;Storica&gt;"
+                                                "</em></strong></font></p>"));
+        QVERIFY(start.contains("<p align='center'><a href='files/" + gruppo +
+                               "'><font face='Arial, Helvetica,sans-serif' size='-1'><em>Anni "
+                               "&#39;60 &amp; &lt;70&gt;</em></font></a></p>"));
+        QVERIFY(start.contains("<p align='center'><a href='files/squadre.htm'><font face='Arial, "
+                               "Helvetica,sans-serif' size='+1'><em>Classifica per Squadre</em>"
+                               "</font></a></p>"));
+        // The excluded crew has only its driver's surname; a year of 0 is not shown.
+        const qsizetype link3 = start.indexOf("<p align='center'><a href='files/3.htm'><font "
+                                              "face='Arial, Helvetica,sans-serif' size='-1'><em>");
+        QVERIFY(link3 > 0);
+        QCOMPARE(start.mid(link3 + 1, 2), (QStringList{"Verdi - ", "</em></font></a></p>"}));
+        const qsizetype link1 = start.indexOf(QRegularExpression(".*files/1\\.htm.*"));
+        QCOMPARE(start.mid(link1 + 1, 8),
+                 (QStringList{"Rossi - ", "Mario ", "Bianchi - ", "Luca ", "Fiat - ", "500 ",
+                              " (1965)", "</em></font></a></p>"}));
+
+        const QString assoluta = TestoPagina(files + "assoluta.htm");
+        QVERIFY(assoluta.contains(" - Classifica Assoluta</title>"));
+        QVERIFY(assoluta.contains("&lt;script&gt; "));
+        QVERIFY(assoluta.contains("size='-1'><div align='center'>ESC.</font></div></td>"));
+        // Places: 1 and 2 for the scored crews, 3 for the excluded one.
+        QVERIFY(assoluta.contains("size='-1'>3</font></div></td>"));
+        QVERIFY(!assoluta.contains("size='-1'>4</font></div></td>"));
+
+        const QString asi = TestoPagina(files + "asi.htm");
+        QVERIFY(asi.contains("Rossi Bianchi"));
+        QVERIFY(!asi.contains("Verdi"));
+        QVERIFY(TestoPagina(files + "noasi.htm").contains("Verdi"));
+        const QString pagGruppo = TestoPagina(files + gruppo);
+        QVERIFY(pagGruppo.contains(" - Classifica di Raggruppamento : Anni &#39;60 &amp; "
+                                   "&lt;70&gt;</title>"));
+        QVERIFY(pagGruppo.contains("Rossi Bianchi"));
+        QVERIFY(!pagGruppo.contains("Lancia"));
+
+        const QStringList squadre = RighePagina(files + "squadre.htm");
+        QVERIFY(squadre.contains("ESCLUSA"));
+        QVERIFY(squadre.contains("Squadra &quot;Rossa&quot;"));
+        QCOMPARE(squadre.count("<td colspan='3'><div align='center'><strong>"), 1);
+        QVERIFY(squadre.contains("ESC."));
+
+        for (const QString &f : QDir(files).entryList(QDir::Files))
+            QVERIFY2(!TestoPagina(files + f).contains("<script>"), qPrintable(f));
+        QVERIFY(etichette.contains("Creazione Classifica Raggruppamento : \nAnni '60 & <70>"));
+        QCOMPARE(etichette.constLast(), QStringLiteral("Elaborazione Schede Individuali"));
+    }
+
+    void eventoVuoto()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        QVERIFY(pubblica(env.cartella()));
+        const QStringList start = RighePagina(env.percorso("start.htm"));
+        QCOMPARE(start.size(), 8 + 5); // the frame, the three links, the end
+        QCOMPARE(start.constLast(), QStringLiteral("</body></html>"));
+        QVERIFY(!QFile::exists(env.percorso("files/squadre.htm")));
+        QVERIFY(!etichette.contains("Creazione Classifica per Squadre"));
+        const QStringList assoluta = RighePagina(env.percorso("files/assoluta.htm"));
+        QCOMPARE(assoluta.mid(assoluta.size() - 3),
+                 (QStringList{"</tr>", "</table>", "</body></html>"}));
+    }
+
+    // A build that refuses stops the run, and the site that was there stays as it was.
+    void rifiutoLasciaIlSitoPrecedente()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione({{"FatAnn", 1}});
+        ImpostaManifestazioneCorrente(idMan);
+        fixture::prova(idMan);
+        fixture::equipaggio(idMan); // no vehicle year
+        QDir().mkpath(env.percorso("files"));
+        const auto scrivi = [](const QString &p, const QByteArray &dati) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(dati);
+        };
+        scrivi(env.percorso("start.htm"), "vecchio");
+        scrivi(env.percorso("files/assoluta.htm"), "vecchia");
+
+        QVERIFY(!pubblica(env.cartella()));
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Generare la Classifica"));
+        QCOMPARE(TestoPagina(env.percorso("start.htm")), QStringLiteral("vecchio"));
+        QCOMPARE(TestoPagina(env.percorso("files/assoluta.htm")), QStringLiteral("vecchia"));
+        QCOMPARE(QDir(env.percorso("files")).entryList(QDir::Files).size(), 1);
+        QVERIFY(QDir(env.cartella()).entryList({".pubblicazione-*"}, QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // The new pages replace every file of the old site; folders inside "files" are left alone.
+    void sostituisceIlSitoPrecedente()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        QDir().mkpath(env.percorso("files/immagini"));
+        QFile vecchia(env.percorso("files/99.htm"));
+        QVERIFY(vecchia.open(QIODevice::WriteOnly));
+        vecchia.close();
+        QVERIFY(pubblica(env.cartella()));
+        QVERIFY(!QFile::exists(env.percorso("files/99.htm")));
+        QVERIFY(QFileInfo(env.percorso("files/immagini")).isDir());
+        QVERIFY(QFile::exists(env.percorso("files/assoluta.htm")));
+    }
+
+    void cartellaMancante()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        QVERIFY(!pubblica(env.percorso("non/esiste")));
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+        QVERIFY(env.messaggi.ultimo().testo.startsWith("Errore : "));
+    }
+
+    void schedeIndividuali()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"Nom", "Coppa"}}));
+        ImpostaCostruzioneSchede([] {
+            const auto riga = [](const QVariantMap &campi) { fixture::inserisci("Schede", campi); };
+            const QVariantMap c7{{"Num", 7}, {"Con", "Rossi Mario"}, {"Nav", "Bianchi Luca"},
+                                 {"Vei", "Fiat 500"}, {"Ann", 1965}, {"Cil", 499},
+                                 {"PosAss", "1"}, {"ASI", 1}, {"PosASIoNoASI", "1"},
+                                 {"IDGru", 3}, {"NomGru", "<Gr>"}, {"PosGru", "1"},
+                                 {"FatGru", 2}, {"FatAnnAtt", 0}};
+            QVariantMap r = c7;
+            r.insert({{"IDPro", 2}, {"NomPro", "PA2"}, {"TImp", "00:01:00"}, {"Pen", 20.5}});
+            riga(r); // the second test first: cards follow the test order
+            r = c7;
+            r.insert({{"IDPro", 1}, {"NomPro", "PA1"}, {"TImp", "00:01:00"}, {"TPar", "10:00:00:00"},
+                      {"TArr", "10:01:10:00"}, {"Net", "00:01:10:00"}, {"TSca", "00:00:10:00"},
+                      {"Pen", 10}, {"PenAgg", 5}});
+            riga(r);
+            riga({{"Num", 8}, {"Con", "Verdi"}, {"ASI", 0}, {"PosASIoNoASI", "2"}, {"IDGru", 0},
+                  {"FatAnnAtt", 1}, {"IDPro", 1}, {"NomPro", "PA1"}, {"Pen", 4}});
+            riga({{"Num", 0}, {"IDGru", 0}, {"IDPro", 1}, {"Pen", 1}});
+            return true;
+        });
+        QVERIFY(pubblica(env.cartella()));
+        QVERIFY(QFile::exists(env.percorso("files/0.htm")));
+        QVERIFY(etichette.contains("Creazione Scheda Individuale :\nEquipaggio n. 7"));
+
+        const QStringList s7 = RighePagina(env.percorso("files/7.htm"));
+        QCOMPARE(s7.value(1),
+                 QString::fromUtf8("<html><head><title>Varlen - Coppa - Scheda Individuale - "
+                                   "Equipaggio n° 7</title>"));
+        QVERIFY(s7.contains("<tr><td colspan= 8 ><em>Equipaggio : </em><strong>Rossi Mario "
+                            "Bianchi Luca</strong></td></tr>"));
+        QVERIFY(s7.contains("<td colspan='3'><em>Class. ASI : </em>"));
+        QVERIFY(s7.contains("<strong>(&lt;Gr&gt;) : 1</strong></td></tr>"));
+        QCOMPARE(s7.indexOf("<tr><td>PA1</td>") < s7.indexOf("<tr><td>PA2</td>"), true);
+        QVERIFY(s7.contains(QString::fromUtf8(
+            "<tr><td colspan='6'><div align='center'><em><strong>Penalità Totali</strong></em>"
+            "</div></td><td><div align='center'><strong>5</strong></div></td><td><div "
+            "align='center'><strong>30,5</strong></div></td></tr>")));
+        QVERIFY(s7.contains("<tr><td colspan='7'><div align='center'><em><strong>Fattore di "
+                            "Correzione di Raggruppamento</strong></em></div></td><td><div "
+                            "align='center'><strong>2</strong></div></td></tr>"));
+        QCOMPARE(s7.value(s7.size() - 3),
+                 QStringLiteral("<tr><td colspan='7'><div align='center'><em><strong>PENALITA' "
+                                "TOTALI DELLA MANIFESTAZIONE</strong></em></div></td><td><div "
+                                "align='center'><strong>66</strong></div></td></tr>"));
+        QVERIFY(!TestoPagina(env.percorso("files/7.htm")).contains("Coefficiente delle"));
+
+        // No group: the positions row ends open; the coefficient without a year shows nothing.
+        const QStringList s8 = RighePagina(env.percorso("files/8.htm"));
+        const qsizetype raggr = s8.indexOf("<td colspan='2'><em>di Raggr. </em>");
+        QVERIFY(s8.value(raggr + 1).startsWith("<tr><td width='20%'>"));
+        QVERIFY(s8.contains("<td colspan='3'><em>Class. NON ASI : </em>"));
+        QVERIFY(s8.contains(QString::fromUtf8(
+            "<tr><td colspan='7'><div align='center'><em><strong>Coefficiente delle Penalità per "
+            "Veicolo</strong></em></div></td><td><div align='center'><strong></strong></div></td>"
+            "</tr>")));
+        QVERIFY(!TestoPagina(env.percorso("files/8.htm")).contains("Fattore di Correzione"));
+        QVERIFY(s8.value(s8.size() - 3).contains("<strong>4</strong>"));
+    }
+
+    // Without the score-card build the table may belong to another event: no card is written.
+    void senzaCostruzioneSchedeNessunaScheda()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        fixture::equipaggio(idMan);
+        fixture::inserisci("Schede", {{"Num", 1}, {"IDPro", 1}});
+        QVERIFY(pubblica(env.cartella()));
+        QVERIFY(!QFile::exists(env.percorso("files/1.htm")));
+    }
+};
+
+TARVO_TEST_MAIN(TestPubblicazione)
+#include "tst_pubblicazione.moc"
