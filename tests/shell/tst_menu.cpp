@@ -179,10 +179,10 @@ private slots:
         descrivi(finestra.menuBar()->actions(), "", righe);
         QCOMPARE(righe, QString::fromUtf8(alberoAtteso).split('\n'));
         for (const char *attiva : {"mnuEliminaManifestazione", "mnuCambiaManifestazione",
-                                   "mnuInformazioni", "mnuEsci"})
+                                   "mnuInformazioni", "mnuUpdateTarvo", "mnuEsci"})
             QVERIFY2(voce(finestra, attiva)->isEnabled(), attiva);
         for (const char *spenta : {"mnuNuovaManifestazione", "mnuTabellaIscrizioni", "mnuProveSvolte",
-                                   "mnuClasAssoluta", "mnuClasRaggruppamentoExcel", "mnuUpdateTarvo"})
+                                   "mnuClasAssoluta", "mnuClasRaggruppamentoExcel"})
             QVERIFY2(!voce(finestra, spenta)->isEnabled(), spenta);
     }
 
