@@ -1,6 +1,9 @@
 #include "timing/registra_finestre.h"
 
 #include "shell/finestre.h"
+#include "timing/frmGestioneOrariDiPartenza.h"
+#include "timing/frmRicezioneLista.h"
+#include "timing/frmRipartenza.h"
 #include "timing/frmTempiManuale.h"
 
 void RegistraFinestreTempi()
@@ -8,6 +11,20 @@ void RegistraFinestreTempi()
     RegistraFinestra(QStringLiteral("frmTempiManuale"), [](QWidget *genitore, const QVariantMap &) {
         frmTempiManuale finestra(genitore);
         finestra.setWindowState(finestra.windowState() | Qt::WindowMaximized);
+        finestra.exec();
+    });
+    RegistraFinestra(QStringLiteral("frmGestioneOrariDiPartenza"), [](QWidget *genitore, const QVariantMap &) {
+        frmGestioneOrariDiPartenza finestra(genitore);
+        finestra.exec();
+    });
+    RegistraFinestra(QStringLiteral("frmRipartenza"), [](QWidget *genitore, const QVariantMap &) {
+        frmRipartenza finestra(genitore);
+        finestra.exec();
+    });
+    // Opened by the start-list windows, which name themselves as the receiver of the list.
+    RegistraFinestra(QStringLiteral("frmRicezioneLista"), [](QWidget *genitore, const QVariantMap &parametri) {
+        frmRicezioneLista finestra(genitore);
+        finestra.FormChiamante = parametri.value(QStringLiteral("FormChiamante")).toString();
         finestra.exec();
     });
 }
