@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace {
@@ -50,6 +51,13 @@ void AdattaColonneEquipaggi(QTreeWidget *lista)
     lista->setColumnWidth(ColNum, larghezza * 20 / 100);
     lista->setColumnWidth(ColEquipaggio, larghezza * 40 / 100);
     lista->setColumnWidth(ColVeicolo, larghezza * 40 / 100);
+}
+
+void ImpostaBarraRighe(QScrollBar *barra, int righe)
+{
+    barra->setRange(1, std::max(1, righe));
+    barra->setSingleStep(1);
+    barra->setPageStep(std::max(1, righe / 5));
 }
 
 TastiEquipaggi::TastiEquipaggi(QWidget *finestra, std::function<void(int)> passa)

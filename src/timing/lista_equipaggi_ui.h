@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QScrollBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -24,6 +25,9 @@ int IndiceEquipaggio(const QTreeWidgetItem *voce);
 void PassaEquipaggio(QTreeWidget *lista, int passo);
 // Shares the width of the list less its 350-twip margin among the visible columns.
 void AdattaColonneEquipaggi(QTreeWidget *lista);
+
+// The scroll bar beside a grid of n rows: 1 to n, a row a step, a fifth of them a page.
+void ImpostaBarraRighe(QScrollBar *barra, int righe);
 
 class TastiEquipaggi : public QObject {
 public:

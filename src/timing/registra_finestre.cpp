@@ -2,6 +2,7 @@
 
 #include "shell/finestre.h"
 #include "timing/frmGestioneOrariDiPartenza.h"
+#include "timing/frmPenalitaAggiuntive.h"
 #include "timing/frmRicezioneLista.h"
 #include "timing/frmRipartenza.h"
 #include "timing/frmTempiManuale.h"
@@ -25,6 +26,10 @@ void RegistraFinestreTempi()
     RegistraFinestra(QStringLiteral("frmRicezioneLista"), [](QWidget *genitore, const QVariantMap &parametri) {
         frmRicezioneLista finestra(genitore);
         finestra.FormChiamante = parametri.value(QStringLiteral("FormChiamante")).toString();
+        finestra.exec();
+    });
+    RegistraFinestra(QStringLiteral("frmPenalitaAggiuntive"), [](QWidget *genitore, const QVariantMap &) {
+        frmPenalitaAggiuntive finestra(genitore);
         finestra.exec();
     });
 }
