@@ -4,6 +4,7 @@
 #include "shell/db.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -98,20 +99,25 @@ float MediaPenalita(qint32 idEqu)
         throw db::Errore(errore_punteggio::RigaMancante, QStringLiteral("Equipaggio non trovato"));
     const DatiEquipaggio e = EquipaggioDaRiga(qe);
 
-    // Every value is held in single precision, as the mean is.
-    int n = 0;
-    float somma = 0, minimo = 1e9f, massimo = -1e9f;
+    std::vector<float> penalita;
     DatiRilevamento primo;
     do {
         const DatiProva prova = ProvaDaRiga(q);
         const DatiRilevamento r = RilevamentoDaRiga(q, 5);
         if (primo.idPro != prova.idPro) primo = r;
-        const float pen = float(PenalitaNetta(p, prova, &primo, e.asi));
-        ++n;
-        if (pen > massimo) massimo = pen;
-        if (pen < minimo) minimo = pen;
-        somma += pen;
+        penalita.push_back(float(PenalitaNetta(p, prova, &primo, e.asi)));
     } while (q.next());
+    return MediaSenzaEstremi(penalita);
+}
+
+float MediaSenzaEstremi(const std::vector<float> &penalita)
+{
+    // Every value is held in single precision, as the mean is.
+    if (penalita.empty()) return 0;
+    float somma = 0;
+    for (float pen : penalita) somma += pen;
+    const int n = int(penalita.size());
     if (n < 3) return somma / float(n);
-    return (somma - minimo - massimo) / float(n - 2);
+    const auto [minimo, massimo] = std::minmax_element(penalita.begin(), penalita.end());
+    return (somma - *minimo - *massimo) / float(n - 2);
 }

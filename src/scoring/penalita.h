@@ -7,6 +7,7 @@
 #include "shell/tempi.h"
 
 #include <QString>
+#include <vector>
 
 // The penalty points of the crew numbered num in the test idPro, plus its additional penalty
 // unless senzaPenAgg.
@@ -27,3 +28,7 @@ Centesimi ScartoProva(qint16 num, qint32 idPro);
 // The mean of the crew's penalties (without additional penalties) over the done tests it has a
 // record for, the lowest and the highest dropped from three tests on; 0 with no such test.
 float MediaPenalita(qint32 idEqu);
+
+// The mean of MediaPenalita over penalties already computed, each held in single precision: the
+// plain mean of one or two, from three on without one lowest and one highest; 0 for none.
+float MediaSenzaEstremi(const std::vector<float> &penalita);

@@ -1,22 +1,38 @@
 #include "timing/frmTempiManuale.h"
 
+#include "platform/cursore.h"
+#include "platform/messaggi.h"
 #include "shell/db.h"
+#include "timing/lista_equipaggi_ui.h"
+#include "timing/ricerca_tempi.h"
 #include "timing/vista_foglio_tempi.h"
 
-#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-enum ColonnaLista { ColIDEqu, ColNum, ColEquipaggio, ColVeicolo, ColASI };
-// The list's margin for its scroll bar and border: 350 twips at 15 twips a pixel.
-constexpr int MargineLista = 350 / 15;
+const QString TestoCerca = QStringLiteral("Cerca Tempi Errati/Mancanti");
+const QString TestoNascondi = QStringLiteral("Nascondi Lista");
+
+// The kind of a node (EQ, PR, PA, AR) and the id behind it, from its key.
+QString tipoNodo(const QString &chiave) { return chiave.mid(chiave.lastIndexOf(u'/') + 1, 2); }
+QString idNodo(const QString &chiave) { return chiave.mid(chiave.lastIndexOf(u'/') + 3); }
+QString chiave(const QTreeWidgetItem *nodo) { return nodo->data(0, Qt::UserRole).toString(); }
+
+QTreeWidgetItem *nuovoNodo(const NodoRicerca &n)
+{
+    auto *nodo = new QTreeWidgetItem({n.testo});
+    nodo->setData(0, Qt::UserRole, n.chiave);
+    return nodo;
+}
 } // namespace
 
 frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
@@ -24,14 +40,16 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     setObjectName(QStringLiteral("frmTempiManuale"));
     setWindowTitle(QStringLiteral("Immissione Manuale Rilevamenti"));
 
-    lstEq_ = new QTreeWidget(this);
-    lstEq_->setObjectName(QStringLiteral("lstEq"));
-    lstEq_->setRootIsDecorated(false);
-    lstEq_->setHeaderLabels({QStringLiteral("IDEqu"), QStringLiteral("Num."),
-                             QStringLiteral("Equipaggio"), QStringLiteral("Veicolo"),
-                             QStringLiteral("ASI")});
-    lstEq_->setColumnHidden(ColIDEqu, true);
-    lstEq_->setColumnHidden(ColASI, true);
+    try {
+        equipaggi_ = EquipaggiManifestazione();
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+    }
+    lstEq_ = CreaListaEquipaggi(this, equipaggi_);
+    treeEq_ = new QTreeWidget(this);
+    treeEq_->setObjectName(QStringLiteral("treeEq"));
+    treeEq_->setHeaderHidden(true);
+    treeEq_->hide();
 
     auto *Label1 = new QLabel(QStringLiteral("TABELLA TEMPI DI"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -46,10 +64,25 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     auto *Label2 = new QLabel(
         QStringLiteral("UTILIZZARE I TASTI   +   E   -   PER SPOSTARSI TRA GLI EQUIPAGGI"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    cmdTempiMancanti_ = new QPushButton(TestoCerca, this);
+    cmdTempiMancanti_->setObjectName(QStringLiteral("cmdTempiMancanti"));
+    cmdTempiMancanti_->setAutoDefault(false);
     auto *cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
     cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
     cmdEsci->setAutoDefault(false);
     connect(cmdEsci, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdTempiMancanti_, &QPushButton::clicked, this, [this] { cmdTempiMancanti_Click(); });
+
+    // The progress of a search floats over the window; resizeEvent places it.
+    frmRicerca_ = new QGroupBox(QStringLiteral("Ricerca in corso. Attendere prego..."), this);
+    frmRicerca_->setObjectName(QStringLiteral("frmRicerca"));
+    pBar_ = new QProgressBar(frmRicerca_);
+    pBar_->setObjectName(QStringLiteral("pBar"));
+    pBar_->setTextVisible(false);
+    lblPerc_ = new QLabel(frmRicerca_);
+    lblPerc_->setObjectName(QStringLiteral("lblPerc"));
+    lblPerc_->setAlignment(Qt::AlignCenter);
+    frmRicerca_->hide();
 
     auto *intestazione = new QHBoxLayout;
     intestazione->addWidget(Label1);
@@ -59,85 +92,190 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     totale->addWidget(lblTotPen_);
     auto *piede = new QHBoxLayout;
     piede->addWidget(Label2, 1);
+    piede->addWidget(cmdTempiMancanti_);
     piede->addWidget(cmdEsci);
     auto *destra = new QVBoxLayout;
     destra->addLayout(intestazione);
     destra->addWidget(foglio_, 1);
     destra->addLayout(totale);
     destra->addLayout(piede);
+    // The tree lies over the crew list, with its size.
+    auto *sinistra = new QGridLayout;
+    sinistra->addWidget(lstEq_, 0, 0);
+    sinistra->addWidget(treeEq_, 0, 0);
     auto *principale = new QHBoxLayout(this);
-    principale->addWidget(lstEq_, 2);
+    principale->addLayout(sinistra, 2);
     principale->addLayout(destra, 5);
 
     connect(foglio_, &VistaFoglioTempi::totaleCambiato, lblTotPen_, &QLabel::setText);
+    connect(foglio_, &VistaFoglioTempi::scritto, this, &frmTempiManuale::dopoScrittura);
     connect(lstEq_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *voce) { scegliEquipaggio(voce); });
+    connect(treeEq_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *nodo) { treeEq_Click(nodo); });
 
-    try {
-        equipaggi_ = EquipaggiManifestazione();
-    } catch (const db::Errore &e) {
-        MostraErroreTempi(e);
-    }
-    for (const VoceEquipaggio &v : equipaggi_) {
-        auto *voce = new QTreeWidgetItem(lstEq_, {QString::number(v.idEqu), v.num, v.equipaggio,
-                                                  v.veicolo, v.asi ? QStringLiteral("True")
-                                                                   : QStringLiteral("False")});
-        voce->setData(ColIDEqu, Qt::UserRole, int(lstEq_->indexOfTopLevelItem(voce)));
-    }
     if (lstEq_->topLevelItemCount() > 0) lstEq_->setCurrentItem(lstEq_->topLevelItem(0));
 
-    // The window sees every key before its fields do, the editors the grid opens later included.
-    qApp->installEventFilter(this);
+    new TastiEquipaggi(this, [this](int passo) { passaEquipaggio(passo); });
     resize(1000, 600);
 }
 
-frmTempiManuale::~frmTempiManuale() { qApp->removeEventFilter(this); }
+frmTempiManuale::~frmTempiManuale() = default;
 
 void frmTempiManuale::scegliEquipaggio(QTreeWidgetItem *voce)
 {
     if (!voce) return;
-    const VoceEquipaggio &v = equipaggi_[size_t(voce->data(ColIDEqu, Qt::UserRole).toInt())];
+    const VoceEquipaggio &v = equipaggi_[size_t(IndiceEquipaggio(voce))];
     lblEqu_->setText(IntestazioneEquipaggio(v));
     foglio_->mostraEquipaggio(v.idEqu, v.asi);
 }
 
-void frmTempiManuale::passaEquipaggio(int passo)
+void frmTempiManuale::passaEquipaggio(int passo) { PassaEquipaggio(lstEq_, passo); }
+
+void frmTempiManuale::cmdTempiMancanti_Click()
 {
-    const int attuale = lstEq_->indexOfTopLevelItem(lstEq_->currentItem());
-    if (attuale < 0) return;
-    QTreeWidgetItem *voce = lstEq_->topLevelItem(attuale + passo);
-    if (!voce) return;
-    lstEq_->setCurrentItem(voce);
-    lstEq_->scrollToItem(voce);
+    try {
+        if (!EsisteProvaSvolta()) {
+            Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Cercare Tempi Errati/Mancanti"),
+                      QStringLiteral("Nessuna Prova Svolta"));
+            return;
+        }
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+        return;
+    }
+    if (treeEq_->isVisible()) {
+        treeEq_->hide();
+        cmdTempiMancanti_->setText(TestoCerca);
+        return;
+    }
+    CercaTempiMancanti();
 }
 
-bool frmTempiManuale::eventFilter(QObject *o, QEvent *e)
+void frmTempiManuale::CercaTempiMancanti()
 {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto *w = qobject_cast<QWidget *>(o);
-    if (!w || (w != this && !isAncestorOf(w))) return false;
-    const auto *k = static_cast<QKeyEvent *>(e);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-        QApplication::sendEvent(w, &tab);
-        return true;
+    CursoreAttesa attesa;
+    const QString ricordata = treeEq_->currentItem() ? chiave(treeEq_->currentItem()) : QString();
+    treeEq_->hide();
+    pBar_->setValue(0);
+    treeEq_->clear();
+    frmRicerca_->show();
+    frmRicerca_->raise();
+    frmRicerca_->repaint();
+
+    std::vector<EquipaggioSospetto> lista;
+    try {
+        lista = ::CercaTempiMancanti([this](const QString &etichetta, int valore, int massimo) {
+            pBar_->setMaximum(massimo);
+            pBar_->setValue(valore);
+            lblPerc_->setText(etichetta);
+            lblPerc_->repaint();
+        });
+    } catch (const db::Errore &e) {
+        // Nothing half-built is shown: the list stays hidden, ready for another search.
+        frmRicerca_->hide();
+        cmdTempiMancanti_->setText(TestoCerca);
+        attesa.rilascia();
+        MostraErroreTempi(e);
+        return;
     }
-    if (k->text() == QLatin1String("+")) {
-        passaEquipaggio(1);
-        return true;
+    frmRicerca_->hide();
+
+    if (lista.empty()) {
+        cmdTempiMancanti_->setText(TestoCerca);
+        attesa.rilascia();
+        Messaggio(Icona::Informazione, QStringLiteral("Nessu Tempo Mancante Trovato"),
+                  QStringLiteral("Ogni Equipaggio ha Tutti i Rilevamenti e Corretti"));
+        return;
     }
-    if (k->text() == QLatin1String("-")) {
-        passaEquipaggio(-1);
+    for (const EquipaggioSospetto &e : lista) {
+        QTreeWidgetItem *nodoEqu = nuovoNodo(e.nodo);
+        treeEq_->addTopLevelItem(nodoEqu);
+        for (const ProvaSospetta &p : e.prove) {
+            QTreeWidgetItem *nodoPro = nuovoNodo(p.nodo);
+            nodoEqu->addChild(nodoPro);
+            for (const NodoRicerca &m : p.motivi) nodoPro->addChild(nuovoNodo(m));
+        }
+    }
+    cmdTempiMancanti_->setText(TestoNascondi);
+    treeEq_->show();
+    treeEq_->raise();
+    ripristinaSelezione(ricordata);
+}
+
+void frmTempiManuale::ripristinaSelezione(const QString &ricordata)
+{
+    for (const QString &cercata : ChiaviRipristino(ricordata)) {
+        for (QTreeWidgetItemIterator it(treeEq_); *it; ++it) {
+            if (chiave(*it) != cercata) continue;
+            treeEq_->setCurrentItem(*it);
+            (*it)->setExpanded(true);
+            treeEq_->scrollToItem(*it);
+            return;
+        }
+    }
+    treeEq_->setCurrentItem(treeEq_->topLevelItem(0));
+}
+
+bool frmTempiManuale::selezionaEquipaggio(const QString &idEqu)
+{
+    for (int i = 0; i < lstEq_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *voce = lstEq_->topLevelItem(i);
+        if (voce->text(ColIDEqu) != idEqu) continue;
+        if (lstEq_->currentItem() == voce) scegliEquipaggio(voce);
+        else lstEq_->setCurrentItem(voce);
+        foglio_->grigliaTempi()->setFocus();
         return true;
     }
     return false;
 }
 
+void frmTempiManuale::treeEq_Click(QTreeWidgetItem *nodo)
+{
+    if (!nodo) return;
+    const QString tipo = tipoNodo(chiave(nodo));
+    if (tipo == QLatin1String("EQ")) {
+        selezionaEquipaggio(idNodo(chiave(nodo)));
+        return;
+    }
+    QTreeWidgetItem *prova = tipo == QLatin1String("PR") ? nodo : nodo->parent();
+    const bool motivo = tipo == QLatin1String("PA") || tipo == QLatin1String("AR");
+    if ((tipo != QLatin1String("PR") && !motivo) || !prova || !prova->parent()) return;
+    if (!selezionaEquipaggio(idNodo(chiave(prova->parent())))) return;
+
+    const qint32 idPro = idNodo(chiave(prova)).toInt();
+    QTableView *grT = foglio_->grigliaTempi();
+    for (int r = 0; r < foglio_->foglio().righe(); ++r) {
+        if (foglio_->foglio().riga(r).idPro != idPro) continue;
+        int colonna = grT->currentIndex().isValid() ? grT->currentIndex().column() : ColTempoStart;
+        if (motivo) colonna = tipo == QLatin1String("PA") ? ColTempoStart : ColTPassaggio;
+        grT->setCurrentIndex(grT->model()->index(r, colonna));
+        return;
+    }
+}
+
+void frmTempiManuale::dopoScrittura()
+{
+    if (!treeEq_->isVisible() || ricercaInAttesa_) return;
+    // The edit that wrote is still closing its editor: search once it has.
+    ricercaInAttesa_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            ricercaInAttesa_ = false;
+            if (treeEq_->isVisible()) CercaTempiMancanti();
+        },
+        Qt::QueuedConnection);
+}
+
 void frmTempiManuale::resizeEvent(QResizeEvent *evento)
 {
     QDialog::resizeEvent(evento);
-    const int larghezza = std::max(0, lstEq_->width() - MargineLista);
-    lstEq_->setColumnWidth(ColNum, larghezza * 20 / 100);
-    lstEq_->setColumnWidth(ColEquipaggio, larghezza * 40 / 100);
-    lstEq_->setColumnWidth(ColVeicolo, larghezza * 40 / 100);
+    AdattaColonneEquipaggi(lstEq_);
+    const int l = width() * 90 / 100;
+    const int h = 70;
+    frmRicerca_->setGeometry(width() * 5 / 100, (height() - h) / 2, l, h);
+    const int lb = l * 90 / 100;
+    pBar_->setGeometry(l * 5 / 100, 22, lb, 18);
+    lblPerc_->setGeometry(0, 44, l, 20);
 }

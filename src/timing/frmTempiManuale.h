@@ -1,14 +1,18 @@
 #pragma once
 // Times typed and corrected by hand, crew after crew: the current event's crews on one side, the
 // chosen crew's time sheet with live penalties and total on the other; "+" and "-" step from crew
-// to crew and Enter moves to the next field.
+// to crew and Enter moves to the next field. The search for missing and wrong times lists the
+// suspect records in a tree lying over the crew list; a click on it brings the record to the
+// sheet, and while it is shown every edit runs the search again.
 
 #include "timing/elenco_equipaggi.h"
 
 #include <QDialog>
 #include <vector>
 
+class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,17 +27,29 @@ public:
     VistaFoglioTempi *foglio() const { return foglio_; }
     // The next (passo 1) or previous (-1) crew; nothing past either end.
     void passaEquipaggio(int passo);
+    // Rebuilds the list of suspect records and shows it when anything is found.
+    void CercaTempiMancanti();
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
     void scegliEquipaggio(QTreeWidgetItem *voce);
+    void cmdTempiMancanti_Click();
+    void treeEq_Click(QTreeWidgetItem *nodo);
+    bool selezionaEquipaggio(const QString &idEqu);
+    void ripristinaSelezione(const QString &ricordata);
+    void dopoScrittura();
 
     std::vector<VoceEquipaggio> equipaggi_;
     QTreeWidget *lstEq_;
+    QTreeWidget *treeEq_;
     QLabel *lblEqu_;
     QLabel *lblTotPen_;
+    QPushButton *cmdTempiMancanti_;
+    QGroupBox *frmRicerca_;
+    QProgressBar *pBar_;
+    QLabel *lblPerc_;
     VistaFoglioTempi *foglio_;
+    bool ricercaInAttesa_ = false;
 };

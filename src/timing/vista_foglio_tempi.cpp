@@ -4,6 +4,7 @@
 #include "shell/db.h"
 #include "timing/griglie_foglio.h"
 #include "timing/linea_seriale.h"
+#include "timing/lista_equipaggi_ui.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -125,10 +126,7 @@ void VistaFoglioTempi::allineaGriglie()
 
 void VistaFoglioTempi::impostaBarra()
 {
-    const int n = foglio_.righe();
-    vBar_->setRange(1, std::max(1, n));
-    vBar_->setSingleStep(1);
-    vBar_->setPageStep(std::max(1, n / 5));
+    ImpostaBarraRighe(vBar_, foglio_.righe());
 }
 
 void VistaFoglioTempi::showEvent(QShowEvent *evento)

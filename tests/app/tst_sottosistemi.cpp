@@ -29,7 +29,8 @@ private slots:
         QTest::addColumn<QString>("nome");
         for (const char *n :
              {"mnuNuovaManifestazione", "mnuModuloIscrizioni",
-              "mnuImmManuale", "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
+              "mnuImmManuale", "mnuPenalitaAggiuntive", "mnuOrariDiPartenza", "mnuCreaRipartenza",
+              "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
               "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
               "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
               "mnuStampaPenalitaAggiuntiveExcel", "mnuPubblicazioneManifestazione", "mnuInviaSMS"})

@@ -1,0 +1,44 @@
+#pragma once
+// The additional penalties of every crew and test of the current event: the crews on the left,
+// the chosen crew's tests in a grid (penalty points and their description, each change written at
+// once), "+" and "-" to step from crew to crew. The event's list of additional penalties is
+// printed or exported from here through the menu's own commands.
+
+#include "timing/elenco_equipaggi.h"
+#include "timing/penalita_aggiuntive.h"
+
+#include <QDialog>
+#include <vector>
+
+class QLabel;
+class QScrollBar;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ModelloPenalita;
+
+class frmPenalitaAggiuntive : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPenalitaAggiuntive(QWidget *genitore = nullptr);
+    ~frmPenalitaAggiuntive() override;
+
+    void passaEquipaggio(int passo);
+    QTableView *griglia() const { return grT_; }
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    bool event(QEvent *evento) override;
+
+private:
+    void mostraEquipaggio(QTreeWidgetItem *voce);
+    void impostaBarra();
+
+    std::vector<VoceEquipaggio> equipaggi_;
+    QTreeWidget *lstEq_;
+    QLabel *lblEqu_;
+    QTableView *grT_;
+    QScrollBar *vBar_;
+    ModelloPenalita *modello_;
+};

@@ -1,0 +1,189 @@
+#include "shell/comandi.h"
+#include "shell/db.h"
+#include "shell/finestre.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+#include "timing/frmPenalitaAggiuntive.h"
+#include "timing/penalita_aggiuntive.h"
+#include "timing/registra_finestre.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+struct Scena {
+    std::vector<qint32> prove;
+    QMap<int, qint32> equ;
+};
+
+Scena scena(int numeroProve = 3)
+{
+    Scena s;
+    const qint32 idMan = fixture::manifestazione();
+    ImpostaManifestazioneCorrente(idMan);
+    for (int i = 0; i < numeroProve; ++i)
+        s.prove.push_back(fixture::prova(idMan, {{"Nom", QStringLiteral("Prova %1").arg(i + 1)}}));
+    s.equ[15] = fixture::equipaggio(idMan, {{"Num", 15}, {"Cog", "Neri"}, {"CogNav", "Gialli"}});
+    s.equ[3] = fixture::equipaggio(idMan, {{"Num", 3}, {"Cog", "Rossi"}, {"CogNav", "Bianchi"}});
+    s.equ[7] = fixture::equipaggio(idMan, {{"Num", 7}, {"Cog", "Verdi"}, {"Mar", "Fiat"}, {"Mod", "508"}});
+    return s;
+}
+
+QVariantList penalita(qint32 idEqu, qint32 idPro)
+{
+    QSqlQuery q = db::esegui("SELECT PenAgg, DesPenAgg FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?",
+                             {idEqu, idPro});
+    q.next();
+    return {q.value(0).toInt(), q.value(1).toString()};
+}
+
+struct Finestra {
+    frmPenalitaAggiuntive w;
+    QTableView *grT;
+    Finestra()
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowActive(&w)) qWarning("window not active");
+        grT = w.griglia();
+    }
+    QWidget *fuoco() { return QApplication::focusWidget() ? QApplication::focusWidget() : grT; }
+    void digita(int riga, int colonna, const QString &tasti, bool invio = true)
+    {
+        grT->setFocus();
+        grT->setCurrentIndex(grT->model()->index(riga, colonna));
+        for (QChar c : tasti) QTest::keyClick(fuoco(), c.toLatin1());
+        if (invio) QTest::keyClick(fuoco(), Qt::Key_Return);
+    }
+    QString equipaggio() { return w.findChild<QLabel *>("lblEqu")->text(); }
+};
+
+} // namespace
+
+// The additional-penalty editor driven offscreen: the grid writes each change, the keys step
+// between crews and are never typed, the list is printed through the menu's commands.
+class TestPenalitaAggiuntive : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QApplication::setKeyboardInputInterval(0); }
+
+    void modificaPenalitaEDescrizione()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
+        QCOMPARE(f.w.windowTitle(), "Gestione Penalità Aggiuntive");
+        QCOMPARE(f.equipaggio(), "N. 3 - Rossi-Bianchi -  ");
+        QCOMPARE(f.grT->model()->rowCount(), 3);
+        QCOMPARE(f.grT->currentIndex().column(), 1);
+
+        // A fifth digit goes nowhere.
+        f.digita(0, 1, "12345");
+        QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{1234, ""}));
+        // Enter moved on to the description.
+        QCOMPARE(f.grT->currentIndex().column(), 2);
+        f.digita(0, 2, "Taglio percorso");
+        QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{1234, "Taglio percorso"}));
+        // The test's name takes no cursor: from the description the next cell is the next
+        // test's penalty.
+        QCOMPARE(f.grT->currentIndex(), f.grT->model()->index(1, 1));
+
+        // An emptied penalty is stored as 0.
+        f.grT->setFocus();
+        f.grT->setCurrentIndex(f.grT->model()->index(0, 1));
+        QTest::keyClick(f.fuoco(), Qt::Key_F2);
+        QTest::keyClick(f.fuoco(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(f.fuoco(), Qt::Key_Backspace);
+        QTest::keyClick(f.fuoco(), Qt::Key_Return);
+        QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{0, "Taglio percorso"}));
+        QCOMPARE(f.grT->model()->index(0, 1).data().toString(), "0");
+        QVERIFY(!(f.grT->model()->flags(f.grT->model()->index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    void tastiPiuMeno()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
+        auto *lstEq = f.w.findChild<QTreeWidget *>("lstEq");
+        lstEq->setCurrentItem(lstEq->topLevelItem(1));
+        QCOMPARE(f.equipaggio(), "N. 7 - Verdi- - Fiat 508");
+
+        // "+" in the middle of a description shows the next crew and is not typed; what was
+        // typed so far belongs to the crew it was typed for.
+        f.digita(0, 2, "Ritardo+", false);
+        QCOMPARE(f.equipaggio(), "N. 15 - Neri-Gialli -  ");
+        QCOMPARE(penalita(s.equ[7], s.prove[0]), (QVariantList{0, "Ritardo"}));
+        QCOMPARE(penalita(s.equ[15], s.prove[0]), (QVariantList{0, ""}));
+        QTest::keyClick(f.fuoco(), '+');
+        QCOMPARE(f.equipaggio(), "N. 15 - Neri-Gialli -  ");
+        QTest::keyClick(f.fuoco(), '-');
+        QTest::keyClick(f.fuoco(), '-');
+        QCOMPARE(f.equipaggio(), "N. 3 - Rossi-Bianchi -  ");
+        QTest::keyClick(f.fuoco(), '-');
+        QCOMPARE(f.equipaggio(), "N. 3 - Rossi-Bianchi -  ");
+    }
+
+    void barra_data()
+    {
+        QTest::addColumn<int>("prove");
+        QTest::addColumn<int>("pagina");
+        QTest::newRow("12 tests") << 12 << 2;
+        QTest::newRow("4 tests") << 4 << 1;
+    }
+    void barra()
+    {
+        QFETCH(int, prove);
+        QFETCH(int, pagina);
+        AmbienteTest env;
+        scena(prove);
+        Finestra f;
+        auto *vBar = f.w.findChild<QScrollBar *>("vBar");
+        QCOMPARE(vBar->minimum(), 1);
+        QCOMPARE(vBar->maximum(), prove);
+        QCOMPARE(vBar->singleStep(), 1);
+        QCOMPARE(vBar->pageStep(), pagina);
+        vBar->setValue(3);
+        QCOMPARE(f.grT->currentIndex().row(), 2);
+        f.grT->setCurrentIndex(f.grT->model()->index(1, 2));
+        QCOMPARE(vBar->value(), 2);
+    }
+
+    void stampaDallaFinestra()
+    {
+        AmbienteTest env;
+        scena();
+        {
+            Finestra f;
+            QVERIFY(!f.w.findChild<QPushButton *>("cmdStampa")->isEnabled());
+        }
+        QStringList eseguiti;
+        RegistraComando("mnuStampaPenalitaAggiuntive", [&](QWidget *) { eseguiti << "stampa"; });
+        RegistraComando("mnuStampaPenalitaAggiuntiveExcel", [&](QWidget *) { eseguiti << "excel"; });
+        {
+            Finestra f;
+            f.w.findChild<QPushButton *>("cmdStampa")->click();
+            f.w.findChild<QPushButton *>("cmdStampaExcel")->click();
+        }
+        DimenticaComandi();
+        QCOMPARE(eseguiti, (QStringList{"stampa", "excel"}));
+    }
+
+    void registrate()
+    {
+        DimenticaFinestre();
+        RegistraFinestreTempi();
+        for (const char *nome : {"frmTempiManuale", "frmPenalitaAggiuntive", "frmGestioneOrariDiPartenza",
+                                 "frmRipartenza", "frmRicezioneLista"})
+            QVERIFY2(FinestraRegistrata(nome), nome);
+        DimenticaFinestre();
+    }
+};
+
+TARVO_TEST_MAIN(TestPenalitaAggiuntive)
+#include "tst_penalita_aggiuntive.moc"
