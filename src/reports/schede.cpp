@@ -117,7 +117,7 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
     const std::optional<Copia> nonAsi = classifica(2);
     if (!nonAsi) return false;
 
-    return classifiche::Intrappola([&] {
+    const bool scritte = classifiche::Intrappola([&] {
         const std::vector<Equipaggio> equipaggi = leggiEquipaggi(opzioni);
         avvisa(avvisi, "Recupero Dati Manifestazione");
         const PunteggioManifestazione m(IDManCorrente);
@@ -197,7 +197,9 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
             }
         }
         t.commit();
-        RiapriDatabase();
         return true;
     });
+    // Every statement of the build is gone: the connections can be renewed for the readers.
+    if (scritte) RiapriDatabase();
+    return scritte;
 }

@@ -32,7 +32,11 @@ private slots:
               "mnuImmManuale", "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
               "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
               "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
-              "mnuStampaPenalitaAggiuntiveExcel"})
+              "mnuStampaPenalitaAggiuntiveExcel", "mnuStampaListaDiPartenza",
+              "mnuStampaListaDiPartenzaConOrari", "mnuClasProva", "mnuClasProvaExcel",
+              "mnuStampaProspettoTempi", "mnuStampaProspettoTempiExcel",
+              "mnuStampaProspettoTempiCompresso", "mnuStampaProspettoTempiCompressoExcel",
+              "mnuSchede", "mnuClasRaggruppamento", "mnuClasRaggruppamentoExcel"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void vociDisponibili()

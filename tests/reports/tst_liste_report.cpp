@@ -1,4 +1,6 @@
 #include "registro_report.h"
+#include "reports/registra_comandi.h"
+#include "shell/comandi.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
@@ -94,6 +96,33 @@ private slots:
         QVERIFY(StampaReport("ListaConOrari", "", "", "", {QVariant()}));
         QCOMPARE(reg.testiDi("txtNum"), QStringList());
         QCOMPARE(reg.testiDi("lblNUM"), QStringList{"NUM."});
+    }
+
+    // The menu's printed lists check the current event first.
+    void comandiDelMenu_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("lista") << "mnuStampaListaDiPartenza" << "rptLista";
+        QTest::newRow("con orari") << "mnuStampaListaDiPartenzaConOrari" << "rptListaConOrari";
+    }
+    void comandiDelMenu()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QString, layout);
+        AmbienteTest env;
+        RegistraComandiReport();
+        RegistroReport reg;
+        QVERIFY(EseguiComando(comando, nullptr));
+        QVERIFY(reg.documenti.isEmpty());
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Generare la Classsifica");
+        QCOMPARE(env.messaggi.ultimo().testo, "Nessuna Manifestazione Attiva");
+
+        eventoConEquipaggi();
+        QVERIFY(EseguiComando(comando, nullptr));
+        QCOMPARE(reg.documenti.size(), 1);
+        QCOMPARE(reg.ultimo().nomeLayout, layout);
+        DimenticaComandi();
     }
 
     void verifiche_data()
