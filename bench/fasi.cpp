@@ -1,6 +1,7 @@
 #include "fasi.h"
 
 #include "evento_sintetico.h"
+#include "reports/classifica_prova.h"
 #include "scoring/classifiche.h"
 #include "scoring/penalita.h"
 #include "scoring/punteggio_manifestazione.h"
@@ -89,6 +90,22 @@ void classificaAssoluta(Banco &banco)
                               .toInt());
 }
 
+// The test classification of every test, ten tests a build (the most one build takes), each
+// build written as the window writes it.
+void classificheDiProva(Banco &banco)
+{
+    QList<qint32> prove;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"),
+                             {banco.idMan});
+    while (q.next()) prove << q.value(0).toInt();
+    int costruzioni = 0;
+    for (qsizetype i = 0; i < prove.size(); i += 10, ++costruzioni)
+        CostruisciClassificaProva(prove.mid(i, 10), true);
+    banco.nota = QStringLiteral("%1 builds of up to 10 tests, last one %2 rows")
+                     .arg(costruzioni)
+                     .arg(db::valore(QStringLiteral("SELECT count(*) FROM ClassificaProva")).toInt());
+}
+
 } // namespace
 
 std::vector<Fase> FasiBanco()
@@ -102,6 +119,7 @@ std::vector<Fase> FasiBanco()
         {pavimentoNome, pavimento, true, nessuno},
         {QStringLiteral("scoring every crew"), punteggio, true, pavimentoNome},
         {QStringLiteral("overall classification"), classificaAssoluta, true, pavimentoNome},
+        {QStringLiteral("test classification of every test"), classificheDiProva, true, pavimentoNome},
         {QStringLiteral("per-crew routines (sample)"), perChiamata, false, pavimentoNome},
         {QStringLiteral("per-test routine (sample)"), perProva, false, pavimentoNome},
     };

@@ -1,9 +1,11 @@
 #include "app/sottosistemi.h"
 
 #include "event_setup/registra_finestre.h"
+#include "publishing/pubblicazione.h"
 #include "publishing/registra_finestre.h"
 #include "registration/registra_finestre.h"
 #include "reports/registra_comandi.h"
+#include "reports/schede.h"
 #include "timing/registra_finestre.h"
 
 void RegistraSottosistemi()
@@ -13,4 +15,6 @@ void RegistraSottosistemi()
     RegistraFinestreTempi();
     RegistraComandiReport();
     RegistraFinestrePubblicazione();
+    // The published site carries the score cards that the reports build.
+    ImpostaCostruzioneSchede([] { return PopolaSchede({}); });
 }

@@ -129,10 +129,25 @@ Layout ElencoVerticale(const Elenco &e)
     Banda intestazione{TipoBanda::IntestazionePagina, QStringLiteral("IntestazionePagina"), 420, {}, {}};
     Banda dettaglio{TipoBanda::Dettaglio, QStringLiteral("Dettaglio"), e.altezzaRiga, {}, {}};
     Tabella(intestazione, dettaglio, e.colonne, e.righeChiuse);
-    l.bande = {IntestazioneReport(QStringLiteral("Intestazione"), l.larghezza), intestazione,
-               dettaglio, PiedePagina(QStringLiteral("Fondo"), l.larghezza, true),
+    l.bande = {IntestazioneReport(QStringLiteral("Intestazione"), l.larghezza, e.tipoClas),
+               intestazione, dettaglio,
+               PiedePagina(QStringLiteral("Fondo"), l.larghezza, e.conEsclusi),
                BandaVuota(TipoBanda::PiedeReport, QStringLiteral("PièDiPaginaReport"))};
     return l;
+}
+
+void RigaPerGruppo(Layout &layout, const QString &membro)
+{
+    for (qsizetype i = 0; i < layout.bande.size(); ++i) {
+        Banda &riga = layout.bande[i];
+        if (riga.tipo != TipoBanda::Dettaglio) continue;
+        riga.tipo = TipoBanda::IntestazioneGruppo;
+        riga.nome = membro + QStringLiteral("_Raggruppam_Intestazione");
+        layout.bande.insert(i + 1, BandaVuota(TipoBanda::Dettaglio, membro + QStringLiteral("_Dettaglio")));
+        layout.bande.insert(i + 2, BandaVuota(TipoBanda::PiedeGruppo,
+                                              membro + QStringLiteral("_Raggruppam_PièDiPagina")));
+        return;
+    }
 }
 
 } // namespace report::costruzione

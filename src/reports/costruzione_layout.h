@@ -53,7 +53,13 @@ struct Elenco {
     QList<Colonna> colonne;
     int altezzaRiga;
     bool righeChiuse; // a rule under every row
+    QString tipoClas = {};  // the fixed caption of lblTipoClas
+    bool conEsclusi = true; // lblEsc in the page footer
 };
 Layout ElencoVerticale(const Elenco &elenco);
+
+// A grouped list that prints one line per parent: the detail band becomes the group header
+// "<membro>_Raggruppam_Intestazione", followed by an empty detail and an empty group footer.
+void RigaPerGruppo(Layout &layout, const QString &membro);
 
 } // namespace report::costruzione

@@ -144,9 +144,15 @@ public:
         intestazionePagina();
     }
 
+    // An empty band of no height prints nothing: it must not carry a pending page break onto
+    // a page of its own (a report footer after a card that breaks the page).
     void emetti(TipoBanda tipo, const Contesto &ctx)
     {
-        if (const Banda *b = layout_.bandaDiTipo(tipo)) corpo(prepara(*b, ctx));
+        const Banda *b = layout_.bandaDiTipo(tipo);
+        if (!b) return;
+        if (b->altezza == 0 && b->controlli.isEmpty() && b->interruzione == Interruzione::Nessuna)
+            return;
+        corpo(prepara(*b, ctx));
     }
 
     DocumentoReport fine()

@@ -34,15 +34,10 @@ Layout rptPenalitaAggiuntive()
                                  {"PENALITA'", "PenAgg", 5130, 1035},
                                  {"DESCRIZIONE", "DesPenAgg", 6255, 3360}},
                                 393,
+                                false,
+                                QStringLiteral("PENALITA' AGGIUNTIVE"),
                                 false});
-    l.impostaEtichetta(QStringLiteral("Intestazione"), QStringLiteral("lblTipoClas"),
-                       QStringLiteral("PENALITA' AGGIUNTIVE"));
-    Banda &riga = l.banda(QStringLiteral("Dettaglio"));
-    riga.tipo = TipoBanda::IntestazioneGruppo;
-    riga.nome = QStringLiteral("ppp_Raggruppam_Intestazione");
-    l.bande.insert(3, BandaVuota(TipoBanda::Dettaglio, QStringLiteral("ppp_Dettaglio")));
-    l.bande.insert(4, BandaVuota(TipoBanda::PiedeGruppo, QStringLiteral("ppp_Raggruppam_PièDiPagina")));
-    l.banda(QStringLiteral("Fondo")) = PiedePagina(QStringLiteral("Fondo"), l.larghezza, false);
+    RigaPerGruppo(l, QStringLiteral("ppp"));
     return l;
 }
 

@@ -9,5 +9,12 @@ Layout rptClass();
 Layout rptClassSqu();
 Layout rptCoeff();
 Layout rptPenalitaAggiuntive();
+Layout rptLista();
+Layout rptListaConOrari();
+Layout rptVerifiche();
+Layout rptClassProva();
+Layout rptProspettoTempi();
+Layout rptProspettoTempiCompresso();
+Layout rptSchede();
 
 } // namespace report

@@ -3,10 +3,14 @@
 #include "reports/anteprima.h"
 #include "reports/comandi_classifiche.h"
 #include "reports/excel/esporta_excel.h"
+#include "reports/frmClassificaDiGruppo.h"
+#include "reports/frmSceltaProve.h"
+#include "reports/frmSchede.h"
 #include "reports/stampa_report.h"
 #include "reports/uscita_classifiche_report.h"
 #include "shell/comandi.h"
 #include "shell/database.h"
+#include "shell/finestre.h"
 #include "shell/requisiti.h"
 
 namespace {
@@ -24,7 +28,41 @@ Comando listaExcel(const QString &chiave, const QString &titolo)
     };
 }
 
+// The printed start lists, after the same check and renewal.
+Comando listaStampata(const QString &chiave)
+{
+    return [chiave](QWidget *) {
+        if (!ControlloManifestazione(titoloRifiuto)) return;
+        RiapriDatabase();
+        StampaReport(chiave, QString(), QString(), QString(), {QVariant()});
+    };
+}
+
+template <typename Finestra>
+void registraFinestra(const char *nome)
+{
+    RegistraFinestra(QLatin1String(nome), [](QWidget *genitore, const QVariantMap &parametri) {
+        Finestra f(genitore);
+        if constexpr (std::is_base_of_v<FinestraClassificaGruppo, Finestra>)
+            f.DataClassifica = parametri.value(QStringLiteral("DataClassifica")).toString();
+        f.exec();
+    });
+}
+
 } // namespace
+
+void RegistraFinestreReport()
+{
+    registraFinestra<frmClassificaDiProva>("frmClassificaDiProva");
+    registraFinestra<frmClassificaDiProvaExcel>("frmClassificaDiProvaExcel");
+    registraFinestra<frmProspettoTempi>("frmProspettoTempi");
+    registraFinestra<frmProspettoTempiExcel>("frmProspettoTempiExcel");
+    registraFinestra<frmProspettoTempiCompresso>("frmProspettoTempiCompresso");
+    registraFinestra<frmProspettoTempiCompressoExcel>("frmProspettoTempiCompressoExcel");
+    registraFinestra<frmSchede>("frmSchede");
+    registraFinestra<frmClassificaDiGruppo>("frmClassificaDiGruppo");
+    registraFinestra<frmClassificaDiGruppoExcel>("frmClassificaDiGruppoExcel");
+}
 
 void RegistraComandiReport()
 {
@@ -32,6 +70,10 @@ void RegistraComandiReport()
     InstallaUscitaClassifiche(EsportaExcel);
     for (const auto &[nome, comando] : ComandiClassifiche()) RegistraComando(nome, comando);
 
+    RegistraFinestreReport();
+    RegistraComando(QStringLiteral("mnuStampaListaDiPartenza"), listaStampata(QStringLiteral("Lista")));
+    RegistraComando(QStringLiteral("mnuStampaListaDiPartenzaConOrari"),
+                    listaStampata(QStringLiteral("ListaConOrari")));
     RegistraComando(QStringLiteral("mnuStampaListaDiPartenzaExcel"),
                     listaExcel(QStringLiteral("Lista"), QStringLiteral("Lista di Partenza")));
     RegistraComando(QStringLiteral("mnuStampaListaDiPartenzaConOrariinExcel"),

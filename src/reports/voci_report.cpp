@@ -46,8 +46,104 @@ Interrogazione prospettoCoefficienti(const ArgomentiReport &)
     return {QStringLiteral("SELECT * FROM ProspCoeff ORDER BY Num"), {}};
 }
 
+// The crews of the current event with the display columns of the lists; condizione narrows
+// them (a text of the program, never of the user).
+Interrogazione equipaggi(const QString &condizione)
+{
+    return {QStringLiteral("SELECT *,(ifnull(Cog,'') || ' ' || ifnull(Nom,'')) AS Con,"
+                           "(ifnull(CogNav,'') || ' ' || ifnull(NomNav,'')) AS Nav,"
+                           "(ifnull(Mar,'') || ' ' || ifnull([Mod],'')) AS Vei FROM Equipaggi"
+                           " WHERE IDMan_FK=?")
+                + condizione + QStringLiteral(" ORDER BY Num,IDEqu"),
+            {IDManCorrente}};
+}
+
+// One line per crew and distinct start time of a time control; a start that is missing prints
+// empty, whether stored as Null or as the empty text.
+Interrogazione listaConOrari(const ArgomentiReport &)
+{
+    return {QStringLiteral(
+                "SELECT Num,(ifnull(Cog,'') || ' ' || ifnull(Equipaggi.Nom,'')) AS Conducente,"
+                "(ifnull(CogNav,'') || ' ' || ifnull(NomNav,'')) AS Navigatore,"
+                "(ifnull(Mar,'') || ' ' || ifnull([Mod],'')) AS Veicolo,ifnull(TPar,'') AS TPar"
+                " FROM Equipaggi INNER JOIN Rilevamenti ON Equipaggi.IDEqu=Rilevamenti.IDEqu_FK"
+                " INNER JOIN Prove ON Prove.IDPro=Rilevamenti.IDPro_FK"
+                " WHERE Equipaggi.IDMan_FK=? AND Prove.Tip='CO' ORDER BY Num,Equipaggi.IDEqu,IDPro"),
+            {IDManCorrente}};
+}
+
+QList<EtichettaVoce> intestazioneVerifiche()
+{
+    const QString banda = QStringLiteral("Intestazione");
+    return {{banda, QStringLiteral("lblNomeManifestazione"), nomeManifestazione},
+            {banda, QStringLiteral("lblData"), [](const ArgomentiReport &) { return DataVerifiche(IDManCorrente); }},
+            {banda, QStringLiteral("lblClub"), [](const ArgomentiReport &) { return ClubOrganizzatore(IDManCorrente); }}};
+}
+
+// The name (campo "Nom") or imposed time ("Tem") of the test in slot k (from 0) of the test
+// list; empty for a slot without a test, or an id that is no test of the current event.
+QString campoSlot(const ArgomentiReport &a, int k, const char *campo)
+{
+    const qint32 idPro = k < a.prove.size() ? a.prove.at(k).toInt() : 0;
+    if (idPro == 0) return QString();
+    return db::valore(QStringLiteral("SELECT %1 FROM Prove WHERE IDPro=? AND IDMan_FK=?")
+                          .arg(QLatin1String(campo)),
+                      {idPro, IDManCorrente})
+        .toString();
+}
+
+// The slot headings of a sheet of chosen tests, then the event in its report header.
+QList<EtichettaVoce> etichetteProve(int slot)
+{
+    QList<EtichettaVoce> e;
+    const QString banda = QStringLiteral("Intestazione");
+    for (int k = 0; k < slot; ++k) {
+        const QString n = QString::number(k + 1);
+        e << EtichettaVoce{banda, QStringLiteral("lblNom") + n,
+                           [k](const ArgomentiReport &a) { return campoSlot(a, k, "Nom"); }}
+          << EtichettaVoce{banda, QStringLiteral("lblTem") + n,
+                           [k](const ArgomentiReport &a) { return campoSlot(a, k, "Tem"); }};
+    }
+    e << EtichettaVoce{QStringLiteral("IntestazioneReport"), QStringLiteral("lblTitolo"), nomeManifestazione}
+      << EtichettaVoce{QStringLiteral("IntestazioneReport"), QStringLiteral("lblData"), periodoManifestazione};
+    return e;
+}
+
+Interrogazione classificaProva(const ArgomentiReport &)
+{
+    return {QStringLiteral("SELECT * FROM ClassificaProva ORDER BY Pos,IDClaPro"), {}};
+}
+
+Interrogazione prospettoTempi(const ArgomentiReport &)
+{
+    return {QStringLiteral("SELECT * FROM ClassificaProva ORDER BY Num,IDClaPro"), {}};
+}
+
+// The score cards: every row of Schede with the texts and the corrected penalty a card shows.
+// An additional penalty that is not there adds nothing: it must not blank the test's total.
+Interrogazione schede(const ArgomentiReport &)
+{
+    return {QStringLiteral(
+                "SELECT *,iif(ASI<>0,'Class. ASI :','Class. NON ASI :') AS ClassASIeNONASI,"
+                "iif(IDGru<>0,'di Raggruppamento :','') AS EticClassRaggr,"
+                "iif(IDGru<>0,NomGru,'') AS StampaNomGru,"
+                "iif(IDGru<>0,PosGru,'') AS ClassRaggr,"
+                "iif(IDGru<>0,'Coefficiente Raggruppamento :','') AS EticFatGru,"
+                "iif(IDGru<>0,iif(FatGru=0,'1',FatGru),'') AS StampaFatGru,"
+                "iif(FatAnnAtt<>0,'Coefficiente per Veicolo :','') AS EticFatAnn,"
+                "iif(FatAnnAtt<>0,FatAnn,'') AS StampaFatAnn,"
+                "(Pen*iif(FatAnnAtt<>0,FatAnn,1)*iif(IDGru<>0,iif(FatGru=0,1,FatGru),1))"
+                "+ifnull(PenAgg,0) AS PenCorr"
+                " FROM Schede ORDER BY Num,IDPro,IDSch"),
+            {}};
+}
+
 QList<VoceReport> costruisci()
 {
+    // The lists keep their own kind of report: only the event's name and dates are written.
+    const QList<EtichettaVoce> evento = {
+        {QStringLiteral("Intestazione"), QStringLiteral("lblTitolo"), nomeManifestazione},
+        {QStringLiteral("Intestazione"), QStringLiteral("lblData"), periodoManifestazione}};
     QList<EtichettaVoce> etichetteClassifica = intestazione(QStringLiteral("Intestazione"));
     etichetteClassifica << EtichettaVoce{QStringLiteral("Fondo"), QStringLiteral("lblEsc"), esclusi};
     return {
@@ -61,6 +157,43 @@ QList<VoceReport> costruisci()
         {QStringLiteral("ProspettoPenCoeff"), rptCoeff, prospettoCoefficienti,
          Connessione::Principale, {}, Orientamento::Verticale, false,
          intestazione(QStringLiteral("Intestazione"))},
+        {QStringLiteral("Lista"), rptLista,
+         [](const ArgomentiReport &) { return equipaggi(QString()); }, Connessione::Principale, {},
+         Orientamento::Verticale, false, evento},
+        {QStringLiteral("ListaConOrari"), rptListaConOrari, listaConOrari, Connessione::Raggruppata,
+         {QStringLiteral("Num"), QStringLiteral("Conducente"), QStringLiteral("Navigatore"),
+          QStringLiteral("Veicolo"), QStringLiteral("TPar")},
+         Orientamento::Verticale, false, evento},
+        {QStringLiteral("VerificheTutti"), rptVerifiche,
+         [](const ArgomentiReport &) { return equipaggi(QString()); }, Connessione::Principale, {},
+         Orientamento::Orizzontale, false, intestazioneVerifiche()},
+        {QStringLiteral("VerificheASI"), rptVerifiche,
+         [](const ArgomentiReport &) {
+             return equipaggi(QStringLiteral(" AND trim(Omo)<>'' AND NOT Omo IS NULL"));
+         },
+         Connessione::Principale, {}, Orientamento::Orizzontale, false, intestazioneVerifiche()},
+        {QStringLiteral("VerificheNONASI"), rptVerifiche,
+         [](const ArgomentiReport &) {
+             return equipaggi(QStringLiteral(" AND (trim(Omo)='' OR Omo IS NULL)"));
+         },
+         Connessione::Principale, {}, Orientamento::Orizzontale, false, intestazioneVerifiche()},
+        {QStringLiteral("ClassificaProva"), rptClassProva, classificaProva, Connessione::Principale,
+         {}, Orientamento::Orizzontale, true, etichetteProve(10)},
+        {QStringLiteral("ProspettoTempi"), rptProspettoTempi, prospettoTempi,
+         Connessione::Principale, {}, Orientamento::Orizzontale, true, etichetteProve(10)},
+        {QStringLiteral("ProspettoTempiCompresso"), rptProspettoTempiCompresso, prospettoTempi,
+         Connessione::Principale, {}, Orientamento::Orizzontale, true, etichetteProve(15)},
+        {QStringLiteral("Schede"), rptSchede, schede, Connessione::Raggruppata,
+         {QStringLiteral("Num"), QStringLiteral("ClassASIeNONASI"), QStringLiteral("EticClassRaggr"),
+          QStringLiteral("StampaNomGru"), QStringLiteral("ClassRaggr"), QStringLiteral("EticFatGru"),
+          QStringLiteral("StampaFatGru"), QStringLiteral("EticFatAnn"), QStringLiteral("StampaFatAnn"),
+          QStringLiteral("Con"), QStringLiteral("Nav"), QStringLiteral("ASI"), QStringLiteral("Vei"),
+          QStringLiteral("Cil"), QStringLiteral("Ann"), QStringLiteral("IDGru"), QStringLiteral("FatAnn"),
+          QStringLiteral("FatGru"), QStringLiteral("NomGru"), QStringLiteral("PosAss"),
+          QStringLiteral("PosGru"), QStringLiteral("PosASIoNoASI"), QStringLiteral("FatAnnAtt")},
+         Orientamento::Verticale, true,
+         {{QStringLiteral("IntestazionePagina"), QStringLiteral("lblTitolo"), nomeManifestazione},
+          {QStringLiteral("IntestazionePagina"), QStringLiteral("lblData"), periodoManifestazione}}},
     };
 }
 

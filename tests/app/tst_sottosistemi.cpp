@@ -27,13 +27,38 @@ private slots:
     void vociDisponibili_data()
     {
         QTest::addColumn<QString>("nome");
-        for (const char *n :
-             {"mnuNuovaManifestazione", "mnuModuloIscrizioni",
-              "mnuImmManuale", "mnuPenalitaAggiuntive", "mnuOrariDiPartenza", "mnuCreaRipartenza",
-              "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
-              "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
-              "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
-              "mnuStampaPenalitaAggiuntiveExcel", "mnuPubblicazioneManifestazione", "mnuInviaSMS"})
+        // One entry a line, so subsystems add theirs without touching the others.
+        static const char *const disponibili[] = {
+            "mnuClasAssoluta",
+            "mnuClasAssolutaExcel",
+            "mnuClasProva",
+            "mnuClasProvaExcel",
+            "mnuClasRaggruppamento",
+            "mnuClasRaggruppamentoExcel",
+            "mnuClasSquadre",
+            "mnuCreaRipartenza",
+            "mnuImmManuale",
+            "mnuInviaSMS",
+            "mnuModuloIscrizioni",
+            "mnuNuovaManifestazione",
+            "mnuOrariDiPartenza",
+            "mnuPenalitaAggiuntive",
+            "mnuPubblicazioneManifestazione",
+            "mnuSchede",
+            "mnuStampaCoefficienti",
+            "mnuStampaCoefficientiExcel",
+            "mnuStampaListaDiPartenza",
+            "mnuStampaListaDiPartenzaConOrari",
+            "mnuStampaListaDiPartenzaConOrariinExcel",
+            "mnuStampaListaDiPartenzaExcel",
+            "mnuStampaPenalitaAggiuntive",
+            "mnuStampaPenalitaAggiuntiveExcel",
+            "mnuStampaProspettoTempi",
+            "mnuStampaProspettoTempiCompresso",
+            "mnuStampaProspettoTempiCompressoExcel",
+            "mnuStampaProspettoTempiExcel",
+        };
+        for (const char *n : disponibili)
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void vociDisponibili()

@@ -1,0 +1,205 @@
+#include "reports/schede.h"
+
+#include "platform/cursore.h"
+#include "scoring/classifiche.h"
+#include "scoring/costruzione_classifiche.h"
+#include "scoring/punteggio_manifestazione.h"
+#include "shell/db.h"
+
+#include <QHash>
+#include <cstdlib>
+
+namespace {
+
+// One row of Classifica as a run left it.
+struct Posto {
+    qint32 gru;
+    qint32 num;
+    double pen;
+    QVariant pos;
+};
+using Copia = std::vector<Posto>;
+
+// A silent run over every test, without the vehicle-year check, and the table it left.
+std::optional<Copia> classifica(qint16 filtroASI)
+{
+    if (!GeneraClassifica(filtroASI, 0, QString(), false, true, false, false, true)) return std::nullopt;
+    Copia copia;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT Gru, Num, Pen, Pos FROM Classifica ORDER BY IDCla"));
+    while (q.next())
+        copia.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3)});
+    return copia;
+}
+
+QVariant posizione(const Copia &copia, qint32 num)
+{
+    for (const Posto &p : copia)
+        if (p.num == num) return p.pos.isNull() ? QVariant() : QVariant(p.pos.toString());
+    return {};
+}
+
+// The crew's rank by penalty among the crews of its group in the overall run (crews without a
+// group rank among themselves); equal penalties keep the overall order.
+QVariant posizioneNelGruppo(const Copia &assoluta, qint32 gru, qint32 num)
+{
+    std::vector<const Posto *> gruppo;
+    for (const Posto &p : assoluta)
+        if (p.gru == gru) gruppo.push_back(&p);
+    std::stable_sort(gruppo.begin(), gruppo.end(),
+                     [](const Posto *a, const Posto *b) { return a->pen < b->pen; });
+    for (size_t i = 0; i < gruppo.size(); ++i)
+        if (gruppo[i]->num == num) return QString::number(i + 1);
+    return {};
+}
+
+struct Equipaggio {
+    qint32 idEqu;
+    qint32 num;
+    QString con, nav, vei;
+    qint32 idGru;
+    bool asi, esc;
+    QVariant cil, ann;
+};
+
+std::vector<Equipaggio> leggiEquipaggi(const OpzioniSchede &o)
+{
+    QString sql = QStringLiteral(
+        "SELECT IDEqu, Num, ifnull(Cog,'') || ' ' || ifnull(Nom,''), "
+        "ifnull(CogNav,'') || ' ' || ifnull(NomNav,''), ifnull(Mar,'') || ' ' || ifnull([Mod],''), "
+        "IDGru_FK, Omo, Esc, Cil, Ann FROM Equipaggi WHERE IDMan_FK=?");
+    QVariantList valori = {IDManCorrente};
+    if (o.filtro == FiltroSchede::SoloASI) sql += QStringLiteral(" AND (trim(Omo)<>'' AND NOT Omo IS NULL)");
+    if (o.filtro == FiltroSchede::SoloNonASI) sql += QStringLiteral(" AND (trim(Omo)='' OR Omo IS NULL)");
+    if (o.numeri) {
+        sql += QStringLiteral(" AND Num>=? AND Num<=?");
+        valori << o.numeri->first << o.numeri->second;
+    }
+    QSqlQuery q = db::esegui(sql + QStringLiteral(" ORDER BY Num, IDEqu"), valori);
+    std::vector<Equipaggio> out;
+    while (q.next())
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                       q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
+                       !q.value(6).toString().trimmed().isEmpty(), q.value(7).toInt() != 0,
+                       q.value(8), q.value(9)});
+    return out;
+}
+
+struct Rilevamento {
+    QVariant tPar, tArr, penAgg;
+};
+
+// A time as the card reads it: none (Null or blanks) is midnight.
+Centesimi orario(const QVariant &v)
+{
+    const QString t = v.toString();
+    return t.trimmed().isEmpty() ? 0 : OrarioInCentesimi(t);
+}
+
+void avvisa(const AvvisiSchede &a, const char *stato)
+{
+    if (a.stato) a.stato(QString::fromUtf8(stato));
+}
+
+} // namespace
+
+bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
+{
+    CursoreAttesa clessidra;
+    // The overall run gives both the overall places and the ranks within each group.
+    avvisa(avvisi, "Generazione Classifica Assoluta");
+    const std::optional<Copia> assoluta = classifica(0);
+    if (!assoluta) return false;
+    avvisa(avvisi, "Generazione Classifiche Raggruppamenti");
+    avvisa(avvisi, "Generazione Classifica ASI");
+    const std::optional<Copia> asi = classifica(1);
+    if (!asi) return false;
+    avvisa(avvisi, "Generazione Classifica NON ASI");
+    const std::optional<Copia> nonAsi = classifica(2);
+    if (!nonAsi) return false;
+
+    const bool scritte = classifiche::Intrappola([&] {
+        const std::vector<Equipaggio> equipaggi = leggiEquipaggi(opzioni);
+        avvisa(avvisi, "Recupero Dati Manifestazione");
+        const PunteggioManifestazione m(IDManCorrente);
+        const ParametriPunteggio &par = m.parametri();
+        avvisa(avvisi, "Recupero Dati Prove");
+        const int nProve = int(m.prove().size());
+        if (!par.difetto.isEmpty() && !equipaggi.empty() && nProve > 0)
+            throw db::Errore(par.numeroDifetto, par.difetto);
+
+        QList<std::pair<QVariant, QVariant>> prove; // name, imposed time as stored
+        QSqlQuery q = db::esegui(
+            QStringLiteral("SELECT Nom, Tem FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"), {IDManCorrente});
+        while (q.next()) prove.append({q.value(0), q.value(1)});
+
+        // The first record of each crew and test, as stored.
+        QHash<QPair<qint32, qint32>, Rilevamento> rilevamenti;
+        q = db::esegui(QStringLiteral("SELECT IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg FROM Rilevamenti "
+                                      "INNER JOIN Prove ON Prove.IDPro=Rilevamenti.IDPro_FK "
+                                      "WHERE Prove.IDMan_FK=? ORDER BY IDRil DESC"),
+                       {IDManCorrente});
+        while (q.next())
+            rilevamenti.insert({q.value(0).toInt(), q.value(1).toInt()}, {q.value(2), q.value(3), q.value(4)});
+
+        // Groups by key alone, whichever event they belong to.
+        QHash<qint32, std::pair<QVariant, QVariant>> gruppi; // name, factor
+        q = db::esegui(QStringLiteral("SELECT IDGru, Nom, Fat FROM Raggruppamenti WHERE IDGru IN "
+                                      "(SELECT IDGru_FK FROM Equipaggi WHERE IDMan_FK=?)"),
+                       {IDManCorrente});
+        while (q.next()) gruppi.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
+
+        QHash<qint32, int> indice;
+        for (size_t i = 0; i < m.equipaggi().size(); ++i) indice.insert(m.equipaggi()[i].idEqu, int(i));
+
+        db::Transazione t;
+        db::esegui(QStringLiteral("DELETE FROM Schede"));
+        db::Istruzione ins(QStringLiteral(
+            "INSERT INTO Schede (Num, Con, Nav, Vei, IDGru, FatAnnAtt, ASI, PosAss, PosGru, "
+            "PosASIoNoASI, Cil, Ann, NomPro, IDPro, TImp, TPar, TArr, PenAgg, Net, TSca, Pen, "
+            "FatAnn, FatGru, NomGru) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        const int totale = int(equipaggi.size()) * nProve;
+        int fatte = 0;
+        for (const Equipaggio &e : equipaggi) {
+            const int em = indice.value(e.idEqu, -1);
+            if (em < 0) throw db::Errore(errore_punteggio::RigaMancante, QStringLiteral("Equipaggio non trovato"));
+            const bool fatAnnAtt = par.fatAnn || (par.fatNoASI && !e.asi);
+            QVariant fatAnn = 0.0;
+            if (par.fatNoASI && !e.asi) fatAnn = par.numFatNoASI;
+            else if (par.fatAnn) fatAnn = e.ann.isNull() ? QVariant() : QVariant((e.ann.toDouble() - 1900) / 100 + 1);
+
+            QVariant posAss, posGru, posAsiNonAsi;
+            if (opzioni.posizioni) {
+                if (e.esc) {
+                    posAss = posGru = posAsiNonAsi = QStringLiteral("ESC");
+                } else {
+                    posAss = posizione(*assoluta, e.num);
+                    posGru = posizioneNelGruppo(*assoluta, e.idGru, e.num);
+                    posAsiNonAsi = posizione(e.asi ? *asi : *nonAsi, e.num);
+                }
+            }
+            const auto gruppo = gruppi.constFind(e.idGru);
+            const bool conGruppo = e.idGru != 0 && gruppo != gruppi.constEnd();
+            const QVariant fatGru = conGruppo ? gruppo->second : QVariant(0.0);
+            const QVariant nomGru = conGruppo ? gruppo->first : QVariant();
+
+            for (int p = 0; p < nProve; ++p) {
+                if (avvisi.riga) avvisi.riga(++fatte, totale);
+                const DatiProva &prova = m.prove()[size_t(p)];
+                const Rilevamento r = rilevamenti.value({e.idEqu, prova.idPro});
+                const Centesimi trascorso = DifferenzaOrari(orario(r.tArr), orario(r.tPar));
+                const Centesimi imposto =
+                    OrarioInCentesimi(prove.at(p).second.toString() + QStringLiteral(":00"));
+                ins.esegui({e.num, e.con, e.nav, e.vei, e.idGru, fatAnnAtt, e.asi, posAss, posGru,
+                            posAsiNonAsi, e.cil, e.ann, prove.at(p).first, prova.idPro,
+                            prove.at(p).second, r.tPar, r.tArr, r.penAgg,
+                            CentesimiInOrario(trascorso), CentesimiInOrario(std::abs(imposto - trascorso)),
+                            m.penalitaProva(em, p, true), fatAnn, fatGru, nomGru});
+            }
+        }
+        t.commit();
+        return true;
+    });
+    // Every statement of the build is gone: the connections can be renewed for the readers.
+    if (scritte) RiapriDatabase();
+    return scritte;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The score-card table Schede: one row per crew and test of the current event, with the crew's
+// places in the overall, group and ASI or non-ASI classifications, its times, deviation and
+// penalty in each test and the coefficients that apply to it. The printed score cards and the
+// published ones read it.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+enum class FiltroSchede { Tutti, SoloASI, SoloNonASI };
+
+struct OpzioniSchede {
+    FiltroSchede filtro = FiltroSchede::Tutti;
+    // Crew numbers from, to (both included); nullopt: every crew.
+    std::optional<std::pair<qint32, qint32>> numeri;
+    // Compute the three places; without them they stay empty.
+    bool posizioni = true;
+};
+
+struct AvvisiSchede {
+    std::function<void(const QString &)> stato;       // the step under way
+    std::function<void(int valore, int massimo)> riga; // rows written, of crews x tests
+};
+
+// Runs the overall, ASI and non-ASI classifications silently over every test (automatic
+// exclusion included, the vehicle-year check skipped; Classifica is left holding the non-ASI
+// one), then rewrites Schede in one transaction for the crews the options take, in number order.
+// A refused or failed run, or a failed write, is told to the user and leaves Schede as it was:
+// false. The connections have been closed and reopened when it returns.
+bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi = {});

@@ -1,0 +1,310 @@
+#include "registro_report.h"
+#include "reports/frmSchede.h"
+#include "reports/schede.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Year coefficient on; two tests (the second of 5'30" and not done); crews: 1 ASI in a group of
+// factor 1.2, 2 non-ASI in the same group, 3 ASI without group, 4 ASI excluded in a group of
+// factor 0; registered out of number order.
+qint32 evento()
+{
+    const qint32 idMan = fixture::manifestazione({{"Nom", "Coppa Primavera"}, {"FatAnn", 1}});
+    ImpostaManifestazioneCorrente(idMan);
+    const qint32 a = fixture::prova(idMan, {{"Nom", "Prova A"}});
+    const qint32 b = fixture::prova(idMan, {{"Nom", "Prova B"}, {"Tem", "00:05:30"}, {"Svo", 0}});
+    const qint32 g1 = fixture::raggruppamento(idMan, "Anteguerra", 1.2, 1900, 1959);
+    const qint32 g0 = fixture::raggruppamento(idMan, "Zero", 0, 1970, 1990);
+    const qint32 e3 = fixture::equipaggio(idMan, {{"Num", 3}, {"Cog", "Neri"}, {"Ann", 1970}, {"Omo", "A3"}});
+    const qint32 e1 = fixture::equipaggio(idMan, {{"Num", 1}, {"Cog", "Rossi"}, {"Nom", "Mario"},
+                                                  {"CogNav", "Bianchi"}, {"NomNav", "Anna"}, {"Mar", "Fiat"},
+                                                  {"Mod", "500"}, {"Ann", 1950}, {"Cil", 499},
+                                                  {"Omo", "A1"}, {"IDGru_FK", g1}});
+    const qint32 e2 = fixture::equipaggio(idMan, {{"Num", 2}, {"Cog", "Verdi"}, {"Ann", 1960}, {"IDGru_FK", g1}});
+    fixture::equipaggio(idMan, {{"Num", 4}, {"Cog", "Gialli"}, {"Ann", 1980}, {"Omo", "A4"},
+                                {"IDGru_FK", g0}, {"Esc", 1}, {"MotEsc", "Ritirato"}});
+    fixture::tempi(e1, a, "10:00:00:00", "10:01:05:00");
+    fixture::tempi(e1, b, "10:00:00:00", "10:05:30:00", 3.0);
+    fixture::tempi(e2, a, "10:00:00:00", "10:01:02:00");
+    fixture::tempi(e3, a, "10:00:00:00", "10:01:00:00");
+    fixture::tempi(e3, b, "10:00:00:00", "10:05:30:00");
+    return idMan;
+}
+
+QVariantList valori(const QString &sql, const QVariantList &argomenti = {})
+{
+    QSqlQuery q = db::esegui(sql, argomenti);
+    QVariantList out;
+    while (q.next()) out << q.value(0);
+    return out;
+}
+
+QVariantList colonna(const QString &campo)
+{
+    return valori(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro").arg(campo));
+}
+
+} // namespace
+
+class TestSchede : public QObject {
+    Q_OBJECT
+private slots:
+    void tabella()
+    {
+        AmbienteTest env;
+        evento();
+        QStringList stati;
+        int ultimaRiga = 0, totale = 0;
+        QVERIFY(PopolaSchede({}, {[&](const QString &s) { stati << s; },
+                                  [&](int v, int m) { ultimaRiga = v; totale = m; }}));
+        QCOMPARE(stati, (QStringList{"Generazione Classifica Assoluta", "Generazione Classifiche Raggruppamenti",
+                                     "Generazione Classifica ASI", "Generazione Classifica NON ASI",
+                                     "Recupero Dati Manifestazione", "Recupero Dati Prove"}));
+        QCOMPARE(ultimaRiga, 8);
+        QCOMPARE(totale, 8);
+
+        QCOMPARE(colonna("Num"), (QVariantList{1, 1, 2, 2, 3, 3, 4, 4}));
+        QCOMPARE(colonna("NomPro"), (QVariantList{"Prova A", "Prova B", "Prova A", "Prova B", "Prova A",
+                                                  "Prova B", "Prova A", "Prova B"}));
+        QCOMPARE(colonna("Con").at(0), "Rossi Mario");
+        QCOMPARE(colonna("Nav").at(2), " ");
+        QCOMPARE(colonna("Vei").at(0), "Fiat 500");
+        QCOMPARE(colonna("Cil").at(0), 499);
+        // Places: overall, in the group among the whole event's crews of that group (no group
+        // ranks among the crews without one), among the ASI or non-ASI crews; "ESC" for the
+        // excluded crew.
+        QCOMPARE(colonna("PosAss"), (QVariantList{"2", "2", "3", "3", "1", "1", "ESC", "ESC"}));
+        QCOMPARE(colonna("PosGru"), (QVariantList{"1", "1", "2", "2", "1", "1", "ESC", "ESC"}));
+        QCOMPARE(colonna("PosASIoNoASI"), (QVariantList{"2", "2", "1", "1", "1", "1", "ESC", "ESC"}));
+        QCOMPARE(colonna("ASI"), (QVariantList{1, 1, 0, 0, 1, 1, 1, 1}));
+        // Times as stored, the net time and the deviation from the imposed time; neither time
+        // gives a net of zero and the whole imposed time as deviation.
+        QCOMPARE(colonna("TImp").at(1), "00:05:30");
+        QCOMPARE(colonna("TPar").at(3), "");
+        QCOMPARE(colonna("Net"), (QVariantList{"00:01:05:00", "00:05:30:00", "00:01:02:00", "00:00:00:00",
+                                               "00:01:00:00", "00:05:30:00", "00:00:00:00", "00:00:00:00"}));
+        QCOMPARE(colonna("TSca").mid(0, 4),
+                 (QVariantList{"00:00:05:00", "00:00:00:00", "00:00:02:00", "00:05:30:00"}));
+        QCOMPARE(colonna("Pen").mid(0, 4), (QVariantList{5.0, 0.0, 2.0, 330.0}));
+        const QVariantList penAgg = colonna("PenAgg");
+        QVERIFY(penAgg.at(0).isNull() && penAgg.at(2).isNull());
+        QCOMPARE(penAgg.at(1), 3.0);
+        QCOMPARE(colonna("FatAnnAtt"), (QVariantList{1, 1, 1, 1, 1, 1, 1, 1}));
+        QCOMPARE(colonna("FatAnn").at(0).toDouble(), 1.5);
+        QCOMPARE(colonna("FatGru"), (QVariantList{1.2, 1.2, 1.2, 1.2, 0.0, 0.0, 0.0, 0.0}));
+        const QVariantList nomGru = colonna("NomGru");
+        QCOMPARE(nomGru.mid(0, 4), (QVariantList{"Anteguerra", "Anteguerra", "Anteguerra", "Anteguerra"}));
+        QVERIFY(nomGru.at(4).isNull() && nomGru.at(5).isNull());
+        QCOMPARE(nomGru.mid(6), (QVariantList{"Zero", "Zero"}));
+        // The last run leaves the non-ASI classification.
+        QCOMPARE(valori("SELECT Num FROM Classifica"), QVariantList{2});
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    void opzioni_data()
+    {
+        QTest::addColumn<int>("filtro");
+        QTest::addColumn<int>("da");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<QVariantList>("numeri");
+        QTest::newRow("solo ASI") << int(FiltroSchede::SoloASI) << 0 << 0 << QVariantList{1, 3, 4};
+        QTest::newRow("solo non ASI") << int(FiltroSchede::SoloNonASI) << 0 << 0 << QVariantList{2};
+        QTest::newRow("dal 2 al 3") << int(FiltroSchede::Tutti) << 2 << 3 << QVariantList{2, 3};
+        QTest::newRow("ASI dal 2 al 4") << int(FiltroSchede::SoloASI) << 2 << 4 << QVariantList{3, 4};
+        QTest::newRow("dal 3 al 2") << int(FiltroSchede::Tutti) << 3 << 2 << QVariantList{};
+    }
+    void opzioni()
+    {
+        QFETCH(int, filtro);
+        QFETCH(int, da);
+        QFETCH(int, a);
+        QFETCH(QVariantList, numeri);
+        AmbienteTest env;
+        evento();
+        OpzioniSchede o;
+        o.filtro = FiltroSchede(filtro);
+        if (da != 0) o.numeri = std::make_pair(da, a);
+        QVERIFY(PopolaSchede(o));
+        QCOMPARE(valori("SELECT DISTINCT Num FROM Schede ORDER BY Num"), numeri);
+        // Places do not depend on who gets a card.
+        if (numeri.contains(2))
+            QCOMPARE(valori("SELECT PosGru FROM Schede WHERE Num=2").at(0), "2");
+    }
+
+    // Without places the three stay empty; the kind of crew is still set. The fixed coefficient
+    // of non-ASI crews applies to them alone.
+    void senzaPosizioniECoefficienteNonASI()
+    {
+        AmbienteTest env;
+        const qint32 idMan = evento();
+        db::esegui("UPDATE Manifestazioni SET FatAnn=0, FatNoASI=1, NumFatNoASI=1.3 WHERE IDMan=?", {idMan});
+        OpzioniSchede o;
+        o.posizioni = false;
+        QVERIFY(PopolaSchede(o));
+        for (const char *campo : {"PosAss", "PosGru", "PosASIoNoASI"})
+            for (const QVariant &v : colonna(QLatin1String(campo))) QVERIFY(v.isNull());
+        QCOMPARE(colonna("ASI").mid(0, 4), (QVariantList{1, 1, 0, 0}));
+        QCOMPARE(colonna("FatAnnAtt").mid(0, 4), (QVariantList{0, 0, 1, 1}));
+        QCOMPARE(colonna("FatAnn").mid(0, 4), (QVariantList{0.0, 0.0, 1.3, 1.3}));
+    }
+
+    // A refused run leaves the table as it was and says so.
+    void senzaManifestazione()
+    {
+        AmbienteTest env;
+        fixture::inserisci("Schede", {{"Num", 99}});
+        ImpostaManifestazioneCorrente(0);
+        QVERIFY(!PopolaSchede({}));
+        QCOMPARE(env.messaggi.ultimo().testo, "Nessuna Manifestazione Attiva");
+        QCOMPARE(valori("SELECT Num FROM Schede"), QVariantList{99});
+    }
+
+    void schedeStampate()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        evento();
+        QVERIFY(PopolaSchede({}));
+        QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
+        const report::DocumentoReport &doc = reg.ultimo();
+        QCOMPARE(doc.nomeLayout, "rptSchede");
+        QCOMPARE(doc.didascalia, "Schede Individuali");
+        QCOMPARE(doc.orientamento, report::Orientamento::Verticale);
+        // One card a page, in number order, each under the page header.
+        QCOMPARE(doc.pagine.size(), 4);
+        QStringList numeri;
+        for (const report::Pagina &p : doc.pagine) {
+            numeri << p.testiDi("txtNum");
+            QCOMPARE(p.trova("lblTitolo")->testo, "Coppa Primavera");
+            QCOMPARE(p.trova("lblData")->testo, "01/06/2024 02/06/2024");
+            QCOMPARE(p.trova("lblTipoClas")->testo, "Scheda Individuale");
+            QCOMPARE(p.testiDi("txtNomPro"), (QStringList{"Prova A", "Prova B"}));
+        }
+        QCOMPARE(numeri, (QStringList{"1", "2", "3", "4"}));
+
+        const report::Pagina &uno = doc.pagine.at(0);
+        QCOMPARE(uno.trova("txtCon")->testo, "Rossi Mario");
+        QCOMPARE(uno.trova("txtClassASIeNONASI")->testo, "Class. ASI :");
+        QCOMPARE(uno.trova("txtPosAss")->testo, "2");
+        QCOMPARE(uno.trova("txtEticClassRaggr")->testo, "di Raggruppamento :");
+        QCOMPARE(uno.trova("txtStampaNomGru")->testo, "Anteguerra");
+        QCOMPARE(uno.trova("txtClassRaggr")->testo, "1");
+        QCOMPARE(uno.trova("sumPenAgg")->testo, "3");
+        QCOMPARE(uno.trova("sumPen")->testo, "5");
+        QCOMPARE(uno.trova("txtEticFatAnn")->testo, "Coefficiente per Veicolo :");
+        QCOMPARE(uno.trova("txtStampaFatAnn")->testo, "1,5");
+        QCOMPARE(uno.trova("txtStampaFatGru")->testo, "1,2");
+        // Penalties times both coefficients, the additional penalty added once.
+        QCOMPARE(uno.trova("sumPenCorr")->testo, "12");
+
+        // A test without an additional penalty still counts in the event's total.
+        const report::Pagina &due = doc.pagine.at(1);
+        QCOMPARE(due.trova("txtClassASIeNONASI")->testo, "Class. NON ASI :");
+        QVERIFY(qFuzzyCompare(QLocale().toDouble(due.trova("sumPenCorr")->testo), 332 * 1.6 * 1.2));
+
+        const report::Pagina &tre = doc.pagine.at(2);
+        QCOMPARE(tre.trova("txtEticClassRaggr")->testo, "");
+        QCOMPARE(tre.trova("txtClassRaggr")->testo, "");
+        QCOMPARE(tre.trova("txtEticFatGru")->testo, "");
+        QCOMPARE(tre.trova("txtStampaFatGru")->testo, "");
+
+        const report::Pagina &quattro = doc.pagine.at(3);
+        QCOMPARE(quattro.trova("txtPosAss")->testo, "ESC");
+        QCOMPARE(quattro.trova("txtStampaFatGru")->testo, "1");
+        QCOMPARE(quattro.trova("txtStampaNomGru")->testo, "Zero");
+    }
+
+    // A card longer than a page goes on, the page header repeated; the next card starts anew.
+    void schedaSuPiuPagine()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        fixture::equipaggio(idMan, {{"Num", 1}});
+        fixture::equipaggio(idMan, {{"Num", 2}});
+        {
+            db::Transazione t;
+            for (int i = 0; i < 60; ++i) fixture::prova(idMan);
+            t.commit();
+        }
+        QVERIFY(PopolaSchede({}));
+        QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
+        const report::DocumentoReport &doc = reg.ultimo();
+        QVERIFY(doc.pagine.size() >= 4);
+        int cambio = -1;
+        for (int i = 0; i < doc.pagine.size(); ++i) {
+            QVERIFY(doc.pagine.at(i).trova("lblTitolo"));
+            if (doc.pagine.at(i).testiDi("txtNum") == QStringList{"2"}) cambio = cambio < 0 ? i : cambio;
+        }
+        QVERIFY(cambio >= 2);
+        QCOMPARE(doc.pagine.at(cambio - 1).testiDi("sumPen").size(), 1);
+        QVERIFY(doc.pagine.at(1).testiDi("txtNum").isEmpty());
+        QVERIFY(!doc.pagine.constLast().testi.isEmpty());
+    }
+
+    void finestra()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        evento();
+        frmSchede f;
+        QCOMPARE(f.windowTitle(), "Stampa Schede Individuali");
+        f.show();
+        QVERIFY(f.optASITutti->isChecked() && f.optNumTutti->isChecked() && f.optStampa->isChecked());
+        QVERIFY(!f.txtDaNum->isVisible() && !f.Label1->isVisible() && !f.lblStato->isVisible());
+
+        f.optNum->click();
+        QVERIFY(f.txtDaNum->isVisible() && f.Label2->isVisible());
+        QTest::keyClicks(f.txtDaNum, "2a");
+        QCOMPARE(f.txtDaNum->text(), "2");
+        // A missing bound: told, nothing built or shown.
+        f.cmdStampa->click();
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Stampare");
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 "Specificare l'Intervallo dei Numeri degli Equipaggi di cui Stampare le Schede Individuali");
+        QVERIFY(reg.documenti.isEmpty());
+        QVERIFY(!f.StampaInCorso);
+
+        // Back to every crew empties the bounds.
+        f.optNumTutti->click();
+        QVERIFY(!f.txtDaNum->isVisible());
+        f.optNum->click();
+        QCOMPARE(f.txtDaNum->text(), "");
+        QTest::keyClicks(f.txtDaNum, "2");
+        QTest::keyClicks(f.txtANum, "3");
+        f.optNonStampare->click();
+
+        bool chiusaDurante = true;
+        bool sceltaVisibile = true;
+        ImpostaPresentatoreReport([&](const report::DocumentoReport &d) {
+            reg.documenti << d;
+            chiusaDurante = f.close();
+            sceltaVisibile = f.frmASI->isVisible() || f.cmdEsci->isVisible();
+        });
+        f.cmdStampa->click();
+        QCOMPARE(reg.documenti.size(), 1);
+        QCOMPARE(reg.testiDi("txtNum"), (QStringList{"2", "3"}));
+        QCOMPARE(reg.testiDi("txtPosAss"), (QStringList{"", ""}));
+        QVERIFY(!chiusaDurante);
+        QVERIFY(!sceltaVisibile);
+        QVERIFY(f.isVisible() && f.frmASI->isVisible() && f.cmdStampa->isVisible());
+        QVERIFY(!f.StampaInCorso);
+        QVERIFY(f.optNum->isChecked());
+        QVERIFY(f.close());
+    }
+};
+
+TARVO_TEST_MAIN(TestSchede)
+#include "tst_schede.moc"
