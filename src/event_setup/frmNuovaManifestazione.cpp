@@ -2,6 +2,7 @@
 
 #include "event_setup/campi.h"
 #include "event_setup/frmNuovaManifestazione2.h"
+#include "event_setup/gruppi.h"
 #include "event_setup/numeri_testo.h"
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
@@ -256,16 +257,10 @@ void frmNuovaManifestazione::opzioneNonASI(bool attiva)
 void frmNuovaManifestazione::ragAutoCliccato(bool spuntato)
 {
     if (!spuntato || !passo2_ || !passo2_->caricato()) return;
-    for (const QStringList &riga : RigheElenco(passo2_->lstRag)) {
-        if (riga.value(2).isEmpty() || riga.value(3).isEmpty()) {
-            Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Attivare l'Opzione"),
-                      QStringLiteral("Sono Stati Già Inseriti dei Raggruppamenti Senza Anni.\r\n"
-                                     "Inserire Tutti gli Anni Mancanti e Quindi Atrivare "
-                                     "l'Opzione"));
-            chkRagAuto->setChecked(false);
-            return;
-        }
-    }
+    QList<RigaGruppo> elenco;
+    for (const QStringList &riga : RigheElenco(passo2_->lstRag))
+        elenco.append({riga.value(0), riga.value(1), riga.value(2), riga.value(3)});
+    if (!RagAutoAttivabile(elenco)) chkRagAuto->setChecked(false);
 }
 
 void frmNuovaManifestazione::cmdAvanti_Click()
