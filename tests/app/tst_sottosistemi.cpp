@@ -28,7 +28,8 @@ private slots:
     {
         QTest::addColumn<QString>("nome");
         for (const char *n :
-             {"mnuNuovaManifestazione", "mnuModuloIscrizioni",
+             {"mnuNuovaManifestazione", "mnuModificaManifestazione", "mnuProveSvolte",
+              "mnuModuloIscrizioni",
               "mnuImmManuale", "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
               "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
               "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
