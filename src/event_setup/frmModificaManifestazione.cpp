@@ -215,6 +215,8 @@ void frmModificaManifestazione::costruisci()
                       {cboPreCO, lblPenUniCO, " nei C.O. : "}};
     for (const auto &p : precisioni)
         connect(p.scelta, &QComboBox::currentTextChanged, this, [p](const QString &voce) {
+            // Nothing chosen keeps the caption it had ("xxxxxx" until a choice is made).
+            if (voce.isEmpty()) return;
             p.etichetta->setText(QStringLiteral("Penalità per Ogni ") + voce + QString::fromUtf8(p.coda));
         });
     connect(cboMaxPen, &QComboBox::currentIndexChanged, this, [this] { sceltaMaxPen(); });
