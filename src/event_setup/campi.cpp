@@ -56,6 +56,18 @@ bool MascheraAccettabile(const QLineEdit *campo, bool (*valida)(const QString &)
     return MascheraVuota(campo) || valida(campo->displayText());
 }
 
+bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle)
+{
+    for (const MascheraDaVerificare &c : caselle) {
+        if (!MascheraAccettabile(c.campo, c.valida)) {
+            QApplication::beep();
+            c.campo->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile)
 {
     campo->installEventFilter(new ConvalidaUscita(campo, std::move(accettabile)));

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 class QLineEdit;
 class QTreeWidget;
@@ -20,6 +21,14 @@ void MascheraOrario(QLineEdit *campo);
 bool MascheraVuota(const QLineEdit *campo);
 // Empty, or its whole text passes valida.
 bool MascheraAccettabile(const QLineEdit *campo, bool (*valida)(const QString &));
+
+// Every box empty or valid by its rule; otherwise a beep, the focus on the first that is not, and
+// false (what leaving it would have done).
+struct MascheraDaVerificare {
+    QLineEdit *campo;
+    bool (*valida)(const QString &);
+};
+bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle);
 
 // When the focus leaves campo and accettabile() says no, the focus goes back into it.
 // accettabile tells the user why (a beep or a message) before it answers.

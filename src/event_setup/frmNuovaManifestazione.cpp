@@ -1,7 +1,9 @@
 #include "event_setup/frmNuovaManifestazione.h"
 
 #include "event_setup/campi.h"
+#include "event_setup/scelte_impostazioni.h"
 #include "event_setup/frmNuovaManifestazione2.h"
+#include "event_setup/gruppi.h"
 #include "event_setup/numeri_testo.h"
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
@@ -23,10 +25,6 @@
 
 namespace {
 
-const QStringList Precisioni = {QStringLiteral("MINUTO"), QStringLiteral("SECONDO"),
-                                QStringLiteral("DECIMO"), QStringLiteral("CENTESIMO")};
-const QStringList NoSi = {QStringLiteral("NO"), QStringLiteral("SI")};
-
 QCheckBox *casella(QWidget *genitore, const char *nome, const char *testo)
 {
     auto *c = Controllo<QCheckBox>(genitore, nome);
@@ -35,8 +33,6 @@ QCheckBox *casella(QWidget *genitore, const char *nome, const char *testo)
     c->setLayoutDirection(Qt::RightToLeft);
     return c;
 }
-
-bool si(const QComboBox *c) { return c->currentText() == QLatin1String("SI"); }
 
 } // namespace
 
@@ -59,12 +55,12 @@ void frmNuovaManifestazione::costruisci()
         MascheraData(d);
         ConvalidaMaschera(d, DataValida);
     }
-    cboPrePA = Scelta(this, "cboPrePA", Precisioni);
-    cboPrePM = Scelta(this, "cboPrePM", Precisioni);
-    cboPreCO = Scelta(this, "cboPreCO", Precisioni);
-    cboPrePANoASI = Scelta(this, "cboPrePANoASI", Precisioni);
-    cboPrePMNoASI = Scelta(this, "cboPrePMNoASI", Precisioni);
-    cboPreCONoASI = Scelta(this, "cboPreCONoASI", Precisioni);
+    cboPrePA = Scelta(this, "cboPrePA", VociPrecisione());
+    cboPrePM = Scelta(this, "cboPrePM", VociPrecisione());
+    cboPreCO = Scelta(this, "cboPreCO", VociPrecisione());
+    cboPrePANoASI = Scelta(this, "cboPrePANoASI", VociPrecisione());
+    cboPrePMNoASI = Scelta(this, "cboPrePMNoASI", VociPrecisione());
+    cboPreCONoASI = Scelta(this, "cboPreCONoASI", VociPrecisione());
     lblPenUniPA = Controllo<QLabel>(this, "lblPenUniPA");
     lblPenUniPM = Controllo<QLabel>(this, "lblPenUniPM");
     lblPenUniCO = Controllo<QLabel>(this, "lblPenUniCO");
@@ -82,13 +78,13 @@ void frmNuovaManifestazione::costruisci()
     txtPenUniPANoASI = Campo(this, "txtPenUniPANoASI");
     txtPenUniPMNoASI = Campo(this, "txtPenUniPMNoASI");
     txtPenUniCONoASI = Campo(this, "txtPenUniCONoASI");
-    cboMaxPen = Scelta(this, "cboMaxPen", NoSi);
+    cboMaxPen = Scelta(this, "cboMaxPen", VociNoSi());
     txtMaxPen = Campo(this, "txtMaxPen");
     txtMaxPenNoASI = Campo(this, "txtMaxPenNoASI");
-    cboFatAnn = Scelta(this, "cboFatAnn", NoSi);
-    cboFatNoASI = Scelta(this, "cboFatNoASI", NoSi);
+    cboFatAnn = Scelta(this, "cboFatAnn", VociNoSi());
+    cboFatNoASI = Scelta(this, "cboFatNoASI", VociNoSi());
     txtNumFatNoASI = Campo(this, "txtNumFatNoASI");
-    cboPenProvaNonSvolta = Scelta(this, "cboPenProvaNonSvolta", NoSi);
+    cboPenProvaNonSvolta = Scelta(this, "cboPenProvaNonSvolta", VociNoSi());
     txtPenProvaNonSvolta = Campo(this, "txtPenProvaNonSvolta");
     for (QLineEdit *n : {txtPenUniPA, txtPenUniPM, txtPenUniPANoASI, txtPenUniPMNoASI, txtMaxPen,
                          txtMaxPenNoASI, txtPenProvaNonSvolta})
@@ -175,9 +171,9 @@ void frmNuovaManifestazione::costruisci()
     });
     connect(cboMaxPen, &QComboBox::currentTextChanged, this, [this] { sceltaMaxPen(); });
     connect(cboFatNoASI, &QComboBox::currentTextChanged, this,
-            [this] { sceltaConValore(cboFatNoASI, txtNumFatNoASI, "3"); });
+            [this] { SceltaConValore(cboFatNoASI, txtNumFatNoASI, "3"); });
     connect(cboPenProvaNonSvolta, &QComboBox::currentTextChanged, this,
-            [this] { sceltaConValore(cboPenProvaNonSvolta, txtPenProvaNonSvolta, "500"); });
+            [this] { SceltaConValore(cboPenProvaNonSvolta, txtPenProvaNonSvolta, "500"); });
     connect(chkOpzASI_NONASI, &QCheckBox::toggled, this, &frmNuovaManifestazione::opzioneNonASI);
     connect(chkRagAuto, &QCheckBox::clicked, this, &frmNuovaManifestazione::ragAutoCliccato);
     connect(cmdAnnulla, &QPushButton::clicked, this, &PassoNuovaManifestazione::chiudi);
@@ -214,37 +210,14 @@ void frmNuovaManifestazione::etichettaPenalita(QLabel *etichetta, const QString 
 
 void frmNuovaManifestazione::sceltaMaxPen()
 {
-    if (si(cboMaxPen)) {
-        txtMaxPen->show();
-        // The non-ASI cap belongs to the non-ASI column and is seen only with it.
-        txtMaxPenNoASI->setVisible(chkOpzASI_NONASI->isChecked());
-        return;
-    }
-    for (QLineEdit *t : {txtMaxPen, txtMaxPenNoASI}) {
-        t->hide();
-        t->clear();
-    }
-}
-
-void frmNuovaManifestazione::sceltaConValore(QComboBox *scelta, QLineEdit *valore,
-                                             const char *predefinito)
-{
-    if (si(scelta)) {
-        valore->show();
-        valore->setText(QLatin1String(predefinito));
-    } else {
-        valore->hide();
-        valore->clear();
-    }
+    SceltaMaxPen(cboMaxPen, txtMaxPen, txtMaxPenNoASI, chkOpzASI_NONASI->isChecked());
 }
 
 void frmNuovaManifestazione::opzioneNonASI(bool attiva)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{Label1, cboPrePANoASI, cboPrePMNoASI,
-                                                       cboPreCONoASI, txtPenUniPANoASI,
-                                                       txtPenUniPMNoASI, txtPenUniCONoASI})
-        w->setVisible(attiva);
-    txtMaxPenNoASI->setVisible(attiva && si(cboMaxPen));
+    MostraColonnaNonASI({Label1, cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI, txtPenUniPANoASI,
+                         txtPenUniPMNoASI, txtPenUniCONoASI},
+                        txtMaxPenNoASI, attiva, SceltoSi(cboMaxPen));
     if (!attiva) {
         for (QComboBox *c : {cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI}) c->setCurrentIndex(0);
         for (QLineEdit *t : {txtPenUniPANoASI, txtPenUniPMNoASI, txtPenUniCONoASI, txtMaxPenNoASI})
@@ -256,16 +229,10 @@ void frmNuovaManifestazione::opzioneNonASI(bool attiva)
 void frmNuovaManifestazione::ragAutoCliccato(bool spuntato)
 {
     if (!spuntato || !passo2_ || !passo2_->caricato()) return;
-    for (const QStringList &riga : RigheElenco(passo2_->lstRag)) {
-        if (riga.value(2).isEmpty() || riga.value(3).isEmpty()) {
-            Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Attivare l'Opzione"),
-                      QStringLiteral("Sono Stati Già Inseriti dei Raggruppamenti Senza Anni.\r\n"
-                                     "Inserire Tutti gli Anni Mancanti e Quindi Atrivare "
-                                     "l'Opzione"));
-            chkRagAuto->setChecked(false);
-            return;
-        }
-    }
+    QList<RigaGruppo> elenco;
+    for (const QStringList &riga : RigheElenco(passo2_->lstRag))
+        elenco.append({riga.value(0), riga.value(1), riga.value(2), riga.value(3)});
+    if (!RagAutoAttivabile(elenco)) chkRagAuto->setChecked(false);
 }
 
 void frmNuovaManifestazione::cmdAvanti_Click()
@@ -276,15 +243,8 @@ void frmNuovaManifestazione::cmdAvanti_Click()
         txtNom->setFocus();
         return;
     }
-    // The key filter lets "," or "1,,5" through: such a coefficient would be stored as 0.
-    if (si(cboFatNoASI) && !txtNumFatNoASI->text().isEmpty()
-        && !LeggiNumeroVirgola(txtNumFatNoASI->text())) {
-        Messaggio(Icona::Esclamazione, QLatin1String(TitoloNumeroErrato),
-                  QLatin1String(TestoNumeroErrato));
-        txtNumFatNoASI->setFocus();
-        return;
-    }
-    if (si(cboMaxPen) && txtMaxPen->text().isEmpty()
+    if (!CoefficienteAccettato(cboFatNoASI, txtNumFatNoASI)) return;
+    if (SceltoSi(cboMaxPen) && txtMaxPen->text().isEmpty()
         && !Domanda(QStringLiteral("Attenzione"),
                     QStringLiteral("E' Stato Attivata l'Opzione del Massimo delle Penalità,\r\n"
                                    "ma NON è Stato Inserito Nessun Valore per il Massimo\r\n"

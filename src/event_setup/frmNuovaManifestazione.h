@@ -46,7 +46,6 @@ private:
     void costruisci();
     void etichettaPenalita(QLabel *etichetta, const QString &unita, const char *coda);
     void sceltaMaxPen();
-    void sceltaConValore(QComboBox *scelta, QLineEdit *valore, const char *predefinito);
     void opzioneNonASI(bool attiva);
     void ragAutoCliccato(bool spuntato);
     void cmdAvanti_Click();

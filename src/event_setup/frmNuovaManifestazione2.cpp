@@ -1,6 +1,7 @@
 #include "event_setup/frmNuovaManifestazione2.h"
 
 #include "event_setup/campi.h"
+#include "event_setup/campi_gruppo.h"
 #include "event_setup/frmNuovaManifestazione.h"
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
@@ -23,20 +24,9 @@ frmNuovaManifestazione2::frmNuovaManifestazione2(const frmNuovaManifestazione *p
 {
     txtNom = Campo(this, "txtNom");
     txtFat = Campo(this, "txtFat");
-    ApplicaSoloNumeriVirgola(txtFat);
     txtDaAnn = Campo(this, "txtDaAnn");
     txtAAnn = Campo(this, "txtAAnn");
-    for (QLineEdit *anno : {txtDaAnn, txtAAnn}) {
-        anno->setAlignment(Qt::AlignRight);
-        anno->setMaxLength(4);
-        ApplicaSoloNumeri(anno);
-        ConvalidaInUscita(anno, [anno] {
-            if (AnnoGruppoAccettabile(anno->text())) return true;
-            Messaggio(Icona::Esclamazione, QLatin1String(TitoloAnnoErrato),
-                      QLatin1String(TestoAnnoErrato));
-            return false;
-        });
-    }
+    PreparaCampiGruppo(campi());
     cmdAgg = Pulsante(this, "cmdAgg", "Aggiungi");
     cmdMod = Pulsante(this, "cmdMod", "Modifica");
     cmdEli = Pulsante(this, "cmdEli", "Elimina");
@@ -82,22 +72,14 @@ frmNuovaManifestazione2::frmNuovaManifestazione2(const frmNuovaManifestazione *p
 
 QWidget *frmNuovaManifestazione2::primoCampo() const { return txtNom; }
 
-RigaGruppo frmNuovaManifestazione2::gruppoDigitato() const
-{
-    return {txtNom->text(), txtFat->text(), txtDaAnn->text().trimmed(), txtAAnn->text().trimmed()};
-}
+CampiGruppo frmNuovaManifestazione2::campi() const { return {txtNom, txtFat, txtDaAnn, txtAAnn}; }
 
 bool frmNuovaManifestazione2::gruppoAccettato(const QString &titoloMancante, qsizetype rigaEsclusa)
 {
     QList<RigaGruppo> elenco;
     for (const QStringList &r : RigheElenco(lstRag)) elenco.append({r[0], r[1], r[2], r[3]});
-    const RegoleGruppo regole{titoloMancante, passo1_->chkRagAuto->isChecked(), true, rigaEsclusa};
-    const auto rifiuto = ValidaGruppo(gruppoDigitato(), elenco, regole);
-    if (!rifiuto) return true;
-    Messaggio(rifiuto->icona, rifiuto->titolo, rifiuto->testo);
-    QLineEdit *const campi[] = {txtNom, txtFat, txtDaAnn, txtAAnn};
-    campi[int(rifiuto->campo)]->setFocus();
-    return false;
+    return GruppoAccettato(campi(), elenco,
+                           {titoloMancante, passo1_->chkRagAuto->isChecked(), true, rigaEsclusa});
 }
 
 void frmNuovaManifestazione2::svuota()
@@ -109,7 +91,7 @@ void frmNuovaManifestazione2::svuota()
 void frmNuovaManifestazione2::cmdAgg_Click()
 {
     if (!gruppoAccettato(QStringLiteral("Impossbile Aggiungere"), -1)) return;
-    const RigaGruppo g = gruppoDigitato();
+    const RigaGruppo g = campi().digitato();
     AggiungiRiga(lstRag, {g.nome, g.fattore, g.daAnno, g.aAnno});
     svuota();
 }
@@ -119,7 +101,7 @@ void frmNuovaManifestazione2::cmdMod_Click()
     const int riga = RigaScelta(lstRag, "Impossibile Modificare", "Selezionare un Raggruppamento da Modificare");
     if (riga < 0) return;
     if (!gruppoAccettato(QStringLiteral("Impossibile Modificare"), riga)) return;
-    const RigaGruppo g = gruppoDigitato();
+    const RigaGruppo g = campi().digitato();
     ImpostaRiga(lstRag, riga, {g.nome, g.fattore, g.daAnno, g.aAnno});
     svuota();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Wizard step 2: the vehicle groups of the new event, held in lstRag until the save.
 
-#include "event_setup/gruppi.h"
+#include "event_setup/campi_gruppo.h"
 #include "event_setup/passo_nuova_manifestazione.h"
 
 class QLineEdit;
@@ -22,7 +22,7 @@ public:
     QTreeWidget *lstRag;
 
 private:
-    RigaGruppo gruppoDigitato() const;
+    CampiGruppo campi() const;
     // ValidaGruppo with this window's titles; false (after telling the user) when refused.
     bool gruppoAccettato(const QString &titoloMancante, qsizetype rigaEsclusa);
     void svuota();

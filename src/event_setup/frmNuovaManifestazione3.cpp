@@ -1,6 +1,7 @@
 #include "event_setup/frmNuovaManifestazione3.h"
 
 #include "event_setup/campi.h"
+#include "event_setup/campi_prova.h"
 #include "event_setup/concatenazione.h"
 #include "event_setup/frmNuovaManifestazione.h"
 #include "event_setup/frmUtilityPMI.h"
@@ -123,30 +124,15 @@ void frmNuovaManifestazione3::abilitaConcatenazione()
 
 bool frmNuovaManifestazione3::campiAccettabili()
 {
-    using Verifica = bool (*)(const QString &);
-    for (auto [campo, valida] :
-         {std::pair<QLineEdit *, Verifica>{txtTem, OrarioValido}, {Dat, DataValida}}) {
-        if (!MascheraAccettabile(campo, valida)) {
-            QApplication::beep();
-            campo->setFocus();
-            return false;
-        }
-    }
-    if (!MascheraVuota(txtTem)) return true;
-    Messaggio(Icona::Critico, QStringLiteral("Impossibile Aggiungere"),
-              QStringLiteral("Inserire il Tempo Imposto della Prova"));
-    txtTem->setFocus();
-    return false;
+    return MaschereAccettabili({{txtTem, OrarioValido}, {Dat, DataValida}});
 }
 
-bool frmNuovaManifestazione3::concatenazioneAmmessa(int riga)
+bool frmNuovaManifestazione3::provaAccettata(int riga)
 {
     QStringList tipi;
     for (int r = 0; r < riga; ++r) tipi << lstProve->topLevelItem(r)->text(ColTipo);
-    const auto errore =
-        ErroreConcatenazione(tipi, cboPro->currentText(), cboCon->currentText() == SI);
-    if (errore) Messaggio(Icona::Critico, QLatin1String(TitoloConcatenazione), *errore);
-    return !errore;
+    const QStringList c = rigaDigitata();
+    return ProvaAccettata(ControllaProva({c[0], c[1], c[2], c[3], c[4], c[5]}, tipi), txtTem);
 }
 
 QStringList frmNuovaManifestazione3::rigaDigitata() const
@@ -157,7 +143,7 @@ QStringList frmNuovaManifestazione3::rigaDigitata() const
 
 void frmNuovaManifestazione3::cmdAgg_Click()
 {
-    if (!campiAccettabili() || !concatenazioneAmmessa(lstProve->topLevelItemCount())) return;
+    if (!campiAccettabili() || !provaAccettata(lstProve->topLevelItemCount())) return;
     AggiungiRiga(lstProve, rigaDigitata());
     // Day, kind and chaining stay for the next test of the same day and kind.
     for (QLineEdit *c : {txtNom, txtLoc, txtTem}) c->clear();
@@ -168,7 +154,7 @@ void frmNuovaManifestazione3::cmdMod_Click()
 {
     const int riga = RigaScelta(lstProve, "Impossibile Modificare", "Selezionare una Prova da Modificare");
     if (riga < 0) return;
-    if (!campiAccettabili() || !concatenazioneAmmessa(riga)) return;
+    if (!campiAccettabili() || !provaAccettata(riga)) return;
     ImpostaRiga(lstProve, riga, rigaDigitata());
     for (QLineEdit *c : {txtNom, txtLoc, Dat, txtTem}) c->clear();
     txtNom->setFocus();

@@ -33,8 +33,8 @@ private:
     void abilitaConcatenazione();
     // The typed boxes may leave: a partial time or day keeps the focus, as leaving it would.
     bool campiAccettabili();
-    // false (after the message) when the chaining is refused after the rows before riga.
-    bool concatenazioneAmmessa(int riga);
+    // false (after the message) when the test is refused after the rows before riga.
+    bool provaAccettata(int riga);
     QStringList rigaDigitata() const;
     void cmdAgg_Click();
     void cmdMod_Click();

@@ -96,3 +96,17 @@ QList<RigaGruppo> RaggruppamentiStandardASI(int annoCorrente)
         {QStringLiteral("Modern"), uno, QStringLiteral("1970"), QString::number(annoCorrente - 20)},
     };
 }
+
+bool RagAutoAttivabile(const QList<RigaGruppo> &elenco)
+{
+    for (const RigaGruppo &g : elenco) {
+        if (g.daAnno.isEmpty() || g.aAnno.isEmpty()) {
+            Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Attivare l'Opzione"),
+                      QStringLiteral("Sono Stati Già Inseriti dei Raggruppamenti Senza Anni.\r\n"
+                                     "Inserire Tutti gli Anni Mancanti e Quindi Atrivare "
+                                     "l'Opzione"));
+            return false;
+        }
+    }
+    return true;
+}

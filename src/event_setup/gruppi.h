@@ -51,3 +51,7 @@ inline constexpr const char *TestoAnnoErrato = "Controllare l'Anno Inserito";
 
 // The seven standard ASI groups, in order; "Modern" ends annoCorrente - 20.
 QList<RigaGruppo> RaggruppamentiStandardASI(int annoCorrente);
+
+// Automatic grouping by year may be turned on only while every listed group has both years;
+// otherwise the user is told why (exclamation) and false comes back.
+bool RagAutoAttivabile(const QList<RigaGruppo> &elenco);

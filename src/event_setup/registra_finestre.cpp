@@ -1,6 +1,8 @@
 #include "event_setup/registra_finestre.h"
 
 #include "event_setup/DialogoNuovaManifestazione.h"
+#include "event_setup/frmModificaManifestazione.h"
+#include "event_setup/frmProveSvolte.h"
 #include "shell/finestre.h"
 
 void RegistraFinestreImpostazione()
@@ -10,4 +12,14 @@ void RegistraFinestreImpostazione()
                          DialogoNuovaManifestazione procedura(genitore);
                          procedura.exec();
                      });
+    // The group, team and test editors open from the event editor's lists.
+    RegistraFinestra(QStringLiteral("frmModificaManifestazione"),
+                     [](QWidget *genitore, const QVariantMap &) {
+                         frmModificaManifestazione editor(genitore);
+                         editor.exec();
+                     });
+    RegistraFinestra(QStringLiteral("frmProveSvolte"), [](QWidget *genitore, const QVariantMap &) {
+        frmProveSvolte prove(genitore);
+        prove.exec();
+    });
 }

@@ -1,4 +1,5 @@
 #pragma once
 // Registers the windows of event set-up that the main window opens by name: the new-event
-// wizard, "frmNuovaManifestazione".
+// wizard "frmNuovaManifestazione", the event editor "frmModificaManifestazione" and the
+// tests-done window "frmProveSvolte".
 void RegistraFinestreImpostazione();

@@ -3,6 +3,8 @@
 // objectName, which the windows and the tests find it by.
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QList>
 #include <QLatin1String>
@@ -52,4 +54,23 @@ inline QHBoxLayout *FilaPulsanti(const QList<QPushButton *> &sinistra, QPushButt
     fila->addStretch();
     if (destra) fila->addWidget(destra);
     return fila;
+}
+
+// A column of captioned fields in a grid, one row each from the row given; returns the row after
+// the last.
+struct RigaEtichettata {
+    const char *nome;   // objectName of the caption
+    const char *testo;  // the caption
+    QWidget *campo;
+};
+inline int RigheEtichettate(QWidget *genitore, QGridLayout *griglia,
+                            std::initializer_list<RigaEtichettata> righe, int riga = 0)
+{
+    for (const RigaEtichettata &r : righe) {
+        auto *etichetta = Controllo<QLabel>(genitore, r.nome);
+        etichetta->setText(QString::fromUtf8(r.testo));
+        griglia->addWidget(etichetta, riga, 0);
+        griglia->addWidget(r.campo, riga++, 1);
+    }
+    return riga;
 }

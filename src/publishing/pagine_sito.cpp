@@ -79,14 +79,14 @@ void fine(PaginaHTML &p)
 
 } // namespace
 
-std::vector<VoceElenco> ElencoGruppi(qint32 idMan)
+std::vector<VoceElenco> GruppiPubblicati(qint32 idMan)
 {
     return elenco(
         QStringLiteral("SELECT IDGru, Nom FROM Raggruppamenti WHERE IDMan_FK=? ORDER BY IDGru"),
         idMan);
 }
 
-std::vector<VoceElenco> ElencoSquadre(qint32 idMan)
+std::vector<VoceElenco> SquadrePubblicate(qint32 idMan)
 {
     return elenco(QStringLiteral("SELECT IDSqu, Nom FROM Squadre WHERE IDMan_FK=? ORDER BY IDSqu"),
                   idMan);
@@ -101,7 +101,7 @@ void ScriviPaginaIniziale(PaginaHTML &p, qint32 idMan)
     p.riga(collegamento(QStringLiteral("noasi.htm"), fontLink,
                         QStringLiteral("Classifica NON ASI")));
 
-    const std::vector<VoceElenco> gruppi = ElencoGruppi(idMan);
+    const std::vector<VoceElenco> gruppi = GruppiPubblicati(idMan);
     if (!gruppi.empty()) {
         p.riga(vuoto);
         p.riga(QLatin1String("<p align='center'>") + fontLink +
@@ -110,7 +110,7 @@ void ScriviPaginaIniziale(PaginaHTML &p, qint32 idMan)
             p.riga(collegamento(QLatin1String("CR") + QString::number(g.id) + QLatin1String(".htm"),
                                 fontVoce, TestoHTML(g.nome)));
     }
-    if (!ElencoSquadre(idMan).empty()) {
+    if (!SquadrePubblicate(idMan).empty()) {
         p.riga(vuoto);
         p.riga(collegamento(QStringLiteral("squadre.htm"), fontLink,
                             QStringLiteral("Classifica per Squadre")));

@@ -15,8 +15,8 @@ struct VoceElenco {
     QString nome;
 };
 // In ascending key order.
-std::vector<VoceElenco> ElencoGruppi(qint32 idMan);
-std::vector<VoceElenco> ElencoSquadre(qint32 idMan);
+std::vector<VoceElenco> GruppiPubblicati(qint32 idMan);
+std::vector<VoceElenco> SquadrePubblicate(qint32 idMan);
 
 // The start page links the other pages through this folder (the pages are written into it).
 inline constexpr const char *CartellaPagine = "files";

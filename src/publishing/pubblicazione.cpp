@@ -122,12 +122,12 @@ void Pubblicazione::scrivi(const QString &radice)
     classifica(QStringLiteral("Creazione Classifica NON ASI"), QStringLiteral("noasi.htm"),
                QStringLiteral("Classifica NON ASI"), 2, 0);
     // The lists are read whole first: every build closes and reopens the connections.
-    for (const VoceElenco &g : ElencoGruppi(idMan))
+    for (const VoceElenco &g : GruppiPubblicati(idMan))
         classifica(QLatin1String("Creazione Classifica Raggruppamento : \n") + g.nome,
                    QLatin1String("CR") + QString::number(g.id) + QLatin1String(".htm"),
                    QLatin1String("Classifica di Raggruppamento : ") + TestoHTML(g.nome), 0, g.id);
 
-    const std::vector<VoceElenco> squadre = ElencoSquadre(idMan);
+    const std::vector<VoceElenco> squadre = SquadrePubblicate(idMan);
     if (!squadre.empty()) {
         stato(QStringLiteral("Creazione Classifica per Squadre"));
         auto p = nuova(QStringLiteral("squadre.htm"),

@@ -1,0 +1,291 @@
+#include "event_setup/frmModificaGruppo.h"
+#include "event_setup/frmModificaManifestazione.h"
+#include "event_setup/frmModificaProva.h"
+#include "event_setup/frmModificaSquadra.h"
+#include "event_setup/frmProveSvolte.h"
+#include "event_setup/registra_finestre.h"
+#include "shell/aiuti.h"
+#include "shell/db.h"
+#include "shell/finestre.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+QVariant campo(const char *sql, qint32 id) { return db::valore(QLatin1String(sql), {id}); }
+
+// The current event of the fixtures.
+qint32 evento(const QVariantMap &campi = {})
+{
+    const qint32 id = fixture::manifestazione(campi);
+    ImpostaManifestazioneCorrente(id);
+    return id;
+}
+
+} // namespace
+
+class TestFinestreEditori : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { ImpostaDurataMessaggio(10); }
+
+    void registrazione()
+    {
+        AmbienteTest env;
+        DimenticaFinestre();
+        RegistraFinestreImpostazione();
+        QVERIFY(FinestraRegistrata("frmModificaManifestazione"));
+        QVERIFY(FinestraRegistrata("frmProveSvolte"));
+    }
+
+    // Loading shows the stored settings with the boxes and the non-ASI column that go with them;
+    // the choices then keep captions, boxes and defaults in step.
+    void caricamentoEScelte()
+    {
+        AmbienteTest env;
+        const qint32 id = evento({{"PrePA", "XYZ"}, {"PrePM", "DEC"}, {"PenMaxAtt", 1}, {"PenMax", 300},
+                                  {"ASIeNONASI", 1}, {"PenMaxNoASI", 150}, {"PenUniPANoASI", 7},
+                                  {"TipoCO", "PAR"}});
+        fixture::prova(id, {{"Tip", "CO"}, {"Nom", "Controllo"}});
+        frmModificaManifestazione f;
+        f.show();
+        QCOMPARE(f.lblPenUniPA->text(), QString("Penalità per Ogni xxxxxx nelle P.A. : "));
+        QCOMPARE(f.lblPenUniPM->text(), QString("Penalità per Ogni DECIMO nelle P.M.I. : "));
+        QVERIFY(f.optCOPar->isChecked());
+        QVERIFY(f.chkOpzASI_NONASI->isChecked());
+        QVERIFY(f.txtMaxPenNoASI->isVisible());
+        QCOMPARE(f.txtMaxPenNoASI->text(), QString("150"));
+        QCOMPARE(f.txtMaxPen->text(), QString("300"));
+        QVERIFY(!f.txtPenProNonSvo->isVisible());
+        QCOMPARE(f.lstProve->topLevelItemCount(), 1);
+        QCOMPARE(f.lstProve->topLevelItem(0)->text(2), QString("Controllo"));
+
+        // Unticking hides the column and keeps what it holds.
+        f.chkOpzASI_NONASI->setChecked(false);
+        QVERIFY(!f.txtPenUniPANoASI->isVisible());
+        f.chkOpzASI_NONASI->setChecked(true);
+        QCOMPARE(f.txtPenUniPANoASI->text(), QString("7"));
+
+        f.cboPenProNonSvo->setCurrentText("SI");
+        QCOMPARE(f.txtPenProNonSvo->text(), QString("500"));
+        f.cboMaxPen->setCurrentText("NO");
+        QVERIFY(!f.txtMaxPen->isVisible());
+        f.cboMaxPen->setCurrentText("SI");
+        QVERIFY(f.txtMaxPen->isVisible());
+        QCOMPARE(f.txtMaxPen->text(), QString());
+    }
+
+    // A coefficient that is no number is refused before anything is written; a good one is
+    // saved and the window closes.
+    void salvataggio()
+    {
+        AmbienteTest env;
+        const qint32 id = evento();
+        frmModificaManifestazione f;
+        f.show();
+        f.txtNom->setText("Rinominata");
+        f.cboFatNoASI->setCurrentText("SI");
+        f.txtNumFatNoASI->setText("1,,5");
+        f.cmdSalva->click();
+        QCOMPARE(env.messaggi.ultimo().testo, QString("Controllare il Numero Inserito"));
+        QCOMPARE(campo("SELECT Nom FROM Manifestazioni WHERE IDMan=?", id).toString(), QString("Coppa Test"));
+        QVERIFY(f.isVisible());
+
+        f.txtNumFatNoASI->setText("2,5");
+        f.cmdSalva->click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(NomeManifestazione(id), QString("Rinominata"));
+        QCOMPARE(campo("SELECT NumFatNoASI FROM Manifestazioni WHERE IDMan=?", id).toDouble(), 2.5);
+    }
+
+    // Automatic grouping cannot be ticked while a listed group lacks a year.
+    void ragAutoConGruppoSenzaAnni()
+    {
+        AmbienteTest env;
+        const qint32 id = evento();
+        fixture::inserisci("Raggruppamenti", {{"IDMan_FK", id}, {"Nom", "Senza"}, {"Fat", 1}});
+        frmModificaManifestazione f;
+        f.show();
+        f.chkRagAuto->click();
+        QVERIFY(!f.chkRagAuto->isChecked());
+        QCOMPARE(env.messaggi.ultimo().titolo, QString("Impossibile Attivare l'Opzione"));
+    }
+
+    // A double-click opens the editor of the selected row, or of a new one on an empty list;
+    // the lists show the editor's change when it closes.
+    void apreEditori()
+    {
+        AmbienteTest env;
+        const qint32 id = evento();
+        const qint32 squadra = fixture::squadra(id, "Scuderia");
+        frmModificaManifestazione f;
+        f.show();
+        QStringList aperti;
+        auto chiudi = [&aperti] {
+            auto *d = qobject_cast<DialogoModifica *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            aperti << d->objectName() + "=" + d->lblID->text();
+            if (auto *s = qobject_cast<frmModificaSquadra *>(d)) {
+                s->txtNom->setText("Nuovo Nome");
+                s->cmdMod->click();
+            } else {
+                d->reject();
+            }
+        };
+        QTimer::singleShot(0, chiudi);
+        f.lstRag_DblClick();
+        f.lstSqu->setCurrentItem(f.lstSqu->topLevelItem(0));
+        QTimer::singleShot(0, chiudi);
+        f.lstSqu_DblClick();
+        QCOMPARE(aperti, (QStringList{"frmModificaGruppo=0",
+                                      "frmModificaSquadra=" + QString::number(squadra)}));
+        QCOMPARE(f.lstSqu->topLevelItem(0)->text(1), QString("Nuovo Nome"));
+    }
+
+    // The group editor's checks follow the event editor's box; a modification skips its own
+    // row, an addition does not.
+    void editoreGruppo()
+    {
+        AmbienteTest env;
+        const qint32 id = evento();
+        const qint32 g = fixture::raggruppamento(id, "Post Classic", 1, 1961, 1970);
+        bool ragAuto = true;
+        {
+            frmModificaGruppo nuovo([&] { return ragAuto; });
+            nuovo.impostaId("0");
+            QVERIFY(!nuovo.cmdMod->isEnabled() && !nuovo.cmdEli->isEnabled());
+            nuovo.cmdAgg->click();
+            QCOMPARE(env.messaggi.ultimo().titolo, QString("Impossbile Aggiungere"));
+            nuovo.txtNom->setText("Senza Anni");
+            nuovo.txtFat->setText("1");
+            nuovo.cmdAgg->click();
+            QCOMPARE(env.messaggi.ultimo().titolo, QString("Anni Mancanti"));
+            ragAuto = false;
+            nuovo.cmdAgg->click();
+            QCOMPARE(nuovo.result(), int(QDialog::Accepted));
+        }
+        frmModificaGruppo esistente([&] { return ragAuto; });
+        esistente.impostaId(QString::number(g));
+        QCOMPARE(esistente.txtDaAnn->text(), QString("1961"));
+        const int prima = env.messaggi.boxes.size();
+        esistente.cmdAgg->click();
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QString("L'Anno di Inizio del Raggruppamento Fa Parte di un Raggruppamento già Inserito"));
+        QCOMPARE(env.messaggi.boxes.size(), prima + 1);
+        esistente.txtFat->setText("1,5");
+        esistente.cmdMod->click();
+        QCOMPARE(env.messaggi.boxes.size(), prima + 1);
+        QCOMPARE(campo("SELECT Fat FROM Raggruppamenti WHERE IDGru=?", g).toDouble(), 1.5);
+    }
+
+    void editoreSquadra()
+    {
+        AmbienteTest env;
+        const qint32 id = evento();
+        const qint32 s = fixture::squadra(id, "Scuderia");
+        const qint32 e = fixture::equipaggio(id, {{"IDSqu_FK", s}});
+        frmModificaSquadra f;
+        f.impostaId(QString::number(s));
+        f.txtNom->clear();
+        f.cmdAgg->click();
+        QCOMPARE(env.messaggi.ultimo().titolo, QString("Impossbile Aggiungere"));
+        f.cmdMod->click();
+        QCOMPARE(env.messaggi.ultimo().titolo, QString("Impossibile Aggiungere"));
+        f.cmdEli->click();  // answered No
+        QCOMPARE(env.messaggi.ultimo().testo, QString("Eliminare la Squadra ?"));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Squadre"), 1);
+        env.messaggi.rispondi(Risposta::Si);
+        f.cmdEli->click();
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Squadre"), 0);
+        QCOMPARE(campo("SELECT IDSqu_FK FROM Equipaggi WHERE IDEqu=?", e).toInt(), 0);
+    }
+
+    // The test editor: a new test starts as a not chained "PA"; with time controls referred to
+    // the start a "CO" cannot be chained, yet a stored chained one shows as it is.
+    void editoreProva()
+    {
+        AmbienteTest env;
+        const qint32 id = evento();
+        const qint32 co1 = fixture::prova(id, {{"Tip", "CO"}});
+        const qint32 co2 = fixture::prova(id, {{"Tip", "CO"}, {"ConA", co1}, {"Nom", "Secondo"}});
+        bool riferiti = true;
+        frmModificaProva nuova([&] { return riferiti; });
+        nuova.impostaId("0");
+        QCOMPARE(nuova.cboPro->currentText(), QString("PA"));
+        QCOMPARE(nuova.cboCon->currentText(), QString("NO"));
+        QVERIFY(!nuova.cmdMod->isEnabled());
+        nuova.cboCon->setCurrentText("SI");
+        nuova.cboPro->setCurrentText("CO");
+        QCOMPARE(nuova.cboCon->currentText(), QString("NO"));
+        QVERIFY(!nuova.cboCon->isEnabled());
+        nuova.cboPro->setCurrentText("PM");
+        QVERIFY(nuova.cboCon->isEnabled());
+
+        nuova.cmdAgg->click();
+        QCOMPARE(env.messaggi.ultimo().testo, QString("Inserire il Tempo Imposto della Prova"));
+        nuova.txtTem->setText("00:12:00");
+        nuova.cboCon->setCurrentText("SI");
+        nuova.cmdAgg->click();
+        QCOMPARE(nuova.result(), int(QDialog::Accepted));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prove WHERE Tip='PM' AND ConA=?", {co2}), 1);
+
+        frmModificaProva esistente([&] { return riferiti; });
+        esistente.impostaId(QString::number(co2));
+        QCOMPARE(esistente.cboCon->currentText(), QString("SI"));
+        QVERIFY(!esistente.cboCon->isEnabled());
+        QCOMPARE(esistente.txtNom->text(), QString("Secondo"));
+        esistente.cmdEli->click();
+        QCOMPARE(env.messaggi.ultimo().testo, QString("Eliminare la Prova Secondo ?"));
+    }
+
+    // A partly typed time is refused like a partly typed day: it would be stored with its blanks.
+    void tempoParziale()
+    {
+        AmbienteTest env;
+        evento();
+        frmModificaProva f([] { return false; });
+        f.impostaId("0");
+        f.txtTem->setText("12");
+        const int prima = env.messaggi.boxes.size();
+        f.cmdAgg->click();
+        QCOMPARE(env.messaggi.boxes.size(), prima);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prove"), 0);
+    }
+
+    void proveSvolte()
+    {
+        AmbienteTest env;
+        const qint32 id = evento();
+        const qint32 a = fixture::prova(id, {{"Svo", 1}, {"Dat", QVariant()}});
+        const qint32 b = fixture::prova(id, {{"Svo", 0}});
+        {
+            frmProveSvolte f;
+            QCOMPARE(f.lstProve->topLevelItemCount(), 2);
+            QCOMPARE(f.lstProve->topLevelItem(0)->checkState(0), Qt::Checked);
+            QCOMPARE(f.lstProve->topLevelItem(0)->text(1), QString());
+            QCOMPARE(f.lstProve->topLevelItem(1)->text(2), QString::number(b));
+            f.lstProve->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            f.cmdAnnulla->click();
+            QCOMPARE(campo("SELECT Svo FROM Prove WHERE IDPro=?", a).toInt(), 1);
+        }
+        frmProveSvolte f;
+        f.lstProve->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        f.lstProve->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        f.cmdOK->click();
+        QCOMPARE(campo("SELECT Svo FROM Prove WHERE IDPro=?", a).toInt(), 0);
+        QCOMPARE(campo("SELECT Svo FROM Prove WHERE IDPro=?", b).toInt(), 1);
+    }
+};
+
+TARVO_TEST_MAIN(TestFinestreEditori)
+#include "tst_finestre_editori.moc"
