@@ -4,6 +4,7 @@
 #include "offline/salvataggio.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
+#include "rilevamenti_salvati.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 #include "support/righe_cronometro.h"
@@ -81,15 +82,6 @@ QStringList Staging(const EsitoScarico &e)
     for (const TempoStaging &r : e.righe)
         out << QStringLiteral("%1/%2/%3/%4/%5").arg(r.idPro).arg(r.idEqu).arg(r.num).arg(r.tPar, r.tArr);
     return out;
-}
-
-QStringList Rilevamenti(qint32 idEqu)
-{
-    QStringList t;
-    QSqlQuery q = db::esegui(
-        "SELECT TPar, TArr FROM Rilevamenti WHERE IDEqu_FK=? ORDER BY IDPro_FK", {idEqu});
-    while (q.next()) t << q.value(0).toString() + "|" + q.value(1).toString();
-    return t;
 }
 
 void Staged(qint32 idPro, qint32 idEqu, const QVariant &tPar, const QVariant &tArr)
