@@ -125,14 +125,27 @@ void frmErroriTempiOffLine::CorreggiEquipaggio(int r)
     apriCorrezione(this, idEqu);
 }
 
+bool frmErroriTempiOffLine::confermaChiusura()
+{
+    return gridErrori_->rowCount() == 0
+           || Domanda(QStringLiteral("Conferma Chiusura"),
+                      QStringLiteral("Ci Sono Ancora Probabili Errori Nei Tempi Scaricati.\r\n"
+                                     "Chiudere Veramente la Finestra degli Errori ?"));
+}
+
 void frmErroriTempiOffLine::closeEvent(QCloseEvent *evento)
 {
-    if (gridErrori_->rowCount() > 0
-        && !Domanda(QStringLiteral("Conferma Chiusura"),
-                    QStringLiteral("Ci Sono Ancora Probabili Errori Nei Tempi Scaricati.\r\n"
-                                   "Chiudere Veramente la Finestra degli Errori ?"))) {
+    if (!chiusuraAccettata_ && !confermaChiusura()) {
         evento->ignore();
         return;
     }
+    // The dialog's own close goes through reject(): the question is not asked twice.
+    chiusuraAccettata_ = true;
     QDialog::closeEvent(evento);
+    chiusuraAccettata_ = false;
+}
+
+void frmErroriTempiOffLine::reject()
+{
+    if (chiusuraAccettata_ || confermaChiusura()) QDialog::reject();
 }

@@ -26,8 +26,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *evento) override;
+    void reject() override;
 
 private:
+    bool confermaChiusura();
+    bool chiusuraAccettata_ = false;
     QTableWidget *gridErrori_;
     QListWidget *lstTempiSenzaNumero_;
 };

@@ -404,17 +404,20 @@ bool RicezioneOffline::puoChiudere()
 
 void RicezioneOffline::closeEvent(QCloseEvent *evento)
 {
-    if (!puoChiudere()) {
+    if (!chiusuraAccettata_ && !puoChiudere()) {
         evento->ignore();
         return;
     }
+    // The dialog's own close goes through reject(): it must not decide a second time.
+    chiusuraAccettata_ = true;
     QDialog::closeEvent(evento);
+    chiusuraAccettata_ = false;
 }
 
 void RicezioneOffline::reject()
 {
-    // Escape goes the way of the close box.
-    close();
+    // Escape is a close request like the close box.
+    if (chiusuraAccettata_ || puoChiudere()) QDialog::reject();
 }
 
 bool RicezioneOffline::eventFilter(QObject *o, QEvent *e)

@@ -76,6 +76,7 @@ private:
     int portaOffline_ = 1;
     bool ricezioneInCorso_ = false;
     bool cursore_ = false;
+    bool chiusuraAccettata_ = false;
 
     QLabel *lblPro_;
     QTreeWidget *lstPre_;

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -141,6 +142,61 @@ private slots:
         frmRicezioneProvediMedia m;
         QCOMPARE(m.portaOffline(), 3);
         QVERIFY(figlio<QCheckBox>(&m, "chkNumero")->isChecked());
+    }
+
+    // A shown window closes from its button and from Escape, once the reception is over; the
+    // review window asks once.
+    void chiusuraVisibile()
+    {
+        AmbienteTest env;
+        scena();
+        frmRicezioneOFFLINE f;
+        f.show();
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        f.show();
+        figlio<QPushButton>(&f, "cmdEsci")->click();
+        QVERIFY(!f.isVisible());
+
+        frmErroriTempiOffLine errori;
+        errori.AggiungiRiga(0, 5, "", "", "");
+        errori.show();
+        QTest::keyClick(&errori, Qt::Key_Escape);
+        QVERIFY(errori.isVisible());
+        env.messaggi.rispondi(Risposta::Si);
+        figlio<QPushButton>(&errori, "cmdChiudi")->click();
+        QVERIFY(!errori.isVisible());
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+    }
+
+    // The staging grid holds every row, takes only listed values, adds and deletes rows and
+    // sorts by the clicked column.
+    void grigliaStaging()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        frmRicezioneOFFLINE f;
+        db::Transazione t;
+        for (int i = 0; i < 300; ++i)
+            fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1},
+                                           {"TPar", QStringLiteral("10:00:%1:00").arg(59 - i % 60, 2, 10, QChar('0'))}});
+        t.commit();
+        auto *grTempi = figlio<QTableView>(&f, "grTempi");
+        grTempi->horizontalHeader()->sectionClicked(3);
+        auto *m = grTempi->model();
+        QCOMPARE(m->rowCount(), 300);
+        QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("10:00:00:00"));
+        QVERIFY(m->setData(m->index(0, 2), s.eq2));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDEqu_FK=?", {s.eq2}), 1);
+        QCOMPARE(m->index(0, 2).data().toString(), QStringLiteral("2-Verdi-"));
+        grTempi->setFocus();
+        QTest::keyClick(grTempi, Qt::Key_Insert);
+        QCOMPARE(Righe("TempRil"), 301);
+        QVERIFY(m->index(0, 1).data().toString().isEmpty()); // the new row sorts first
+        grTempi->setCurrentIndex(m->index(0, 1));
+        QTest::keyClick(grTempi, Qt::Key_Delete);
+        QCOMPARE(Righe("TempRil"), 300);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDPro_FK IS NULL"), 0);
     }
 
     void avvioRifiutato_data()
