@@ -1,6 +1,7 @@
 #include "app/sottosistemi.h"
 
 #include "event_setup/registra_finestre.h"
+#include "offline/registra_finestre.h"
 #include "publishing/pubblicazione.h"
 #include "publishing/registra_finestre.h"
 #include "registration/registra_finestre.h"
@@ -13,6 +14,7 @@ void RegistraSottosistemi()
     RegistraFinestreImpostazione();
     RegistraFinestreIscrizioni();
     RegistraFinestreTempi();
+    RegistraFinestreOffline();
     RegistraComandiReport();
     RegistraFinestrePubblicazione();
     // The published site carries the score cards that the reports build.

@@ -46,6 +46,7 @@ private slots:
             "mnuPenalitaAggiuntive",
             "mnuProveSvolte",
             "mnuPubblicazioneManifestazione",
+            "mnuRXOFFLINE",
             "mnuSchede",
             "mnuStampaCoefficienti",
             "mnuStampaCoefficientiExcel",

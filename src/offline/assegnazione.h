@@ -1,0 +1,89 @@
+#pragma once
+// What a finished download becomes: each time record finds its crew by number, the k-th time of
+// a crew goes to the k-th chosen switch (and to the tests chained to it), cut to the precision of
+// each test's kind for the crew's class. Two ways to process the same text: the plain assignment
+// drops what it cannot place; the error search also keeps it and lists the suspect crew numbers.
+// The computation works on rows already read; the writers put its result into the work tables in
+// one transaction.
+
+#include "offline/pressostati.h"
+#include "scoring/regole.h"
+#include "timing/record_cronometro.h"
+
+#include <QByteArray>
+#include <functional>
+#include <vector>
+
+struct EquipaggioScarico {
+    qint32 idEqu = 0;
+    int num = 0;
+    bool asi = false;
+    QString cog, cogNav, mar, mod;
+};
+
+// The current event's crews by number. Throws db::Errore.
+std::vector<EquipaggioScarico> EquipaggiScarico(qint32 idMan);
+
+// A row of TempRil: a crew (idEqu) or, for a number no crew bears, the number alone.
+struct TempoStaging {
+    qint32 idPro = 0;
+    qint32 idEqu = 0;
+    int num = 0;
+    QString tPar, tArr;
+    bool operator==(const TempoStaging &) const = default;
+};
+
+struct ErroreScarico {
+    qint32 idEqu = 0; // 0 for a number no crew bears
+    int num = 0;
+    QString equ, vei;
+    bool troppiTempi = false;
+    bool pochiTempi = false;
+    bool nonIscritto = false;
+};
+
+struct TempoScartato {
+    int num = 0; // 0 for a time without a number
+    QString tempo;
+};
+
+struct EsitoScarico {
+    std::vector<TempoStaging> righe;
+    int validi = 0;
+    // Crew number and times received, in the crews' order (then the numbers no crew bears).
+    std::vector<std::pair<int, int>> conteggi;
+    // Error search only.
+    std::vector<ErroreScarico> errori;
+    std::vector<TempoScartato> scartati;
+};
+
+struct DatiScarico {
+    const std::vector<EquipaggioScarico> *equipaggi = nullptr;
+    const std::vector<RigaPressostato> *pressostati = nullptr; // the chosen ones, in order
+    const ParametriPunteggio *parametri = nullptr;
+    // The printer sends a crew's number only with its first switch.
+    bool numeroSoloPrimo = false;
+    // Called for every counted time with "Eq. N. : " num " --> T.: " time.
+    std::function<void(const QString &)> progresso;
+};
+
+// The time cut to the precision of the kind for the crew's class; "" for a blank time, another
+// kind or no precision code.
+QString TagliaTempo(const ParametriPunteggio &p, const QString &orario, bool asi,
+                    const QString &tip);
+
+EsitoScarico AssegnaTempi(const QList<RecordCronometro> &record, const DatiScarico &dati);
+EsitoScarico CercaErrori(const QList<RecordCronometro> &record, const DatiScarico &dati);
+
+// Empties TempRil, and with errori also ErroriSca and TempScar.
+void SvuotaTabelleLavoro(bool errori);
+// Adds the rows of the result to TempRil (and ErroriSca, TempScar) in one transaction.
+void ScriviEsitoScarico(const EsitoScarico &esito);
+
+// The closing texts of a processed download.
+QString TestoFineAssegnazione(int validi, int previsti);  // the status panel
+QString TestoFineRicercaErrori(int validi);               // the status panel of the search
+QString TestoFineMedia(int validi);                       // the status panel, average-speed window
+QString TestoRicezioneTerminata(int validi, int previsti); // the box "Ricezione OK"
+QString TestoRicezioneTerminata(int validi);               // the same without the expected count
+QString TestoDomandaErrori(int equipaggi);

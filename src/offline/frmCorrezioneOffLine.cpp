@@ -1,0 +1,74 @@
+#include "offline/frmCorrezioneOffLine.h"
+
+#include "shell/db.h"
+#include "timing/elenco_equipaggi.h"
+#include "timing/vista_foglio_tempi.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+frmCorrezioneOffLine::frmCorrezioneOffLine(QWidget *genitore) : QDialog(genitore)
+{
+    setObjectName(QStringLiteral("frmCorrezioneOffLine"));
+    setWindowTitle(QStringLiteral("Correzione Errori Tempi Scaricati OffLine"));
+    cmdEsci_ = new QPushButton(QStringLiteral("CHIUDI"), this);
+    cmdEsci_->setObjectName(QStringLiteral("cmdEsci"));
+    cmdEsci_->setAutoDefault(false);
+    connect(cmdEsci_, &QPushButton::clicked, this, &QDialog::accept);
+    lblIDEqu_ = new QLabel(this);
+    lblIDEqu_->setObjectName(QStringLiteral("lblIDEqu"));
+    lblIDEqu_->hide();
+    lblEqu_ = new QLabel(this);
+    lblEqu_->setObjectName(QStringLiteral("lblEqu"));
+    foglio_ = new VistaFoglioTempi(OpzioniFoglio{false, false}, this);
+    // The window sees every key before its fields, the grid's editors included: Enter moves on.
+    qApp->installEventFilter(this);
+    resize(900, 500);
+}
+
+void frmCorrezioneOffLine::impostaEquipaggio(qint32 idEqu)
+{
+    lblIDEqu_->setText(QString::number(idEqu));
+}
+
+void frmCorrezioneOffLine::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    const qint32 idEqu = lblIDEqu_->text().toInt();
+    if (idEqu == mostrato_) return;
+    mostrato_ = idEqu;
+    bool asi = false;
+    try {
+        for (const VoceEquipaggio &v : EquipaggiManifestazione())
+            if (v.idEqu == idEqu) {
+                lblEqu_->setText(IntestazioneEquipaggio(v));
+                asi = v.asi;
+            }
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+    }
+    foglio_->mostraEquipaggio(idEqu, asi);
+}
+
+bool frmCorrezioneOffLine::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w || (w != this && !isAncestorOf(w))) return false;
+    const auto *k = static_cast<QKeyEvent *>(e);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(w, &tab);
+    return true;
+}
+
+void frmCorrezioneOffLine::resizeEvent(QResizeEvent *evento)
+{
+    QDialog::resizeEvent(evento);
+    // The button at the top right; the sheet 840 twips (56 pixels) down.
+    cmdEsci_->move(width() - cmdEsci_->width(), 0);
+    lblEqu_->setGeometry(8, 20, std::max(0, width() - cmdEsci_->width() - 16), 30);
+    foglio_->setGeometry(0, 56, width(), std::max(0, height() - 56));
+}

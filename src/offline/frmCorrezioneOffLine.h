@@ -1,0 +1,31 @@
+#pragma once
+// One crew's timing records corrected after a download: its time sheet with the net times and
+// deviations beside it. Typed times are stored as typed: no precision cut, no copies into chained
+// tests.
+
+#include <QDialog>
+
+class QLabel;
+class VistaFoglioTempi;
+
+class frmCorrezioneOffLine : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCorrezioneOffLine(QWidget *genitore = nullptr);
+
+    // The crew to correct, set before the window is shown.
+    void impostaEquipaggio(qint32 idEqu);
+    VistaFoglioTempi *foglio() const { return foglio_; }
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    QLabel *lblIDEqu_;
+    QLabel *lblEqu_;
+    VistaFoglioTempi *foglio_;
+    class QPushButton *cmdEsci_;
+    qint32 mostrato_ = -1;
+};

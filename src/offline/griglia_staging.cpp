@@ -1,0 +1,125 @@
+#include "offline/griglia_staging.h"
+
+#include "shell/db.h"
+#include "timing/formato_orario.h"
+
+#include <QComboBox>
+#include <QSqlError>
+#include <QLineEdit>
+
+ModelloStaging::ModelloStaging(QObject *genitore, const QSqlDatabase &conn)
+    : QSqlTableModel(genitore, conn)
+{
+    setTable(QStringLiteral("TempRil"));
+    setEditStrategy(OnFieldChange);
+    const char *titoli[] = {"IDTmp", "Prova", "Equipaggio", "Tempo Start", "Tempo Passaggio", "Num"};
+    for (int c = 0; c < 6; ++c)
+        setHeaderData(c, Qt::Horizontal, QString::fromUtf8(titoli[c]));
+}
+
+void ModelloStaging::caricaElenchi()
+{
+    prove_.clear();
+    equipaggi_.clear();
+    QSqlQuery q = db::esegui(
+        QStringLiteral("SELECT IDPro, ifnull(Nom,'') FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"),
+        {IDManCorrente});
+    while (q.next()) prove_.push_back({q.value(0).toInt(), q.value(1).toString()});
+    q = db::esegui(QStringLiteral("SELECT IDEqu, ifnull(Num,'') || '-' || ifnull(Cog,'') || '-' || "
+                                  "ifnull(CogNav,'') FROM Equipaggi WHERE IDMan_FK=? ORDER BY Num"),
+                   {IDManCorrente});
+    while (q.next()) equipaggi_.push_back({q.value(0).toInt(), q.value(1).toString()});
+}
+
+const ElencoValori &ModelloStaging::elenco(int colonna) const
+{
+    return colonna == StgProva ? prove_ : equipaggi_;
+}
+
+void ModelloStaging::aggiorna()
+{
+    if (!select()) throw db::Errore(lastError().nativeErrorCode().toInt(), lastError().text());
+    while (canFetchMore()) fetchMore();
+}
+
+void ModelloStaging::ordina(OrdineStaging ordine)
+{
+    ordine_ = ordine;
+    aggiorna();
+}
+
+QString ModelloStaging::orderByClause() const { return OrdinamentoStaging(ordine_); }
+
+void ModelloStaging::aggiungiRiga()
+{
+    db::esegui(QStringLiteral("INSERT INTO TempRil DEFAULT VALUES"), {}, database());
+    aggiorna();
+}
+
+void ModelloStaging::eliminaRiga(int riga)
+{
+    db::esegui(QStringLiteral("DELETE FROM TempRil WHERE IDTmp=?"), {index(riga, StgID).data(Qt::EditRole)},
+               database());
+    aggiorna();
+}
+
+QVariant ModelloStaging::data(const QModelIndex &i, int ruolo) const
+{
+    const QVariant v = QSqlTableModel::data(i, Qt::EditRole);
+    if (ruolo != Qt::DisplayRole) return QSqlTableModel::data(i, ruolo);
+    switch (i.column()) {
+    case StgProva:
+    case StgEquipaggio:
+        for (const auto &[id, testo] : elenco(i.column()))
+            if (!v.isNull() && id == v.toInt()) return testo;
+        return QString();
+    case StgTPar:
+    case StgTArr: return FormattaOrario(v.toString());
+    default: return v;
+    }
+}
+
+QWidget *DelegatoStaging::createEditor(QWidget *genitore, const QStyleOptionViewItem &opzione,
+                                       const QModelIndex &i) const
+{
+    if (i.column() == StgProva || i.column() == StgEquipaggio) {
+        auto *cbo = new QComboBox(genitore);
+        for (const auto &[id, testo] : modello_->elenco(i.column())) cbo->addItem(testo, id);
+        return cbo;
+    }
+    if (i.column() == StgTPar || i.column() == StgTArr) {
+        auto *campo = new QLineEdit(genitore);
+        campo->setInputMask(QStringLiteral("99:99:99:99"));
+        return campo;
+    }
+    return QStyledItemDelegate::createEditor(genitore, opzione, i);
+}
+
+void DelegatoStaging::setEditorData(QWidget *editor, const QModelIndex &i) const
+{
+    if (auto *cbo = qobject_cast<QComboBox *>(editor)) {
+        cbo->setCurrentIndex(cbo->findData(i.data(Qt::EditRole).toInt()));
+        return;
+    }
+    if (auto *campo = qobject_cast<QLineEdit *>(editor)) {
+        campo->setText(CifreDi(i.data(Qt::EditRole).toString()).rightJustified(8, QLatin1Char('0')));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, i);
+}
+
+void DelegatoStaging::setModelData(QWidget *editor, QAbstractItemModel *modello,
+                                   const QModelIndex &i) const
+{
+    if (auto *cbo = qobject_cast<QComboBox *>(editor)) {
+        // Only a listed value is taken.
+        if (cbo->currentIndex() >= 0) modello->setData(i, cbo->currentData());
+        return;
+    }
+    if (auto *campo = qobject_cast<QLineEdit *>(editor)) {
+        const QString cifre = CifreDi(campo->text());
+        modello->setData(i, cifre.isEmpty() ? QString() : FormattaOrario(cifre));
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, modello, i);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The staging grid of the reception windows: the rows of TempRil on a connection of the window's
+// own, every row fetched at once so no statement keeps the file locked while the operator works.
+// The test and crew columns show names through the event's lists and offer only listed values;
+// the time columns show typed digits laid out as a time and store them so.
+
+#include "offline/salvataggio.h"
+
+#include <QSqlTableModel>
+#include <QStyledItemDelegate>
+#include <utility>
+#include <vector>
+
+// Columns of TempRil as the model holds them.
+enum ColonnaStaging { StgID = 0, StgProva = 1, StgEquipaggio = 2, StgTPar = 3, StgTArr = 4, StgNum = 5 };
+
+// A value list: stored key and shown text, in the order offered.
+using ElencoValori = std::vector<std::pair<qint32, QString>>;
+
+class ModelloStaging final : public QSqlTableModel {
+public:
+    ModelloStaging(QObject *genitore, const QSqlDatabase &conn);
+
+    // The current event's tests by IDPro and crews by Num. Throws db::Errore.
+    void caricaElenchi();
+    const ElencoValori &elenco(int colonna) const;
+
+    // Reads every row again in the current order.
+    void aggiorna();
+    void ordina(OrdineStaging ordine);
+    OrdineStaging ordine() const { return ordine_; }
+
+    // A new empty row at the end, and the removal of a row.
+    void aggiungiRiga();
+    void eliminaRiga(int riga);
+
+    QVariant data(const QModelIndex &i, int ruolo = Qt::DisplayRole) const override;
+
+protected:
+    QString orderByClause() const override;
+
+private:
+    OrdineStaging ordine_ = OrdineStaging::Inserimento;
+    ElencoValori prove_;
+    ElencoValori equipaggi_;
+};
+
+class DelegatoStaging final : public QStyledItemDelegate {
+public:
+    DelegatoStaging(ModelloStaging *modello, QObject *genitore)
+        : QStyledItemDelegate(genitore), modello_(modello)
+    {
+    }
+    QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &opzione,
+                          const QModelIndex &i) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &i) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *modello,
+                      const QModelIndex &i) const override;
+
+private:
+    ModelloStaging *modello_;
+};

@@ -1,0 +1,485 @@
+#include "offline/ricezione_offline.h"
+
+#include "offline/frmErroriTempiOffLine.h"
+#include "offline/griglia_staging.h"
+#include "offline/salvataggio.h"
+#include "platform/impostazioni.h"
+#include "platform/messaggi.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "timing/vista_foglio_tempi.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+
+namespace {
+
+enum ColonnaPre { PreTesto, PreID, PreConc1, PreIDConc1, PreConc2, PreIDConc2 };
+
+// Design positions are twips; the screen has 15 twips to a pixel.
+int px(double twips) { return int(twips / 15.0); }
+
+const QColor Giallo(255, 255, 128);
+const QColor Verde(0, 128, 0);
+const QColor Blu(0, 0, 255);
+const QColor Ciano(0, 255, 255);
+const QColor Arancio(255, 128, 0);
+
+QString TitoloImpossibileRicevere() { return QStringLiteral("Impossibile Ricevere"); }
+
+int ContatoreConnessioni = 0;
+
+} // namespace
+
+RicezioneOffline::RicezioneOffline(const VarianteRicezione &variante, QWidget *genitore)
+    : QDialog(genitore), variante_(variante),
+      nomeConnessione_(QStringLiteral("ricezione_offline_%1").arg(++ContatoreConnessioni))
+{
+    setObjectName(variante_.nome);
+    setWindowTitle(variante_.titolo);
+    setSizeGripEnabled(true);
+    QFont grassetto = font();
+    grassetto.setBold(true);
+
+    lblPro_ = new QLabel(QStringLiteral("Selezionare i Pressostati da Ricevere"), this);
+    lblPro_->setObjectName(QStringLiteral("lblPro"));
+    lblPro_->setAlignment(Qt::AlignCenter);
+    lblPro_->setFont(grassetto);
+    lblPro_->setStyleSheet(QStringLiteral("background-color: rgb(255,255,192);"));
+
+    lstPre_ = new QTreeWidget(this);
+    lstPre_->setObjectName(QStringLiteral("lstPre"));
+    lstPre_->setRootIsDecorated(false);
+    lstPre_->setHeaderLabels({QStringLiteral("Prova"), QStringLiteral("IDPro"),
+                              QStringLiteral("Prova Concatenata"), QStringLiteral("IDPro"),
+                              QStringLiteral("2° Prova Concatenata"), QStringLiteral("IDPro")});
+    for (int c : {PreID, PreIDConc1, PreIDConc2}) lstPre_->setColumnHidden(c, true);
+
+    grTempi_ = new QTableView(this);
+    grTempi_->setObjectName(QStringLiteral("grTempi"));
+    grTempi_->horizontalHeader()->setSectionsMovable(false);
+    grTempi_->installEventFilter(this);
+
+    frmStatus_ = new QFrame(this);
+    frmStatus_->setObjectName(QStringLiteral("frmStatus"));
+    frmStatus_->setFrameShape(QFrame::Box);
+    frmStatus_->setAutoFillBackground(true);
+    lblStatus_ = new QLabel(frmStatus_);
+    lblStatus_->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblStatus_->setFont(QFont(QStringLiteral("Arial"), 36, QFont::Bold));
+    lblInfo_ = new QLabel(frmStatus_);
+    lblInfo_->setObjectName(QStringLiteral("lblInfo"));
+    lblInfo_->setAlignment(Qt::AlignCenter);
+    lblInfo_->setFont(QFont(QStringLiteral("Arial"), 18, QFont::Bold));
+    lblInfo_->setStyleSheet(QStringLiteral("background-color: rgb(192,255,255);"));
+    lblInfo_->hide();
+    frmStatus_->hide();
+
+    if (variante_.sceltaModello) {
+        lblChrono_ = new QLabel(QStringLiteral("Selezionare il Tipo di Cronometro : "), this);
+        lblChrono_->setObjectName(QStringLiteral("lblChrono"));
+        lblChrono_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        cboChrono_ = new QComboBox(this);
+        cboChrono_->setObjectName(QStringLiteral("cboChrono"));
+        cboChrono_->addItems(ElencoModelliCronometro());
+    }
+    lblPortaCOM_ = new QLabel(QStringLiteral("Porta COM (Seriale di Ricezione) : "), this);
+    lblPortaCOM_->setObjectName(QStringLiteral("lblPortaCOM"));
+    lblPortaCOM_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cboPortaCOM_ = new QComboBox(this);
+    cboPortaCOM_->setObjectName(QStringLiteral("cboPortaCOM"));
+    connect(cboPortaCOM_, &QComboBox::currentIndexChanged, this,
+            [this](int posizione) { portaOffline_ = posizione + 1; });
+    for (int p = 1; p <= variante_.porte; ++p) cboPortaCOM_->addItem(QStringLiteral("COM %1").arg(p));
+    chkNumero_ = new QCheckBox(
+        QStringLiteral("Viene Passato il Numero dell'Equipaggio Solamente per il Primo Pressostato"),
+        this);
+    chkNumero_->setObjectName(QStringLiteral("chkNumero"));
+
+    const auto pulsante = [&](const char *nome, const char *testo) {
+        auto *b = new QPushButton(QString::fromUtf8(testo), this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setFont(grassetto);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdIniziaRicezione_ = pulsante("cmdIniziaRicezione", "INIZIA RICEZIONE");
+    cmdArrestaRicezione_ = pulsante("cmdArrestaRicezione", "ARRESTA RICEZIONE");
+    cmdArrestaRicezione_->setEnabled(false);
+    cmdSalva_ = pulsante("cmdSalva", "SALVA I DATI RICEVUTI");
+    cmdEsci_ = pulsante("cmdEsci", "Esci");
+    connect(cmdIniziaRicezione_, &QPushButton::clicked, this, &RicezioneOffline::cmdIniziaRicezione_Click);
+    connect(cmdArrestaRicezione_, &QPushButton::clicked, this, &RicezioneOffline::cmdArrestaRicezione_Click);
+    connect(cmdSalva_, &QPushButton::clicked, this, &RicezioneOffline::cmdSalva_Click);
+    connect(cmdEsci_, &QPushButton::clicked, this, &QWidget::close);
+
+    caricaImpostazioni();
+    modelloTempi_ = new ModelloStaging(this, ApriConnessione(nomeConnessione_));
+    grTempi_->setModel(modelloTempi_);
+    grTempi_->setItemDelegate(new DelegatoStaging(modelloTempi_, grTempi_));
+    grTempi_->setColumnHidden(StgID, true);
+    grTempi_->setColumnHidden(StgNum, true);
+    connect(grTempi_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int colonna) {
+        static const OrdineStaging ordini[] = {OrdineStaging::Inserimento, OrdineStaging::Prova,
+                                               OrdineStaging::Equipaggio, OrdineStaging::TempoStart,
+                                               OrdineStaging::TempoArrivo};
+        if (colonna < StgProva || colonna > StgTArr) return;
+        try {
+            modelloTempi_->ordina(ordini[colonna]);
+        } catch (const db::Errore &e) {
+            MostraErroreTempi(e);
+        }
+    });
+    caricaElenchi();
+    resize(px(11850), px(8430));
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+RicezioneOffline::~RicezioneOffline()
+{
+    ricezione_.reset();
+    cursore(false);
+    delete modelloTempi_;
+    modelloTempi_ = nullptr;
+    ChiudiConnessione(nomeConnessione_);
+}
+
+void RicezioneOffline::caricaImpostazioni()
+{
+    bool ok = false;
+    const int porta = LeggiImpostazione(QStringLiteral("com"), QStringLiteral("offline")).toInt(&ok);
+    cboPortaCOM_->setCurrentIndex(ok && porta >= 1 && porta <= variante_.porte ? porta - 1 : 0);
+    portaOffline_ = cboPortaCOM_->currentIndex() + 1;
+    chkNumero_->setChecked(LeggiImpostazione(QStringLiteral("numero"), QStringLiteral("offline"))
+                               .trimmed() == QLatin1String("1"));
+    if (cboChrono_) {
+        const int m = LeggiImpostazione(QStringLiteral("chrono"), QStringLiteral("offline")).toInt(&ok);
+        cboChrono_->setCurrentIndex(ok && m >= 0 && m < cboChrono_->count() ? m : 0);
+    }
+}
+
+void RicezioneOffline::caricaElenchi()
+{
+    try {
+        righe_ = ElencoPressostati(IDManCorrente);
+        modelloTempi_->caricaElenchi();
+        SvuotaTabelleLavoro(variante_.ricercaErrori);
+        aggiornaGriglia();
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+    }
+    for (const RigaPressostato &r : righe_) {
+        auto *voce = new QTreeWidgetItem(lstPre_);
+        voce->setText(PreTesto, r.testo);
+        voce->setText(PreID, QString::number(r.propria.idPro));
+        voce->setText(PreConc1, r.testoConc1);
+        if (r.conc1) voce->setText(PreIDConc1, QString::number(r.conc1->idPro));
+        voce->setText(PreConc2, r.testoConc2);
+        if (r.conc2) voce->setText(PreIDConc2, QString::number(r.conc2->idPro));
+        voce->setFlags(voce->flags() | Qt::ItemIsUserCheckable);
+        voce->setCheckState(PreTesto, Qt::Unchecked);
+    }
+}
+
+void RicezioneOffline::aggiornaGriglia()
+{
+    modelloTempi_->aggiorna();
+}
+
+void RicezioneOffline::abilita(bool pronta)
+{
+    cmdArrestaRicezione_->setEnabled(!pronta);
+    for (QWidget *w : std::initializer_list<QWidget *>{cmdIniziaRicezione_, cmdSalva_, cmdEsci_,
+                                                      chkNumero_, cboPortaCOM_, lstPre_})
+        w->setEnabled(pronta);
+    if (cboChrono_) cboChrono_->setEnabled(pronta);
+}
+
+void RicezioneOffline::stato(const QString &testo, const QColor &sfondo, const QColor &colore)
+{
+    lblStatus_->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+                                  .arg(sfondo.name(), colore.name()));
+    lblStatus_->setText(testo);
+    lblStatus_->repaint();
+}
+
+void RicezioneOffline::cursore(bool attesa)
+{
+    if (attesa == cursore_) return;
+    cursore_ = attesa;
+    if (attesa) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void RicezioneOffline::cmdIniziaRicezione_Click()
+{
+    if (ricezioneInCorso_) return;
+    cursore(true);
+    try {
+        // Emptied before any check: a refused start leaves no stale rows either.
+        SvuotaTabelleLavoro(variante_.ricercaErrori);
+        aggiornaGriglia();
+    } catch (const db::Errore &e) {
+        cursore(false);
+        MostraErroreTempi(e);
+        return;
+    }
+    std::vector<bool> spuntate;
+    for (int i = 0; i < lstPre_->topLevelItemCount(); ++i)
+        spuntate.push_back(lstPre_->topLevelItem(i)->checkState(PreTesto) == Qt::Checked);
+    scelta_ = ScegliPressostati(righe_, spuntate);
+    if (scelta_.errore != ErroreScelta::Nessuno) {
+        cursore(false);
+        Messaggio(Icona::Esclamazione, TitoloImpossibileRicevere(), TestoErroreScelta(scelta_.errore));
+        return;
+    }
+    modello_ = cboChrono_ ? ModelloDaPosizione(cboChrono_->currentIndex()) : ModelloCronometro::CP520;
+    abilita(false);
+    frmStatus_->show();
+    frmStatus_->raise();
+    stato(QString(), Giallo, palette().color(QPalette::WindowText));
+
+    ricezione_ = std::make_unique<RicezioneCronometro>(
+        modello_, LineaSuPorta(portaOffline_, VelocitaCronometro), tempi_);
+    RicezioneCronometro *r = ricezione_.get();
+    connect(r, &RicezioneCronometro::cursoreAttesa, this, &RicezioneOffline::cursore);
+    connect(r, &RicezioneCronometro::attesaDati, this, [this] {
+        stato(QStringLiteral("\n\n\nATTESA DATI\nDA TAG CP 520"), Giallo,
+              palette().color(QPalette::WindowText));
+    });
+    connect(r, &RicezioneCronometro::collegato, this, [this](const QString &serie) {
+        stato(QStringLiteral("\n\n\nCollegamento Stabilito Con TAG CP540\nNumero di Serie : ") + serie,
+              Giallo, palette().color(QPalette::WindowText));
+    });
+    connect(r, &RicezioneCronometro::ricezioneInCorso, this, [this] {
+        stato(QStringLiteral("\n\n\nRICEZIONE\nIN CORSO"), Verde, Qt::white);
+    });
+    connect(r, &RicezioneCronometro::elaborazione, this, [this] {
+        stato(QStringLiteral("\n\n\nELABORAZIONE\nIN CORSO"), Blu, Ciano);
+        repaint();
+    });
+    // Processed once the engine's handler has returned: the processing shows boxes.
+    connect(r, &RicezioneCronometro::completata, this, &RicezioneOffline::elabora,
+            Qt::QueuedConnection);
+    connect(r, &RicezioneCronometro::fermata, this, &RicezioneOffline::fermata);
+    ricezioneInCorso_ = true;
+    r->avvia();
+}
+
+void RicezioneOffline::cmdArrestaRicezione_Click()
+{
+    if (ricezione_ && ricezione_->inCorso()) ricezione_->arresta();
+    else fermata();
+}
+
+void RicezioneOffline::fermata()
+{
+    frmStatus_->hide();
+    ricezioneInCorso_ = false;
+    abilita(true);
+    cursore(false);
+}
+
+void RicezioneOffline::elabora(const QByteArray &testo)
+{
+    cursore(true);
+    lblInfo_->show();
+    const QList<RecordCronometro> record = EstraiRecordCronometro(testo, modello_);
+    // The error search reads the CP520's lines; a CP540 run goes through the plain assignment.
+    const bool ricerca = variante_.ricercaErrori && modello_ == ModelloCronometro::CP520;
+    EsitoScarico esito;
+    int previsti = 0;
+    try {
+        const std::vector<EquipaggioScarico> equipaggi = EquipaggiScarico(IDManCorrente);
+        const ParametriPunteggio parametri = LeggiParametri(IDManCorrente);
+        DatiScarico dati{&equipaggi, &scelta_.pressostati, &parametri, chkNumero_->isChecked(),
+                         [this](const QString &t) {
+                             lblInfo_->setText(t);
+                             lblInfo_->repaint();
+                         }};
+        esito = ricerca ? CercaErrori(record, dati) : AssegnaTempi(record, dati);
+        ScriviEsitoScarico(esito);
+        previsti = ContaEquipaggi() * int(scelta_.pressostati.size());
+    } catch (const db::Errore &e) {
+        lblInfo_->hide();
+        cursore(false);
+        MostraErroreTempi(e);
+        fermata();
+        return;
+    }
+    lblInfo_->hide();
+    cursore(false);
+    if (ricerca) stato(TestoFineRicercaErrori(esito.validi), Arancio, Qt::black);
+    else if (variante_.previsti) stato(TestoFineAssegnazione(esito.validi, previsti), Arancio, Qt::black);
+    else stato(TestoFineMedia(esito.validi), Arancio, Qt::black);
+    Messaggio(Icona::Informazione, QStringLiteral("Ricezione OK"),
+              variante_.previsti ? TestoRicezioneTerminata(esito.validi, previsti)
+                                 : TestoRicezioneTerminata(esito.validi));
+    try {
+        aggiornaGriglia();
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+    }
+    if (ricerca && !esito.errori.empty()
+        && Domanda(QStringLiteral("ATTENZIONE : PROBABILI ERRORI NEI RILEVAMENTI"),
+                   TestoDomandaErrori(int(esito.errori.size())))) {
+        frmErroriTempiOffLine errori(this);
+        errori.exec();
+        try {
+            modelloTempi_->caricaElenchi(); // a crew may have been registered there
+            aggiornaGriglia();
+        } catch (const db::Errore &e) {
+            MostraErroreTempi(e);
+        }
+    }
+    fermata();
+}
+
+void RicezioneOffline::cmdSalva_Click()
+{
+    if (ricezioneInCorso_) return;
+    // A cell still open in the grid is written first.
+    grTempi_->setCurrentIndex(QModelIndex());
+    OpzioniSalvataggio opzioni;
+    opzioni.ordine = modelloTempi_->ordine();
+    opzioni.svuota = variante_.salvataggioCompleto;
+    if (variante_.salvataggioCompleto) {
+        // The tests of the switches ticked now, with their chained tests.
+        for (int i = 0; i < lstPre_->topLevelItemCount() && i < int(righe_.size()); ++i)
+            if (lstPre_->topLevelItem(i)->checkState(PreTesto) == Qt::Checked)
+                for (const Destinazione &d : righe_[size_t(i)].destinazioni())
+                    opzioni.proveSvolte.push_back(d.idPro);
+    }
+    EsitoSalvataggio esito;
+    cursore(true);
+    try {
+        esito = SalvaTempiRicevuti(opzioni);
+    } catch (const db::Errore &e) {
+        cursore(false);
+        MostraErroreTempi(e);
+        return;
+    }
+    cursore(false);
+    if (esito == EsitoSalvataggio::NessunTempo) {
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Salvare i Tempi"),
+                  QStringLiteral("Nessun Tempo Ricevuto"));
+        return;
+    }
+    try {
+        aggiornaGriglia();
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+    }
+    Messaggio(Icona::Informazione, QStringLiteral("Salvataggio OK"),
+              QStringLiteral("Salvataggio Completato"));
+}
+
+bool RicezioneOffline::puoChiudere()
+{
+    if (ricezioneInCorso_) return false;
+    try {
+        db::esegui(QStringLiteral("DELETE FROM TempRil"));
+        aggiornaGriglia();
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+    }
+    SalvaImpostazione(QStringLiteral("com"), QStringLiteral("offline"), QString::number(portaOffline_));
+    SalvaImpostazione(QStringLiteral("numero"), QStringLiteral("offline"),
+                      chkNumero_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (cboChrono_)
+        SalvaImpostazione(QStringLiteral("chrono"), QStringLiteral("offline"),
+                          QString::number(cboChrono_->currentIndex()));
+    return true;
+}
+
+void RicezioneOffline::closeEvent(QCloseEvent *evento)
+{
+    if (!chiusuraAccettata_ && !puoChiudere()) {
+        evento->ignore();
+        return;
+    }
+    // The dialog's own close goes through reject(): it must not decide a second time.
+    chiusuraAccettata_ = true;
+    QDialog::closeEvent(evento);
+    chiusuraAccettata_ = false;
+}
+
+void RicezioneOffline::reject()
+{
+    // Escape is a close request like the close box.
+    if (chiusuraAccettata_ || puoChiudere()) QDialog::reject();
+}
+
+bool RicezioneOffline::eventFilter(QObject *o, QEvent *e)
+{
+    // An open cell editor gets its keys itself: the grid sees these only between edits.
+    if (o != grTempi_ || e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+    // The grid adds and deletes staged rows, as the operator reviews them.
+    const int tasto = static_cast<QKeyEvent *>(e)->key();
+    try {
+        if (tasto == Qt::Key_Insert) {
+            modelloTempi_->aggiungiRiga();
+            return true;
+        }
+        if (tasto == Qt::Key_Delete && grTempi_->currentIndex().isValid()) {
+            modelloTempi_->eliminaRiga(grTempi_->currentIndex().row());
+            return true;
+        }
+    } catch (const db::Errore &errore) {
+        MostraErroreTempi(errore);
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void RicezioneOffline::resizeEvent(QResizeEvent *evento)
+{
+    QDialog::resizeEvent(evento);
+    const int W = width() * 15, H = height() * 15;
+    const auto metti = [](QWidget *w, double x, double y, double l, double a) {
+        w->setGeometry(px(x), px(y), std::max(0, px(l)), std::max(0, px(a)));
+    };
+    metti(lblPro_, 120, 0, W - 240, 255);
+    const double topChk = H - 375 - 120;
+    metti(chkNumero_, 120, topChk, 3135, 375);
+    const double topPorta = topChk - 300;
+    metti(lblPortaCOM_, variante_.sceltaModello ? 0 : 120, topPorta, 2655, 255);
+    metti(cboPortaCOM_, variante_.sceltaModello ? 2760 : 3000, topPorta - 60,
+          variante_.sceltaModello ? 1815 : 1575, 315);
+    if (lblChrono_) {
+        metti(lblChrono_, 0, topChk - 800, 2655, 255);
+        metti(cboChrono_, 2760, topChk - 800, 1815, 315);
+    }
+    const double altezzaPulsanti = variante_.sceltaModello ? 1215 : 855;
+    const double topPulsanti = variante_.sceltaModello ? H - altezzaPulsanti - 120 : topPorta - 60 - 80;
+    const double sinistra = 4680;
+    const double B = std::round(W - sinistra - 120);
+    double x = sinistra;
+    for (auto [b, quota] : {std::pair{cmdIniziaRicezione_, 0.3}, std::pair{cmdArrestaRicezione_, 0.3},
+                            std::pair{cmdSalva_, 0.3}, std::pair{cmdEsci_, 0.1}}) {
+        metti(b, x, topPulsanti, quota * B, altezzaPulsanti);
+        x += quota * B;
+    }
+    const double banda = topPulsanti - 240 - 120;
+    metti(lstPre_, 120, 240, W - 240, banda * 0.7);
+    const double larghezzaLista = (W - 240 - 350) * 0.333;
+    for (int c : {PreTesto, PreConc1, PreConc2}) lstPre_->setColumnWidth(c, std::max(0, px(larghezzaLista)));
+    metti(grTempi_, 120, 240 + banda * 0.7, W - 240, banda * 0.3);
+    const double colonna = (W - 240 - 800);
+    grTempi_->setColumnWidth(StgProva, std::max(0, px(colonna * 0.4)));
+    for (int c : {StgEquipaggio, StgTPar, StgTArr}) grTempi_->setColumnWidth(c, std::max(0, px(colonna * 0.2)));
+    const double altezzaStatus = 240 + banda;
+    metti(frmStatus_, 120, 0, W - 240, altezzaStatus);
+    metti(lblStatus_, 120, 240, W - 240 - 240, altezzaStatus - 360);
+    metti(lblInfo_, 240, 240 + altezzaStatus - 360 - 120 - 435, W - 240 - 480, 435);
+}

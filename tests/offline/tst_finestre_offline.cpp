@@ -1,0 +1,403 @@
+#include "offline/frmCorrezioneOffLine.h"
+#include "offline/frmErroriTempiOffLine.h"
+#include "offline/frmRicezioneOFFLINE.h"
+#include "offline/frmRicezioneProvediMedia.h"
+#include "platform/impostazioni.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "rilevamenti_salvati.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+#include "support/righe_cronometro.h"
+#include "support/simulatori_dispositivi.h"
+#include "timing/vista_foglio_tempi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr TempiRicezione Rapidi{400ms, 400ms};
+
+// A current event with a skill test and a time control, and crews 1 (ASI) and 2.
+struct Scena {
+    qint32 idMan = 0;
+    qint32 pa = 0, co = 0;
+    qint32 eq1 = 0, eq2 = 0;
+};
+
+Scena scena()
+{
+    Scena s;
+    s.idMan = fixture::manifestazione({{"PrePA", "DEC"}, {"PreCO", "SEC"}});
+    ImpostaManifestazioneCorrente(s.idMan);
+    s.pa = fixture::prova(s.idMan, {{"Nom", "Prova 1"}, {"Tip", "PA"}, {"Svo", 0}});
+    s.co = fixture::prova(s.idMan, {{"Nom", "CO 1"}, {"Tip", "CO"}, {"Svo", 0}});
+    s.eq1 = fixture::equipaggio(s.idMan, {{"Num", 1}, {"Cog", "Rossi"}, {"Omo", "X"}});
+    s.eq2 = fixture::equipaggio(s.idMan, {{"Num", 2}, {"Cog", "Verdi"}});
+    return s;
+}
+
+template <typename T> T *figlio(QWidget *w, const char *nome)
+{
+    T *c = w->findChild<T *>(QString::fromLatin1(nome));
+    if (!c) qFatal("missing %s", nome);
+    return c;
+}
+
+void spunta(QWidget *w, std::initializer_list<int> righe)
+{
+    auto *lst = figlio<QTreeWidget>(w, "lstPre");
+    for (int r : righe) lst->topLevelItem(r)->setCheckState(0, Qt::Checked);
+}
+
+void RiempiTabelleLavoro()
+{
+    fixture::inserisci("TempRil", {{"IDPro_FK", 1}});
+    fixture::inserisci("TempScar", {{"Tem", "10:00:00:00"}});
+    fixture::inserisci("ErroriSca", {{"Num", 5}});
+}
+
+int Righe(const char *tabella)
+{
+    return fixture::conta(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabella)));
+}
+
+} // namespace
+
+class TestFinestreOffline : public QObject {
+    Q_OBJECT
+private slots:
+    void impostazioni_data()
+    {
+        QTest::addColumn<QStringList>("salvate"); // port, check box, model
+        QTest::addColumn<int>("porta");
+        QTest::addColumn<bool>("spuntato");
+        QTest::addColumn<QString>("modello");
+        QTest::newRow("first use") << QStringList{"", "", ""} << 1 << false << "TAG CP520";
+        QTest::newRow("stored") << QStringList{"9", "1", "1"} << 9 << true << "TAG CP540";
+        QTest::newRow("out of the lists") << QStringList{"12", "7", "x"} << 1 << false << "TAG CP520";
+    }
+    void impostazioni()
+    {
+        QFETCH(QStringList, salvate);
+        QFETCH(int, porta);
+        QFETCH(bool, spuntato);
+        QFETCH(QString, modello);
+        AmbienteTest env;
+        scena();
+        SalvaImpostazione("com", "offline", salvate[0]);
+        SalvaImpostazione("numero", "offline", salvate[1]);
+        SalvaImpostazione("chrono", "offline", salvate[2]);
+        RiempiTabelleLavoro();
+        frmRicezioneOFFLINE f;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Ricezione OFFLINE da TAG CP520 e CP540"));
+        QCOMPARE(f.portaOffline(), porta);
+        QCOMPARE(figlio<QComboBox>(&f, "cboPortaCOM")->count(), 9);
+        QCOMPARE(figlio<QCheckBox>(&f, "chkNumero")->isChecked(), spuntato);
+        QCOMPARE(figlio<QComboBox>(&f, "cboChrono")->currentText(), modello);
+        QCOMPARE(Righe("TempRil") + Righe("TempScar") + Righe("ErroriSca"), 0);
+        auto *lst = figlio<QTreeWidget>(&f, "lstPre");
+        QCOMPARE(lst->topLevelItemCount(), 3);
+        QCOMPARE(lst->topLevelItem(1)->text(0), QStringLiteral("ARRIVO -> PA - Prova 1 - 00:01:00"));
+        QCOMPARE(lst->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    }
+
+    // Closing stores the choices for both windows and drops the staged rows; refused while a
+    // reception runs.
+    void chiusura()
+    {
+        AmbienteTest env;
+        scena();
+        PseudoTerminale pty;
+        SalvaImpostazione("porte", "COM3", pty.percorso());
+        frmRicezioneOFFLINE f;
+        f.impostaTempiRicezione(Rapidi);
+        figlio<QComboBox>(&f, "cboPortaCOM")->setCurrentIndex(2);
+        figlio<QCheckBox>(&f, "chkNumero")->setChecked(true);
+        spunta(&f, {0});
+        f.cmdIniziaRicezione_Click();
+        QVERIFY(f.ricezioneInCorso());
+        QVERIFY(!figlio<QPushButton>(&f, "cmdSalva")->isEnabled());
+        fixture::inserisci("TempRil", {{"IDPro_FK", 1}});
+        QVERIFY(!f.close());
+        QCOMPARE(Righe("TempRil"), 1);
+        f.cmdArrestaRicezione_Click();
+        QVERIFY(!f.ricezioneInCorso());
+        QVERIFY(figlio<QPushButton>(&f, "cmdSalva")->isEnabled());
+        QVERIFY(f.close());
+        QCOMPARE(Righe("TempRil"), 0);
+        QCOMPARE(LeggiImpostazione("com", "offline"), QStringLiteral("3"));
+        QCOMPARE(LeggiImpostazione("numero", "offline"), QStringLiteral("1"));
+        QCOMPARE(LeggiImpostazione("chrono", "offline"), QStringLiteral("0"));
+        frmRicezioneProvediMedia m;
+        QCOMPARE(m.portaOffline(), 3);
+        QVERIFY(figlio<QCheckBox>(&m, "chkNumero")->isChecked());
+    }
+
+    // A shown window closes from its button and from Escape, once the reception is over; the
+    // review window asks once.
+    void chiusuraVisibile()
+    {
+        AmbienteTest env;
+        scena();
+        frmRicezioneOFFLINE f;
+        f.show();
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        f.show();
+        figlio<QPushButton>(&f, "cmdEsci")->click();
+        QVERIFY(!f.isVisible());
+
+        frmErroriTempiOffLine errori;
+        errori.AggiungiRiga(0, 5, "", "", "");
+        errori.show();
+        QTest::keyClick(&errori, Qt::Key_Escape);
+        QVERIFY(errori.isVisible());
+        env.messaggi.rispondi(Risposta::Si);
+        figlio<QPushButton>(&errori, "cmdChiudi")->click();
+        QVERIFY(!errori.isVisible());
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+    }
+
+    // The staging grid holds every row, takes only listed values, adds and deletes rows and
+    // sorts by the clicked column.
+    void grigliaStaging()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        frmRicezioneOFFLINE f;
+        db::Transazione t;
+        for (int i = 0; i < 300; ++i)
+            fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1},
+                                           {"TPar", QStringLiteral("10:00:%1:00").arg(59 - i % 60, 2, 10, QChar('0'))}});
+        t.commit();
+        auto *grTempi = figlio<QTableView>(&f, "grTempi");
+        grTempi->horizontalHeader()->sectionClicked(3);
+        auto *m = grTempi->model();
+        QCOMPARE(m->rowCount(), 300);
+        QCOMPARE(m->index(0, 3).data().toString(), QStringLiteral("10:00:00:00"));
+        QVERIFY(m->setData(m->index(0, 2), s.eq2));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDEqu_FK=?", {s.eq2}), 1);
+        QCOMPARE(m->index(0, 2).data().toString(), QStringLiteral("2-Verdi-"));
+        grTempi->setFocus();
+        QTest::keyClick(grTempi, Qt::Key_Insert);
+        QCOMPARE(Righe("TempRil"), 301);
+        QVERIFY(m->index(0, 1).data().toString().isEmpty()); // the new row sorts first
+        grTempi->setCurrentIndex(m->index(0, 1));
+        QTest::keyClick(grTempi, Qt::Key_Delete);
+        QCOMPARE(Righe("TempRil"), 300);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDPro_FK IS NULL"), 0);
+    }
+
+    void avvioRifiutato_data()
+    {
+        QTest::addColumn<QList<int>>("spuntate");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("none") << QList<int>{} << "Selezionare Almeno un Pressostato";
+        QTest::newRow("not consecutive")
+            << QList<int>{0, 2}
+            << "I Pressostati Selezionati Devono Essere\r\nAppartenenti a Prove Consecutive";
+    }
+    void avvioRifiutato()
+    {
+        QFETCH(QList<int>, spuntate);
+        QFETCH(QString, testo);
+        AmbienteTest env;
+        scena();
+        frmRicezioneOFFLINE f;
+        auto *lst = figlio<QTreeWidget>(&f, "lstPre");
+        for (int r : spuntate) lst->topLevelItem(r)->setCheckState(0, Qt::Checked);
+        RiempiTabelleLavoro();
+        f.cmdIniziaRicezione_Click();
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Ricevere"));
+        QCOMPARE(env.messaggi.ultimo().testo, testo);
+        QCOMPARE(Righe("TempRil") + Righe("TempScar") + Righe("ErroriSca"), 0);
+        QVERIFY(!f.ricezioneInCorso());
+    }
+
+    // A CP520 print-out through the error search, reviewed, then saved: the times reach the
+    // records and the tests are marked done.
+    void cp520FinoAlSalvataggio()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        PseudoTerminale pty;
+        SalvaImpostazione("porte", "COM1", pty.percorso());
+        frmRicezioneOFFLINE f;
+        f.impostaTempiRicezione(Rapidi);
+        spunta(&f, {0, 1});
+        f.cmdIniziaRicezione_Click();
+        QVERIFY(f.ricezioneInCorso());
+        QCOMPARE(figlio<QLabel>(&f, "lblStatus")->text(), QStringLiteral("\n\n\nATTESA DATI\nDA TAG CP 520"));
+        SimulatoreCP520 cp520(pty);
+        cp520.stampa({RigaCP520("   1", "10:00:00.12") + RigaCP520("   1", "10:01:00.34")
+                      + RigaCP520("   2", "11:00:00.56") + RigaCP520("  77", "12:00:00.00")},
+                     0ms);
+        env.messaggi.rispondi(Risposta::No);
+        QTRY_VERIFY(!f.ricezioneInCorso());
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+        QCOMPARE(env.messaggi.boxes[0].titolo, QStringLiteral("Ricezione OK"));
+        QCOMPARE(env.messaggi.boxes[0].testo,
+                 QStringLiteral("Ricezione Terminata\r\nRicevuti 4 Rilevamenti Validi\r\n"
+                                "Su 4 Tempi Previsti da Ricevere"));
+        QCOMPARE(env.messaggi.boxes[1].titolo, QStringLiteral("ATTENZIONE : PROBABILI ERRORI NEI RILEVAMENTI"));
+        QVERIFY(env.messaggi.boxes[1].testo.startsWith("Ci Sono 2 Equipaggi"));
+        auto *grTempi = figlio<QTableView>(&f, "grTempi");
+        QCOMPARE(grTempi->model()->rowCount(), 4);
+        QCOMPARE(grTempi->model()->index(0, 1).data().toString(), QStringLiteral("Prova 1"));
+        QCOMPARE(grTempi->model()->index(0, 2).data().toString(), QStringLiteral("1-Rossi-"));
+        QCOMPARE(Righe("ErroriSca"), 2);
+
+        f.cmdSalva_Click();
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
+        QCOMPARE(Rilevamenti(s.eq1), (QStringList{"10:00:00:10|10:01:00:30", "|"}));
+        QCOMPARE(Rilevamenti(s.eq2), (QStringList{"11:00:00:50|", "|"}));
+        QCOMPARE(grTempi->model()->rowCount(), 0);
+        QCOMPARE(fixture::conta("SELECT Svo FROM Prove WHERE IDPro=?", {s.pa}), 1);
+        QCOMPARE(fixture::conta("SELECT Svo FROM Prove WHERE IDPro=?", {s.co}), 0);
+        f.cmdSalva_Click();
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Nessun Tempo Ricevuto"));
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Salvare i Tempi"));
+    }
+
+    // A CP540 run goes through the plain assignment: the number no crew bears is dropped.
+    void cp540()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        PseudoTerminale pty;
+        SalvaImpostazione("porte", "COM1", pty.percorso());
+        SalvaImpostazione("chrono", "offline", "1");
+        SimulatoreCP540 cp540(pty, "04711");
+        cp540.aggiungiManche(3, {RigaCP540("   2", "09:30:00.12345"), RigaCP540("  77", "09:31:00.00000")});
+        env.messaggi.digita("3");
+        frmRicezioneOFFLINE f;
+        f.impostaTempiRicezione(Rapidi);
+        spunta(&f, {2});
+        f.cmdIniziaRicezione_Click();
+        QTRY_VERIFY(!f.ricezioneInCorso());
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QStringLiteral("Ricezione Terminata\r\nRicevuti 1 Rilevamenti Validi\r\n"
+                                "Su 2 Tempi Previsti da Ricevere"));
+        QCOMPARE(Righe("TempRil"), 1);
+        QCOMPARE(db::valore("SELECT TArr FROM TempRil WHERE IDEqu_FK=? AND IDPro_FK=?", {s.eq2, s.co})
+                     .toString(),
+                 QStringLiteral("09:30:00:00"));
+        QCOMPARE(Righe("ErroriSca"), 0);
+    }
+
+    // The reduced window: six ports, no model, the save keeps the rows and marks nothing done.
+    void provediMedia()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        PseudoTerminale pty;
+        SalvaImpostazione("porte", "COM1", pty.percorso());
+        fixture::inserisci("ErroriSca", {{"Num", 5}});
+        frmRicezioneProvediMedia f;
+        f.impostaTempiRicezione(Rapidi);
+        QCOMPARE(figlio<QComboBox>(&f, "cboPortaCOM")->count(), 6);
+        QVERIFY(!f.findChild<QComboBox *>("cboChrono"));
+        spunta(&f, {1});
+        f.cmdIniziaRicezione_Click();
+        SimulatoreCP520 cp520(pty);
+        cp520.stampa({RigaCP520("   1", "10:00:00.12") + RigaCP520("  77", "10:00:00.12")}, 0ms);
+        QTRY_VERIFY(!f.ricezioneInCorso());
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Ricezione Terminata\r\nRicevuti 1 Rilevamenti Validi"));
+        QCOMPARE(figlio<QLabel>(&f, "lblStatus")->text(),
+                 QStringLiteral("\n\n\nELABORAZIONE \nTERMINATA\n\nRicevuti \n1\n Rilevamenti Validi"));
+        for (int volta = 0; volta < 2; ++volta) {
+            f.cmdSalva_Click();
+            QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
+        }
+        QCOMPARE(Rilevamenti(s.eq1), (QStringList{"|10:00:00:10", "|"}));
+        QCOMPARE(Righe("TempRil"), 1);
+        QCOMPARE(Righe("ErroriSca"), 1);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prove WHERE Svo=1"), 0);
+    }
+
+    // The review window: a registered crew opens at once; a number no crew bears is registered
+    // first, on Yes only, and every row of that number then knows the crew.
+    void revisioneErrori()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        fixture::inserisci("ErroriSca", {{"IDEqu_FK", s.eq1}, {"Num", 1}, {"Equ", "Rossi "}, {"ErrPocTem", 1}});
+        fixture::inserisci("ErroriSca", {{"Num", 57}, {"ErrIsc", 1}, {"ErrTroTem", 1}});
+        fixture::inserisci("TempScar", {{"Num", 57}, {"Tem", "10:00:00:00"}});
+        fixture::inserisci("TempScar", {{"Tem", "11:00:00:00"}});
+        frmErroriTempiOffLine f;
+        f.AggiungiRiga(0, 57, "", "", "");
+        QList<qint32> aperti;
+        f.apriCorrezione = [&](QWidget *, qint32 id) { aperti << id; };
+        auto *griglia = f.griglia();
+        QCOMPARE(griglia->rowCount(), 3);
+        QCOMPARE(griglia->item(1, 4)->text(), QStringLiteral("Numero Non Iscritto - Troppi Tempi"));
+        QCOMPARE(griglia->item(1, 3)->text(), QStringLiteral("10:00:00:00"));
+        QCOMPARE(griglia->item(0, 5)->text(), QStringLiteral("[Correggi--->]"));
+        QCOMPARE(figlio<QListWidget>(&f, "lstTempiSenzaNumero")->count(), 1);
+
+        f.CorreggiEquipaggio(1);
+        QCOMPARE(aperti, QList<qint32>{s.eq1});
+        QVERIFY(env.messaggi.boxes.isEmpty());
+
+        f.CorreggiEquipaggio(2); // answered No
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Equipaggio NON Iscritto"));
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QStringLiteral("Prima di Poter Correggere i Tempi dell'Equipaggio n. 57\r\n"
+                                "E' Necessario Iscriverlo alla Manifestazione.\r\n"
+                                "Iscrivere l'Equipaggio n. 57 ?"));
+        QCOMPARE(aperti.size(), 1);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Num=57"), 0);
+
+        env.messaggi.rispondi(Risposta::Si);
+        f.CorreggiEquipaggio(2);
+        const qint32 nuovo = db::valore("SELECT IDEqu FROM Equipaggi WHERE Num=57").toInt();
+        QCOMPARE(aperti.last(), nuovo);
+        QCOMPARE(Rilevamenti(nuovo), (QStringList{"|", "|"}));
+        QCOMPARE(griglia->item(2, 0)->text(), QString::number(nuovo));
+        const int domande = env.messaggi.boxes.size();
+        f.CorreggiEquipaggio(3);
+        QCOMPARE(env.messaggi.boxes.size(), domande);
+
+        QVERIFY(!f.close()); // answered No
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Conferma Chiusura"));
+        env.messaggi.rispondi(Risposta::Si);
+        QVERIFY(f.close());
+    }
+
+    // The correction stores a typed time as typed: no cut to the event's precision, nothing
+    // carried into the chained test.
+    void correzione()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione({{"PrePA", "MIN"}});
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 p1 = fixture::prova(idMan, {{"Tip", "PA"}, {"Tem", "00:02:30"}});
+        fixture::prova(idMan, {{"Tip", "PA"}, {"ConA", p1}});
+        const qint32 eq = fixture::equipaggio(idMan, {{"Num", 8}, {"Cog", "Neri"}});
+        fixture::tempi(eq, p1, "10:00:00:00", "");
+        frmCorrezioneOffLine f;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Correzione Errori Tempi Scaricati OffLine"));
+        f.impostaEquipaggio(eq);
+        f.show();
+        QCOMPARE(f.foglio()->foglio().righe(), 2);
+        QVERIFY(figlio<QLabel>(&f, "lblEqu")->text().contains("Neri"));
+        QVERIFY(f.foglio()->modificaCella(0, ColTPassaggio, "10023050"));
+        QCOMPARE(Rilevamenti(eq), (QStringList{"10:00:00:00|10:02:30:50", "|"}));
+        QCOMPARE(f.foglio()->risultati().righe[0].netto, QStringLiteral("00:02:30:50"));
+    }
+};
+
+TARVO_TEST_MAIN(TestFinestreOffline)
+#include "tst_finestre_offline.moc"

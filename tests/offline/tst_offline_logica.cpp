@@ -1,0 +1,365 @@
+#include "offline/assegnazione.h"
+#include "offline/pressostati.h"
+#include "offline/revisione_errori.h"
+#include "offline/salvataggio.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "rilevamenti_salvati.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+#include "support/righe_cronometro.h"
+
+namespace {
+
+ProvaElenco P(qint32 id, const char *tip, const char *nom, bool conc, const char *tem = "00:01:00")
+{
+    return {id, QString::fromLatin1(tip), QString::fromLatin1(nom), QString::fromLatin1(tem), conc};
+}
+
+// Each row as "text|own id|first chained id|second chained id".
+QStringList Righe(const std::vector<RigaPressostato> &righe)
+{
+    QStringList out;
+    for (const RigaPressostato &r : righe)
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(r.testo)
+                   .arg(r.propria.idPro)
+                   .arg(r.conc1 ? QString::number(r.conc1->idPro) : QString())
+                   .arg(r.conc2 ? QString::number(r.conc2->idPro) : QString());
+    return out;
+}
+
+// A current event with tests {Tip, chained} and crews {Num, Omo}.
+struct Evento {
+    qint32 idMan = 0;
+    std::vector<qint32> prove;
+    QMap<int, qint32> equipaggi; // by number
+};
+
+Evento evento(const QVariantMap &campi, const QList<QPair<QString, bool>> &prove,
+              const QList<QPair<int, QString>> &equipaggi)
+{
+    Evento e;
+    e.idMan = fixture::manifestazione(campi);
+    ImpostaManifestazioneCorrente(e.idMan);
+    for (const auto &[tip, conc] : prove)
+        e.prove.push_back(fixture::prova(e.idMan, {{"Tip", tip}, {"ConA", conc ? e.prove.back() : 0}}));
+    for (const auto &[num, omo] : equipaggi)
+        e.equipaggi[num] = fixture::equipaggio(
+            e.idMan, {{"Num", num}, {"Omo", omo}, {"Cog", "C" + QString::number(num)},
+                      {"CogNav", "N" + QString::number(num)}, {"Mar", "Fiat"}, {"Mod", "500"}});
+    return e;
+}
+
+// The chosen switches (rows da..a of the event's list) and everything else a download needs.
+struct Scarico {
+    std::vector<EquipaggioScarico> equipaggi = EquipaggiScarico(IDManCorrente);
+    std::vector<RigaPressostato> pressostati;
+    ParametriPunteggio parametri = LeggiParametri(IDManCorrente);
+    QStringList progresso;
+    DatiScarico dati(bool soloPrimo)
+    {
+        return {&equipaggi, &pressostati, &parametri, soloPrimo,
+                [this](const QString &t) { progresso << t; }};
+    }
+    Scarico(int da, int a)
+    {
+        const auto tutte = ElencoPressostati(IDManCorrente);
+        pressostati.assign(tutte.begin() + da, tutte.begin() + a + 1);
+    }
+};
+
+QList<RecordCronometro> Record520(const QList<QPair<QByteArray, QByteArray>> &righe)
+{
+    QByteArray testo;
+    for (const auto &[num, ora] : righe) testo += RigaCP520(num, ora);
+    return EstraiRecordCronometro(testo, ModelloCronometro::CP520);
+}
+
+QStringList Staging(const EsitoScarico &e)
+{
+    QStringList out;
+    for (const TempoStaging &r : e.righe)
+        out << QStringLiteral("%1/%2/%3/%4/%5").arg(r.idPro).arg(r.idEqu).arg(r.num).arg(r.tPar, r.tArr);
+    return out;
+}
+
+void Staged(qint32 idPro, qint32 idEqu, const QVariant &tPar, const QVariant &tArr)
+{
+    fixture::inserisci("TempRil", {{"IDPro_FK", idPro}, {"IDEqu_FK", idEqu}, {"TPar", tPar},
+                                   {"TArr", tArr}});
+}
+
+} // namespace
+
+class TestOfflineLogica : public QObject {
+    Q_OBJECT
+private slots:
+    void elencoPressostati_data()
+    {
+        QTest::addColumn<std::vector<ProvaElenco>>("prove");
+        QTest::addColumn<QStringList>("righe");
+        QTest::newRow("chains of skill tests and time controls")
+            << std::vector<ProvaElenco>{P(1, "PA", "Prova 1", false), P(2, "PA", "Prova 2", true),
+                                        P(3, "CO", "CO 1", false), P(4, "PA", "Prova 3", true),
+                                        P(5, "CO", "CO 2", true), P(6, "PM", "Media", false)}
+            << QStringList{"START  -> PA - Prova 1 - 00:01:00|1||",
+                           "ARRIVO -> PA - Prova 1 - 00:01:00|1|2|",
+                           "ARRIVO -> PA - Prova 2 - 00:01:00|2||",
+                           "ARRIVO -> CO - CO 1 - 00:01:00|3|4|5",
+                           "ARRIVO -> PA - Prova 3 - 00:01:00|4||",
+                           "ARRIVO -> CO - CO 2 - 00:01:00|5||",
+                           "START  -> PM - Media - 00:01:00|6||",
+                           "ARRIVO -> PM - Media - 00:01:00|6||"};
+        QTest::newRow("a time control followed by a chained one takes it twice")
+            << std::vector<ProvaElenco>{P(1, "CO", "A", false, ""), P(2, "CO", "B", true)}
+            << QStringList{"ARRIVO -> CO - A - |1|2|2", "ARRIVO -> CO - B - 00:01:00|2||"};
+        QTest::newRow("a test chained to an average-speed one, an unknown kind")
+            << std::vector<ProvaElenco>{P(1, "PM", "M", false), P(2, "PA", "X", true),
+                                        P(3, "ZZ", "Z", false)}
+            << QStringList{"START  -> PM - M - 00:01:00|1||", "ARRIVO -> PM - M - 00:01:00|1||",
+                           "ARRIVO -> PA - X - 00:01:00|2||"};
+    }
+    void elencoPressostati()
+    {
+        QFETCH(std::vector<ProvaElenco>, prove);
+        QFETCH(QStringList, righe);
+        const auto elenco = CostruisciPressostati(prove);
+        QCOMPARE(Righe(elenco), righe);
+        for (const RigaPressostato &r : elenco) {
+            QCOMPARE(r.propria.lato, r.testo.startsWith("START") ? Lato::Start : Lato::Arrivo);
+            QCOMPARE(r.propria.tip, r.testo.mid(10, 2));
+            if (r.conc1) QCOMPARE(r.conc1->lato, Lato::Start);
+        }
+    }
+
+    // The side comes from the kind of row, never from the test's name.
+    void latoDallaRiga()
+    {
+        const auto elenco = CostruisciPressostati({P(1, "PA", "Start finale", false)});
+        QCOMPARE(elenco.at(1).propria.lato, Lato::Arrivo);
+    }
+
+    void sceltaPressostati_data()
+    {
+        QTest::addColumn<std::vector<bool>>("spuntate");
+        QTest::addColumn<int>("errore");
+        QTest::addColumn<int>("primo");
+        QTest::addColumn<int>("numero");
+        QTest::newRow("none") << std::vector<bool>{false, false, false, false, false}
+                              << int(ErroreScelta::NessunPressostato) << 0 << 0;
+        QTest::newRow("2, 3, 5") << std::vector<bool>{false, true, true, false, true}
+                                 << int(ErroreScelta::NonConsecutivi) << 1 << 0;
+        QTest::newRow("2, 3, 4") << std::vector<bool>{false, true, true, true, false}
+                                 << int(ErroreScelta::Nessuno) << 1 << 3;
+    }
+    void sceltaPressostati()
+    {
+        QFETCH(std::vector<bool>, spuntate);
+        QFETCH(int, errore);
+        QFETCH(int, primo);
+        QFETCH(int, numero);
+        std::vector<ProvaElenco> prove;
+        for (int i = 1; i <= 5; ++i) prove.push_back(P(i, "CO", "C", false));
+        const SceltaPressostati s = ScegliPressostati(CostruisciPressostati(prove), spuntate);
+        QCOMPARE(int(s.errore), errore);
+        QCOMPARE(int(s.pressostati.size()), numero);
+        if (s.errore == ErroreScelta::Nessuno) QCOMPARE(s.primo, primo);
+    }
+
+    // The k-th time of a crew to the k-th switch; surplus, unknown numbers and numbers sent
+    // only with the first switch.
+    void assegnazione_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QList<QByteArray>>("numeri");
+        QTest::addColumn<QStringList>("attese"); // crew number / switch for each staged time
+        QTest::newRow("numbers on every record, a surplus and an unknown number")
+            << false << QList<QByteArray>{"  12", "  12", "  12", "  99", "    "}
+            << QStringList{"12/1", "12/2"};
+        QTest::newRow("numbers only with the first switch")
+            << true << QList<QByteArray>{"   0", "  12", "   0", "  15", "    "}
+            << QStringList{"12/1", "12/2", "15/1", "15/2"};
+    }
+    void assegnazione()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<QByteArray>, numeri);
+        QFETCH(QStringList, attese);
+        AmbienteTest env;
+        const Evento e = evento({}, {{"PA", false}}, {{12, "X"}, {15, ""}});
+        Scarico s(0, 1);
+        QList<QPair<QByteArray, QByteArray>> righe;
+        for (const QByteArray &n : numeri) righe.append({n, "10:00:00.00"});
+        const EsitoScarico esito = AssegnaTempi(Record520(righe), s.dati(soloPrimo));
+        QStringList date;
+        for (const TempoStaging &r : esito.righe) {
+            QCOMPARE(r.idPro, e.prove[0]);
+            QCOMPARE(r.num, 0);
+            date << QStringLiteral("%1/%2").arg(e.equipaggi.key(r.idEqu)).arg(r.tPar.isNull() ? 2 : 1);
+        }
+        QCOMPARE(date, attese);
+        QCOMPARE(esito.validi, attese.size());
+        QCOMPARE(s.progresso.size(), attese.size());
+        if (!soloPrimo) QCOMPARE(esito.conteggi.at(0), (std::pair<int, int>{12, 3}));
+    }
+
+    // Each test of a chained switch gets the time cut to its own kind's precision; only the
+    // switch's own time shows and counts.
+    void precisioneEConcatenate()
+    {
+        AmbienteTest env;
+        const Evento e = evento({{"PrePA", "MIN"}, {"PreCO", "CEN"}}, {{"CO", false}, {"PA", true}},
+                                {{7, "X"}});
+        Scarico s(0, 0);
+        const EsitoScarico esito = AssegnaTempi(Record520({{"   7", " 9:05: 3.07"}}), s.dati(false));
+        QCOMPARE(Staging(esito),
+                 (QStringList{QStringLiteral("%1/%2/0//09:05:03:07").arg(e.prove[0]).arg(e.equipaggi[7]),
+                              QStringLiteral("%1/%2/0/09:05:00:00/").arg(e.prove[1]).arg(e.equipaggi[7])}));
+        QCOMPARE(esito.validi, 1);
+        QCOMPARE(s.progresso, QStringList{"Eq. N. : 7 --> T.: 09:05:03:07"});
+    }
+
+    // The error search over the cases it must tell apart; the work tables get its result.
+    void ricercaErrori()
+    {
+        AmbienteTest env;
+        const Evento e = evento({{"ASIeNONASI", 1}, {"PrePA", "CEN"}, {"PrePANoASI", "SEC"}},
+                                {{"PA", false}},
+                                {{1, "X"}, {2, ""}, {3, "X"}});
+        Scarico s(0, 1); // start and arrival: two times a crew
+        const auto rec = Record520({{"   1", "10:00:00.11"}, {"   1", "10:01:00.11"},
+                                    {"   2", "10:00:00.22"}, {"   2", "10:01:00.22"},
+                                    {"   2", "10:02:00.22"}, {"   2", "10:03:00.22"},
+                                    {"  57", "10:00:00.57"}, {"    ", "10:09:00.00"}});
+        const EsitoScarico esito = CercaErrori(rec, s.dati(false));
+        QCOMPARE(esito.validi, 5);
+        SvuotaTabelleLavoro(true);
+        ScriviEsitoScarico(esito);
+
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDEqu_FK=?", {e.equipaggi[2]}), 2);
+        // The number no crew bears is staged by number with the finer precision.
+        QCOMPARE(db::valore("SELECT TPar FROM TempRil WHERE Num=57 AND IDEqu_FK IS NULL").toString(),
+                 QStringLiteral("10:00:00:57"));
+        QCOMPARE(db::valore("SELECT TPar FROM TempRil WHERE IDEqu_FK=? AND TPar IS NOT NULL",
+                            {e.equipaggi[2]}).toString(),
+                 QStringLiteral("10:00:00:00"));
+
+        QStringList errori;
+        QSqlQuery q = db::esegui("SELECT Num, ifnull(IDEqu_FK,0), ifnull(Equ,'-'), ifnull(Vei,'-'), "
+                                 "ErrTroTem, ErrPocTem, ErrIsc FROM ErroriSca ORDER BY Num");
+        while (q.next())
+            errori << QStringLiteral("%1 %2 %3 %4 %5%6%7")
+                          .arg(q.value(0).toInt())
+                          .arg(q.value(1).toInt() != 0)
+                          .arg(q.value(2).toString(), q.value(3).toString())
+                          .arg(q.value(4).toInt())
+                          .arg(q.value(5).toInt())
+                          .arg(q.value(6).toInt());
+        QCOMPARE(errori, (QStringList{"2 1 C2 N2 Fiat 500 100", "3 1 C3 N3 Fiat 500 010",
+                                      "57 0 - - 011"}));
+        QStringList scartati;
+        q = db::esegui("SELECT ifnull(Num,0), Tem FROM TempScar ORDER BY IDTsc");
+        while (q.next()) scartati << q.value(0).toString() + " " + q.value(1).toString();
+        QCOMPARE(scartati, (QStringList{"2 10:02:00:22", "2 10:03:00:22", "0 10:09:00:00"}));
+
+        const std::vector<RigaRevisione> revisione = RigheRevisione();
+        QCOMPARE(int(revisione.size()), 3);
+        QCOMPARE(revisione[0].tempo, QStringLiteral("10:02:00:22 10:03:00:22"));
+        QCOMPARE(revisione[2].idEqu, 0);
+        QCOMPARE(TempiSenzaNumero(), QStringList{"10:09:00:00"});
+        QCOMPARE(TestoDomandaErrori(3),
+                 QStringLiteral("Ci Sono 3 Equipaggi con Probabili Errori Nei Tempi Rilevati.\r\n"
+                                "Si Desidera Accedere alla Finestra di Visualizzazione e "
+                                "Correzione degli Errori ?"));
+    }
+
+    void ricercaNumeroSoloPrimo()
+    {
+        AmbienteTest env;
+        evento({}, {{"PA", false}}, {{4, ""}});
+        Scarico s(0, 1);
+        const EsitoScarico esito = CercaErrori(
+            Record520({{"    ", "10:00:00.00"}, {"   4", "10:00:01.00"}, {"    ", "10:00:02.00"}}),
+            s.dati(true));
+        QCOMPARE(esito.validi, 2);
+        QCOMPARE(int(esito.scartati.size()), 1);
+        QCOMPARE(esito.scartati[0].num, 0);
+        QVERIFY(esito.errori.empty());
+    }
+
+    // A new crew for a number no crew bore: once, with its empty timing records.
+    void iscrizioneNumeroMancante()
+    {
+        AmbienteTest env;
+        const Evento e = evento({}, {{"PA", false}, {"PM", false}}, {{1, ""}});
+        const qint32 id = IscriviNumeroMancante(57);
+        QVERIFY(id > 0);
+        QCOMPARE(IscriviNumeroMancante(57), id);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Num=57 AND IDMan_FK=?", {e.idMan}), 1);
+        QCOMPARE(Rilevamenti(id), (QStringList{"|", "|"}));
+    }
+
+    // The save writes each staged side into its record and nothing else; later rows in the
+    // grid's order win; rows without a crew are skipped.
+    void salvataggio()
+    {
+        AmbienteTest env;
+        const Evento altro = evento({}, {{"PA", false}}, {{1, ""}});
+        fixture::tempi(altro.equipaggi[1], altro.prove[0], "08:00:00:00", "08:01:00:00");
+        Evento e = evento({}, {{"PA", false}, {"PA", false}}, {{1, ""}, {2, ""}});
+        const qint32 a = e.equipaggi[1], b = e.equipaggi[2];
+        fixture::tempi(a, e.prove[0], "01:00:00:00", "01:01:00:00");
+        fixture::tempi(b, e.prove[0], "02:00:00:00", "02:01:00:00");
+        db::esegui("DELETE FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?", {b, e.prove[1]});
+        db::esegui("UPDATE Prove SET Svo=0");
+        Staged(e.prove[0], a, "10:00:00:00", QVariant());   // start only
+        Staged(e.prove[0], b, "   ", "12:01:00:00");        // blank start keeps the stored one
+        Staged(e.prove[1], b, "11000000", QVariant());      // typed digits, record missing
+        Staged(e.prove[1], a, QVariant(), "11:01:00:00");
+        Staged(e.prove[1], a, QVariant(), "11:02:00:00");   // later row wins
+        Staged(e.prove[1], 0, "13:00:00:00", QVariant());   // no crew
+        QCOMPARE(SalvaTempiRicevuti({OrdineStaging::Inserimento, true, {e.prove[0]}}),
+                 EsitoSalvataggio::Salvato);
+        QCOMPARE(Rilevamenti(a), (QStringList{"10:00:00:00|01:01:00:00", "|11:02:00:00"}));
+        QCOMPARE(Rilevamenti(b), (QStringList{"02:00:00:00|12:01:00:00", "11:00:00:00|"}));
+        QCOMPARE(Rilevamenti(altro.equipaggi[1]), QStringList{"08:00:00:00|08:01:00:00"});
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil"), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prove WHERE Svo=1 AND IDMan_FK=?", {e.idMan}), 1);
+        QCOMPARE(SalvaTempiRicevuti({}), EsitoSalvataggio::NessunTempo);
+    }
+
+    void salvataggioOrdinato()
+    {
+        AmbienteTest env;
+        Evento e = evento({}, {{"PA", false}}, {{1, ""}});
+        Staged(e.prove[0], e.equipaggi[1], "10:00:00:00", QVariant());
+        Staged(e.prove[0], e.equipaggi[1], "09:00:00:00", QVariant());
+        QCOMPARE(SalvaTempiRicevuti({OrdineStaging::TempoStart, false, {}}), EsitoSalvataggio::Salvato);
+        QCOMPARE(Rilevamenti(e.equipaggi[1]), QStringList{"10:00:00:00|"});
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil"), 2); // kept when asked
+    }
+
+    // A failure part-way leaves every record, the staging table and the tests as they were.
+    void salvataggioTuttoONiente()
+    {
+        AmbienteTest env;
+        Evento e = evento({}, {{"PA", false}}, {{1, ""}, {2, ""}});
+        db::esegui("UPDATE Prove SET Svo=0");
+        Staged(e.prove[0], e.equipaggi[1], "10:00:00:00", QVariant());
+        Staged(e.prove[0], e.equipaggi[2], "10:00:00:00", QVariant());
+        db::esegui(QStringLiteral("CREATE TEMP TRIGGER guasto BEFORE UPDATE ON Rilevamenti "
+                                  "WHEN NEW.IDEqu_FK=%1 BEGIN SELECT RAISE(ABORT,'disco pieno'); END")
+                       .arg(e.equipaggi[2]));
+        QVERIFY_THROWS_EXCEPTION(db::Errore, SalvaTempiRicevuti({OrdineStaging::Inserimento, true, {e.prove[0]}}));
+        QCOMPARE(Rilevamenti(e.equipaggi[1]), QStringList{"|"});
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil"), 2);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prove WHERE Svo=1"), 0);
+    }
+};
+
+Q_DECLARE_METATYPE(std::vector<ProvaElenco>)
+Q_DECLARE_METATYPE(std::vector<bool>)
+
+TARVO_TEST_MAIN(TestOfflineLogica)
+#include "tst_offline_logica.moc"
