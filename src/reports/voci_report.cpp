@@ -1,6 +1,7 @@
 #include "reports/voci_report.h"
 
 #include "reports/layout_report.h"
+#include "reports/voci_verifiche.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
@@ -51,6 +52,8 @@ QList<VoceReport> costruisci()
     QList<EtichettaVoce> etichetteClassifica = intestazione(QStringLiteral("Intestazione"));
     etichetteClassifica << EtichettaVoce{QStringLiteral("Fondo"), QStringLiteral("lblEsc"), esclusi};
     return {
+        VoceVerifiche(QStringLiteral("VerificheTutti")), VoceVerifiche(QStringLiteral("VerificheASI")),
+        VoceVerifiche(QStringLiteral("VerificheNONASI")),
         {QStringLiteral("Classifica"), rptClass, classifica, Connessione::Principale, {},
          Orientamento::Verticale, true, etichetteClassifica},
         {QStringLiteral("PenalitàAggiuntive"), rptPenalitaAggiuntive, penalitaAggiuntive,
