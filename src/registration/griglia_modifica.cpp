@@ -160,7 +160,8 @@ void GrigliaModifica::tornaA(int riga, const QString &campo)
         scrivendo_ = true;
         setCurrentIndex(i);
         scrivendo_ = false;
-        edit(i);
+        // Making a cell current may already have opened it.
+        if (state() != EditingState) edit(i);
     });
 }
 
