@@ -179,7 +179,11 @@ bool GrigliaModifica::scriviRigaCorrente()
 {
     if (!modello_) return true;
     confermaEditor();
-    return scrivi(currentIndex().row());
+    if (!scrivi(currentIndex().row())) return false;
+    // Rows filled without the cursor (the archive copy) are written as well.
+    for (int r = 0; r < modello_->righeDati(); ++r)
+        if (!scrivi(r)) return false;
+    return true;
 }
 
 void GrigliaModifica::keyPressEvent(QKeyEvent *evento)

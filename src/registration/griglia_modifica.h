@@ -35,8 +35,8 @@ public:
     void impostaCampoRitorno(const QString &campo) { campoRitorno_ = campo; }
     void consentiEliminazione(bool consenti) { eliminazione_ = consenti; }
 
-    // Commits the open editor and writes the current row; false when the row was refused or
-    // could not be written (the user was told).
+    // Commits the open editor and writes the current row, then any other row holding changes;
+    // false when a row was refused or could not be written (the user was told).
     bool scriviRigaCorrente();
     // Makes the row's cell of campo current and opens it for editing (after the event in hand).
     void tornaA(int riga, const QString &campo);
