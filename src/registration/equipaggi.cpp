@@ -13,7 +13,7 @@ QString quotato(const QString &nome)
 }
 } // namespace
 
-qint32 InserisciEquipaggio(qint32 idMan, const QVariantMap &campi)
+qint32 InserisciEquipaggio(qint32 idMan, const QVariantMap &campi, QSqlDatabase conn)
 {
     QStringList nomi{QStringLiteral("[IDMan_FK]")};
     QStringList segnaposti{QStringLiteral("?")};
@@ -24,24 +24,25 @@ qint32 InserisciEquipaggio(qint32 idMan, const QVariantMap &campi)
         segnaposti << QStringLiteral("?");
         valori << it.value();
     }
-    db::Transazione t;
+    db::Transazione t(conn);
     db::Istruzione ins(QStringLiteral("INSERT INTO Equipaggi (%1) VALUES (%2)")
-                           .arg(nomi.join(QLatin1Char(',')), segnaposti.join(QLatin1Char(','))));
+                           .arg(nomi.join(QLatin1Char(',')), segnaposti.join(QLatin1Char(','))),
+                       conn);
     ins.esegui(valori);
     const auto idEqu = qint32(ins.ultimoId());
-    CreaRilevamentiEquipaggio(idEqu, idMan);
+    CreaRilevamentiEquipaggio(idEqu, idMan, conn);
     t.commit();
     return idEqu;
 }
 
-void CreaRilevamentiEquipaggio(qint32 idEqu, qint32 idMan)
+void CreaRilevamentiEquipaggio(qint32 idEqu, qint32 idMan, QSqlDatabase conn)
 {
     db::esegui(QStringLiteral("INSERT INTO Rilevamenti (IDPro_FK, IDEqu_FK, TPar, TArr) "
                               "SELECT IDPro, ?, '', '' FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"),
-               {idEqu, idMan});
+               {idEqu, idMan}, conn);
 }
 
-void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi)
+void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi, QSqlDatabase conn)
 {
     if (campi.isEmpty()) return;
     QStringList assegnazioni;
@@ -53,12 +54,12 @@ void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi)
     valori << idEqu;
     db::esegui(QStringLiteral("UPDATE Equipaggi SET %1 WHERE IDEqu=?")
                    .arg(assegnazioni.join(QLatin1Char(','))),
-               valori);
+               valori, conn);
 }
 
-void EliminaEquipaggio(qint32 idEqu)
+void EliminaEquipaggio(qint32 idEqu, QSqlDatabase conn)
 {
-    db::esegui(QStringLiteral("DELETE FROM Equipaggi WHERE IDEqu=?"), {idEqu});
+    db::esegui(QStringLiteral("DELETE FROM Equipaggi WHERE IDEqu=?"), {idEqu}, conn);
 }
 
 bool NumeroAssegnato(qint32 idMan, qint64 num, qint32 idEquEscluso)

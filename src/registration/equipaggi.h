@@ -4,16 +4,18 @@
 // one), a null QVariant writes Null. Column names are checked against the schema before they reach
 // the SQL text; every value is bound. Failures are thrown as db::Errore.
 
+#include "shell/database.h"
+
 #include <QVariantMap>
 
 // Adds a crew to event idMan with its empty timing records, all in one transaction, and returns
-// the key the database gave it.
-qint32 InserisciEquipaggio(qint32 idMan, const QVariantMap &campi);
+// the key the database gave it. conn: a grid writes through its own connection.
+qint32 InserisciEquipaggio(qint32 idMan, const QVariantMap &campi, QSqlDatabase conn = Conn());
 // One empty timing record (no start, no arrival) for each test of event idMan, in running order.
-void CreaRilevamentiEquipaggio(qint32 idEqu, qint32 idMan);
-void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi);
+void CreaRilevamentiEquipaggio(qint32 idEqu, qint32 idMan, QSqlDatabase conn = Conn());
+void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi, QSqlDatabase conn = Conn());
 // The crew's timing records and fees go with it (the schema's delete rule).
-void EliminaEquipaggio(qint32 idEqu);
+void EliminaEquipaggio(qint32 idEqu, QSqlDatabase conn = Conn());
 
 // True when another crew of event idMan (any crew but idEquEscluso) already has number num.
 bool NumeroAssegnato(qint32 idMan, qint64 num, qint32 idEquEscluso = 0);

@@ -1,6 +1,10 @@
 #include "registration/registra_finestre.h"
 
+#include "registration/frmIncassi.h"
+#include "registration/frmIscrizioni.h"
 #include "registration/frmModuloIscrizioni.h"
+#include "registration/frmPrezzi.h"
+#include "registration/frmVerifiche.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "shell/finestre.h"
 
@@ -19,4 +23,14 @@ void RegistraFinestreIscrizioni()
 {
     registra<frmModuloIscrizioni>(QStringLiteral("frmModuloIscrizioni"));
     registra<frmRicercaAnagrafica>(QStringLiteral("frmRicercaAnagrafica"));
+    registra<frmIscrizioni>(QStringLiteral("frmIscrizioni"));
+    registra<frmPrezzi>(QStringLiteral("frmPrezzi"));
+    registra<frmIncassi>(QStringLiteral("frmIncassi"));
+    RegistraFinestra(QStringLiteral("frmVerifiche"), [](QWidget *genitore, const QVariantMap &p) {
+        frmVerifiche finestra(genitore);
+        finestra.VerificheModoTutti = p.value(QStringLiteral("VerificheModoTutti")).toBool();
+        finestra.VerificheModoASI = p.value(QStringLiteral("VerificheModoASI")).toBool();
+        finestra.VerificheModoNONASI = p.value(QStringLiteral("VerificheModoNONASI")).toBool();
+        finestra.exec();
+    });
 }

@@ -44,8 +44,10 @@ private slots:
             "mnuNuovaManifestazione",
             "mnuOrariDiPartenza",
             "mnuPenalitaAggiuntive",
+            "mnuPrezzi",
             "mnuProveSvolte",
             "mnuPubblicazioneManifestazione",
+            "mnuQuote",
             "mnuRXOFFLINE",
             "mnuSchede",
             "mnuStampaCoefficienti",
@@ -60,6 +62,10 @@ private slots:
             "mnuStampaProspettoTempiCompresso",
             "mnuStampaProspettoTempiCompressoExcel",
             "mnuStampaProspettoTempiExcel",
+            "mnuTabellaIscrizioni",
+            "mnuVerificheASI",
+            "mnuVerificheNONASI",
+            "mnuVerificheTutti",
         };
         for (const char *n : disponibili)
             QTest::newRow(n) << QString::fromLatin1(n);

@@ -1,0 +1,222 @@
+#include "registration/griglia_modifica.h"
+
+#include "platform/messaggi.h"
+#include "registration/date_iscrizione.h"
+#include "registration/modello_griglia.h"
+#include "shell/db.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+
+TipoColonna tipoDi(const QModelIndex &i)
+{
+    return TipoColonna(i.data(ModelloGriglia::RuoloTipo).toInt());
+}
+
+} // namespace
+
+void MostraErroreGriglia(const QString &testo)
+{
+    Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione: Errore!"), testo);
+}
+
+QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionViewItem &,
+                                       const QModelIndex &indice) const
+{
+    const int lunghezza = indice.data(ModelloGriglia::RuoloLunghezza).toInt();
+    switch (tipoDi(indice)) {
+    case TipoColonna::Elenco: {
+        auto *c = new QComboBox(genitore);
+        for (const QVariant &v : indice.data(ModelloGriglia::RuoloElenco).toList()) {
+            const QVariantMap voce = v.toMap();
+            c->addItem(voce.value(QStringLiteral("testo")).toString(), voce.value(QStringLiteral("valore")));
+        }
+        return c;
+    }
+    case TipoColonna::Data: {
+        auto *e = new QLineEdit(genitore);
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        return e;
+    }
+    case TipoColonna::Numero: {
+        auto *e = new QLineEdit(genitore);
+        // A validator, not a key filter: pasted text is held to the same rule.
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(lunghezza > 0 ? lunghezza : 9)), e));
+        return e;
+    }
+    case TipoColonna::Testo: {
+        const QStringList valori = indice.data(ModelloGriglia::RuoloValoriLiberi).toStringList();
+        if (indice.data(ModelloGriglia::RuoloValoriLiberi).isValid()) {
+            auto *c = new QComboBox(genitore);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            c->addItems(valori);
+            if (lunghezza > 0) c->lineEdit()->setMaxLength(lunghezza);
+            return c;
+        }
+        auto *e = new QLineEdit(genitore);
+        if (lunghezza > 0) e->setMaxLength(lunghezza);
+        return e;
+    }
+    case TipoColonna::SiNo:
+        break;
+    }
+    return nullptr;
+}
+
+void DelegatoGriglia::setEditorData(QWidget *editor, const QModelIndex &indice) const
+{
+    const QVariant v = indice.data(Qt::EditRole);
+    if (auto *c = qobject_cast<QComboBox *>(editor)) {
+        if (c->isEditable()) {
+            c->setCurrentIndex(-1);
+            c->setEditText(v.toString());
+        } else {
+            c->setCurrentIndex(v.isNull() ? -1 : c->findData(v));
+        }
+        return;
+    }
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e) return;
+    if (v.isNull()) e->setText(QString());
+    else e->setText(tipoDi(indice) == TipoColonna::Data ? DataPerMaschera(v.toString()) : v.toString());
+}
+
+void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,
+                                   const QModelIndex &indice) const
+{
+    if (auto *c = qobject_cast<QComboBox *>(editor)) {
+        if (c->isEditable()) modello->setData(indice, c->currentText());
+        else if (c->currentIndex() >= 0) modello->setData(indice, c->currentData());
+        return;
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(editor)) {
+        // An untouched editor must not change the cell: a stored date the mask cannot show
+        // would otherwise come back altered.
+        if (!e->isModified()) return;
+        modello->setData(indice, e->text());
+    }
+}
+
+void DelegatoGriglia::initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const
+{
+    QStyledItemDelegate::initStyleOption(opzioni, indice);
+    if (indice.data(ModelloGriglia::RuoloEvidenziata).toBool()) {
+        opzioni->backgroundBrush = QColor(255, 0, 0);
+        opzioni->palette.setColor(QPalette::Text, Qt::white);
+        opzioni->palette.setColor(QPalette::HighlightedText, Qt::white);
+    }
+}
+
+GrigliaModifica::GrigliaModifica(QWidget *genitore) : QTableView(genitore)
+{
+    setItemDelegate(new DelegatoGriglia(this));
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    horizontalHeader()->setSectionsMovable(true);
+}
+
+void GrigliaModifica::impostaModello(ModelloGriglia *modello)
+{
+    modello_ = modello;
+    setModel(modello);
+    connect(modello, &ModelloGriglia::erroreDati, this, &MostraErroreGriglia);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &, const QModelIndex &prima) {
+                if (prima.isValid() && !scrivendo_) scrivi(prima.row());
+            });
+    for (int c = 0; c < modello->columnCount(); ++c)
+        setColumnHidden(c, modello->colonne().at(c).nascosta);
+}
+
+bool GrigliaModifica::scrivi(int riga)
+{
+    if (!modello_ || !modello_->inSospeso(riga)) return true;
+    bool scritta = false;
+    try {
+        scritta = modello_->scriviRiga(riga);
+    } catch (const db::Errore &e) {
+        MostraErroreGriglia(e.descrizione());
+    }
+    if (!scritta && !campoRitorno_.isEmpty()) tornaA(riga, campoRitorno_);
+    return scritta;
+}
+
+void GrigliaModifica::tornaA(int riga, const QString &campo)
+{
+    const int colonna = modello_->colonnaDi(campo);
+    QTimer::singleShot(0, this, [this, riga, colonna] {
+        const QModelIndex i = modello_->index(riga, colonna);
+        if (!i.isValid()) return;
+        scrivendo_ = true;
+        setCurrentIndex(i);
+        scrivendo_ = false;
+        // Making a cell current may already have opened it.
+        if (state() != EditingState) edit(i);
+    });
+}
+
+void GrigliaModifica::confermaEditor()
+{
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor)) return;
+    // The editor is a child of the viewport, or a combo's line edit inside one.
+    while (editor->parentWidget() != viewport()) editor = editor->parentWidget();
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool GrigliaModifica::scriviRigaCorrente()
+{
+    if (!modello_) return true;
+    confermaEditor();
+    if (!scrivi(currentIndex().row())) return false;
+    // Rows filled without the cursor (the archive copy) are written as well.
+    for (int r = 0; r < modello_->righeDati(); ++r)
+        if (!scrivi(r)) return false;
+    return true;
+}
+
+void GrigliaModifica::keyPressEvent(QKeyEvent *evento)
+{
+    if (eliminazione_ && evento->key() == Qt::Key_Delete && state() != EditingState) {
+        const QModelIndexList righe = selectionModel()->selectedRows();
+        if (!righe.isEmpty()) {
+            QList<int> numeri;
+            for (const QModelIndex &i : righe)
+                if (i.row() < modello_->righeDati()) numeri << i.row();
+            std::sort(numeri.begin(), numeri.end(), std::greater<>());
+            try {
+                for (int r : numeri) modello_->eliminaRiga(r);
+            } catch (const db::Errore &e) {
+                MostraErroreGriglia(e.descrizione());
+            }
+            return;
+        }
+    }
+    QTableView::keyPressEvent(evento);
+}
+
+bool GrigliaModifica::caricaLayout(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return horizontalHeader()->restoreState(f.readAll());
+}
+
+bool GrigliaModifica::salvaLayout(const QString &file) const
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(horizontalHeader()->saveState());
+    return f.commit();
+}

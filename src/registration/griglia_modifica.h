@@ -1,0 +1,61 @@
+#pragma once
+// The editable grid of the registration windows over a ModelloGriglia: editors by column kind
+// (pick lists, drop-downs of earlier values, masked dates, digits only, also for pasted text),
+// a row written when the user leaves it, a refused row brought back to its key cell, data errors
+// told in a box, rows deleted with the Delete key when whole rows are selected, and the layout
+// kept in a file.
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class ModelloGriglia;
+
+class DelegatoGriglia : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &opzioni,
+                          const QModelIndex &indice) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &indice) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *modello,
+                      const QModelIndex &indice) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const override;
+};
+
+class GrigliaModifica : public QTableView {
+    Q_OBJECT
+public:
+    explicit GrigliaModifica(QWidget *genitore = nullptr);
+
+    void impostaModello(ModelloGriglia *modello);
+    ModelloGriglia *modello() const { return modello_; }
+    // The cell a refused row returns to (the crew number).
+    void impostaCampoRitorno(const QString &campo) { campoRitorno_ = campo; }
+    void consentiEliminazione(bool consenti) { eliminazione_ = consenti; }
+
+    // Commits the open editor and writes the current row, then any other row holding changes;
+    // false when a row was refused or could not be written (the user was told).
+    bool scriviRigaCorrente();
+    // Makes the row's cell of campo current and opens it for editing (after the event in hand).
+    void tornaA(int riga, const QString &campo);
+
+    bool caricaLayout(const QString &file);
+    bool salvaLayout(const QString &file) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void confermaEditor();
+    bool scrivi(int riga);
+
+    ModelloGriglia *modello_ = nullptr;
+    QString campoRitorno_;
+    bool eliminazione_ = false;
+    bool scrivendo_ = false;
+};
+
+// The grid's own error text, in the box every registration grid shows it in.
+void MostraErroreGriglia(const QString &testo);

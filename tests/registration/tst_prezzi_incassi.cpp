@@ -1,0 +1,178 @@
+#include "registration/frmIncassi.h"
+#include "registration/frmPrezzi.h"
+#include "registration/griglia_modifica.h"
+#include "registration/prezzi.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+QLineEdit *casella(QWidget *f, const char *nome) { return f->findChild<QLineEdit *>(nome); }
+void clic(QWidget *f, const char *nome) { f->findChild<QPushButton *>(nome)->click(); }
+QStringList righe(QTreeWidget *l)
+{
+    QStringList r;
+    for (int i = 0; i < l->topLevelItemCount(); ++i) {
+        QStringList c;
+        for (int k = 0; k < l->columnCount(); ++k)
+            if (!l->isColumnHidden(k)) c << l->topLevelItem(i)->text(k);
+        r << c.join(QLatin1Char('|'));
+    }
+    return r;
+}
+qint32 incasso(qint32 idEqu, qint32 idPre, const QVariant &qta)
+{
+    return fixture::inserisci("Incassi", {{"IDEqu_FK", idEqu}, {"IDPre_FK", idPre}, {"Qta", qta}});
+}
+} // namespace
+
+class TestPrezziIncassi : public QObject {
+    Q_OBJECT
+private slots:
+    void leggiPrezzo_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QVariant>("atteso"); // invalid: refused
+        QTest::newRow("comma") << "12,50" << QVariant(12.5);
+        QTest::newRow("whole") << "7" << QVariant(7.0);
+        QTest::newRow("as the list shows it") << "1.234,50" << QVariant(1234.5);
+        QTest::newRow("two commas") << "1,2,3" << QVariant();
+        QTest::newRow("comma alone") << "," << QVariant();
+        QTest::newRow("empty") << "" << QVariant();
+    }
+    void leggiPrezzo()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QVariant, atteso);
+        const std::optional<double> p = LeggiPrezzo(testo);
+        QCOMPARE(p.has_value(), atteso.isValid());
+        if (p) QCOMPARE(*p, atteso.toDouble());
+    }
+
+    void finestraPrezzi()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        frmPrezzi f;
+        auto *lst = f.findChild<QTreeWidget *>("lstPre");
+        clic(&f, "cmdMod");
+        clic(&f, "cmdEli");
+        clic(&f, "cmdAgg");
+        casella(&f, "txtDes")->setText("  ");
+        clic(&f, "cmdAgg");
+        QStringList attesi{"Impossibile Modificare|Selezionare un Prezzo",
+                           "Impossibile Eliminare|Selezionare un Prezzo da Eliminare",
+                           "Impossbile Aggiungere|Inserire la Descrizione",
+                           "Impossbile Aggiungere|Inserire il Prezzo"};
+        QStringList visti;
+        for (const Box &b : env.messaggi.boxes) visti << b.titolo + '|' + b.testo;
+        QCOMPARE(visti, attesi);
+
+        // Letters, minus signs and points typed into the price do nothing.
+        QLineEdit *txtPre = casella(&f, "txtPre");
+        QTest::keyClicks(txtPre, "-1a.234,5");
+        QCOMPARE(txtPre->text(), QStringLiteral("1234,5"));
+        clic(&f, "cmdAgg");
+        QCOMPARE(righe(lst), QStringList{"  |1.234,50"});
+        QVERIFY(txtPre->text().isEmpty());
+
+        // Copied from the list and written back unchanged, the amount stays the same.
+        casella(&f, "txtDes")->setText("Cena");
+        txtPre->setText("30");
+        clic(&f, "cmdAgg");
+        lst->setCurrentItem(lst->topLevelItem(0));
+        emit lst->itemDoubleClicked(lst->topLevelItem(0), 1);
+        QCOMPARE(txtPre->text(), QStringLiteral("1.234,50"));
+        clic(&f, "cmdMod");
+        QCOMPARE(db::valore("SELECT Pre FROM Prezzi WHERE Des='  '").toDouble(), 1234.5);
+
+        env.messaggi.svuota();
+        casella(&f, "txtDes")->setText("X");
+        txtPre->setText(",");
+        clic(&f, "cmdAgg");
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Prezzo NON Valido"));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prezzi"), 2);
+
+        lst->setCurrentItem(lst->topLevelItem(1));
+        clic(&f, "cmdEli");
+        QCOMPARE(righe(lst), QStringList{"  |1.234,50"});
+    }
+
+    // Equal descriptions make one line; an item without fees shows 0; a fee whose item is gone
+    // counts nothing; every crew's fees count.
+    void totali()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        const qint32 a = fixture::equipaggio(idMan);
+        const qint32 b = fixture::equipaggio(idMan);
+        const qint32 cena1 = fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Cena"}, {"Pre", 25.5}});
+        const qint32 cena2 = fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Cena"}, {"Pre", 1000}});
+        fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Albergo"}, {"Pre", 80}});
+        incasso(a, cena1, 2);
+        incasso(a, 9999, 5);
+        incasso(b, cena2, 1);
+        QCOMPARE(TotaleEquipaggio(a, idMan), 51.0);
+        QCOMPARE(TotaleEquipaggio(b, idMan), 1000.0);
+        const TotaliManifestazione t = CalcolaTotaliManifestazione(idMan);
+        QCOMPARE(t.totale, 1051.0);
+        QCOMPARE(t.righe.size(), 2);
+        QCOMPARE(t.righe.at(0).tipologia + t.righe.at(0).quantita + t.righe.at(0).totale,
+                 QStringLiteral("Albergo0€ 0,00"));
+        QCOMPARE(t.righe.at(1).tipologia + t.righe.at(1).quantita + t.righe.at(1).totale,
+                 QStringLiteral("Cena3€ 1.051,00"));
+        QCOMPARE(ElencoTipologie(idMan).at(1).testo, QStringLiteral("Cena - € 1.000,00"));
+    }
+
+    void finestraIncassi()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        const qint32 a = fixture::equipaggio(idMan, {{"Num", 1}, {"Cog", "ROSSI"}, {"CogNav", " "}, {"Mar", "FIAT"}, {"Mod", "500"}});
+        const qint32 b = fixture::equipaggio(idMan, {{"Num", 2}, {"Cog", "VERDI"}, {"CogNav", "NERI"}});
+        const qint32 cena = fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Cena"}, {"Pre", 20}});
+        incasso(b, cena, 3);
+        const qint32 vuotoAltrove = incasso(fixture::equipaggio(fixture::manifestazione()), cena, 0);
+        ImpostaManifestazioneCorrente(idMan);
+        {
+            frmIncassi f;
+            f.show();
+            auto *lstEq = f.findChild<QTreeWidget *>("lstEq");
+            QCOMPARE(righe(lstEq), (QStringList{"1|ROSSI|FIAT 500", "2|VERDI-NERI| "}));
+            auto *grQ = f.findChild<GrigliaModifica *>("grQ");
+            ModelloGriglia *m = grQ->modello();
+            QCOMPARE(m->righeDati(), 0);
+            QCOMPARE(f.findChild<QLabel *>("lblTotEqu")->text(), QStringLiteral("€ 0,00"));
+            QCOMPARE(f.findChild<QLabel *>("lblTotInc")->text(), QStringLiteral("€ 60,00"));
+
+            // A price item chosen and the quantity left empty: stored as 0, gone at closing.
+            grQ->setCurrentIndex(m->index(0, 0));
+            QVERIFY(m->setData(m->index(0, 0), cena));
+            QVERIFY(!m->setData(m->index(0, 1), "100"));
+            QVERIFY(grQ->scriviRigaCorrente());
+            QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi WHERE IDEqu_FK=? AND Qta=0", {a}), 1);
+            QVERIFY(m->setData(m->index(1, 0), cena));
+            QVERIFY(m->setData(m->index(1, 1), "2"));
+            // Choosing another crew writes the row being changed to the crew it was typed for.
+            lstEq->setCurrentItem(lstEq->topLevelItem(1));
+            QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi WHERE IDEqu_FK=? AND Qta=2", {a}), 1);
+            QCOMPARE(m->righeDati(), 1);
+            QCOMPARE(f.findChild<QLabel *>("lblTotEqu")->text(), QStringLiteral("€ 60,00"));
+            QCOMPARE(f.findChild<QLabel *>("lblTotInc")->text(), QStringLiteral("€ 100,00"));
+            f.reject();
+        }
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi WHERE Qta=0"), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi WHERE IDInc=?", {vuotoAltrove}), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Incassi"), 2);
+    }
+};
+
+TARVO_TEST_MAIN(TestPrezziIncassi)
+#include "tst_prezzi_incassi.moc"

@@ -1,0 +1,329 @@
+#include "platform/orologio.h"
+#include "registration/equipaggi.h"
+#include "registration/frmIscrizioni.h"
+#include "registration/griglia_modifica.h"
+#include "registration/tabella_iscrizioni.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QFile>
+#include <QHeaderView>
+
+namespace {
+
+// A grid model of the registration table over the main connection, as the window sets it up.
+struct Tabella {
+    explicit Tabella(qint32 idMan) : modello(Conn(), ColonneIscrizioni(), true)
+    {
+        ApplicaRegoleIscrizione(modello, idMan, Conn());
+        modello.controllaCella = [this, idMan](int r, const QString &campo, const QVariant &v) {
+            return ControllaCellaIscrizione(campo, v, modello.valore(r, QStringLiteral("Num")),
+                                            modello.valore(r, QStringLiteral("IDEqu")).toInt(),
+                                            idMan) == EsitoCella::Accettata;
+        };
+        modello.controllaRiga = [idMan](int, QVariantMap &v) { return ControllaRigaIscrizione(v, idMan); };
+        modello.impostaSorgente(QStringLiteral("Equipaggi"),
+                                QStringLiteral("SELECT * FROM Equipaggi WHERE IDMan_FK=?"), {idMan},
+                                QStringLiteral("Num"));
+    }
+    bool scrivi(int riga, const char *campo, const QVariant &v)
+    {
+        return modello.setData(modello.index(riga, modello.colonnaDi(QLatin1String(campo))), v);
+    }
+    ModelloGriglia modello;
+};
+
+QStringList testi(const RegistroMessaggi &m)
+{
+    QStringList t;
+    for (const Box &b : m.boxes) t << b.titolo + QLatin1Char('|') + b.testo;
+    return t;
+}
+
+QVariant campo(qint32 idEqu, const char *c)
+{
+    return db::valore(QStringLiteral("SELECT [%1] FROM Equipaggi WHERE IDEqu=?").arg(QLatin1String(c)), {idEqu});
+}
+
+} // namespace
+
+class TestTabellaIscrizioni : public QObject {
+    Q_OBJECT
+private slots:
+    void controlloCella_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QVariant>("numero");
+        QTest::addColumn<int>("esito");
+        QTest::addColumn<QStringList>("messaggi");
+        const QStringList nessuno;
+        const QString senzaNumero = QStringLiteral("Attenzione|Numero Non Valido o Non Inserito");
+        const QString dataErrata = QStringLiteral("Attenzione !|Data NON Valida");
+        const QString annoErrato = QStringLiteral("Attenzione !|Anno NON Valido");
+        const int ok = int(EsitoCella::Accettata), no = int(EsitoCella::Rifiutata);
+        const int anno = Oggi().year();
+        QTest::newRow("surname before the number") << "Cog" << QVariant("ROSSI") << QVariant() << no << QStringList{senzaNumero};
+        QTest::newRow("number 0") << "Num" << QVariant(0) << QVariant() << no << QStringList{senzaNumero};
+        QTest::newRow("number emptied") << "Num" << QVariant() << QVariant(4) << no << QStringList{senzaNumero};
+        QTest::newRow("surname with a number") << "Cog" << QVariant("ROSSI") << QVariant(4) << ok << nessuno;
+        QTest::newRow("31/02 with a number") << "DatNas" << QVariant("31/02/2020") << QVariant(4) << no << QStringList{dataErrata};
+        QTest::newRow("31/02 without a number: two boxes") << "ScaPat" << QVariant("31/02/2020") << QVariant()
+                                                           << no << QStringList{dataErrata, senzaNumero};
+        QTest::newRow("date emptied") << "ScaPol" << QVariant() << QVariant(4) << ok << nessuno;
+        QTest::newRow("year 1850") << "Ann" << QVariant(1850) << QVariant(4) << ok << nessuno;
+        QTest::newRow("year 1849") << "Ann" << QVariant(1849) << QVariant(4) << no << QStringList{annoErrato};
+        QTest::newRow("year minus 10") << "Ann" << QVariant(anno - 10) << QVariant(4) << ok << nessuno;
+        QTest::newRow("year minus 9") << "Ann" << QVariant(anno - 9) << QVariant(4) << no << QStringList{annoErrato};
+        QTest::newRow("year emptied") << "Ann" << QVariant() << QVariant(4) << ok << nessuno;
+        QTest::newRow("number of another event") << "Num" << QVariant(7) << QVariant() << ok << nessuno;
+        QTest::newRow("number taken") << "Num" << QVariant(5) << QVariant() << int(EsitoCella::TornaAlNumero)
+                                      << QStringList{QStringLiteral("Attenzione|Numero già Assegnato")};
+    }
+    void controlloCella()
+    {
+        AmbienteTest env;
+        QFETCH(QString, campo);
+        QFETCH(QVariant, valore);
+        QFETCH(QVariant, numero);
+        QFETCH(int, esito);
+        QFETCH(QStringList, messaggi);
+        const qint32 idMan = fixture::manifestazione();
+        fixture::equipaggio(idMan, {{"Num", 5}});
+        fixture::equipaggio(fixture::manifestazione(), {{"Num", 7}});
+        QCOMPARE(int(ControllaCellaIscrizione(campo, valore, numero, 0, idMan)), esito);
+        QCOMPARE(testi(env.messaggi), messaggi);
+    }
+
+    // A crew typing its own stored number again passes, even after the cell held another one.
+    void numeroProprio()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        const qint32 id = fixture::equipaggio(idMan, {{"Num", 5}});
+        fixture::equipaggio(idMan, {{"Num", 6}});
+        Tabella t(idMan);
+        QVERIFY(t.scrivi(0, "Num", 8));
+        QVERIFY(t.scrivi(0, "Num", 5));
+        QVERIFY(!t.scrivi(0, "Num", 6));
+        QVERIFY(t.modello.scriviRiga(0));
+        QCOMPARE(campo(id, "Num").toInt(), 5);
+    }
+
+    void controlloRiga_data()
+    {
+        QTest::addColumn<bool>("ragAuto");
+        QTest::addColumn<QVariantMap>("valori");
+        QTest::addColumn<bool>("accettata");
+        QTest::addColumn<QString>("gruppo"); // the name of the group expected, "" for 0
+        QTest::addColumn<int>("squadra");
+        QTest::newRow("no number") << false << QVariantMap{{"Cog", "X"}} << false << "" << 0;
+        QTest::newRow("empty group and team become 0") << false << QVariantMap{{"Num", 3}, {"IDGru_FK", ""}} << true << "" << 0;
+        QTest::newRow("auto: year in a range") << true << QVariantMap{{"Num", 3}, {"Ann", 1925}} << true << "Vintage" << 0;
+        QTest::newRow("auto: year in no range") << true << QVariantMap{{"Num", 3}, {"Ann", 1960}} << true << "" << 0;
+        QTest::newRow("auto: no year") << true << QVariantMap{{"Num", 3}} << true << "" << 0;
+        QTest::newRow("copied year out of range") << false << QVariantMap{{"Num", 3}, {"Ann", 1700}} << false << "" << 0;
+        QTest::newRow("copied date not a day") << false << QVariantMap{{"Num", 3}, {"ScaPat", "31/02/2020"}} << false << "" << 0;
+    }
+    void controlloRiga()
+    {
+        AmbienteTest env;
+        QFETCH(bool, ragAuto);
+        QFETCH(QVariantMap, valori);
+        QFETCH(bool, accettata);
+        QFETCH(QString, gruppo);
+        QFETCH(int, squadra);
+        const qint32 idMan = fixture::manifestazione({{"RagAuto", ragAuto}});
+        QMap<QString, qint32> gruppi;
+        for (auto [nome, da, a] : {std::tuple{"Veteran", 1905, 1918}, {"Vintage", 1919, 1930}})
+            gruppi.insert(QLatin1String(nome), fixture::raggruppamento(idMan, QLatin1String(nome), 1, da, a));
+        QCOMPARE(ControllaRigaIscrizione(valori, idMan), accettata);
+        QCOMPARE(env.messaggi.boxes.isEmpty(), accettata);
+        if (!accettata) return;
+        QCOMPARE(valori.value("IDGru_FK").toInt(), gruppo.isEmpty() ? 0 : gruppi.value(gruppo));
+        QCOMPARE(valori.value("IDSqu_FK").toInt(), squadra);
+    }
+
+    // The bottom row becomes a crew of the current event with one empty timing record per test,
+    // written only when its row check passes.
+    void nuovoEquipaggio_data()
+    {
+        QTest::addColumn<int>("prove");
+        QTest::newRow("three tests") << 3;
+        QTest::newRow("no tests") << 0;
+    }
+    void nuovoEquipaggio()
+    {
+        AmbienteTest env;
+        QFETCH(int, prove);
+        const qint32 idMan = fixture::manifestazione();
+        for (int i = 0; i < prove; ++i) fixture::prova(idMan);
+        Tabella t(idMan);
+        QCOMPARE(t.modello.rowCount(), 1);
+        QVERIFY(!t.scrivi(0, "Cog", "ROSSI"));
+        QCOMPARE(t.modello.rowCount(), 1);
+        QVERIFY(t.scrivi(0, "Num", 12));
+        QCOMPARE(t.modello.rowCount(), 2);
+        QVERIFY(t.scrivi(0, "Cog", "ROSSI"));
+        QVERIFY(t.scrivi(0, "DatNas", "__/__/____"));
+        QVERIFY(t.modello.scriviRiga(0));
+        const qint32 id = t.modello.valore(0, "IDEqu").toInt();
+        QVERIFY(id > 0);
+        QCOMPARE(campo(id, "IDMan_FK").toInt(), idMan);
+        QCOMPARE(campo(id, "Cog").toString(), QStringLiteral("ROSSI"));
+        QVERIFY(campo(id, "DatNas").isNull());
+        QCOMPARE(campo(id, "IDGru_FK").toInt(), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=? AND TPar='' AND TArr=''", {id}),
+                 prove);
+    }
+
+    void rigaSenzaNumeroNonScritta()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        const qint32 id = fixture::equipaggio(idMan, {{"Num", 4}, {"Ann", 1960}});
+        Tabella t(idMan);
+        t.modello.impostaValore(0, "Num", QVariant());
+        QVERIFY(!t.modello.scriviRiga(0));
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Inserire il Numero dell'Equipaggio"));
+        QCOMPARE(campo(id, "Num").toInt(), 4);
+        // Emptied number and year cells are stored as no value, not as empty text.
+        QVERIFY(t.scrivi(0, "Num", "9"));
+        QVERIFY(t.scrivi(0, "Ann", ""));
+        QVERIFY(t.modello.scriviRiga(0));
+        QCOMPARE(campo(id, "Num").toInt(), 9);
+        QVERIFY(campo(id, "Ann").isNull());
+    }
+
+    // A text the field cannot hold is the grid's data error, not a stored value.
+    void erroriDati()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        fixture::equipaggio(idMan, {{"Num", 4}});
+        Tabella t(idMan);
+        QSignalSpy errori(&t.modello, &ModelloGriglia::erroreDati);
+        QVERIFY(!t.scrivi(0, "Num", "1234"));
+        QVERIFY(!t.scrivi(0, "Ann", "19a0"));
+        QVERIFY(!t.scrivi(0, "Tar", QString(21, QLatin1Char('X'))));
+        QVERIFY(!t.scrivi(0, "IDGru_FK", 99));
+        QCOMPARE(errori.size(), 4);
+        QVERIFY(!t.modello.inSospeso(0));
+    }
+
+    void eliminaEOrdina()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        fixture::prova(idMan);
+        const qint32 g1 = fixture::raggruppamento(idMan, "A", 1, 1900, 1950);
+        const qint32 g2 = fixture::raggruppamento(idMan, "B", 1, 1951, 1990);
+        const qint32 primo = fixture::equipaggio(idMan, {{"Num", 1}, {"IDGru_FK", g2}});
+        fixture::equipaggio(idMan, {{"Num", 2}, {"IDGru_FK", g1}});
+        fixture::inserisci("Incassi", {{"IDEqu_FK", primo}, {"IDPre_FK", 1}, {"Qta", 1}});
+        Tabella t(idMan);
+        t.modello.impostaElenco("IDGru_FK", VociGruppiIscrizione(idMan));
+        QCOMPARE(t.modello.data(t.modello.index(0, 4)).toString(), QStringLiteral("B"));
+        t.modello.sort(4);
+        QCOMPARE(t.modello.valore(0, "Num").toInt(), 2);
+        t.modello.sort(4, Qt::DescendingOrder);
+        QCOMPARE(t.modello.valore(0, "Num").toInt(), 2);
+        t.modello.eliminaRiga(1);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDEqu=?", {primo}), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=?", {primo}), 0);
+        QCOMPARE(t.modello.righeDati(), 1);
+    }
+
+    void copiaDaArchivio()
+    {
+        AmbienteTest env;
+        const qint32 vecchia = fixture::manifestazione();
+        const qint32 archivio = fixture::equipaggio(
+            vecchia, {{"Num", 77}, {"Cog", "rossi"}, {"Nom", "mario"}, {"Ses", "m"}, {"Tel", "012 abc"},
+                      {"ScaPat", "1/2/2030"}, {"Ann", 1961}, {"Omo", "abc1"}, {"Esc", 1}, {"CogNav", QVariant()}});
+        // The fixture builder leaves the keyword column alone; the crew store quotes it.
+        AggiornaEquipaggio(archivio, {{"Not", "vecchia nota"}});
+        const qint32 idMan = fixture::manifestazione();
+        AggiornaEquipaggio(fixture::equipaggio(idMan, {{"Num", 3}, {"CogNav", "bianchi"}}), {{"Not", "nota"}});
+        Tabella t(idMan);
+        QCOMPARE(CopiaDaArchivio(t.modello, 0, archivio), 0);
+        QCOMPARE(t.modello.valore(0, "Cog").toString(), QStringLiteral("ROSSI"));
+        QCOMPARE(t.modello.valore(0, "Ses").toString(), QStringLiteral("M"));
+        QCOMPARE(t.modello.valore(0, "Tel").toString(), QStringLiteral("012 abc"));
+        QCOMPARE(t.modello.valore(0, "Omo").toString(), QStringLiteral("abc1"));
+        QCOMPARE(t.modello.valore(0, "ScaPat").toString(), QStringLiteral("01/02/2030"));
+        QCOMPARE(t.modello.valore(0, "Num").toInt(), 3);
+        QCOMPARE(t.modello.valore(0, "Not").toString(), QStringLiteral("nota"));
+        QCOMPARE(t.modello.valore(0, "CogNav").toString(), QStringLiteral("bianchi"));
+        QCOMPARE(t.modello.valore(0, "Esc").toInt(), 0);
+
+        // Into the bottom row: a new crew of this event whose number is still to be typed.
+        QCOMPARE(CopiaDaArchivio(t.modello, 1, archivio), 1);
+        QCOMPARE(t.modello.valore(1, "IDMan_FK").toInt(), idMan);
+        QVERIFY(!t.modello.scriviRiga(1));
+        QVERIFY(t.scrivi(1, "Num", 4));
+        QVERIFY(t.modello.scriviRiga(1));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=? AND Cog='ROSSI'", {idMan}), 1);
+    }
+
+    void valoriPrecedenti()
+    {
+        AmbienteTest env;
+        fixture::equipaggio(fixture::manifestazione(), {{"Clu", "Club Vecchio"}, {"Mar", ""}});
+        const qint32 idMan = fixture::manifestazione();
+        fixture::equipaggio(idMan, {{"Clu", QVariant()}});
+        Tabella t(idMan);
+        AggiornaElenchiColonne(t.modello);
+        const int club = t.modello.colonnaDi("Clu");
+        QCOMPARE(t.modello.data(t.modello.index(0, club), ModelloGriglia::RuoloValoriLiberi).toStringList(),
+                 QStringList{"Club Vecchio"});
+        QVERIFY(t.modello.data(t.modello.index(0, t.modello.colonnaDi("Mar")), ModelloGriglia::RuoloValoriLiberi)
+                    .toStringList()
+                    .isEmpty());
+        QVERIFY(!t.modello.data(t.modello.index(0, t.modello.colonnaDi("Tel")), ModelloGriglia::RuoloValoriLiberi)
+                     .isValid());
+    }
+
+    // End to end: a row is written when the grid's cursor leaves it; the layout survives the
+    // window; with automatic groups the group cannot be edited.
+    void finestra()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione({{"RagAuto", 1}});
+        fixture::prova(idMan);
+        const qint32 id = fixture::equipaggio(idMan, {{"Num", 1}});
+        ImpostaManifestazioneCorrente(idMan);
+        QVERIFY(!QFile::exists(frmIscrizioni::FileLayout()));
+        {
+            frmIscrizioni f;
+            auto *grIS = f.findChild<GrigliaModifica *>("grIS");
+            ModelloGriglia *m = grIS->modello();
+            QVERIFY(grIS->isColumnHidden(0));
+            QVERIFY(!(m->flags(m->index(0, m->colonnaDi("IDGru_FK"))) & Qt::ItemIsEditable));
+            f.show();
+            grIS->setCurrentIndex(m->index(0, m->colonnaDi("Cog")));
+            QVERIFY(m->setData(grIS->currentIndex(), "VERDI"));
+            QCOMPARE(campo(id, "Cog").toString(), QStringLiteral("Cognome1"));
+            grIS->setCurrentIndex(m->index(1, 1));
+            QCOMPARE(campo(id, "Cog").toString(), QStringLiteral("VERDI"));
+            // A new row left without a number comes back to its number cell.
+            QVERIFY(m->setData(m->index(1, 1), 2));
+            m->impostaValore(1, "Num", QVariant());
+            grIS->setCurrentIndex(m->index(0, 2));
+            QTRY_COMPARE(grIS->currentIndex(), m->index(1, 1));
+            QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Inserire il Numero dell'Equipaggio"));
+            grIS->horizontalHeader()->resizeSection(2, 333);
+            f.reject();
+        }
+        QVERIFY(QFile::exists(frmIscrizioni::FileLayout()));
+        QVERIFY(Conn().isOpen());
+        frmIscrizioni f;
+        QCOMPARE(f.findChild<GrigliaModifica *>("grIS")->horizontalHeader()->sectionSize(2), 333);
+    }
+};
+
+TARVO_TEST_MAIN(TestTabellaIscrizioni)
+#include "tst_tabella_iscrizioni.moc"
