@@ -1,8 +1,11 @@
 #include "registration/registra_finestre.h"
 
+#include "registration/frmImportazioneIscrizioniExcel.h"
 #include "registration/frmModuloIscrizioni.h"
 #include "registration/frmRicercaAnagrafica.h"
+#include "shell/comandi.h"
 #include "shell/finestre.h"
+#include "shell/requisiti.h"
 
 namespace {
 template <class Finestra>
@@ -19,4 +22,10 @@ void RegistraFinestreIscrizioni()
 {
     registra<frmModuloIscrizioni>(QStringLiteral("frmModuloIscrizioni"));
     registra<frmRicercaAnagrafica>(QStringLiteral("frmRicercaAnagrafica"));
+    // The import is a menu command that checks the event itself; its window chooses the file.
+    RegistraComando(QStringLiteral("mnuImportazioneIscrizionidaExcel"), [](QWidget *genitore) {
+        if (!ControlloManifestazione(QStringLiteral("Impossibile Accedere All'Iportazione"))) return;
+        frmImportazioneIscrizioniExcel finestra(genitore);
+        finestra.exec();
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
 // Registers the registration windows with the shell, under the names the main window's commands
-// open them by: "frmModuloIscrizioni" and "frmRicercaAnagrafica".
+// open them by: "frmModuloIscrizioni" and "frmRicercaAnagrafica"; and the menu command
+// "mnuImportazioneIscrizionidaExcel" (the import of registrations from a workbook).
 void RegistraFinestreIscrizioni();

@@ -32,7 +32,7 @@ private slots:
               "mnuImmManuale", "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
               "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
               "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
-              "mnuStampaPenalitaAggiuntiveExcel"})
+              "mnuStampaPenalitaAggiuntiveExcel", "mnuImportazioneIscrizionidaExcel"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void vociDisponibili()
