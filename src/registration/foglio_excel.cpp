@@ -25,6 +25,9 @@ namespace {
 
 namespace ss = orcus::spreadsheet;
 
+// The messages reach the user as they stand.
+const char *const NonLeggibile = "Il File NON è una Cartella di Lavoro Excel Leggibile";
+
 quint64 chiave(int riga, int colonna) { return (quint64(quint32(riga)) << 32) | quint32(colonna); }
 
 QString testoDa(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
@@ -280,8 +283,8 @@ FoglioExcel leggiOrcus(const QString &percorso, orcus::format_t formato)
     try {
         if (formato == orcus::format_t::xlsx) orcus::orcus_xlsx(fabbrica.get()).read_file(nome);
         else orcus::orcus_ods(fabbrica.get()).read_file(nome);
-    } catch (const std::exception &e) {
-        throw ErroreFoglio(e.what());
+    } catch (const std::exception &) {
+        throw ErroreFoglio(NonLeggibile);
     }
     FoglioExcel foglio;
     for (const auto &[k, c] : fabbrica->primo.celle) {
@@ -325,7 +328,7 @@ FoglioExcel leggiFreeXL(const QString &percorso)
     const void *handle = nullptr;
     if (freexl_open(QFile::encodeName(percorso).constData(), &handle) != FREEXL_OK) {
         if (handle) freexl_close(handle);
-        throw ErroreFoglio("not a workbook");
+        throw ErroreFoglio(NonLeggibile);
     }
     // Closes on every way out.
     const std::unique_ptr<const void, int (*)(const void *)> chiudi(handle, freexl_close);
@@ -333,7 +336,7 @@ FoglioExcel leggiFreeXL(const QString &percorso)
     unsigned short colonne = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(handle, &righe, &colonne) != FREEXL_OK)
-        throw ErroreFoglio("no worksheet");
+        throw ErroreFoglio(NonLeggibile);
     FoglioExcel foglio;
     for (unsigned int r = 0; r < righe; ++r)
         for (unsigned short c = 0; c < colonne; ++c) {
@@ -350,7 +353,7 @@ FoglioExcel leggiFreeXL(const QString &percorso)
 FoglioExcel FoglioExcel::apri(const QString &percorso)
 {
     QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly)) throw ErroreFoglio("cannot open the file");
+    if (!file.open(QIODevice::ReadOnly)) throw ErroreFoglio("Impossibile Aprire il File");
     const QByteArray dati = file.readAll();
     file.close();
     const auto formato = orcus::detect(reinterpret_cast<const unsigned char *>(dati.constData()),
@@ -362,7 +365,7 @@ FoglioExcel FoglioExcel::apri(const QString &percorso)
 
 QVariant FoglioExcel::cella(int riga, int colonna) const
 {
-    if (riga < 1 || colonna < 1) throw ErroreFoglio("row or column outside the sheet");
+    if (riga < 1 || colonna < 1) throw ErroreFoglio("Riga o Colonna Fuori dal Foglio");
     return celle_.value(chiave(riga, colonna));
 }
 

@@ -229,22 +229,14 @@ void frmImportazioneIscrizioniExcel::Importa()
     parametri_ = parametri();
     QStringList errori;
     QString fermo;
-    try {
-        CursoreAttesa attesa;
-        lblStatus->show();
-        pBar->show();
+    const bool letto = eseguiFase([&] {
         avanzamento(QStringLiteral("Apertura File Excel..."), 0, 1);
         foglio_ = FoglioExcel::apri(FileExcel);
         const auto passo = [this](const QString &f, int v, int m) { avanzamento(f, v, m); };
         fermo = ControllaNumeri(foglio_, parametri_, IDManCorrente, passo);
         if (fermo.isEmpty()) errori = ControllaDati(foglio_, parametri_, passo);
-    } catch (const ErroreFoglio &e) {
-        Messaggio(Icona::Critico, TitoloRifiuto, TestoErrore(0, QString::fromUtf8(e.what())));
-        return ripristina();
-    } catch (const db::Errore &e) {
-        Messaggio(Icona::Critico, TitoloRifiuto, TestoErrore(e.numero(), e.descrizione()));
-        return ripristina();
-    }
+    });
+    if (!letto) return;
     lblStatus->hide();
     pBar->hide();
     if (!fermo.isEmpty()) {
@@ -270,22 +262,34 @@ void frmImportazioneIscrizioniExcel::ImportaDati()
 {
     AbilitaControlli(false);
     ChiusuraConsentita = false;
+    const bool scritto = eseguiFase([this] {
+        ::ImportaDati(foglio_, parametri_, IDManCorrente,
+                      [this](const QString &f, int v, int m) { avanzamento(f, v, m); });
+    });
+    if (!scritto) return;
+    ripristina();
+    Messaggio(Icona::Informazione, QStringLiteral("Importazione Terminata"), QStringLiteral("Importazione Completata"));
+    accept();
+}
+
+bool frmImportazioneIscrizioniExcel::eseguiFase(const std::function<void()> &fase)
+{
+    QString errore;
     try {
         CursoreAttesa attesa;
         lblStatus->show();
         pBar->show();
-        ::ImportaDati(foglio_, parametri_, IDManCorrente,
-                      [this](const QString &f, int v, int m) { avanzamento(f, v, m); });
+        fase();
+        return true;
     } catch (const ErroreFoglio &e) {
-        Messaggio(Icona::Critico, TitoloRifiuto, TestoErrore(0, QString::fromUtf8(e.what())));
-        return ripristina();
+        errore = TestoErrore(0, QString::fromUtf8(e.what()));
     } catch (const db::Errore &e) {
-        Messaggio(Icona::Critico, TitoloRifiuto, TestoErrore(e.numero(), e.descrizione()));
-        return ripristina();
+        errore = TestoErrore(e.numero(), e.descrizione());
     }
+    // Whatever failed, the user is told why the run ended, and nothing of it was written.
+    Messaggio(Icona::Critico, TitoloRifiuto, errore);
     ripristina();
-    Messaggio(Icona::Informazione, QStringLiteral("Importazione Terminata"), QStringLiteral("Importazione Completata"));
-    accept();
+    return false;
 }
 
 void frmImportazioneIscrizioniExcel::ripristina()

@@ -39,6 +39,9 @@ private:
     void ImportaDati();
     ParametriImportazione parametri() const;
     void avanzamento(const QString &fase, int valore, int massimo);
+    // Runs a phase with the hourglass and the progress shown; a failure is told, the window
+    // goes back to ready and the result is false.
+    bool eseguiFase(const std::function<void()> &fase);
     // Back to ready after a stop or a failure.
     void ripristina();
 
