@@ -2,6 +2,7 @@
 
 #include "registration/frmImportazioneIscrizioniExcel.h"
 #include "registration/frmModuloIscrizioni.h"
+#include "registration/frmModuloIscrizioniRapido.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "shell/comandi.h"
 #include "shell/finestre.h"
@@ -22,6 +23,7 @@ void RegistraFinestreIscrizioni()
 {
     registra<frmModuloIscrizioni>(QStringLiteral("frmModuloIscrizioni"));
     registra<frmRicercaAnagrafica>(QStringLiteral("frmRicercaAnagrafica"));
+    registra<frmModuloIscrizioniRapido>(QStringLiteral("frmModuloIscrizioniRapido"));
     // The import is a menu command that checks the event itself; its window chooses the file.
     RegistraComando(QStringLiteral("mnuImportazioneIscrizionidaExcel"), [](QWidget *genitore) {
         if (!ControlloManifestazione(QStringLiteral("Impossibile Accedere All'Iportazione"))) return;

@@ -32,7 +32,8 @@ private slots:
               "mnuImmManuale", "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
               "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
               "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
-              "mnuStampaPenalitaAggiuntiveExcel", "mnuImportazioneIscrizionidaExcel"})
+              "mnuStampaPenalitaAggiuntiveExcel", "mnuImportazioneIscrizionidaExcel",
+              "mnuModuloIscrizionirapido"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void vociDisponibili()
