@@ -651,12 +651,7 @@ bool frmModuloIscrizioni::ControllaAnno()
 
 void frmModuloIscrizioni::RicercaInArchivio()
 {
-    {
-        frmRicercaAnagrafica ricerca(this);
-        ricerca.exec();
-    }
-    const qint32 id = IDEquRicerca;
-    IDEquRicerca = 0;
+    const qint32 id = EquipaggioDallArchivio(this);
     if (id == 0) return;
     try {
         QSqlQuery q = db::esegui(QStringLiteral("SELECT * FROM Equipaggi WHERE IDEqu=?"), {id});

@@ -1,6 +1,7 @@
 #include "registration/registra_finestre.h"
 
 #include "registration/frmImportazioneIscrizioniExcel.h"
+#include "registration/frmIscrizioniRapido.h"
 #include "registration/frmModuloIscrizioni.h"
 #include "registration/frmModuloIscrizioniRapido.h"
 #include "registration/frmRicercaAnagrafica.h"
@@ -24,6 +25,7 @@ void RegistraFinestreIscrizioni()
     registra<frmModuloIscrizioni>(QStringLiteral("frmModuloIscrizioni"));
     registra<frmRicercaAnagrafica>(QStringLiteral("frmRicercaAnagrafica"));
     registra<frmModuloIscrizioniRapido>(QStringLiteral("frmModuloIscrizioniRapido"));
+    registra<frmIscrizioniRapido>(QStringLiteral("frmIscrizioniRapido"));
     // The import is a menu command that checks the event itself; its window chooses the file.
     RegistraComando(QStringLiteral("mnuImportazioneIscrizionidaExcel"), [](QWidget *genitore) {
         if (!ControlloManifestazione(QStringLiteral("Impossibile Accedere All'Iportazione"))) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 // Registers the registration windows with the shell, under the names the main window's commands
-// open them by: "frmModuloIscrizioni" and "frmRicercaAnagrafica"; and the menu command
+// open them by: "frmModuloIscrizioni", "frmRicercaAnagrafica", the quick variants
+// "frmModuloIscrizioniRapido" and "frmIscrizioniRapido"; and the menu command
 // "mnuImportazioneIscrizionidaExcel" (the import of registrations from a workbook).
 void RegistraFinestreIscrizioni();

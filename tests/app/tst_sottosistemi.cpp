@@ -33,7 +33,7 @@ private slots:
               "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
               "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
               "mnuStampaPenalitaAggiuntiveExcel", "mnuImportazioneIscrizionidaExcel",
-              "mnuModuloIscrizionirapido"})
+              "mnuModuloIscrizionirapido", "mnuTabellaIscrizioniRapida"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void vociDisponibili()
