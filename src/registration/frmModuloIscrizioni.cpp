@@ -80,6 +80,14 @@ const RigaModulo Campi[] = {
     {{"Not", "txtNot", T::Testo, false, false}, nullptr, nullptr, Note, 100, AutoCompleta},
 };
 
+// The fields of the quick variant; the others are not on its form and it never writes them.
+bool nelModuloRapido(const RigaModulo &r)
+{
+    for (const char *c : {"Cog", "Nom", "Clu", "Mar", "Mod", "Ann", "Cil", "Omo", "CogNav", "NomNav"})
+        if (qstrcmp(r.campo.colonna, c) == 0) return true;
+    return false;
+}
+
 enum ColonnaLista { ColIDEqu, ColNum, ColConducente };
 
 // Numbers and keys sort as numbers (2, 9, 10), names as text.
@@ -115,10 +123,12 @@ void mostraErrore(const db::Errore &e)
 
 } // namespace
 
-frmModuloIscrizioni::frmModuloIscrizioni(QWidget *genitore) : QDialog(genitore)
+frmModuloIscrizioni::frmModuloIscrizioni(QWidget *genitore) : frmModuloIscrizioni(genitore, false) {}
+
+frmModuloIscrizioni::frmModuloIscrizioni(QWidget *genitore, bool rapido) : QDialog(genitore), rapido_(rapido)
 {
-    setObjectName(QStringLiteral("frmModuloIscrizioni"));
-    setWindowTitle(QStringLiteral("Modulo Iscrizioni"));
+    setObjectName(rapido ? QStringLiteral("frmModuloIscrizioniRapido") : QStringLiteral("frmModuloIscrizioni"));
+    setWindowTitle(rapido ? QStringLiteral("Modulo Iscrizioni Rapido") : QStringLiteral("Modulo Iscrizioni"));
     costruisci();
 
     CursoreAttesa attesa;
@@ -216,6 +226,7 @@ void frmModuloIscrizioni::costruisci()
 
     QList<QWidget *> ordine{txtNum};
     for (const RigaModulo &r : Campi) {
+        if (rapido_ && !nelModuloRapido(r)) continue;
         QWidget *controllo = nullptr;
         if (r.campo.tipo == TipoCampo::Sesso) {
             auto *c = new QComboBox(this);
@@ -253,6 +264,7 @@ void frmModuloIscrizioni::costruisci()
     moduli[Esc]->insertRow(0, chkEsc);
     moduli[Con]->addRow(cornici[Pat]);
     moduli[Vei]->addRow(cornici[Pol]);
+    for (Cornice c : {Pat, Pol, Esc, Note}) cornici[c]->setVisible(!rapido_);
 
     // The focus colours are for the boxes; the group and team lists keep their light yellow.
     ApplicaColoriFocus(this);
@@ -385,7 +397,8 @@ void frmModuloIscrizioni::CaricaEquipaggio(qint32 idEqu)
         combo->setCurrentIndex(i < 0 ? 0 : i);
     }
     for (const RigaModulo &r : Campi)
-        MostraCampo(campo(r.campo.controllo), r.campo.tipo, q.value(QLatin1String(r.campo.colonna)));
+        if (QWidget *c = campo(r.campo.controllo))
+            MostraCampo(c, r.campo.tipo, q.value(QLatin1String(r.campo.colonna)));
     chkEsc->setChecked(q.value(QStringLiteral("Esc")).toInt() != 0);
 }
 
@@ -393,7 +406,8 @@ void frmModuloIscrizioni::PulisciCampi()
 {
     txtIDEqu->clear();
     txtNum->clear();
-    for (const RigaModulo &r : Campi) PulisciCampo(campo(r.campo.controllo), r.campo.tipo);
+    for (const RigaModulo &r : Campi)
+        if (QWidget *c = campo(r.campo.controllo)) PulisciCampo(c, r.campo.tipo);
     cboGruppo->setCurrentIndex(0);
     cboSquadra->setCurrentIndex(0);
     chkEsc->setChecked(false);
@@ -405,10 +419,11 @@ QVariantMap frmModuloIscrizioni::valoriEquipaggio(bool nuovo) const
     QVariantMap v{{QStringLiteral("IDMan_FK"), IDManCorrente},
                   {QStringLiteral("IDGru_FK"), cboGruppo->currentIndex() < 0 ? 0 : cboGruppo->currentData().toInt()},
                   {QStringLiteral("IDSqu_FK"), cboSquadra->currentIndex() < 0 ? 0 : cboSquadra->currentData().toInt()},
-                  {QStringLiteral("Num"), txtNum->text().toInt()},
-                  {QStringLiteral("Esc"), chkEsc->isChecked() ? 1 : 0}};
+                  {QStringLiteral("Num"), txtNum->text().toInt()}};
+    if (!rapido_) v.insert(QStringLiteral("Esc"), chkEsc->isChecked() ? 1 : 0);
     for (const RigaModulo &r : Campi) {
         const QWidget *c = campo(r.campo.controllo);
+        if (!c) continue;
         const QVariant valore = nuovo ? ValoreNuovo(c, r.campo.tipo) : ValoreModificato(c, r.campo.tipo);
         if (valore.isValid()) v.insert(QLatin1String(r.campo.colonna), valore);
     }
@@ -636,19 +651,14 @@ bool frmModuloIscrizioni::ControllaAnno()
 
 void frmModuloIscrizioni::RicercaInArchivio()
 {
-    {
-        frmRicercaAnagrafica ricerca(this);
-        ricerca.exec();
-    }
-    const qint32 id = IDEquRicerca;
-    IDEquRicerca = 0;
+    const qint32 id = EquipaggioDallArchivio(this);
     if (id == 0) return;
     try {
         QSqlQuery q = db::esegui(QStringLiteral("SELECT * FROM Equipaggi WHERE IDEqu=?"), {id});
         if (!q.next()) return;
         for (const RigaModulo &r : Campi)
-            if (r.campo.copiato)
-                CopiaCampo(campo(r.campo.controllo), r.campo, q.value(QLatin1String(r.campo.colonna)));
+            if (QWidget *c = campo(r.campo.controllo); c && r.campo.copiato)
+                CopiaCampo(c, r.campo, q.value(QLatin1String(r.campo.colonna)));
     } catch (const db::Errore &e) {
         mostraErrore(e);
     }

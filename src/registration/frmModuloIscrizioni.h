@@ -23,6 +23,9 @@ public:
     void reject() override;
 
 protected:
+    // rapido: the quick variant, with the number, group, team, driver, vehicle and co-driver
+    // only (frmModuloIscrizioniRapido).
+    frmModuloIscrizioni(QWidget *genitore, bool rapido);
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
 
@@ -68,6 +71,7 @@ private:
     QWidget *pannelloRecord;
     QWidget *pannelloInserimento;
     QPushButton *cmdSalva;
+    bool rapido_ = false;
     bool ragAuto_ = false;
     bool sincronizzando_ = false;
     int colonnaOrdine_ = -1;

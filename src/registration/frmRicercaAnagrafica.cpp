@@ -93,3 +93,14 @@ void frmRicercaAnagrafica::SelezionaEquipaggio()
     IDEquRicerca = riga->text(ID).toInt();
     accept();
 }
+
+qint32 EquipaggioDallArchivio(QWidget *genitore)
+{
+    {
+        frmRicercaAnagrafica ricerca(genitore);
+        ricerca.exec();
+    }
+    const qint32 id = IDEquRicerca;
+    IDEquRicerca = 0;
+    return id;
+}

@@ -23,3 +23,7 @@ private:
     // Read once when the window opens; each keystroke only filters it.
     QList<RigaArchivio> archivio_;
 };
+
+// Shows the archive search over genitore and returns the crew chosen (0: none), leaving
+// IDEquRicerca at 0 for the next use.
+qint32 EquipaggioDallArchivio(QWidget *genitore);

@@ -1,0 +1,270 @@
+#include "cartella_prova.h"
+#include "platform/orologio.h"
+#include "registration/foglio_excel.h"
+#include "registration/importazione_iscrizioni.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+
+#include <QFile>
+
+namespace {
+
+using Righe = QList<QVariantList>;
+const QVariant Vuota;
+
+// The columns of the fixture sheets: A number, B surname, C name, D birth date, E sex, F year,
+// G engine capacity, H telephone, I mobile, J postcode, K co-driver's sex, L licence expiry,
+// M policy expiry.
+ParametriImportazione parametri(qint64 prima, qint64 ultima)
+{
+    ParametriImportazione p{prima, ultima, {}};
+    const char *colonne[] = {"Num", "Cog", "Nom", "DatNas", "Ses", "Ann", "Cil",
+                             "Tel", "Cel", "CAP", "SesNav", "ScaPat", "ScaPol"};
+    for (int i = 0; i < 13; ++i) p.colonne.insert(QLatin1String(colonne[i]), i + 1);
+    return p;
+}
+
+FoglioExcel foglio(const AmbienteTest &env, const Righe &righe)
+{
+    return FoglioExcel::apri(ScriviCartella(env.percorso("iscritti.xlsx"), righe));
+}
+
+QVariant campo(const QString &colonna, int num)
+{
+    return db::valore(QStringLiteral("SELECT [%1] FROM Equipaggi WHERE IDMan_FK=? AND Num=?").arg(colonna),
+                      {IDManCorrente, num});
+}
+
+void fissaOggi() { ImpostaOrologio(QDateTime(QDate(2024, 6, 1), QTime(10, 0))); }
+
+} // namespace
+
+class TestImportazioneIscrizioni : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ImpostaOrologio({}); }
+
+    // Numbers, texts, dates by their format (built-in or the workbook's own), formulas by their
+    // saved result; the kind of file comes from its content, not its name.
+    void letturaCartella()
+    {
+        AmbienteTest env;
+        const QString xls = env.percorso("rinominata.xls");
+        ScriviCartella(xls, {{7, "Rossi", QDate(1960, 3, 12), 12.5}, {Vuota, ""}});
+        const FoglioExcel f = FoglioExcel::apri(xls);
+        QCOMPARE(f.cella(1, 1), QVariant(7.0));
+        QCOMPARE(f.cella(1, 2), QVariant("Rossi"));
+        QCOMPARE(f.cella(1, 3), QVariant(QDate(1960, 3, 12)));
+        QCOMPARE(f.cella(1, 4), QVariant(12.5));
+        QVERIFY(CellaVuota(f.cella(2, 1)));
+        QVERIFY(CellaVuota(f.cella(2, 2)));
+        QVERIFY(CellaVuota(f.cella(500, 40)));
+        QVERIFY_THROWS_EXCEPTION(ErroreFoglio, f.cella(0, 1));
+        QVERIFY_THROWS_EXCEPTION(ErroreFoglio, f.cella(1, 0));
+
+        QFile testo(env.percorso("finto.xls"));
+        QVERIFY(testo.open(QIODevice::WriteOnly));
+        testo.write("Num;Cognome\n1;Rossi\n");
+        testo.close();
+        QVERIFY_THROWS_EXCEPTION(ErroreFoglio, FoglioExcel::apri(testo.fileName()));
+        QVERIFY_THROWS_EXCEPTION(ErroreFoglio, FoglioExcel::apri(env.percorso("assente.xlsx")));
+    }
+
+    void valoriCelle_data()
+    {
+        QTest::addColumn<QVariant>("cella");
+        QTest::addColumn<bool>("numerica");
+        QTest::addColumn<QString>("data"); // empty: not a date
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("whole number") << QVariant(20100.0) << true << "" << "20100";
+        QTest::newRow("fraction") << QVariant(12.5) << true << "" << "12,5";
+        QTest::newRow("long phone number") << QVariant(3351234567.0) << true << "" << "3351234567";
+        QTest::newRow("number as text") << QVariant(" 1960 ") << true << "" << " 1960 ";
+        QTest::newRow("decimal comma") << QVariant("12,4") << true << "" << "12,4";
+        QTest::newRow("decimal point") << QVariant("12.4") << true << "" << "12.4";
+        QTest::newRow("not a number") << QVariant("12a") << false << "" << "12a";
+        QTest::newRow("date cell") << QVariant(QDate(1960, 3, 2)) << false << "02/03/1960" << "02/03/1960";
+        QTest::newRow("date text") << QVariant("2/3/1960") << false << "02/03/1960" << "2/3/1960";
+        QTest::newRow("date with dashes") << QVariant("02-03-1960") << false << "02/03/1960" << "02-03-1960";
+        QTest::newRow("two-digit year") << QVariant("02/03/60") << false << "02/03/1960" << "02/03/60";
+        QTest::newRow("no such day") << QVariant("31/02/1960") << false << "" << "31/02/1960";
+    }
+    void valoriCelle()
+    {
+        QFETCH(QVariant, cella);
+        QFETCH(bool, numerica);
+        QFETCH(QString, data);
+        QFETCH(QString, testo);
+        QCOMPARE(NumeroCella(cella).has_value(), numerica);
+        QCOMPARE(DataCella(cella).value_or(QString()), data);
+        QCOMPARE(TestoCella(cella), testo);
+    }
+
+    void intervallo_data()
+    {
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<QString>("ultima");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("no first row") << "" << "5" << "1" << "La Prima e l'Ultima Riga Devono Essere Specificate";
+        QTest::newRow("no last row") << "2" << "" << "1" << "La Prima e l'Ultima Riga Devono Essere Specificate";
+        QTest::newRow("last before first") << "10" << "9" << "1" << "La Prima Riga Deve Essere Minore dell'Ultima Riga";
+        QTest::newRow("longer than any number") << "99999999999999999999" << "3" << "1"
+                                                << "La Prima Riga Deve Essere Minore dell'Ultima Riga";
+        QTest::newRow("no number column") << "2" << "2" << "" << "La Colonna del Numero dell'Equipaggio è Obbligatoria";
+        QTest::newRow("one row") << "2" << "2" << "1" << "";
+        QTest::newRow("leading zeros") << "009" << "10" << "1" << "";
+    }
+    void intervallo()
+    {
+        QFETCH(QString, prima);
+        QFETCH(QString, ultima);
+        QFETCH(QString, numero);
+        QFETCH(QString, messaggio);
+        QCOMPARE(ControllaIntervallo(prima, ultima, numero), messaggio);
+    }
+
+    void numeri_data()
+    {
+        QTest::addColumn<QVariantList>("numeri"); // the number cells of rows 2..n+1
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("all good") << QVariantList{1, "2", 3.0} << "";
+        QTest::newRow("blank row") << QVariantList{1, Vuota, 3} << "Il Numero Equipaggio alla Riga n. 3 è MANCANTE";
+        QTest::newRow("blank last row") << QVariantList{1, 2, Vuota} << "Il Numero Equipaggio alla Riga n. 4 è MANCANTE";
+        QTest::newRow("not a number") << QVariantList{1, "12a"} << "Il Numero Equipaggio alla Riga n. 3 NON è Corretto";
+        QTest::newRow("too large") << QVariantList{1, 1e12} << "Il Numero Equipaggio alla Riga n. 3 NON è Corretto";
+        QTest::newRow("12.4 is 12") << QVariantList{12.4, 5, 12} << "L'Equipaggio n.12 Compare due Volte nel Foglio di Excel";
+        QTest::newRow("half to even") << QVariantList{2.5, 2} << "L'Equipaggio n.2 Compare due Volte nel Foglio di Excel";
+        QTest::newRow("first repeated in sheet order")
+            << QVariantList{4, 8, 8, 4} << "L'Equipaggio n.4 Compare due Volte nel Foglio di Excel";
+        QTest::newRow("already registered") << QVariantList{1, 50, 2} << "L'Equipaggio n.50 è Già Iscritto";
+    }
+    // Row 1 is the heading; the event has crew 50, another event crew 1.
+    void numeri()
+    {
+        QFETCH(QVariantList, numeri);
+        QFETCH(QString, messaggio);
+        AmbienteTest env;
+        fixture::equipaggio(fixture::manifestazione(), {{"Num", 1}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 50}});
+        Righe righe{{"Numero"}};
+        for (const QVariant &n : numeri) righe << QVariantList{n};
+        const FoglioExcel f = foglio(env, righe);
+        ParametriImportazione p{2, numeri.size() + 1, {{"Num", 1}}};
+        QCOMPARE(ControllaNumeri(f, p, IDManCorrente), messaggio);
+    }
+
+    // Every fault of a row is listed, in a fixed order, under the row's number; empty cells and
+    // fields whose column is not given are never faults.
+    void datiErrati()
+    {
+        AmbienteTest env;
+        fissaOggi();
+        const Righe righe{
+            {1, "Rossi", QDate(1960, 1, 1), "maschio", 2004, 1600, Vuota, Vuota, Vuota, "femmina"},
+            {2, "Bianchi", "31/02/1960", "X", 2005, "mille", Vuota, Vuota, Vuota, "Y", "1/1/2030", "abc"},
+            {3, Vuota, Vuota, Vuota, 1849},
+            {4, Vuota, Vuota, Vuota, "1850", Vuota, Vuota, Vuota, Vuota, Vuota, Vuota, "30/12/2025"},
+        };
+        ParametriImportazione p{1, 4, {{"Num", 1}, {"Cog", 2}, {"DatNas", 3}, {"Ses", 4}, {"Ann", 5},
+                                       {"Cil", 6}, {"SesNav", 10}, {"ScaPat", 11}, {"ScaPol", 12}}};
+        QCOMPARE(ControllaDati(foglio(env, righe), p),
+                 QStringList({"Equipaggio n. 2 --> Data di Nascita NON Corretta",
+                              "Equipaggio n. 2 --> Scadenza Polizza Assicurativa NON Corretta",
+                              "Equipaggio n. 2 --> Anno del Veicolo NON Corretto",
+                              "Equipaggio n. 2 --> Cilindrata del Veicolo NON Corretta",
+                              "Equipaggio n. 2 --> Sesso Conducente NON Corretto",
+                              "Equipaggio n. 2 --> Sesso Navigatore NON Corretto",
+                              "Equipaggio n. 3 --> Anno del Veicolo NON Corretto"}));
+        p.colonne.remove("Ann");
+        p.colonne.remove("DatNas");
+        QCOMPARE(ControllaDati(foglio(env, righe), p).size(), 4);
+    }
+
+    // Each row becomes a crew with one empty timing record per test; values that fail their
+    // test are left out, the rest of the crew is written.
+    void importa()
+    {
+        AmbienteTest env;
+        fissaOggi();
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        for (int i = 0; i < 3; ++i) fixture::prova(IDManCorrente);
+        const Righe righe{
+            {"Num", "Cognome"},
+            {7, "Rossi", "Mario", QDate(1960, 3, 12), "maschio", 1970, 1598, "02 123", 3351234567.0, 20100,
+             "femmina", "5/6/2026", Vuota},
+            {8, "", Vuota, "31/02/1960", "X", 2010, "mille", Vuota, Vuota, Vuota, Vuota, Vuota, "30-12-25"},
+        };
+        const int scritti = ImportaDati(foglio(env, righe), parametri(2, 3), IDManCorrente);
+        QCOMPARE(scritti, 2);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?", {IDManCorrente}), 2);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti r JOIN Equipaggi e ON e.IDEqu=r.IDEqu_FK "
+                                "WHERE e.IDMan_FK=? AND r.TPar='' AND r.TArr=''", {IDManCorrente}), 6);
+
+        QCOMPARE(campo("Cog", 7).toString(), "Rossi");
+        QCOMPARE(campo("DatNas", 7).toString(), "12/03/1960");
+        QCOMPARE(campo("Ses", 7).toString(), "M");
+        QCOMPARE(campo("SesNav", 7).toString(), "F");
+        QCOMPARE(campo("Ann", 7).toInt(), 1970);
+        QCOMPARE(campo("Cil", 7).toInt(), 1598);
+        QCOMPARE(campo("Tel", 7).toString(), "02 123");
+        QCOMPARE(campo("Cel", 7).toString(), "3351234567");
+        QCOMPARE(campo("CAP", 7).toString(), "20100");
+        QCOMPARE(campo("ScaPat", 7).toString(), "05/06/2026");
+        QCOMPARE(campo("IDSqu_FK", 7).toInt(), 0);
+
+        for (const char *c : {"Cog", "Nom", "DatNas", "Ses", "Ann", "Cil", "SesNav"})
+            QVERIFY2(campo(c, 8).isNull(), c);
+        QCOMPARE(campo("ScaPol", 8).toString(), "30/12/2025");
+        QCOMPARE(campo("IDGru_FK", 8).toInt(), 0);
+    }
+
+    void gruppi_data()
+    {
+        QTest::addColumn<bool>("ragAuto");
+        QTest::addColumn<QVariant>("anno");
+        QTest::addColumn<QString>("gruppo"); // empty: none
+        QTest::newRow("inside a range") << true << QVariant(1965) << "B";
+        QTest::newRow("two ranges: first entered") << true << QVariant(1955) << "A";
+        QTest::newRow("outside every range") << true << QVariant(1990) << "";
+        QTest::newRow("year refused") << true << QVariant(1849) << "";
+        QTest::newRow("no year") << true << Vuota << "";
+        QTest::newRow("grouping off") << false << QVariant(1965) << "";
+    }
+    void gruppi()
+    {
+        QFETCH(bool, ragAuto);
+        QFETCH(QVariant, anno);
+        QFETCH(QString, gruppo);
+        AmbienteTest env;
+        fissaOggi();
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"RagAuto", ragAuto ? 1 : 0}}));
+        const qint32 a = fixture::raggruppamento(IDManCorrente, "A", 1, 1900, 1960);
+        const qint32 b = fixture::raggruppamento(IDManCorrente, "B", 1, 1950, 1970);
+        ParametriImportazione p{1, 1, {{"Num", 1}, {"Ann", 2}}};
+        ImportaDati(foglio(env, {{3, anno}}), p, IDManCorrente);
+        const qint32 atteso = gruppo == "A" ? a : gruppo == "B" ? b : 0;
+        QCOMPARE(campo("IDGru_FK", 3).toInt(), atteso);
+    }
+
+    // A sheet that fails half way writes nothing: no crew, no timing record.
+    void tuttoONiente()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::prova(IDManCorrente);
+        const FoglioExcel f = foglio(env, {{1, "Rossi"}, {2, "Verdi"}, {"x", "Neri"}});
+        QVERIFY_THROWS_EXCEPTION(db::Errore, ImportaDati(f, parametri(1, 3), IDManCorrente));
+        ParametriImportazione colonnaZero{1, 2, {{"Num", 1}, {"Cog", 0}}};
+        QVERIFY_THROWS_EXCEPTION(ErroreFoglio, ImportaDati(f, colonnaZero, IDManCorrente));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 0);
+    }
+};
+
+TARVO_TEST_MAIN(TestImportazioneIscrizioni)
+#include "tst_importazione_iscrizioni.moc"

@@ -1,0 +1,178 @@
+#include "gruppi_asi.h"
+#include "registration/frmIscrizioniRapido.h"
+#include "registration/registra_finestre.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/finestre.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+enum { ColNum = 1, ColCog = 2, ColGruppo = 4, ColAnno = 9 };
+
+QTableView *griglia(QWidget *f) { return f->findChild<QTableView *>("grIS"); }
+
+void mostra(QWidget *f)
+{
+    f->show();
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+}
+
+// Types testo into a cell as the user does: open its editor, type, commit.
+void scrivi(QWidget *f, int riga, int colonna, const QString &testo)
+{
+    QTableView *g = griglia(f);
+    const QModelIndex i = g->model()->index(riga, colonna);
+    g->setCurrentIndex(i);
+    g->edit(i);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor);
+    if (auto *combo = qobject_cast<QComboBox *>(editor->parentWidget())) editor = combo;
+    if (auto *combo = qobject_cast<QComboBox *>(editor)) combo->setEditText(testo);
+    else qobject_cast<QLineEdit *>(editor)->setText(testo);
+    emit g->itemDelegate()->commitData(editor);
+    emit g->itemDelegate()->closeEditor(editor);
+    QTest::qWait(0);
+}
+
+QString cella(QWidget *f, int riga, int colonna)
+{
+    return griglia(f)->model()->index(riga, colonna).data().toString();
+}
+
+// Leaving the row writes it.
+void vaiA(QWidget *f, int riga) { griglia(f)->setCurrentIndex(griglia(f)->model()->index(riga, ColCog)); }
+
+QVariant campo(qint32 idMan, int num, const QString &colonna)
+{
+    return db::valore(QStringLiteral("SELECT [%1] FROM Equipaggi WHERE IDMan_FK=? AND Num=?").arg(colonna),
+                      {idMan, num});
+}
+
+} // namespace
+
+class TestIscrizioniRapido : public QObject {
+    Q_OBJECT
+private slots:
+    // A new row needs a valid, free number before anything else; a year out of range is
+    // refused; leaving the row stores the crew with its timing records and automatic group.
+    void nuovaRiga()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"RagAuto", 1}}));
+        const auto gruppi = GruppiASI(IDManCorrente);
+        for (int i = 0; i < 3; ++i) fixture::prova(IDManCorrente);
+        fixture::equipaggio(IDManCorrente, {{"Num", 5}});
+        fixture::equipaggio(fixture::manifestazione(), {{"Num", 7}});
+        DimenticaFinestre();
+        RegistraFinestreIscrizioni();
+        QVERIFY(FinestraRegistrata("frmIscrizioniRapido"));
+        frmIscrizioniRapido f;
+        mostra(&f);
+        QCOMPARE(f.windowTitle(), "Tabella Iscrizioni Rapida");
+        QCOMPARE(griglia(&f)->model()->rowCount(), 2);
+
+        const struct {
+            int colonna;
+            const char *testo;
+            const char *titolo;
+            const char *messaggio;
+        } rifiuti[] = {{ColCog, "Rossi", "Attenzione", "Numero Non Valido o Non Inserito"},
+                       {ColNum, "0", "Attenzione", "Numero Non Valido o Non Inserito"},
+                       {ColNum, "5", "Attenzione", "Numero già Assegnato"}};
+        for (const auto &r : rifiuti) {
+            env.messaggi.svuota();
+            scrivi(&f, 1, r.colonna, r.testo);
+            QCOMPARE(env.messaggi.ultimo().titolo, r.titolo);
+            QCOMPARE(env.messaggi.ultimo().testo, r.messaggio);
+            QCOMPARE(cella(&f, 1, r.colonna), "");
+        }
+        env.messaggi.svuota();
+        scrivi(&f, 1, ColNum, "7");
+        scrivi(&f, 1, ColCog, "Rossi");
+        scrivi(&f, 1, ColAnno, QString::number(Oggi().year() - 9));
+        QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione !");
+        QCOMPARE(env.messaggi.ultimo().testo, "Anno NON Valido");
+        env.messaggi.svuota();
+        scrivi(&f, 1, ColAnno, "1965");
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?", {IDManCorrente}), 1);
+
+        vaiA(&f, 0);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        const qint32 id = campo(IDManCorrente, 7, "IDEqu").toInt();
+        QCOMPARE(campo(IDManCorrente, 7, "Cog").toString(), "Rossi");
+        QCOMPARE(campo(IDManCorrente, 7, "Ann").toInt(), 1965);
+        QCOMPARE(campo(IDManCorrente, 7, "IDGru_FK").toInt(), gruppi.value("Post Classic"));
+        QCOMPARE(campo(IDManCorrente, 7, "IDSqu_FK").toInt(), 0);
+        QVERIFY(campo(IDManCorrente, 7, "Cil").isNull());
+        QCOMPARE(cella(&f, 1, ColGruppo), "Post Classic");
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=? AND TPar='' AND TArr=''", {id}), 3);
+        QCOMPARE(griglia(&f)->model()->rowCount(), 3);
+        QVERIFY(!(griglia(&f)->model()->flags(griglia(&f)->model()->index(0, ColGruppo)) & Qt::ItemIsEditable));
+    }
+
+    // A stored crew keeps its own number and the columns the grid does not show; a header click
+    // orders by that column; the column layout is saved at close and comes back.
+    void modificaOrdineELayout()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Verdi"}, {"Tar", "TO1"}, {"Esc", 1}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}, {"Cog", "Bianchi"}});
+        {
+            frmIscrizioniRapido f;
+            mostra(&f);
+            scrivi(&f, 0, ColNum, "1");
+            scrivi(&f, 0, ColCog, "Neri");
+            QVERIFY(env.messaggi.boxes.isEmpty());
+            vaiA(&f, 1);
+            QCOMPARE(campo(IDManCorrente, 1, "Cog").toString(), "Neri");
+            QCOMPARE(campo(IDManCorrente, 1, "Tar").toString(), "TO1");
+            QCOMPARE(campo(IDManCorrente, 1, "Esc").toInt(), 1);
+
+            griglia(&f)->horizontalHeader()->sectionClicked(ColCog);
+            QCOMPARE(cella(&f, 0, ColCog), "Bianchi");
+            QCOMPARE(cella(&f, 1, ColCog), "Neri");
+            griglia(&f)->horizontalHeader()->resizeSection(ColCog, 321);
+            f.reject();
+        }
+        QVERIFY(QFile::exists(QDir(PercorsoDati).filePath("GrIsSetRap.grx")));
+        frmIscrizioniRapido f;
+        QCOMPARE(griglia(&f)->horizontalHeader()->sectionSize(ColCog), 321);
+        QVERIFY(griglia(&f)->isColumnHidden(0));
+    }
+
+    // Deleting a whole row asks first; its crew goes with its timing records.
+    void eliminaRiga()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::prova(IDManCorrente);
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        frmIscrizioniRapido f;
+        mostra(&f);
+        griglia(&f)->selectRow(0);
+        QTest::keyClick(griglia(&f), Qt::Key_Delete);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Eliminare l'Equipaggio ?");
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 1);
+        env.messaggi.rispondi(Risposta::Si);
+        griglia(&f)->selectRow(0);
+        QTest::keyClick(griglia(&f), Qt::Key_Delete);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 0);
+        QCOMPARE(griglia(&f)->model()->rowCount(), 1);
+    }
+};
+
+TARVO_TEST_MAIN(TestIscrizioniRapido)
+#include "tst_iscrizioni_rapido.moc"
