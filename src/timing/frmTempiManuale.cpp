@@ -61,6 +61,7 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     piede->addWidget(Label2, 1);
     piede->addWidget(cmdEsci);
     auto *destra = new QVBoxLayout;
+    destra_ = destra;
     destra->addLayout(intestazione);
     destra->addWidget(foglio_, 1);
     destra->addLayout(totale);
@@ -98,7 +99,20 @@ void frmTempiManuale::scegliEquipaggio(QTreeWidgetItem *voce)
     if (!voce) return;
     const VoceEquipaggio &v = equipaggi_[size_t(voce->data(ColIDEqu, Qt::UserRole).toInt())];
     lblEqu_->setText(IntestazioneEquipaggio(v));
+    equipaggioScelto(v);
     foglio_->mostraEquipaggio(v.idEqu, v.asi);
+}
+
+const VoceEquipaggio *frmTempiManuale::equipaggioCorrente() const
+{
+    const QTreeWidgetItem *voce = lstEq_->currentItem();
+    if (!voce) return nullptr;
+    return &equipaggi_[size_t(voce->data(ColIDEqu, Qt::UserRole).toInt())];
+}
+
+void frmTempiManuale::aggiungiFascia(QWidget *fascia)
+{
+    destra_->insertWidget(0, fascia);
 }
 
 void frmTempiManuale::passaEquipaggio(int passo)

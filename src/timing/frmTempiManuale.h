@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class VistaFoglioTempi;
 
 class frmTempiManuale : public QDialog {
@@ -25,6 +26,16 @@ public:
     void passaEquipaggio(int passo);
 
 protected:
+    // For the windows that show the same crew list and sheet with controls of their own.
+    QTreeWidget *listaEquipaggi() const { return lstEq_; }
+    const std::vector<VoceEquipaggio> &equipaggi() const { return equipaggi_; }
+    // The crew shown, or nullptr.
+    const VoceEquipaggio *equipaggioCorrente() const;
+    // A band of controls above the sheet.
+    void aggiungiFascia(QWidget *fascia);
+    // A crew has been chosen: called before its sheet is shown.
+    virtual void equipaggioScelto(const VoceEquipaggio &) {}
+
     bool eventFilter(QObject *o, QEvent *e) override;
     void resizeEvent(QResizeEvent *evento) override;
 
@@ -35,5 +46,6 @@ private:
     QTreeWidget *lstEq_;
     QLabel *lblEqu_;
     QLabel *lblTotPen_;
+    QVBoxLayout *destra_;
     VistaFoglioTempi *foglio_;
 };

@@ -29,7 +29,7 @@ private slots:
         QTest::addColumn<QString>("nome");
         for (const char *n :
              {"mnuNuovaManifestazione", "mnuModuloIscrizioni",
-              "mnuImmManuale", "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
+              "mnuImmManuale", "mnuRXONLINE", "mnuClasAssoluta", "mnuClasAssolutaExcel", "mnuClasSquadre",
               "mnuStampaCoefficienti", "mnuStampaCoefficientiExcel",
               "mnuStampaListaDiPartenzaExcel", "mnuStampaPenalitaAggiuntive",
               "mnuStampaPenalitaAggiuntiveExcel"})
