@@ -78,8 +78,16 @@ std::vector<ImpulsoOnline> EstraiImpulsiOnline(QByteArray &buffer, ModelloCronom
             scarta(primaFine + 1);
             continue;
         }
-        const bool lettera = buffer.at(0) == f.letteraPartenza || buffer.at(0) == f.letteraTempo;
-        if (lettera && primaFine < 0 && buffer.size() < f.partenza) break; // the line is coming
+        const auto eLettera = [&](char c) { return c == f.letteraPartenza || c == f.letteraTempo; };
+        if (!eLettera(buffer.at(0))) {
+            // Stray bytes before a line (a LF after a CR, noise): dropped up to the next line
+            // letter or through the next line end, whichever comes first.
+            qsizetype k = 1;
+            while (k < buffer.size() && !eLettera(buffer.at(k)) && buffer.at(k) != f.fine) ++k;
+            scarta(k < buffer.size() && buffer.at(k) == f.fine ? k + 1 : k);
+            continue;
+        }
+        if (primaFine < 0 && buffer.size() < f.partenza) break; // the line is coming
         if (primaFine >= 0) {
             scarta(primaFine + 1);
             continue;
