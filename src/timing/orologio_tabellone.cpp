@@ -11,16 +11,6 @@ constexpr FormatoOrologio Formati[FormatiOrologio] = {
     {10, 1, 3, 8},
 };
 
-void Chiudi(QPointer<QIODevice> &linea)
-{
-    if (!linea) return;
-    QIODevice *l = linea;
-    linea = nullptr;
-    l->disconnect();
-    ChiudiLinea(*l);
-    l->deleteLater();
-}
-
 } // namespace
 
 const FormatoOrologio &FormatoOrologioN(int formato)
@@ -116,7 +106,7 @@ void OrologioTabellone::leggi()
     // A line that carries no time of day sets nothing: the window keeps waiting.
     if (!OrarioDelGiornoValido(orario)) return;
     orario_ = OrarioInCentesimi(orario);
-    Chiudi(cronometro_);
+    RilasciaLinea(cronometro_);
     stato_ = Stato::InCorso;
     timer_.start();
     emit sincronizzato();
@@ -135,6 +125,6 @@ void OrologioTabellone::scatta()
 
 void OrologioTabellone::chiudiLinee()
 {
-    Chiudi(cronometro_);
-    Chiudi(tabellone_);
+    RilasciaLinea(cronometro_);
+    RilasciaLinea(tabellone_);
 }

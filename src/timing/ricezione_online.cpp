@@ -209,14 +209,7 @@ void RicezioneOnline::chiudi()
     stato_ = Stato::Chiusa;
     timerCronometro_.stop();
     attesa_.stop();
-    if (linea_) {
-        QIODevice *linea = linea_;
-        linea_ = nullptr;
-        disconnect(linea, nullptr, this, nullptr);
-        ChiudiLinea(*linea);
-        // Often closed from inside its own readyRead: it may only go once that has returned.
-        linea->deleteLater();
-    }
+    RilasciaLinea(linea_);
     emit chiusa();
 }
 
