@@ -39,7 +39,7 @@ private slots:
         QTest::newRow("cp520 start") << cp520 << QList<QByteArray>{PartenzaCP520()} << "P|0";
         QTest::newRow("cp520 first line of a time waits for the second")
             << cp520 << QList<QByteArray>{t520.left(31)} << "|31";
-        QTest::newRow("cp520 time in pieces")
+        QTest::newRow("cp520 time in chunks")
             << cp520 << QList<QByteArray>{t520.left(31), t520.mid(31, 10), t520.mid(41)} << "T|0";
         QTest::newRow("cp540 start: running time zero")
             << cp540 << QList<QByteArray>{PartenzaCP540()} << "P|0";

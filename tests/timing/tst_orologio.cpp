@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(FrameTabellone(tabellone).mid(2, 6).count(' '), 0);
     }
 
-    // A line in pieces synchronises when a piece ends with its CR; the clock then counts by the
+    // A line in chunks synchronises when a chunk ends with its CR; the clock then counts by the
     // format's step and every count goes to the scoreboard.
     void sincronizzazione()
     {

@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(b.chiusa.size(), 0);
     }
 
-    // A CP540 in pieces; a crew without homologation is cut and scored with the other set and
+    // A CP540 in chunks; a crew without homologation is cut and scored with the other set and
     // capped with its own cap.
     void cp540NonASI()
     {
