@@ -95,6 +95,7 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     piede->addWidget(cmdTempiMancanti_);
     piede->addWidget(cmdEsci);
     auto *destra = new QVBoxLayout;
+    destra_ = destra;
     destra->addLayout(intestazione);
     destra->addWidget(foglio_, 1);
     destra->addLayout(totale);
@@ -127,10 +128,20 @@ void frmTempiManuale::scegliEquipaggio(QTreeWidgetItem *voce)
     if (!voce) return;
     const VoceEquipaggio &v = equipaggi_[size_t(IndiceEquipaggio(voce))];
     lblEqu_->setText(IntestazioneEquipaggio(v));
+    equipaggioScelto(v);
     foglio_->mostraEquipaggio(v.idEqu, v.asi);
 }
 
 void frmTempiManuale::passaEquipaggio(int passo) { PassaEquipaggio(lstEq_, passo); }
+
+const VoceEquipaggio *frmTempiManuale::equipaggioCorrente() const
+{
+    const QTreeWidgetItem *voce = lstEq_->currentItem();
+    if (!voce) return nullptr;
+    return &equipaggi_[size_t(IndiceEquipaggio(voce))];
+}
+
+void frmTempiManuale::aggiungiFascia(QWidget *fascia) { destra_->insertWidget(0, fascia); }
 
 void frmTempiManuale::cmdTempiMancanti_Click()
 {

@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class VistaFoglioTempi;
 
 class frmTempiManuale : public QDialog {
@@ -31,6 +32,16 @@ public:
     void CercaTempiMancanti();
 
 protected:
+    // For the windows that show the same crew list and sheet with controls of their own.
+    QTreeWidget *listaEquipaggi() const { return lstEq_; }
+    const std::vector<VoceEquipaggio> &equipaggi() const { return equipaggi_; }
+    // The crew shown, or nullptr.
+    const VoceEquipaggio *equipaggioCorrente() const;
+    // A band of controls above the sheet.
+    void aggiungiFascia(QWidget *fascia);
+    // A crew has been chosen: called before its sheet is shown.
+    virtual void equipaggioScelto(const VoceEquipaggio &) {}
+
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
@@ -50,6 +61,7 @@ private:
     QGroupBox *frmRicerca_;
     QProgressBar *pBar_;
     QLabel *lblPerc_;
+    QVBoxLayout *destra_;
     VistaFoglioTempi *foglio_;
     bool ricercaInAttesa_ = false;
 };

@@ -131,7 +131,10 @@ public:
         case Qt::ForegroundRole: return QColor(Qt::black);
         case Qt::BackgroundRole:
             if (i.column() != 1 || i.row() >= foglio_.righe()) return {};
-            return griglie_foglio::coloreStile(StileScartoRiga(foglio_.riga(i.row())));
+            if (const StileScarto s = StileScartoRiga(foglio_.riga(i.row()));
+                s != StileScarto::Positivo)
+                return griglie_foglio::coloreStile(s);
+            return positivo_;
         case Qt::UserRole:
             if (i.column() != 1 || i.row() >= foglio_.righe()) return {};
             return NomeStile(StileScartoRiga(foglio_.riga(i.row())));
@@ -144,6 +147,8 @@ public:
         beginResetModel();
         endResetModel();
     }
+
+    QColor positivo_ = griglie_foglio::coloreStile(StileScarto::Positivo);
 
 private:
     const RisultatiFoglio &ris_;

@@ -87,3 +87,13 @@ void ChiudiLinea(QIODevice &linea)
     Svuota(linea);
     linea.close();
 }
+
+void RilasciaLinea(QPointer<QIODevice> &linea)
+{
+    if (!linea) return;
+    QIODevice *l = linea;
+    linea = nullptr;
+    l->disconnect();
+    ChiudiLinea(*l);
+    l->deleteLater();
+}

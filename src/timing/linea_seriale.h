@@ -4,6 +4,7 @@
 // so the protocols do not care whether the bytes come from a port, a pseudo-terminal or a test.
 
 #include <QIODevice>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,3 +42,8 @@ bool ScriviTutto(QIODevice &linea, const QByteArray &dati, ErroreLinea &errore);
 
 // Closes the line after its pending output has gone out.
 void ChiudiLinea(QIODevice &linea);
+
+// Closes a line the caller owns and lets it go: its signals are cut off and it is deleted once
+// control is back in the event loop, since this is often called from inside its own readyRead.
+// The pointer is cleared; nothing happens when it is already null.
+void RilasciaLinea(QPointer<QIODevice> &linea);

@@ -6,9 +6,11 @@
 #include "timing/frmRicezioneLista.h"
 #include "timing/frmRipartenza.h"
 #include "timing/frmTempiManuale.h"
+#include "timing/registra_finestre_online.h"
 
 void RegistraFinestreTempi()
 {
+    RegistraFinestreOnline();
     RegistraFinestra(QStringLiteral("frmTempiManuale"), [](QWidget *genitore, const QVariantMap &) {
         frmTempiManuale finestra(genitore);
         finestra.setWindowState(finestra.windowState() | Qt::WindowMaximized);

@@ -75,13 +75,7 @@ bool RicezioneCronometro::apriLinea()
 
 void RicezioneCronometro::chiudiLinea()
 {
-    if (!linea_) return;
-    QIODevice *linea = linea_;
-    linea_ = nullptr;
-    disconnect(linea, nullptr, this, nullptr);
-    ChiudiLinea(*linea);
-    // Often closed from inside its own readyRead: it may only go once that has returned.
-    linea->deleteLater();
+    RilasciaLinea(linea_);
 }
 
 void RicezioneCronometro::leggi()

@@ -203,3 +203,9 @@ void VistaFoglioTempi::cancellaCellaCorrente()
         return;
     modificaCella(c.row(), c.column(), QString());
 }
+
+void VistaFoglioTempi::impostaColorePositivo(const QColor &colore)
+{
+    modelloRisultati_->positivo_ = colore;
+    modelloRisultati_->ricarica();
+}

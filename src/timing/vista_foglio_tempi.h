@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class QColor;
 class QScrollBar;
 class QTableView;
 class ModelloTempi;
@@ -48,6 +49,8 @@ public:
     bool modificaCella(int riga, int colonna, const QString &testo);
     // The Delete key on the current cell: asks, then empties it.
     void cancellaCellaCorrente();
+    // The background of an early arrival ("Positivo"), light blue unless a window says otherwise.
+    void impostaColorePositivo(const QColor &colore);
 
 signals:
     // The crew total as text, after every recomputation.

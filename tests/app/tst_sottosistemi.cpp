@@ -51,6 +51,7 @@ private slots:
             "mnuPubblicazioneManifestazione",
             "mnuQuote",
             "mnuRXOFFLINE",
+            "mnuRXONLINE",
             "mnuSchede",
             "mnuStampaCoefficienti",
             "mnuStampaCoefficientiExcel",

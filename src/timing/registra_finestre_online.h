@@ -1,0 +1,4 @@
+#pragma once
+// The windows of the online reception and of the scoreboard clock.
+
+void RegistraFinestreOnline();

@@ -1,0 +1,306 @@
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+#include "support/righe_online.h"
+#include "support/simulatori_dispositivi.h"
+#include "timing/ricezione_online.h"
+#include "timing/tabellone.h"
+
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr TempiOnline Rapidi{10ms, 30ms, 30ms, 30ms};
+
+// Skill tests timed to the second, 1 point a second: T1 one minute, T2 thirty seconds chained
+// to it, T3 two minutes chained to T2, then T4 on its own; crew 7.
+struct Scena {
+    qint32 idMan = 0, t1 = 0, t2 = 0, t3 = 0, t4 = 0, equ = 0;
+};
+
+Scena scena(const QVariantMap &manifestazione = {}, const QVariantMap &equipaggio = {})
+{
+    Scena s;
+    s.idMan = fixture::manifestazione(manifestazione);
+    ImpostaManifestazioneCorrente(s.idMan);
+    QVariantMap e{{"Num", 7}, {"Cog", "Rossi"}, {"Omo", "A1"}};
+    for (auto it = equipaggio.cbegin(); it != equipaggio.cend(); ++it) e.insert(it.key(), it.value());
+    s.equ = fixture::equipaggio(s.idMan, e);
+    s.t1 = fixture::prova(s.idMan, {{"Nom", "T1"}, {"Tem", "00:01:00"}});
+    s.t2 = fixture::prova(s.idMan, {{"Nom", "T2"}, {"Tem", "00:00:30"}, {"ConA", s.t1}});
+    s.t3 = fixture::prova(s.idMan, {{"Nom", "T3"}, {"Tem", "00:02:00"}, {"ConA", s.t2}});
+    s.t4 = fixture::prova(s.idMan, {{"Nom", "T4"}});
+    return s;
+}
+
+QString tempo(qint32 idEqu, qint32 idPro, const char *campo)
+{
+    return db::valore(QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?")
+                          .arg(QLatin1String(campo)),
+                      {idEqu, idPro})
+        .toString();
+}
+
+// The run of crew 7 through the first chain, the printer and the scoreboard on pseudo-terminals.
+struct Banco {
+    Banco(const Scena &s, ModelloCronometro modello, bool asi = true, bool conTabellone = true)
+        : ricezione(CorsaOnline{modello, CatenePA().front(), s.equ, QStringLiteral("7"),
+                                QStringLiteral("7 - Rossi- - "), asi, LeggiParametri(s.idMan)},
+                    LineaSuDispositivo(stampante.percorso(), VelocitaCronometro),
+                    conTabellone ? LineaSuDispositivo(pannello.percorso(), VelocitaTabellone)
+                                 : ApriLinea(),
+                    Rapidi)
+    {
+    }
+    PseudoTerminale stampante;
+    PseudoTerminale pannello;
+    SimulatoreTabellone tabellone{pannello};
+    RicezioneOnline ricezione;
+    QSignalSpy chiusa{&ricezione, &RicezioneOnline::chiusa};
+
+    // Sends the bytes and waits until the run has acted on them.
+    void invia(const QByteArray &dati, int tempiAttesi)
+    {
+        stampante.scrivi(dati);
+        QTRY_COMPARE(ricezione.tempiRicevuti(), tempiAttesi);
+    }
+    QStringList frame() const
+    {
+        QStringList testi;
+        for (const QByteArray &f : tabellone.frame()) {
+            QString t;
+            for (char c : f.mid(2, 6)) t += QString::asprintf("%02X", quint8(c));
+            testi << t;
+        }
+        return testi;
+    }
+};
+
+QString Frame(const QString &testo)
+{
+    QString t;
+    for (char c : FrameTabellone(testo).mid(2, 6)) t += QString::asprintf("%02X", quint8(c));
+    return t;
+}
+
+} // namespace
+
+class TestRicezioneOnline : public QObject {
+    Q_OBJECT
+private slots:
+    // One start and three times: each time is the arrival of a test and the start of the next,
+    // cut to the precision; the elapsed time of a test runs from the cut time before it.
+    void catenaDiTre()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Banco b(s, ModelloCronometro::CP520);
+        QVERIFY(b.ricezione.avvia());
+        QCOMPARE(b.ricezione.schermo().tempo, QStringLiteral("IN PARTENZA..."));
+        QCOMPARE(b.stampante.modo(), QStringLiteral("9600 8N1"));
+
+        b.stampante.scrivi(PartenzaCP520());
+        QTRY_COMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
+        QCOMPARE(tempo(s.equ, s.t1, "TPar"), QStringLiteral("00:00:00:00"));
+        QCOMPARE(b.ricezione.schermo().sfondo, SfondoOnline::Verde);
+
+        b.invia(TempoCP520("  :01:23.45"), 1);
+        QCOMPARE(b.ricezione.schermo().imp, QStringLiteral("TEMPO N° 1 : 00:01:23:00"));
+        QCOMPARE(b.ricezione.schermo().tempo,
+                 QStringLiteral("TEMPO IMPOSTO : 00:01:00:00\nPENALITA' : 23"));
+        QCOMPARE(b.ricezione.schermo().sfondo, SfondoOnline::Arancio);
+        b.invia(TempoCP520("  :01:50.00"), 2);
+        // The last time, and one more in the same breath: it belongs to no test of the chain.
+        b.stampante.scrivi(TempoCP520("  :04:00.99") + TempoCP520("  :05:00.00"));
+        QTRY_COMPARE(b.chiusa.size(), 1);
+
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:23:00"));
+        QCOMPARE(tempo(s.equ, s.t2, "TPar"), QStringLiteral("00:01:23:00"));
+        QCOMPARE(tempo(s.equ, s.t2, "TArr"), QStringLiteral("00:01:50:00"));
+        QCOMPARE(tempo(s.equ, s.t3, "TPar"), QStringLiteral("00:01:50:00"));
+        QCOMPARE(tempo(s.equ, s.t3, "TArr"), QStringLiteral("00:04:00:00"));
+        QCOMPARE(tempo(s.equ, s.t4, "TPar"), QString());
+        QCOMPARE(tempo(s.equ, s.t4, "TArr"), QString());
+        QCOMPARE(b.ricezione.tempiRicevuti(), 3);
+        QCOMPARE(b.ricezione.penalitaTotali(), 36.0); // 23 + 3 + 10
+        QCOMPARE(b.ricezione.schermo().imp, QStringLiteral("PROVA TERMINATA"));
+        QCOMPARE(b.ricezione.schermo().tempo, QStringLiteral("PENALITA' TOTALI DELLA PROVA : 36"));
+        QCOMPARE(b.ricezione.schermo().sfondo, SfondoOnline::Ciano);
+        QVERIFY(!b.ricezione.schermo().arrestoVisibile);
+        QCOMPARE(b.ricezione.cronometro(), 0);
+        QTRY_COMPARE(b.frame().size(), 7);
+        QCOMPARE(b.frame(), (QStringList{Frame(""), Frame("PAR  7"), Frame("IN   7"),
+                                         Frame("    83"), Frame("    27"), Frame("   130"),
+                                         Frame("P   36")}));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // A start with a vehicle in the chain, or a time before any start: the red display, then
+    // the run closes; nothing is written for that impulse.
+    void erroriDiSequenza_data()
+    {
+        QTest::addColumn<QByteArray>("impulsi");
+        QTest::addColumn<QString>("messaggio");
+        QTest::addColumn<QString>("tparT1");
+        QTest::newRow("time before start")
+            << TempoCP520("  :01:00.00") << "RESET NON ESEGUITO" << "";
+        QTest::newRow("start with vehicle in the chain")
+            << PartenzaCP520() + PartenzaCP520() << "START CON VEICOLO IN PROVA" << "00:00:00:00";
+    }
+    void erroriDiSequenza()
+    {
+        QFETCH(QByteArray, impulsi);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, tparT1);
+        AmbienteTest env;
+        const Scena s = scena();
+        Banco b(s, ModelloCronometro::CP520);
+        QVERIFY(b.ricezione.avvia());
+        b.stampante.scrivi(impulsi);
+        QTRY_COMPARE(b.ricezione.schermo().tempo, messaggio);
+        QCOMPARE(b.ricezione.schermo().sfondo, SfondoOnline::Rosso);
+        QVERIFY(!b.ricezione.schermo().arrestoVisibile);
+        // Nothing arriving during the error display is written.
+        b.stampante.scrivi(PartenzaCP520() + TempoCP520("  :01:00.00"));
+        QTRY_COMPARE(b.chiusa.size(), 1);
+        QCOMPARE(tempo(s.equ, s.t1, "TPar"), tparT1);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QString());
+        QTRY_VERIFY(b.frame().contains(Frame("ERRORE")));
+    }
+
+    // Bytes that can never become an impulse show the wrong-datum display; the run goes on and
+    // takes the times that follow. A time field that is no time is such a datum, never stored.
+    void datoErrato()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Banco b(s, ModelloCronometro::CP520);
+        QVERIFY(b.ricezione.avvia());
+        b.stampante.scrivi(PartenzaCP520());
+        QTRY_COMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
+        b.stampante.scrivi("T rumore\r");
+        QTRY_COMPARE(b.ricezione.schermo().tempo, TestoDatoErrato);
+        QCOMPARE(b.ricezione.schermo().sfondo, SfondoOnline::Rosso);
+        b.stampante.scrivi(TempoCP520("  :0x:10.00"));
+        QTest::qWait(50);
+        QCOMPARE(b.ricezione.tempiRicevuti(), 0);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QString());
+        b.invia(TempoCP520("  :01:10.00"), 1);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:10:00"));
+        QCOMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
+        QCOMPARE(b.chiusa.size(), 0);
+    }
+
+    // A CP540 in chunks; a crew without homologation is cut and scored with the other set and
+    // capped with its own cap.
+    void cp540NonASI()
+    {
+        AmbienteTest env;
+        const Scena s = scena({{"ASIeNONASI", 1}, {"PrePANoASI", "CEN"}, {"PenUniPANoASI", 2},
+                               {"PenMaxAtt", 1}, {"PenMax", 1000}, {"PenMaxNoASI", 50}},
+                              {{"Omo", ""}});
+        Banco b(s, ModelloCronometro::CP540, false);
+        QVERIFY(b.ricezione.avvia());
+        const QByteArray impulsi = PartenzaCP540() + TempoCP540("  :01:00.12999");
+        for (qsizetype da = 0; da < impulsi.size(); da += 17) {
+            b.stampante.scrivi(impulsi.mid(da, 17));
+            QTest::qWait(5);
+        }
+        QTRY_COMPARE(b.ricezione.tempiRicevuti(), 1);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:00:12"));
+        QCOMPARE(tempo(s.equ, s.t2, "TPar"), QStringLiteral("00:01:00:12"));
+        QCOMPARE(b.ricezione.schermo().tempo,
+                 QStringLiteral("TEMPO IMPOSTO : 00:01:00:00\nPENALITA' : 24"));
+        b.invia(TempoCP540("  :02:00.12000"), 2); // 60 s against 30: 6000 points, capped
+        QCOMPARE(b.ricezione.schermo().tempo,
+                 QStringLiteral("TEMPO IMPOSTO : 00:00:30:00\nPENALITA' : 50"));
+        QTRY_VERIFY(b.frame().contains(Frame("  60.00")));
+    }
+
+    // The arrival and the start that goes with it are written together or not at all; a
+    // failure to write ends the run with the message, earlier times stay.
+    void scritturaFallita()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        db::esegui(QStringLiteral("CREATE TRIGGER blocco BEFORE UPDATE OF TPar ON Rilevamenti "
+                                  "WHEN NEW.IDPro_FK=%1 BEGIN SELECT RAISE(ABORT, 'bloccato'); END")
+                       .arg(s.t2));
+        Banco b(s, ModelloCronometro::CP520);
+        QVERIFY(b.ricezione.avvia());
+        b.stampante.scrivi(PartenzaCP520() + TempoCP520("  :01:05.00"));
+        QTRY_COMPARE(b.chiusa.size(), 1);
+        QCOMPARE(tempo(s.equ, s.t1, "TPar"), QStringLiteral("00:00:00:00"));
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QString());
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("ATTENZIONE!"));
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QStringLiteral("E' Stato Ricevuto un Dato Errato.\r\nLa Ricezione Sarà "
+                                "Interrotta.\r\nVerificare i Cavi di Collegamento e le "
+                                "Impostazioni del TAG CP520."));
+    }
+
+    // A crew without a record of a chain test gets one: the time is not lost.
+    void recordMancante()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        db::esegui(QStringLiteral("DELETE FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?"),
+                   {s.equ, s.t2});
+        Banco b(s, ModelloCronometro::CP520);
+        QVERIFY(b.ricezione.avvia());
+        b.stampante.scrivi(PartenzaCP520());
+        QTRY_COMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
+        b.invia(TempoCP520("  :01:05.00"), 1);
+        QCOMPARE(tempo(s.equ, s.t2, "TPar"), QStringLiteral("00:01:05:00"));
+        QCOMPARE(fixture::conta(QStringLiteral("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=? "
+                                               "AND IDPro_FK=?"),
+                                {s.equ, s.t2}),
+                 1);
+    }
+
+    // A scoreboard that cannot be opened is left alone; the times keep coming. The user's stop
+    // keeps what was written.
+    void tabelloneGuastoEArresto()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        PseudoTerminale stampante;
+        RicezioneOnline r(CorsaOnline{ModelloCronometro::CP520, CatenePA().front(), s.equ, "7",
+                                      "7", true, LeggiParametri(s.idMan)},
+                          LineaSuDispositivo(stampante.percorso(), VelocitaCronometro),
+                          LineaSuDispositivo(env.percorso("nessuna"), VelocitaTabellone), Rapidi);
+        QSignalSpy chiusa(&r, &RicezioneOnline::chiusa);
+        QVERIFY(r.avvia());
+        stampante.scrivi(PartenzaCP520() + TempoCP520("  :01:05.00"));
+        QTRY_COMPARE(r.tempiRicevuti(), 1);
+        QTRY_VERIFY(r.cronometro() > 0);
+        r.arresta();
+        QCOMPARE(chiusa.size(), 1);
+        QCOMPARE(r.cronometro(), 0);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:05:00"));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    void lineaNonDisponibile()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        RicezioneOnline r(CorsaOnline{ModelloCronometro::CP520, CatenePA().front(), s.equ, "7",
+                                      "7", true, LeggiParametri(s.idMan)},
+                          LineaSuDispositivo(env.percorso("nessuna"), VelocitaCronometro), {},
+                          Rapidi);
+        QSignalSpy chiusa(&r, &RicezioneOnline::chiusa);
+        QVERIFY(!r.avvia());
+        QCOMPARE(chiusa.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Errore"));
+        QVERIFY(env.messaggi.ultimo().testo.startsWith(QStringLiteral("Errore n. : ")));
+    }
+};
+
+TARVO_TEST_MAIN(TestRicezioneOnline)
+#include "tst_ricezione_online.moc"
