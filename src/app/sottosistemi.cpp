@@ -1,6 +1,7 @@
 #include "app/sottosistemi.h"
 
 #include "event_setup/registra_finestre.h"
+#include "exchange/registra_finestre.h"
 #include "offline/registra_finestre.h"
 #include "publishing/pubblicazione.h"
 #include "publishing/registra_finestre.h"
@@ -17,6 +18,7 @@ void RegistraSottosistemi()
     RegistraFinestreOffline();
     RegistraComandiReport();
     RegistraFinestrePubblicazione();
+    RegistraFinestreScambio();
     // The published site carries the score cards that the reports build.
     ImpostaCostruzioneSchede([] { return PopolaSchede({}); });
 }

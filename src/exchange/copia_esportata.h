@@ -1,0 +1,73 @@
+#pragma once
+// An exported copy of another installation's database ("tarvo.txt") is never opened where it
+// lies: it is copied to the working copy "temp.mdb" of the program folder, which is opened
+// read-only as the connection "ConnImportazione". The imports read it only through here.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+inline constexpr const char *NomeFileEsportato = "tarvo.txt";
+inline constexpr const char *NomeCopiaLavoro = "temp.mdb";
+inline constexpr const char *NomeConnImportazione = "ConnImportazione";
+
+// PercorsoDati joined with "temp.mdb".
+QString FileCopiaLavoro();
+// Removes the working copy when there is one; false when it is there and cannot be removed.
+bool EliminaCopiaLavoro();
+
+// A copy the imports cannot use: not a database, a table or column missing, a file that cannot
+// be copied. The text is meant for the user.
+class CopiaNonValida : public std::runtime_error {
+public:
+    explicit CopiaNonValida(const QString &testo);
+    const QString &testo() const { return testo_; }
+
+private:
+    QString testo_;
+};
+
+struct ManifestazioneEsportata {
+    qint32 id = 0; // the key in the copy: meaningless in the live database
+    QString nome;
+    QString date; // "first day - last day", or the one that is there
+};
+
+struct ProvaEsportata {
+    qint32 id = 0;
+    QString nome, tipo, data, tempo;
+    bool concatenata = false;
+};
+
+class CopiaEsportata {
+public:
+    // Replaces the working copy with a fresh copy of fileImportazione and opens it. Throws
+    // CopiaNonValida when the file cannot be copied, is no database or lacks one of the tables
+    // every event database has; the working copy is closed again then.
+    explicit CopiaEsportata(const QString &fileImportazione);
+    ~CopiaEsportata();
+    CopiaEsportata(const CopiaEsportata &) = delete;
+    CopiaEsportata &operator=(const CopiaEsportata &) = delete;
+
+    // Closes the connection; the working copy stays on disk.
+    void chiudi();
+    bool aperta() const;
+    QSqlDatabase conn() const;
+
+    // Older copies lack later tables and columns: names are compared without regard to case.
+    bool haTabella(const QString &tabella) const;
+    bool haColonna(const QString &tabella, const QString &colonna) const;
+    // Throws CopiaNonValida naming what is missing.
+    void richiediColonna(const QString &tabella, const QString &colonna) const;
+
+    // The copy's events, newest key first.
+    QList<ManifestazioneEsportata> manifestazioni() const;
+    // The tests of one of the copy's events in running order.
+    QList<ProvaEsportata> prove(qint32 idMan) const;
+
+private:
+    QStringList colonne(const QString &tabella) const;
+    bool aperta_ = false;
+};

@@ -1,0 +1,70 @@
+#include "exchange/frmRiorganizzazioneArchivi.h"
+
+#include "exchange/riorganizzazione.h"
+#include "platform/cursore.h"
+#include "platform/messaggi.h"
+#include "shell/db.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmRiorganizzazioneArchivi::frmRiorganizzazioneArchivi(QWidget *genitore) : QDialog(genitore)
+{
+    setObjectName(QStringLiteral("frmRiorganizzazioneArchivi"));
+    setWindowTitle(QStringLiteral("Riorganizzazione Archivi in Corso. Attendere Prego..."));
+    auto *Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    auto *righe = new QVBoxLayout(Frame1);
+    for (auto [etichetta, nome] : {std::pair{&lblMan, "lblMan"}, std::pair{&lblEqu, "lblEqu"},
+                                   std::pair{&lblPro, "lblPro"}, std::pair{&lblRil, "lblRil"}}) {
+        *etichetta = new QLabel(Frame1);
+        (*etichetta)->setObjectName(QLatin1String(nome));
+        (*etichetta)->setMinimumWidth(360);
+        righe->addWidget(*etichetta);
+    }
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(Frame1);
+}
+
+void frmRiorganizzazioneArchivi::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (avviata_) return;
+    avviata_ = true;
+    QTimer::singleShot(0, this, [this] { RiorganizzaArchivi(); });
+}
+
+void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
+{
+    bool riuscita = false;
+    {
+        CursoreAttesa cursore;
+        try {
+            // The work is a few statements per event: the event is the progress worth showing.
+            ::RiorganizzaArchivi([this](const QString &nome) {
+                lblMan->setText(nome);
+                lblMan->repaint();
+            });
+            riuscita = true;
+        } catch (const db::Errore &e) {
+            cursore.rilascia();
+            hide();
+            Messaggio(Icona::Critico, QStringLiteral("Riorganizzazione Archivi"),
+                      TestoErrore(e.numero(), e.descrizione()));
+        }
+    }
+    hide();
+    if (riuscita)
+        Messaggio(Icona::Informazione, QStringLiteral("Riorganizzazione OK"),
+                  QStringLiteral("Riorganizzazione Effettuata Corretttamente."));
+    chiudibile_ = true;
+    done(riuscita ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void frmRiorganizzazioneArchivi::done(int risultato)
+{
+    // Only the run's own end closes the window.
+    if (chiudibile_) QDialog::done(risultato);
+}

@@ -1,0 +1,51 @@
+#include "exchange/riorganizzazione.h"
+
+#include "shell/database.h"
+#include "shell/db.h"
+
+namespace {
+
+// A time made of blanks only is no time, for keeping a record as for deleting one.
+const char *const conTempo =
+    "(trim(ifnull(r.TPar,''))<>'' OR trim(ifnull(r.TArr,''))<>'')";
+
+} // namespace
+
+EsitoRiorganizzazione RiorganizzaArchivi(const std::function<void(const QString &)> &avanzamento)
+{
+    EsitoRiorganizzazione esito;
+    {
+        db::Transazione t;
+        // A crew's records whose test is not one of its own event's (another event's, or gone).
+        db::Istruzione estranei(QStringLiteral(
+            "DELETE FROM Rilevamenti WHERE IDEqu_FK IN (SELECT IDEqu FROM Equipaggi WHERE "
+            "IDMan_FK=?) AND NOT EXISTS (SELECT 1 FROM Prove WHERE Prove.IDPro=Rilevamenti.IDPro_FK "
+            "AND Prove.IDMan_FK=?)"));
+        // All but one record of each test and crew: the first with a time, else the first.
+        db::Istruzione doppi(
+            QStringLiteral("DELETE FROM Rilevamenti WHERE IDRil IN (SELECT IDRil FROM (SELECT r.IDRil, "
+                           "row_number() OVER (PARTITION BY r.IDPro_FK, r.IDEqu_FK ORDER BY %1 DESC, "
+                           "r.IDRil) AS n FROM Rilevamenti r INNER JOIN Equipaggi e ON "
+                           "e.IDEqu=r.IDEqu_FK WHERE e.IDMan_FK=?) WHERE n>1)")
+                .arg(QLatin1String(conTempo)));
+        db::Istruzione mancanti(QStringLiteral(
+            "INSERT INTO Rilevamenti (IDPro_FK, IDEqu_FK, TPar, TArr) SELECT p.IDPro, e.IDEqu, '', "
+            "'' FROM Equipaggi e INNER JOIN Prove p ON p.IDMan_FK=e.IDMan_FK WHERE e.IDMan_FK=? AND "
+            "NOT EXISTS (SELECT 1 FROM Rilevamenti r WHERE r.IDPro_FK=p.IDPro AND "
+            "r.IDEqu_FK=e.IDEqu) ORDER BY e.Num, e.IDEqu, p.IDPro"));
+
+        QList<std::pair<QVariant, QString>> eventi;
+        QSqlQuery q = db::esegui(QStringLiteral("SELECT IDMan, Nom FROM Manifestazioni ORDER BY IDMan"));
+        while (q.next()) eventi.append({q.value(0), q.value(1).toString()});
+        q.finish();
+        for (const auto &[idMan, nome] : eventi) {
+            if (avanzamento) avanzamento(nome);
+            esito.eliminati += estranei.esegui({idMan, idMan}).numRowsAffected();
+            esito.eliminati += doppi.esegui({idMan}).numRowsAffected();
+            esito.aggiunti += mancanti.esegui({idMan}).numRowsAffected();
+        }
+        t.commit();
+    }
+    RiapriDatabase();
+    return esito;
+}

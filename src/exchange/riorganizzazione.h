@@ -1,0 +1,18 @@
+#pragma once
+// The reorganisation of the timing archive, over every event: each crew keeps one timing record
+// for each test of its own event. Records of a crew that point to a test of another event, or to
+// a test that no longer exists, go; a missing record is added blank; several records of one test
+// and crew become one, the first that holds a time (else the first). Records of crews that no
+// longer exist, and crews of events that no longer exist, are left as they are.
+
+#include <QString>
+#include <functional>
+
+struct EsitoRiorganizzazione {
+    int eliminati = 0;
+    int aggiunti = 0;
+};
+
+// One transaction over the whole archive (a failure changes nothing), then the connections are
+// closed and reopened. avanzamento gets each event's name as its turn comes. Throws db::Errore.
+EsitoRiorganizzazione RiorganizzaArchivi(const std::function<void(const QString &)> &avanzamento = {});

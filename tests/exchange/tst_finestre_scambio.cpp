@@ -1,0 +1,279 @@
+#include "../shell/modali.h"
+#include "archivi_prova.h"
+#include "exchange/copia_esportata.h"
+#include "exchange/frmImportazione.h"
+#include "exchange/registra_finestre.h"
+#include "exchange/scelta_file.h"
+#include "shell/comandi.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/finestre.h"
+#include "shell/manifestazione.h"
+#include "support/costruttore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The file dialogs answer from a list of paths, then with a cancel.
+void sceglie(const QStringList &percorsi)
+{
+    static QStringList coda;
+    coda = percorsi;
+    ImpostaSceltaFile([](QWidget *, DialogoFile, const QString &, const QString &nome) {
+        Q_ASSERT(nome == QLatin1String("tarvo.txt"));
+        return coda.isEmpty() ? QString() : coda.takeFirst();
+    });
+}
+
+int conta(const QString &sql, const QVariantList &valori = {}) { return fixture::conta(sql, valori); }
+
+QStringList testi(const RegistroMessaggi &m)
+{
+    QStringList t;
+    for (const Box &b : m.boxes) t << b.titolo + QStringLiteral(": ") + b.testo;
+    return t;
+}
+
+template <class T> T *figlio(QWidget *w, const char *nome)
+{
+    return w->findChild<T *>(QLatin1String(nome));
+}
+
+void premi(QWidget *w, const char *nome) { figlio<QPushButton>(w, nome)->click(); }
+
+// Waits for the window's working copy to be listed.
+QTreeWidget *elenco(QWidget *w, const char *nome = "lstMan")
+{
+    auto *lista = figlio<QTreeWidget>(w, nome);
+    if (!QTest::qWaitFor([lista] { return lista->topLevelItemCount() > 0; }, 2000))
+        qWarning("%s stayed empty", nome);
+    return lista;
+}
+
+} // namespace
+
+class TestFinestreScambio : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegistraFinestreScambio(); }
+    void cleanup() { ImpostaSceltaFile({}); }
+
+    // The export keeps its fixed name, asks before replacing a copy, and says where it wrote.
+    void esportazione()
+    {
+        AmbienteTest env;
+        fixture::manifestazione({{"Nom", "Esportata"}});
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("TARVO.TXT"));
+        sceglie({dir.filePath(QStringLiteral("copia.db")), file});
+        EseguiComando(QStringLiteral("mnuEsporta"), nullptr);
+        QCOMPARE(testi(env.messaggi),
+                 (QStringList{QStringLiteral("Impossibile Esportare: Non E' Consentito Cambiare il "
+                                             "Nome del File"),
+                              QStringLiteral("Esportazione OK: Esportazione Effettuata in ") +
+                                  QDir::toNativeSeparators(file)}));
+        QVERIFY(Conn().isOpen());
+        QCOMPARE(CopiaEsportata(file).manifestazioni().value(0).nome, QStringLiteral("Esportata"));
+
+        // No keeps the old copy; Yes replaces it.
+        fixture::manifestazione({{"Nom", "Seconda"}});
+        env.messaggi.svuota();
+        sceglie({file});
+        EseguiComando(QStringLiteral("mnuEsporta"), nullptr);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Sovrascrittura File"));
+        QCOMPARE(CopiaEsportata(file).manifestazioni().size(), 1);
+        env.messaggi.rispondi(Risposta::Si);
+        sceglie({file});
+        EseguiComando(QStringLiteral("mnuEsporta"), nullptr);
+        QCOMPARE(CopiaEsportata(file).manifestazioni().size(), 2);
+
+        // A copy that cannot be written is said so, and the database is open again.
+        env.messaggi.svuota();
+        sceglie({dir.filePath(QStringLiteral("manca/tarvo.txt"))});
+        EseguiComando(QStringLiteral("mnuEsporta"), nullptr);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Esportare"));
+        QVERIFY(Conn().isOpen());
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Manifestazioni")), 2);
+
+        // A cancelled dialog ends the command.
+        env.messaggi.svuota();
+        sceglie({});
+        EseguiComando(QStringLiteral("mnuEsporta"), nullptr);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // The import's file choice: the fixed name again and again, a missing file ends it.
+    void sceltaCopia()
+    {
+        AmbienteTest env;
+        QTemporaryDir dir;
+        sceglie({dir.filePath(QStringLiteral("tarvo.csv")), dir.filePath(QStringLiteral("tarvo.txt"))});
+        EseguiComando(QStringLiteral("mnuImporta"), nullptr);
+        QCOMPARE(testi(env.messaggi),
+                 (QStringList{QStringLiteral("Impossibile Importare: Selezionare un File Esportato "
+                                             "da Tarvo (tarvo.txt)"),
+                              QStringLiteral("Impossibile Importare: Il File da Importare Non "
+                                             "\u00E8 Stato Trovato")}));
+
+        // Tests go into the current event: none, no dialog.
+        env.messaggi.svuota();
+        EseguiComando(QStringLiteral("mnuImportazioneProve"), nullptr);
+        QCOMPARE(testi(env.messaggi), QStringList{QStringLiteral("Impossibile Generare la "
+                                                                 "Classsifica: Nessuna "
+                                                                 "Manifestazione Attiva")});
+    }
+
+    // Nothing ticked is refused; "Seleziona Tutte" and "Importa" bring every event over, the
+    // working copy goes and the window closes.
+    void importazioneDati()
+    {
+        AmbienteTest env;
+        QTemporaryDir dir;
+        CreaManifestazioneSorgente();
+        const QString file = EsportaIn(dir.path());
+        RicominciaArchivio(env);
+        sceglie({file});
+        QStringList righe;
+        bool rimastaAperta = false;
+        QuandoAppare(QStringLiteral("frmImportazione"), [&](QWidget *w) {
+            QTreeWidget *lista = elenco(w);
+            for (int i = 0; i < lista->topLevelItemCount(); ++i)
+                righe << lista->topLevelItem(i)->text(0) + QLatin1Char('/') +
+                             lista->topLevelItem(i)->text(1);
+            premi(w, "cmdImporta");
+            rimastaAperta = w->isVisible() && lista->isVisible();
+            premi(w, "cmdTutte");
+            premi(w, "cmdImporta");
+        });
+        EseguiComando(QStringLiteral("mnuImporta"), nullptr);
+        QCOMPARE(righe, (QStringList{QStringLiteral("Altra/01/06/2024 - 02/06/2024"),
+                                     QStringLiteral("Coppa Sorgente/01/06/2024 - 02/06/2024")}));
+        QVERIFY(rimastaAperta);
+        QCOMPARE(testi(env.messaggi),
+                 (QStringList{QStringLiteral("Impossibile Importare: Nessuna Manifestazione "
+                                             "Selezionata Da Importare"),
+                              QStringLiteral("Importazione: Importazione Effettuata")}));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Manifestazioni")), 3);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi")), 7);
+        QVERIFY(!QFile::exists(FileCopiaLavoro()));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
+    }
+
+    // "Annulla" writes nothing and leaves the working copy; a copy that is no event database is
+    // refused and the window closes.
+    void annullaERifiuto()
+    {
+        AmbienteTest env;
+        QTemporaryDir dir;
+        fixture::manifestazione();
+        const QString file = EsportaIn(dir.path());
+        sceglie({file});
+        QuandoAppare(QStringLiteral("frmImportazione"), [](QWidget *w) {
+            elenco(w);
+            premi(w, "cmdAnnulla");
+        });
+        EseguiComando(QStringLiteral("mnuImporta"), nullptr);
+        QVERIFY(QFile::exists(FileCopiaLavoro()));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Manifestazioni")), 1);
+        QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
+
+        const QString finto = dir.filePath(QStringLiteral("altro/tarvo.txt"));
+        QDir().mkpath(QFileInfo(finto).path());
+        QFile f(finto);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("non sono un archivio");
+        f.close();
+        sceglie({finto});
+        ApriFinestraRegistrata(QStringLiteral("frmImportazione"), nullptr,
+                               {{QStringLiteral("FileImportazione"), finto}});
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Importare"));
+        QVERIFY(env.messaggi.ultimo().testo.startsWith(
+            QStringLiteral("Il File Selezionato Non \u00E8 un Archivio Esportato da Tarvo")));
+    }
+
+    // While a run is under way only the program closes the window.
+    void chiusuraRifiutata()
+    {
+        AmbienteTest env;
+        frmImportazione f;
+        f.ImportazioneInCorso = true;
+        f.show();
+        f.reject();
+        QVERIFY(f.isVisible());
+        f.ImportazioneInCorso = false;
+        f.reject();
+        QVERIFY(!f.isVisible());
+    }
+
+    // The newest event's tests are listed at once; the ticked ones come into the current event.
+    void importazioneProve()
+    {
+        AmbienteTest env;
+        QTemporaryDir dir;
+        const qint32 vecchia = fixture::manifestazione({{"Nom", "Vecchia"}});
+        fixture::prova(vecchia, {{"Nom", "V1"}});
+        const qint32 nuova = fixture::manifestazione({{"Nom", "Nuova"}});
+        fixture::prova(nuova, {{"Nom", "N1"}, {"Tip", "PM"}});
+        fixture::prova(nuova, {{"Nom", "N2"}, {"ConA", 1}});
+        fixture::equipaggio(nuova, {{"Num", 7}});
+        const QString file = EsportaIn(dir.path());
+        RicominciaArchivio(env);
+        const qint32 corrente = fixture::manifestazione({{"Nom", "Corrente"}});
+        fixture::equipaggio(corrente, {{"Num", 7}});
+        ImpostaManifestazioneCorrente(corrente);
+
+        sceglie({file});
+        QStringList prove;
+        QuandoAppare(QStringLiteral("frmImportazioneProve"), [&](QWidget *w) {
+            QTreeWidget *lista = elenco(w, "lstPro");
+            for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+                QStringList colonne;
+                for (int c = 0; c < 5; ++c) colonne << lista->topLevelItem(i)->text(c);
+                prove << colonne.join(QLatin1Char('|'));
+            }
+            lista->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            premi(w, "cmdImporta");
+        });
+        EseguiComando(QStringLiteral("mnuImportazioneProve"), nullptr);
+        QCOMPARE(prove, (QStringList{QStringLiteral("N1|PM|01/06/2024|00:01:00|NO"),
+                                     QStringLiteral("N2|PA|01/06/2024|00:01:00|SI")}));
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Importazione Effettuata"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prove p INNER JOIN Rilevamenti r ON "
+                                      "r.IDPro_FK=p.IDPro WHERE p.IDMan_FK=? AND p.Nom='N2' AND "
+                                      "p.Svo=1 AND p.ConA=0"),
+                       {corrente}),
+                 1);
+        QVERIFY(!QFile::exists(FileCopiaLavoro()));
+    }
+
+    // The reorganisation asks first; on Yes it runs, tells and closes.
+    void riorganizzazione()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        const qint32 idPro = fixture::prova(idMan);
+        const qint32 idEqu = fixture::equipaggio(idMan);
+        fixture::inserisci(QStringLiteral("Rilevamenti"), {{"IDPro_FK", idPro}, {"IDEqu_FK", idEqu}});
+        EseguiComando(QStringLiteral("mnuRiorganizzaArchivi"), nullptr);
+        QCOMPARE(testi(env.messaggi),
+                 QStringList{QStringLiteral("Riorganizzazione Archivi: La Riorganizzazione Pu\u00F2 "
+                                            "Impiegare Diverso Tempo.\r\nConfermare l'Operazione ?")});
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti")), 2);
+
+        env.messaggi.svuota();
+        env.messaggi.rispondi(Risposta::Si);
+        EseguiComando(QStringLiteral("mnuRiorganizzaArchivi"), nullptr);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Riorganizzazione OK"));
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QStringLiteral("Riorganizzazione Effettuata Corretttamente."));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti")), 1);
+    }
+};
+
+TARVO_TEST_MAIN(TestFinestreScambio)
+#include "tst_finestre_scambio.moc"

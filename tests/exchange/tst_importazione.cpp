@@ -1,0 +1,327 @@
+#include "archivi_prova.h"
+#include "exchange/copia_esportata.h"
+#include "exchange/importazione.h"
+#include "shell/database.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/costruttore.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+int conta(const QString &sql, const QVariantList &valori = {}) { return fixture::conta(sql, valori); }
+
+// Every row of every table the imports write, to show that a failed import wrote nothing.
+QList<int> conteggi()
+{
+    QList<int> n;
+    for (const char *t : {"Manifestazioni", "Raggruppamenti", "Squadre", "Equipaggi", "Prove",
+                          "Rilevamenti", "Prezzi", "Incassi"})
+        n << conta(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t)));
+    return n;
+}
+
+QVariant campo(const QString &sql, const QVariantList &valori) { return db::valore(sql, valori); }
+
+// The statements of a copy written before additional penalties, the second parameter set's time
+// controls, the later event settings, mobile numbers, teams and prices existed. Column names in
+// other letter cases than today's, as older files may have them.
+QStringList archivioVecchio(double penFR, double penFRNoASI, int asiENonAsi)
+{
+    return {
+        QStringLiteral("CREATE TABLE Manifestazioni (IDMan INTEGER PRIMARY KEY, Nom TEXT, Clu TEXT, "
+                       "Loc TEXT, DaDat TEXT, ADat TEXT, DatVer TEXT, FatAnn INTEGER, PrePA TEXT, "
+                       "PrePM TEXT, PenUniPA REAL, PenUniPM REAL, PenMaxAtt INTEGER, PenMax REAL, "
+                       "ASIeNONASI INTEGER, PrePANoASI TEXT, PrePMNoASI TEXT, PenUniPANoASI REAL, "
+                       "PenUniPMNoASI REAL, PenMaxNoASI REAL, PENFR REAL, PenFrNoAsi REAL)"),
+        QStringLiteral("CREATE TABLE Raggruppamenti (IDGru INTEGER PRIMARY KEY, IDMan_FK INTEGER, "
+                       "Nom TEXT, Fat REAL)"),
+        QStringLiteral("CREATE TABLE Prove (IDPro INTEGER PRIMARY KEY, IDMan_FK INTEGER, Nom TEXT, "
+                       "Loc TEXT, Tem TEXT, Dat TEXT, Tip TEXT, ConA INTEGER, Svo INTEGER)"),
+        QStringLiteral("CREATE TABLE Equipaggi (IDEqu INTEGER PRIMARY KEY, IDMan_FK INTEGER, "
+                       "IDGru_FK INTEGER, IDSqu_FK INTEGER, Num INTEGER, Cog TEXT, Nom TEXT, "
+                       "DatNas TEXT, Ses TEXT, Ind TEXT, cap TEXT, Cit TEXT, Pro TEXT, Tel TEXT, "
+                       "Fax TEXT, Ema TEXT, Pat TEXT, RilDa TEXT, ScaPat TEXT, Tes TEXT, Clu TEXT, "
+                       "Mar TEXT, Mod TEXT, Ann INTEGER, Cil INTEGER, Tar TEXT, Omo TEXT, Com TEXT, "
+                       "Pol TEXT, ScaPol TEXT, \"Not\" TEXT, CogNav TEXT, NomNav TEXT, SesNav TEXT, "
+                       "Esc INTEGER, MotEsc TEXT)"),
+        QStringLiteral("CREATE TABLE Rilevamenti (IDRil INTEGER PRIMARY KEY, IDPro_FK INTEGER, "
+                       "IDEqu_FK INTEGER, TPar TEXT, TArr TEXT, fr INTEGER)"),
+        QStringLiteral("INSERT INTO Manifestazioni VALUES (7, 'Vecchia', 'Club', 'Asti', "
+                       "'01/05/2010', '02/05/2010', NULL, 1, 'SEC', 'CEN', 1, 2, 0, 0, %1, 'MIN', "
+                       "'SEC', 1, 1, 0, %2, %3)")
+            .arg(asiENonAsi)
+            .arg(penFR)
+            .arg(penFRNoASI),
+        QStringLiteral("INSERT INTO Raggruppamenti VALUES (3, 7, 'Anteguerra', 1.5)"),
+        QStringLiteral("INSERT INTO Prove VALUES (11, 7, 'PA1', 'Piazza', '00:01:00', "
+                       "'01/05/2010', 'PA', 0, 0)"),
+        QStringLiteral("INSERT INTO Equipaggi (IDEqu, IDMan_FK, IDGru_FK, IDSqu_FK, Num, Cog, Omo, "
+                       "Ann) VALUES (21, 7, 3, 4, 1, 'Asi', '555', 1930), (22, 7, 0, 0, 2, "
+                       "'NonAsi', '  ', 1960), (23, 7, 0, NULL, 3, 'Senza', NULL, 1961)"),
+        QStringLiteral("INSERT INTO Rilevamenti VALUES (31, 11, 21, '10:00:00:00', "
+                       "'10:01:00:00', 3), (32, 11, 22, '10:02:00:00', '10:03:00:00', 3), "
+                       "(33, 11, 23, '', '', NULL)"),
+    };
+}
+
+} // namespace
+
+class TestImportazione : public QObject {
+    Q_OBJECT
+private slots:
+    // The copied event says, key for name, what the copy's event said: groups, crews with their
+    // groups and teams, tests and their chaining, timing records, price items and fees.
+    void manifestazioneCompleta()
+    {
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const qint32 sorgente = CreaManifestazioneSorgente();
+        const QStringList attesa = DescriviManifestazione(sorgente);
+        const QString file = EsportaIn(altrove.path());
+        RicominciaArchivio(env);
+        ImpostaManifestazioneCorrente(1);
+
+        CopiaEsportata copia(file);
+        QList<FaseImportazione> fasi;
+        const QList<qint32> nuove = ImportaManifestazioni(
+            copia, {sorgente}, [&](FaseImportazione f, const QString &) { fasi << f; });
+        QCOMPARE(nuove.size(), 1);
+        QVERIFY(nuove[0] != sorgente);
+        QCOMPARE(DescriviManifestazione(nuove[0]), attesa);
+        QCOMPARE(IDManCorrente, 1);
+        QVERIFY(fasi.contains(FaseImportazione::Quote));
+
+        const QVariantList man{nuove[0]};
+        // Every test is done; the crew with a foreign group keeps its times without a group.
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prove WHERE IDMan_FK=? AND Svo=1"), man), 4);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=? AND Num=5 "
+                                      "AND IDGru_FK=0"), man), 1);
+        // Crews of one team share one team row; a team without crews does not come.
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Squadre WHERE IDMan_FK=?"), man), 2);
+        QCOMPARE(conta(QStringLiteral("SELECT count(DISTINCT IDSqu_FK) FROM Equipaggi WHERE "
+                                      "IDMan_FK=? AND Num IN (1,3)"), man), 1);
+        // The other event's crew of the same number paid 7: not a fee of this event.
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Incassi i INNER JOIN Prezzi p ON "
+                                      "p.IDPre=i.IDPre_FK WHERE p.IDMan_FK=?"), man), 4);
+        // Every reference lands in the new event.
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti r INNER JOIN Equipaggi e ON "
+                                      "e.IDEqu=r.IDEqu_FK INNER JOIN Prove p ON p.IDPro=r.IDPro_FK "
+                                      "WHERE e.IDMan_FK=? AND p.IDMan_FK=?"),
+                       {nuove[0], nuove[0]}),
+                 conta(QStringLiteral("SELECT count(*) FROM Rilevamenti r INNER JOIN Equipaggi e ON "
+                                      "e.IDEqu=r.IDEqu_FK WHERE e.IDMan_FK=?"), man));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti r INNER JOIN Equipaggi e ON "
+                                      "e.IDEqu=r.IDEqu_FK WHERE e.IDMan_FK=?"), man), 19);
+    }
+
+    // Events come in the order asked, each a new event even when one of that name exists.
+    void piuManifestazioniInOrdine()
+    {
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const qint32 prima = fixture::manifestazione({{"Nom", "Prima"}});
+        const qint32 seconda = fixture::manifestazione({{"Nom", "Seconda"}});
+        fixture::manifestazione({{"Nom", "Non Scelta"}});
+        const QString file = EsportaIn(altrove.path());
+
+        CopiaEsportata copia(file);
+        QCOMPARE(copia.manifestazioni().size(), 3);
+        QCOMPARE(copia.manifestazioni().first().nome, QStringLiteral("Non Scelta"));
+        const QList<qint32> nuove = ImportaManifestazioni(copia, {seconda, prima});
+        QCOMPARE(nuove.size(), 2);
+        QVERIFY(nuove[0] < nuove[1]);
+        QCOMPARE(campo(QStringLiteral("SELECT Nom FROM Manifestazioni WHERE IDMan=?"), {nuove[0]}),
+                 QVariant(QStringLiteral("Seconda")));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Manifestazioni WHERE Nom='Prima'")), 2);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Manifestazioni")), 5);
+    }
+
+    // An older copy: missing settings get what an event without them meant, the groups no year
+    // range, crews an empty mobile number and no team, and the count FR of each record becomes
+    // an additional penalty at the ASI or non-ASI factor of the event.
+    void copiaVecchia_data()
+    {
+        QTest::addColumn<double>("penFR");
+        QTest::addColumn<double>("penFRNoASI");
+        QTest::addColumn<int>("asiENonAsi");
+        QTest::addColumn<double>("penASI");
+        QTest::addColumn<double>("penNonASI");
+        QTest::newRow("two factors") << 10.0 << 20.0 << 1 << 30.0 << 60.0;
+        QTest::newRow("one set of parameters") << 10.0 << 20.0 << 0 << 30.0 << 30.0;
+        QTest::newRow("halves to even") << 2.5 << 3.5 << 1 << 6.0 << 12.0;
+    }
+    void copiaVecchia()
+    {
+        QFETCH(double, penFR);
+        QFETCH(double, penFRNoASI);
+        QFETCH(int, asiENonAsi);
+        QFETCH(double, penASI);
+        QFETCH(double, penNonASI);
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const QString file = altrove.filePath(QStringLiteral("tarvo.txt"));
+        CreaArchivio(file, archivioVecchio(penFR, penFRNoASI, asiENonAsi));
+
+        CopiaEsportata copia(file);
+        const qint32 idMan = ImportaManifestazioni(copia, {7}).value(0);
+        QVERIFY(idMan > 0);
+        QSqlQuery m = db::esegui(QStringLiteral("SELECT PreCO, PenUniCO, PreCONoASI, PenUniCONoASI, "
+                                                "TipoCO, FatNoASI, NumFatNoASI, AutoEsc, RagAuto, "
+                                                "PenProNonSvo, NumPenProNonSvo, DatVer, PrePM "
+                                                "FROM Manifestazioni WHERE IDMan=?"),
+                                 {idMan});
+        QVERIFY(m.next());
+        const QVariantList attesi{QStringLiteral("MIN"), 0.0, QStringLiteral("MIN"), 0.0,
+                                  QStringLiteral("PAR"), 0, 0.0, 0, 0, 0, 0, QVariant(),
+                                  QStringLiteral("CEN")};
+        for (int i = 0; i < attesi.size(); ++i) {
+            QCOMPARE(m.value(i).isNull(), attesi[i].isNull());
+            if (!attesi[i].isNull()) QCOMPARE(m.value(i).toString(), attesi[i].toString());
+        }
+        QCOMPARE(campo(QStringLiteral("SELECT count(*) FROM Raggruppamenti WHERE IDMan_FK=? AND "
+                                      "DAAnn IS NULL AND AAnn IS NULL"), {idMan}).toInt(), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=? AND Cel='' "
+                                      "AND IDSqu_FK=0"), {idMan}), 3);
+        QSqlQuery r = db::esegui(QStringLiteral("SELECT e.Num, r.PenAgg, r.DesPenAgg FROM Rilevamenti r "
+                                                "INNER JOIN Equipaggi e ON e.IDEqu=r.IDEqu_FK WHERE "
+                                                "e.IDMan_FK=? ORDER BY e.Num"),
+                                 {idMan});
+        QList<QVariant> penalita;
+        while (r.next()) {
+            QVERIFY(r.value(2).isNull());
+            penalita << r.value(1);
+        }
+        QCOMPARE(penalita.size(), 3);
+        QCOMPARE(penalita[0].toDouble(), penASI);
+        QCOMPARE(penalita[1].toDouble(), penNonASI);
+        QVERIFY(penalita[2].isNull());
+    }
+
+    // A failure halfway leaves the live database exactly as it was.
+    void fallimentoNonLasciaNulla()
+    {
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const qint32 sorgente = CreaManifestazioneSorgente();
+        const QString file = EsportaIn(altrove.path());
+        // The fees are written last: the live database refuses them.
+        db::esegui(QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON Incassi BEGIN "
+                                  "SELECT RAISE(ABORT, 'disco pieno'); END"));
+        const QList<int> prima = conteggi();
+        CopiaEsportata copia(file);
+        try {
+            ImportaManifestazioni(copia, {sorgente});
+            QFAIL("the import went through");
+        } catch (const db::Errore &e) {
+            QVERIFY(e.descrizione().contains(QStringLiteral("disco pieno")));
+        }
+        QCOMPARE(conteggi(), prima);
+    }
+
+    // A copy that is no event database, or lacks what every copy has, is refused by name and
+    // nothing is written.
+    void copiaRifiutata_data()
+    {
+        QTest::addColumn<QStringList>("istruzioni");
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("allApertura");
+        const QString nonArchivio = QStringLiteral("Non \u00E8 un Archivio Esportato da Tarvo");
+        QTest::newRow("text file") << QStringList() << QByteArray("Manifestazioni;Coppa\r\n")
+                                   << nonArchivio << true;
+        QTest::newRow("no tests table")
+            << QStringList{QStringLiteral("CREATE TABLE Manifestazioni (IDMan INTEGER PRIMARY KEY)")}
+            << QByteArray() << QStringLiteral("Manca la Tabella Raggruppamenti") << true;
+        QStringList senzaCognome = archivioVecchio(1, 1, 0);
+        senzaCognome[3].replace(QStringLiteral("Cog TEXT, "), QString());
+        senzaCognome[8] = QStringLiteral("INSERT INTO Equipaggi (IDEqu, IDMan_FK, Num) VALUES (21, 7, 1)");
+        QTest::newRow("crew without surname")
+            << senzaCognome << QByteArray() << QStringLiteral("Manca il Campo Cog della Tabella Equipaggi")
+            << false;
+    }
+    void copiaRifiutata()
+    {
+        QFETCH(QStringList, istruzioni);
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, testo);
+        QFETCH(bool, allApertura);
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const QString file = altrove.filePath(QStringLiteral("tarvo.txt"));
+        if (!istruzioni.isEmpty()) CreaArchivio(file, istruzioni);
+        if (!contenuto.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contenuto);
+        }
+        const QList<int> prima = conteggi();
+        try {
+            CopiaEsportata copia(file);
+            QVERIFY(!allApertura);
+            ImportaManifestazioni(copia, {7});
+            QFAIL("the copy was accepted");
+        } catch (const CopiaNonValida &e) {
+            QVERIFY2(e.testo().contains(testo), qPrintable(e.testo()));
+        }
+        QCOMPARE(conteggi(), prima);
+        QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
+    }
+
+    // Chosen tests come into the current event done, chained after its last test, with the
+    // records of the crews whose numbers it has; no crew is created.
+    void importazioneProve()
+    {
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const qint32 sorgente = fixture::manifestazione({{"Nom", "Sorgente"}});
+        const qint32 x = fixture::prova(sorgente, {{"Nom", "X"}, {"Svo", 0}, {"ConA", 99}});
+        fixture::prova(sorgente, {{"Nom", "Saltata"}});
+        const qint32 y = fixture::prova(sorgente, {{"Nom", "Y"}, {"ConA", 1}});
+        QMap<int, qint32> equ;
+        for (int num : {1, 2, 5}) equ[num] = fixture::equipaggio(sorgente, {{"Num", num}});
+        fixture::tempi(equ[1], x, QStringLiteral("09:00:00:00"), QStringLiteral("09:01:00:00"), 4);
+        fixture::tempi(equ[2], y, QStringLiteral("09:02:00:00"), QStringLiteral(""));
+        // A crew of another event of the copy with a record of test X is not the current
+        // event's crew 3.
+        const qint32 altra = fixture::manifestazione({{"Nom", "Altra"}});
+        const qint32 estraneo = fixture::equipaggio(altra, {{"Num", 3}});
+        fixture::inserisci(QStringLiteral("Rilevamenti"),
+                           {{"IDPro_FK", x}, {"IDEqu_FK", estraneo}, {"TPar", "08:00:00:00"}});
+        const QString file = EsportaIn(altrove.path());
+        RicominciaArchivio(env);
+
+        const qint32 corrente = fixture::manifestazione({{"Nom", "Corrente"}});
+        const qint32 a = fixture::prova(corrente, {{"Nom", "A"}});
+        const qint32 b = fixture::prova(corrente, {{"Nom", "B"}});
+        for (int num : {1, 2, 3}) fixture::equipaggio(corrente, {{"Num", num}});
+        ImpostaManifestazioneCorrente(corrente);
+        const int equipaggiPrima = conta(QStringLiteral("SELECT count(*) FROM Equipaggi"));
+
+        CopiaEsportata copia(file);
+        const QList<qint32> nuove = ImportaProve(copia, sorgente, {x, y}, corrente);
+        QCOMPARE(nuove.size(), 2);
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi")), equipaggiPrima);
+        QSqlQuery p = db::esegui(QStringLiteral("SELECT IDPro, Nom, ConA, Svo FROM Prove WHERE "
+                                                "IDMan_FK=? ORDER BY IDPro"),
+                                 {corrente});
+        QStringList prove;
+        while (p.next())
+            prove << QStringLiteral("%1 %2 %3").arg(p.value(1).toString()).arg(p.value(2).toInt()).arg(p.value(3).toInt());
+        QCOMPARE(prove, (QStringList{QStringLiteral("A 0 1"), QStringLiteral("B 0 1"),
+                                     QStringLiteral("X %1 1").arg(b),
+                                     QStringLiteral("Y %1 1").arg(nuove[0])}));
+        Q_UNUSED(a);
+        QStringList righe = DescriviManifestazione(corrente).filter(QStringLiteral("ril "));
+        righe = righe.filter(QRegularExpression(QStringLiteral("\\|[XY]\\|")));
+        QCOMPARE(righe, (QStringList{QStringLiteral("ril 1|X|09:00:00:00|09:01:00:00|4|<null>"),
+                                     QStringLiteral("ril 1|Y|||<null>|<null>"),
+                                     QStringLiteral("ril 2|X|||<null>|<null>"),
+                                     QStringLiteral("ril 2|Y|09:02:00:00||<null>|<null>")}));
+    }
+};
+
+TARVO_TEST_MAIN(TestImportazione)
+#include "tst_importazione.moc"
