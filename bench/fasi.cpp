@@ -1,12 +1,18 @@
 #include "fasi.h"
 
 #include "evento_sintetico.h"
+#include "exchange/copia_esportata.h"
+#include "exchange/esportazione.h"
+#include "exchange/importazione.h"
 #include "reports/classifica_prova.h"
 #include "scoring/classifiche.h"
 #include "scoring/penalita.h"
 #include "scoring/punteggio_manifestazione.h"
 #include "scoring/somme.h"
 #include "shell/db.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -106,6 +112,33 @@ void classificheDiProva(Banco &banco)
                      .arg(db::valore(QStringLiteral("SELECT count(*) FROM ClassificaProva")).toInt());
 }
 
+// The event brought in again from an export copy of the database, as another installation
+// would: the copy written, its working copy opened, every row added under new keys in one
+// transaction. It runs last, since it adds a second event to the database.
+void importazione(Banco &banco)
+{
+    QTemporaryDir altrove;
+    const QString file = QDir(altrove.path()).filePath(QLatin1String(NomeFileEsportato));
+    QString errore;
+    if (!EsportaDatabase(file, &errore)) throw db::Errore(-1, errore);
+    QList<qint32> nuove;
+    try {
+        CopiaEsportata copia(file);
+        nuove = ImportaManifestazioni(copia, {banco.idMan});
+    } catch (const CopiaNonValida &e) {
+        throw db::Errore(-1, e.testo());
+    }
+    EliminaCopiaLavoro();
+    banco.nota = QStringLiteral("%1 crews, %2 timing records")
+                     .arg(db::valore(QStringLiteral("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?"),
+                                     {nuove.value(0)})
+                              .toInt())
+                     .arg(db::valore(QStringLiteral("SELECT count(*) FROM Rilevamenti r INNER JOIN "
+                                                    "Prove p ON p.IDPro=r.IDPro_FK WHERE p.IDMan_FK=?"),
+                                     {nuove.value(0)})
+                              .toInt());
+}
+
 } // namespace
 
 std::vector<Fase> FasiBanco()
@@ -122,5 +155,6 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("test classification of every test"), classificheDiProva, true, pavimentoNome},
         {QStringLiteral("per-crew routines (sample)"), perChiamata, false, pavimentoNome},
         {QStringLiteral("per-test routine (sample)"), perProva, false, pavimentoNome},
+        {QStringLiteral("importing the event from an export copy"), importazione, false, nessuno},
     };
 }
