@@ -138,6 +138,8 @@ void FinestraImportazione::mostra(FaseImportazione fase, const QString &testo)
 void FinestraImportazione::esegui(const std::function<void(const AvanzamentoImportazione &)> &lavoro,
                                   const QList<QWidget *> &nascosti)
 {
+    // The copy is opened once the window shows; without it there is nothing to run.
+    if (!copia_ || !copia_->aperta()) return;
     bool riuscita = false;
     {
         CursoreAttesa cursore;

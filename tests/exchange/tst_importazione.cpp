@@ -198,6 +198,14 @@ private slots:
         QCOMPARE(penalita[0].toDouble(), penASI);
         QCOMPARE(penalita[1].toDouble(), penNonASI);
         QVERIFY(penalita[2].isNull());
+
+        // The test import of such a copy converts the units the same way.
+        const qint32 idPro = ImportaProve(copia, 7, {11}, idMan).value(0);
+        QCOMPARE(campo(QStringLiteral("SELECT group_concat(ifnull(CAST(PenAgg AS INTEGER),'-'), '/') FROM (SELECT "
+                                      "PenAgg FROM Rilevamenti WHERE IDPro_FK=? ORDER BY IDRil)"),
+                       {idPro})
+                     .toString(),
+                 QStringLiteral("%1/%2/-").arg(penASI).arg(penNonASI));
     }
 
     // A failure halfway leaves the live database exactly as it was.
