@@ -1,8 +1,8 @@
 #pragma once
 // Extraction of the update archive into the folder update, with the archive's sub-folders.
 // The archive is downloaded code: an entry whose path would leave the target folder (absolute,
-// with a drive, with "..", a symbolic link or another special file) makes the whole archive
-// refused before anything is written.
+// with a drive, with "..", a symbolic link, a device) makes the whole archive refused before
+// anything is written.
 
 #include <QString>
 
