@@ -1,0 +1,27 @@
+#pragma once
+// Installation of a downloaded (and verified) update: the archive is extracted into the folder
+// update, then every plain file found directly there replaces the program folder's copy, which
+// is kept under its replaced name (tarvo -> tarv_). The replacement is all or nothing: the new
+// files are first written beside the program under temporary names and then renamed over the
+// old ones; if one rename fails, the files already replaced get their old copy back. The
+// updater never replaces itself: its new copy stays in update for the main program's next exit.
+
+#include <QString>
+#include <functional>
+
+inline constexpr const char *NomeArchivioAggiornamento = "tarvo.zip";
+inline constexpr const char *NomeCartellaAggiornamento = "update";
+
+struct EsitoInstallazione {
+    bool riuscita = true;
+    // Why it failed, for the user; the program folder is then as it was.
+    QString errore;
+};
+
+// Told the step under way ("Decompressione File...", "Copia di tarvo ...").
+using AvanzamentoInstallazione = std::function<void(const QString &)>;
+
+// Installs cartella's "tarvo.zip" into cartella, deleting the archive. Sub-folders of the
+// archive are extracted into update but not installed.
+EsitoInstallazione InstallaAggiornamento(const QString &cartella,
+                                         const AvanzamentoInstallazione &avanzamento = {});

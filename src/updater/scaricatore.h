@@ -1,0 +1,64 @@
+#pragma once
+// The download of the update archive: the body is written to the file as it arrives, with the
+// bytes received and the connection's steps reported on the way, and it can be cancelled.
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QNetworkReply;
+
+// The steps of a request, numbered as the window shows them.
+enum class StatoConnessione {
+    NessunaInformazione = 0,
+    RicercaIndirizzo = 1,
+    IndirizzoTrovato = 2,
+    Connessione = 3,
+    Connesso = 4,
+    InvioRichiesta = 5,
+    RichiestaInviata = 6,
+    Risposta = 7,
+    RispostaRicevuta = 8,
+    Disconnessione = 9,
+    Disconnesso = 10,
+    Errore = 11,
+    Completata = 12,
+};
+
+// The text the window shows for a step.
+QString TestoStatoConnessione(StatoConnessione stato);
+
+// ricevuti out of totale as a whole percent, halves to the even neighbour, within 0..100; 0
+// when the total is not known.
+int PercentualeScaricata(qint64 ricevuti, qint64 totale);
+
+class Scaricatore : public QObject {
+    Q_OBJECT
+public:
+    explicit Scaricatore(QObject *genitore = nullptr);
+    // Downloads url into destinazione (created or emptied). Ends with finito, unless cancelled.
+    void avvia(const QUrl &url, const QString &destinazione);
+    // Stops the request; finito does not follow. What was written stays in the file.
+    void annulla();
+
+signals:
+    void statoConnessione(StatoConnessione stato);
+    // totale is -1 when the server did not announce it.
+    void progresso(qint64 ricevuti, qint64 totale);
+    // riuscito is false on a network failure, an HTTP error status or a file that cannot be
+    // written.
+    void finito(bool riuscito);
+
+private:
+    void scrivi();
+    void concludi();
+
+    QNetworkAccessManager rete_;
+    QPointer<QNetworkReply> risposta_;
+    QFile file_;
+    qint64 ricevuti_ = 0;
+    qint64 totale_ = -1;
+    bool scritturaFallita_ = false;
+};

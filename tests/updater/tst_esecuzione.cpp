@@ -1,0 +1,219 @@
+#include "platform/impostazioni.h"
+#include "shell/uscita.h"
+#include "support/ambiente.h"
+#include "support/server_http.h"
+#include "updater/archivi_zip.h"
+#include "updater/esecuzione.h"
+#include "updater/fmMain.h"
+#include "updater/scaricatore.h"
+
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString cartellaServer = QStringLiteral("/software/tarvo/update/");
+const QString titoloImpossibile = QStringLiteral("Impossibile Effettuare l'Aggiornamento");
+const QString avvisoConnessione =
+    QStringLiteral("La Connessione ad Internet Potrebbe Essere non Disponibile\r\n"
+                   "Oppure il Server di Aggiornamento è Momentaneamente Irraggiungibile");
+
+QByteArray leggi(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray digest(const QByteArray &archivio)
+{
+    return QCryptographicHash::hash(archivio, QCryptographicHash::Sha256).toHex() + "  tarvo.zip\n";
+}
+
+// A program folder with a fake main program and an update server that offers 2.8.1.
+struct Installazione {
+    AmbienteTest env{false};
+    ServerHttpTest server;
+
+    Installazione()
+    {
+        QFile programma(env.percorso("tarvo"));
+        if (programma.open(QIODevice::WriteOnly)) programma.write(ProgrammaFinto("vecchio"));
+        programma.close();
+        programma.setPermissions(programma.permissions() | QFileDevice::ExeOwner);
+        SalvaImpostazione("aggiornamento", "server", server.indirizzo());
+        server.pubblica(cartellaServer + "tarvover.txt", "2\r\n8\r\n1\r\n");
+    }
+    void pubblicaArchivio(const QByteArray &archivio)
+    {
+        server.pubblica(cartellaServer + "tarvo.zip", archivio);
+        server.pubblica(cartellaServer + "tarvo.zip.sha256", digest(archivio));
+    }
+    // Waits for the end of the run and for the main program it started: started once, by the
+    // marker that this program wrote.
+    void attendiFine(EsecuzioneAggiornamento &run, QSignalSpy &terminata, const QByteArray &marca)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(terminata.count(), 1, 15000);
+        QCOMPARE(run.fase(), EsecuzioneAggiornamento::Fase::Conclusa);
+        QTRY_VERIFY(!leggi(env.percorso("avviato.txt")).isEmpty());
+        QTest::qWait(200);
+        QCOMPARE(leggi(env.percorso("avviato.txt")), marca + "\n");
+    }
+};
+
+} // namespace
+
+class TestEsecuzione : public QObject {
+    Q_OBJECT
+private slots:
+    void percentuale_data()
+    {
+        QTest::addColumn<qint64>("ricevuti");
+        QTest::addColumn<qint64>("totale");
+        QTest::addColumn<int>("percento");
+        QTest::newRow("12.5 to even") << qint64(125) << qint64(1000) << 12;
+        QTest::newRow("37.5 to even") << qint64(375) << qint64(1000) << 38;
+        QTest::newRow("whole") << qint64(1000) << qint64(1000) << 100;
+        QTest::newRow("unknown total") << qint64(500) << qint64(-1) << 0;
+        QTest::newRow("more than announced") << qint64(1500) << qint64(1000) << 100;
+    }
+    void percentuale()
+    {
+        QFETCH(qint64, ricevuti);
+        QFETCH(qint64, totale);
+        QFETCH(int, percento);
+        QCOMPARE(PercentualeScaricata(ricevuti, totale), percento);
+    }
+
+    void aggiornamentoCompleto()
+    {
+        Installazione inst;
+        inst.pubblicaArchivio(ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile},
+                                           {NomeFileAggiornatore(), "aggiornatore", ModoEseguibile}}));
+        EsecuzioneAggiornamento run(inst.env.cartella(), 0);
+        QSignalSpy terminata(&run, &EsecuzioneAggiornamento::terminata);
+        QSignalSpy info(&run, &EsecuzioneAggiornamento::informazione);
+        QList<bool> chiusure;
+        connect(&run, &EsecuzioneAggiornamento::faseCambiata, this,
+                [&](EsecuzioneAggiornamento::Fase f) {
+                    if (f == EsecuzioneAggiornamento::Fase::Installazione)
+                        chiusure << run.richiestaChiusura();
+                });
+        connect(&run, &EsecuzioneAggiornamento::annullabile, this, [&](bool si) {
+            if (si) chiusure << run.richiestaChiusura();
+        });
+        run.avvia();
+        inst.attendiFine(run, terminata, "nuovo");
+
+        QCOMPARE(chiusure, QList<bool>({false, false}));
+        QCOMPARE(inst.env.messaggi.boxes.size(), 1);
+        QCOMPARE(inst.env.messaggi.boxes.at(0).titolo, "Aggiornamento OK");
+        QCOMPARE(inst.env.messaggi.boxes.at(0).testo, "Aggiornamento Effettuato Correttamente");
+        QVERIFY(info.contains({"Aggiornamento di Tarvo alla Versione 2.8.1 in corso. Attendere Prego..."}));
+        QCOMPARE(leggi(inst.env.percorso("tarv_")), ProgrammaFinto("vecchio"));
+        QCOMPARE(leggi(inst.env.percorso("update/" + NomeFileAggiornatore())), "aggiornatore");
+        QCOMPARE(leggi(inst.env.percorso("tarvover.txt")), "2\r\n8\r\n1\r\n");
+        QVERIFY(!QFileInfo::exists(inst.env.percorso("tarvo.zip")));
+        QVERIFY(!QFileInfo::exists(inst.env.percorso("tarvo.zip.sha256")));
+    }
+
+    // Every refusal and failure leaves the program as it was and starts it again.
+    void aggiornamentoNonEseguito_data()
+    {
+        QTest::addColumn<QByteArray>("archivio");
+        QTest::addColumn<QByteArray>("impronta");
+        QTest::addColumn<bool>("versione");
+        QTest::addColumn<QString>("testo");
+        const QByteArray buono = ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}});
+        const QByteArray altro = ArchivioZip({{"tarvo", ProgrammaFinto("intruso"), ModoEseguibile}});
+        const QByteArray fuori = ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile},
+                                              {"../x", "fuori"}});
+        QTest::newRow("digest mismatch") << buono << digest(altro) << true
+                                         << "L'Archivio Scaricato Non Corrisponde";
+        QTest::newRow("digest missing") << buono << QByteArray() << true
+                                        << "Il Server di Aggiornamento Non Fornisce";
+        QTest::newRow("digest an error page") << buono << QByteArray("<html>404</html>") << true
+                                              << "Il Server di Aggiornamento Non Fornisce";
+        QTest::newRow("entry ../x") << fuori << digest(fuori) << true
+                                    << "Aggiornamento Non Riuscito: Tarvo è Rimasto alla Versione "
+                                       "Precedente.\r\nErrore : -1 --> Percorso Non Consentito "
+                                       "nell'Archivio: ../x";
+        QTest::newRow("archive missing") << QByteArray() << QByteArray() << true << avvisoConnessione;
+        QTest::newRow("version file missing") << buono << digest(buono) << false << avvisoConnessione;
+    }
+    void aggiornamentoNonEseguito()
+    {
+        QFETCH(QByteArray, archivio);
+        QFETCH(QByteArray, impronta);
+        QFETCH(bool, versione);
+        QFETCH(QString, testo);
+        Installazione inst;
+        if (!archivio.isEmpty()) inst.server.pubblica(cartellaServer + "tarvo.zip", archivio);
+        if (!impronta.isEmpty()) inst.server.pubblica(cartellaServer + "tarvo.zip.sha256", impronta);
+        if (!versione) inst.server.ritira(cartellaServer + "tarvover.txt");
+        EsecuzioneAggiornamento run(inst.env.cartella(), 0);
+        QSignalSpy terminata(&run, &EsecuzioneAggiornamento::terminata);
+        run.avvia();
+        inst.attendiFine(run, terminata, "vecchio");
+
+        QCOMPARE(inst.env.messaggi.boxes.size(), 1);
+        QCOMPARE(inst.env.messaggi.boxes.at(0).icona, Icona::Esclamazione);
+        QCOMPARE(inst.env.messaggi.boxes.at(0).titolo, titoloImpossibile);
+        QVERIFY2(inst.env.messaggi.boxes.at(0).testo.startsWith(testo),
+                 qPrintable(inst.env.messaggi.boxes.at(0).testo));
+        QCOMPARE(leggi(inst.env.percorso("tarvo")), ProgrammaFinto("vecchio"));
+        QVERIFY(!QFileInfo::exists(inst.env.percorso("tarv_")));
+        QVERIFY(!QFileInfo::exists(inst.env.percorso("x")));
+        if (!versione) QVERIFY(!inst.server.richieste.contains(cartellaServer + "tarvo.zip"));
+    }
+
+    // The window's cancel button, enabled only while the archive is on its way; meanwhile the
+    // window refuses to close.
+    void annullamento()
+    {
+        Installazione inst;
+        inst.pubblicaArchivio(ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}}));
+        fmMain finestra(inst.env.cartella(), 0);
+        auto *cmdStop = finestra.findChild<QPushButton *>("cmdStop");
+        QVERIFY(cmdStop);
+        QVERIFY(!cmdStop->isEnabled());
+        bool chiusa = true;
+        connect(&finestra.esecuzione(), &EsecuzioneAggiornamento::annullabile, this, [&](bool si) {
+            if (!si) return;
+            QVERIFY(cmdStop->isEnabled());
+            chiusa = finestra.close();
+            QTest::mouseClick(cmdStop, Qt::LeftButton);
+        });
+        QSignalSpy terminata(&finestra.esecuzione(), &EsecuzioneAggiornamento::terminata);
+        finestra.avvia();
+        inst.attendiFine(finestra.esecuzione(), terminata, "vecchio");
+
+        QVERIFY(!chiusa);
+        QVERIFY(!finestra.isVisible());
+        QCOMPARE(inst.env.messaggi.boxes.size(), 1);
+        QCOMPARE(inst.env.messaggi.boxes.at(0).titolo, "Aggiornamento Interrotto");
+        QCOMPARE(inst.env.messaggi.boxes.at(0).testo, "Aggiornamento Annullato dall'Utente");
+        QCOMPARE(finestra.findChild<QLabel *>("lblInfo")->text(),
+                 "Aggiornamento di Tarvo alla Versione 2.8.1 in corso. Attendere Prego...");
+        QCOMPARE(leggi(inst.env.percorso("tarvo")), ProgrammaFinto("vecchio"));
+    }
+
+    // During the wait a close ends the run quietly, before anything is fetched.
+    void chiusuraDuranteAttesa()
+    {
+        Installazione inst;
+        fmMain finestra(inst.env.cartella(), 60000);
+        QSignalSpy terminata(&finestra.esecuzione(), &EsecuzioneAggiornamento::terminata);
+        finestra.avvia();
+        QCOMPARE(finestra.findChild<QLabel *>("lblInfo")->text(),
+                 "Recupero Informazioni Dal Server di Aggiornamento...");
+        QVERIFY(finestra.close());
+        inst.attendiFine(finestra.esecuzione(), terminata, "vecchio");
+        QVERIFY(inst.env.messaggi.boxes.isEmpty());
+        QVERIFY(inst.server.richieste.isEmpty());
+        QVERIFY(!QFileInfo::exists(inst.env.percorso("tarvover.txt")));
+    }
+};
+
+TARVO_TEST_MAIN(TestEsecuzione)
+#include "tst_esecuzione.moc"

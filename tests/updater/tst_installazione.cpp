@@ -1,0 +1,202 @@
+#include "shell/uscita.h"
+#include "support/ambiente.h"
+#include "updater/archivi_zip.h"
+#include "updater/estrazione.h"
+#include "updater/installazione.h"
+
+namespace {
+
+void scrivi(const QString &percorso, const QByteArray &contenuto, bool eseguibile = false)
+{
+    QDir().mkpath(QFileInfo(percorso).path());
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenuto);
+    f.close();
+    if (eseguibile) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+QByteArray leggi(const QString &percorso)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every file below cartella, relative path -> content.
+QMap<QString, QByteArray> contenuto(const QString &cartella)
+{
+    QMap<QString, QByteArray> file;
+    QDirIterator it(cartella, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        file.insert(QDir(cartella).relativeFilePath(p), leggi(p));
+    }
+    return file;
+}
+
+} // namespace
+
+class TestInstallazione : public QObject {
+    Q_OBJECT
+private slots:
+    void estrazione()
+    {
+        AmbienteTest env(false);
+        const QString archivio = env.percorso("a.zip");
+        scrivi(archivio, ArchivioZip({{"tarvo", "programma", ModoEseguibile},
+                                      {"leggimi.txt", "testo"},
+                                      {"dati/", {}, ModoCartella},
+                                      {"dati/modello.xlt", "modello"},
+                                      {"vuota/", {}, ModoCartella},
+                                      {"windows\\file.txt", "barra rovescia", 0}}));
+        const QString target = env.percorso("update");
+        const EsitoEstrazione esito = EstraiArchivio(archivio, target);
+        QCOMPARE(esito.codice, 0);
+        QCOMPARE(contenuto(target), (QMap<QString, QByteArray>{
+                                        {"tarvo", "programma"},
+                                        {"leggimi.txt", "testo"},
+                                        {"dati/modello.xlt", "modello"},
+                                        {"windows/file.txt", "barra rovescia"}}));
+        QVERIFY(QFileInfo(target + "/vuota").isDir());
+        QVERIFY(QFileInfo(target + "/tarvo").isExecutable());
+        QVERIFY(!QFileInfo(target + "/leggimi.txt").isExecutable());
+    }
+
+    // An archive with one entry that would leave the target folder is refused whole: not even
+    // its harmless entries are written.
+    void voceNonConsentita_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<quint32>("modo");
+        QTest::newRow("parent") << "../fuori.txt" << QByteArray("x") << quint32(0100644);
+        QTest::newRow("parent inside") << "dati/../../fuori.txt" << QByteArray("x") << quint32(0100644);
+        QTest::newRow("parent, backslash") << "..\\fuori.txt" << QByteArray("x") << quint32(0);
+        QTest::newRow("absolute") << "@/fuori.txt" << QByteArray("x") << quint32(0100644);
+        QTest::newRow("drive") << "C:/fuori.txt" << QByteArray("x") << quint32(0);
+        QTest::newRow("symbolic link") << "collegamento" << QByteArray("../fuori.txt") << ModoLink;
+    }
+    void voceNonConsentita()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, contenuto);
+        QFETCH(quint32, modo);
+        AmbienteTest env(false);
+        nome.replace("@", env.cartella());
+        const QString archivio = env.percorso("a.zip");
+        scrivi(archivio, ArchivioZip({{"buono.txt", "buono"}, {nome, contenuto, modo}}));
+        const QString target = env.percorso("update");
+        const EsitoEstrazione esito = EstraiArchivio(archivio, target);
+        QCOMPARE(esito.codice, ErroreVoceNonConsentita);
+        QVERIFY(esito.descrizione.contains(nome));
+        QVERIFY(!QFileInfo::exists(target + "/buono.txt"));
+        QVERIFY(!QFileInfo::exists(env.percorso("fuori.txt")));
+    }
+
+    // A folder of the target that is a link elsewhere is not followed.
+    void cartellaCollegata()
+    {
+        AmbienteTest env(false);
+        QDir().mkpath(env.percorso("altrove"));
+        QDir().mkpath(env.percorso("update"));
+        QVERIFY(QFile::link(env.percorso("altrove"), env.percorso("update/dati")));
+        scrivi(env.percorso("a.zip"), ArchivioZip({{"dati/fuori.txt", "x"}}));
+        QCOMPARE(EstraiArchivio(env.percorso("a.zip"), env.percorso("update")).codice,
+                 ErroreVoceNonConsentita);
+        QVERIFY(!QFileInfo::exists(env.percorso("altrove/fuori.txt")));
+    }
+
+    void archivioNonValido()
+    {
+        AmbienteTest env(false);
+        scrivi(env.percorso("a.zip"), "<html><body>404</body></html>");
+        const EsitoEstrazione esito = EstraiArchivio(env.percorso("a.zip"), env.percorso("update"));
+        QVERIFY(esito.codice != 0);
+        QVERIFY(esito.codice != ErroreVoceNonConsentita);
+        QVERIFY(!esito.descrizione.isEmpty());
+    }
+
+    void installazioneCompleta()
+    {
+        AmbienteTest env(false);
+        scrivi(env.percorso("tarvo"), "vecchio", true);
+        scrivi(env.percorso(NomeFileSostituito("tarvo")), "antico");
+        scrivi(env.percorso(NomeFileAggiornatore()), "aggiornatore in uso");
+        scrivi(env.percorso("update/rimasto.txt"), "del giro prima");
+        scrivi(env.percorso("update/sotto/resta.txt"), "sotto-cartella");
+        scrivi(env.percorso(NomeArchivioAggiornamento),
+               ArchivioZip({{"tarvo", "nuovo", ModoEseguibile},
+                            {NomeFileAggiornatore(), "aggiornatore nuovo", ModoEseguibile},
+                            {"nuovo.txt", "mai visto"},
+                            {"libcomponente.dll", "libreria"},
+                            {"dati/modello.xlt", "modello"}}));
+        QStringList passi;
+        const EsitoInstallazione esito =
+            InstallaAggiornamento(env.cartella(), [&](const QString &t) { passi << t; });
+        QVERIFY2(esito.riuscita, qPrintable(esito.errore));
+
+        QCOMPARE(leggi(env.percorso("tarvo")), "nuovo");
+        QVERIFY(QFileInfo(env.percorso("tarvo")).isExecutable());
+        // The backup of the last update gives way to the copy just replaced.
+        QCOMPARE(leggi(env.percorso("tarv_")), "vecchio");
+        QCOMPARE(leggi(env.percorso("nuovo.txt")), "mai visto");
+        QVERIFY(!QFileInfo::exists(env.percorso(NomeFileSostituito("nuovo.txt"))));
+        QCOMPARE(leggi(env.percorso("libcomponente.dll")), "libreria");
+        // The updater never replaces itself: its new copy waits in update.
+        QCOMPARE(leggi(env.percorso(NomeFileAggiornatore())), "aggiornatore in uso");
+        QCOMPARE(leggi(env.percorso("update/" + NomeFileAggiornatore())), "aggiornatore nuovo");
+        // Files of the archive's folders stay in update.
+        QVERIFY(!QFileInfo::exists(env.percorso("dati")));
+        QCOMPARE(leggi(env.percorso("update/dati/modello.xlt")), "modello");
+        QVERIFY(!QFileInfo::exists(env.percorso("update/rimasto.txt")));
+        QCOMPARE(leggi(env.percorso("update/sotto/resta.txt")), "sotto-cartella");
+        QVERIFY(!QFileInfo::exists(env.percorso(NomeArchivioAggiornamento)));
+        // No working files are left beside the program.
+        QCOMPARE(QDir(env.cartella()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                  QDir::Name),
+                 QStringList({NomeFileAggiornatore(), "libcomponente.dll", "nuovo.txt", "tarv_",
+                              "tarvo", "update"}));
+        QCOMPARE(passi.first(), "Decompressione File...");
+        QVERIFY(passi.contains("Copia di tarvo ..."));
+    }
+
+    // A file that cannot be put in place undoes the files replaced before it.
+    void installazioneFallita_data()
+    {
+        QTest::addColumn<QByteArray>("archivio");
+        QTest::addColumn<QString>("errore");
+        const QByteArray tre = ArchivioZip({{"a.txt", "nuovo a"}, {"b.txt", "nuovo b"}, {"c.txt", "nuovo c"}});
+        QTest::newRow("b.txt is a folder") << tre << "Impossibile Sostituire il File:";
+        QTest::newRow("not a zip") << QByteArray("<html></html>") << "Errore : ";
+        QTest::newRow("entry leaving the folder")
+            << ArchivioZip({{"a.txt", "nuovo a"}, {"../x", "x"}}) << "Errore : -1 --> ";
+    }
+    void installazioneFallita()
+    {
+        QFETCH(QByteArray, archivio);
+        QFETCH(QString, errore);
+        AmbienteTest env(false);
+        scrivi(env.percorso("a.txt"), "vecchio a");
+        QDir().mkpath(env.percorso("b.txt"));
+        scrivi(env.percorso(NomeArchivioAggiornamento), archivio);
+        const QMap<QString, QByteArray> prima = contenuto(env.cartella());
+
+        const EsitoInstallazione esito = InstallaAggiornamento(env.cartella());
+        QVERIFY(!esito.riuscita);
+        QVERIFY2(esito.errore.startsWith(errore), qPrintable(esito.errore));
+        QMap<QString, QByteArray> dopo = contenuto(env.cartella());
+        // Only the archive has gone; what was extracted stays in update, never in the program.
+        QMap<QString, QByteArray> attesi = prima;
+        attesi.remove(NomeArchivioAggiornamento);
+        for (auto it = dopo.begin(); it != dopo.end();)
+            it = it.key().startsWith("update/") ? dopo.erase(it) : std::next(it);
+        QCOMPARE(dopo, attesi);
+        QVERIFY(QFileInfo(env.percorso("b.txt")).isDir());
+        QVERIFY(!QFileInfo::exists(env.percorso("x")));
+        QCOMPARE(QDir(env.cartella()).entryList({".aggiornamento-*"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
+    }
+};
+
+TARVO_TEST_MAIN(TestInstallazione)
+#include "tst_installazione.moc"
