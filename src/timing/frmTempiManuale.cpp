@@ -123,6 +123,12 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
 
 frmTempiManuale::~frmTempiManuale() = default;
 
+void frmTempiManuale::done(int esito)
+{
+    foglio_->confermaEditorAperto();
+    QDialog::done(esito);
+}
+
 void frmTempiManuale::scegliEquipaggio(QTreeWidgetItem *voce)
 {
     if (!voce) return;

@@ -30,6 +30,8 @@ public:
     void passaEquipaggio(int passo);
     // Rebuilds the list of suspect records and shows it when anything is found.
     void CercaTempiMancanti();
+    // Digits still in an open cell are written before the window goes, whichever way it is closed.
+    void done(int esito) override;
 
 protected:
     // For the windows that show the same crew list and sheet with controls of their own.

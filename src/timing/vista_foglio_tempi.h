@@ -51,6 +51,8 @@ public:
     void cancellaCellaCorrente();
     // The background of an early arrival ("Positivo"), light blue unless a window says otherwise.
     void impostaColorePositivo(const QColor &colore);
+    // Writes what the grid's open editor holds, as leaving the cell would.
+    void confermaEditorAperto();
 
 signals:
     // The crew total as text, after every recomputation.
@@ -63,7 +65,6 @@ protected:
 
 private:
     void impostaBarra();
-    void confermaEditorAperto();
     void allineaGriglie();
 
     FoglioTempi foglio_;

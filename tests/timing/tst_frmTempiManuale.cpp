@@ -8,6 +8,7 @@
 #include "timing/vista_foglio_tempi.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTreeWidget>
@@ -172,6 +173,33 @@ private slots:
         QCOMPARE(f.lstEq->indexOfTopLevelItem(f.lstEq->currentItem()), 1);
         QCOMPARE(tempo(s.equipaggi[1], s.t1, "TPar"), "");
         QVERIFY(!tempo(s.equipaggi[2], s.t1, "TPar").contains('-'));
+    }
+
+    // Digits typed into a cell and not yet confirmed are written when the window closes, however
+    // it is closed: the close box, the Esci button.
+    void chiusuraConEditorAperto_data()
+    {
+        QTest::addColumn<bool>("pulsante");
+        QTest::newRow("close box") << false;
+        QTest::newRow("Esci") << true;
+    }
+    void chiusuraConEditorAperto()
+    {
+        QFETCH(bool, pulsante);
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
+        f.grT->setFocus();
+        f.grT->setCurrentIndex(f.grT->model()->index(0, ColTempoStart));
+        for (char c : QByteArrayLiteral("10000000")) QTest::keyClick(f.fuoco(), c);
+        QVERIFY(f.grT->indexWidget(f.grT->currentIndex()));
+        QCOMPARE(tempo(s.equipaggi[0], s.t1, "TPar"), "");
+        if (pulsante)
+            QTest::mouseClick(f.w.findChild<QPushButton *>("cmdEsci"), Qt::LeftButton);
+        else
+            f.w.close();
+        QVERIFY(!f.w.isVisible());
+        QCOMPARE(tempo(s.equipaggi[0], s.t1, "TPar"), "10:00:00:00");
     }
 
     // A write the database refuses is reported and neither the time nor its copy is kept.

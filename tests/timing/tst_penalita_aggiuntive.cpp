@@ -105,6 +105,21 @@ private slots:
         QVERIFY(!(f.grT->model()->flags(f.grT->model()->index(0, 0)) & Qt::ItemIsEditable));
     }
 
+    // A penalty and a description typed but not yet confirmed are written when the window is
+    // closed with its close box.
+    void chiusuraConEditorAperto()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
+        f.digita(0, 1, "25");
+        f.digita(0, 2, "Birilli", false);
+        QVERIFY(f.grT->indexWidget(f.grT->currentIndex()));
+        f.w.close();
+        QVERIFY(!f.w.isVisible());
+        QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{25, "Birilli"}));
+    }
+
     void tastiPiuMeno()
     {
         AmbienteTest env;
