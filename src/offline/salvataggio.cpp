@@ -39,7 +39,9 @@ EsitoSalvataggio SalvaTempiRicevuti(const OpzioniSalvataggio &opzioni)
     db::Istruzione arr(
         QStringLiteral("UPDATE Rilevamenti SET TArr=? WHERE IDPro_FK=? AND IDEqu_FK=?"));
     for (const Riga &r : righe) {
-        if (r.idEqu == 0) continue;
+        // A row the grid added and left without a test has no record to go to: one made for
+        // it would belong to no test.
+        if (r.idEqu == 0 || r.idPro == 0) continue;
         const QString tPar = FormattaOrario(r.tPar.trimmed());
         const QString tArr = FormattaOrario(r.tArr.trimmed());
         if (tPar.isEmpty() && tArr.isEmpty()) continue;

@@ -22,7 +22,7 @@ struct OpzioniSalvataggio {
 
 enum class EsitoSalvataggio { Salvato, NessunTempo };
 
-// Rows without a crew are skipped; a blank side leaves the stored one as it is; a side typed as
+// Rows without a crew or without a test are skipped; a blank side leaves the stored one as it is; a side typed as
 // digits alone is laid out as a time. A crew and test without their timing record get one.
 // Throws db::Errore, and then nothing has been written.
 EsitoSalvataggio SalvaTempiRicevuti(const OpzioniSalvataggio &opzioni);

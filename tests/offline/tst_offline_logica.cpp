@@ -301,7 +301,7 @@ private slots:
     }
 
     // The save writes each staged side into its record and nothing else; later rows in the
-    // grid's order win; rows without a crew are skipped.
+    // grid's order win; rows without a crew or without a test are skipped.
     void salvataggio()
     {
         AmbienteTest env;
@@ -319,6 +319,7 @@ private slots:
         Staged(e.prove[1], a, QVariant(), "11:01:00:00");
         Staged(e.prove[1], a, QVariant(), "11:02:00:00");   // later row wins
         Staged(e.prove[1], 0, "13:00:00:00", QVariant());   // no crew
+        Staged(0, a, "14:00:00:00", QVariant());            // a row added in the grid, no test
         QCOMPARE(SalvaTempiRicevuti({OrdineStaging::Inserimento, true, {e.prove[0]}}),
                  EsitoSalvataggio::Salvato);
         QCOMPARE(Rilevamenti(a), (QStringList{"10:00:00:00|01:01:00:00", "|11:02:00:00"}));
