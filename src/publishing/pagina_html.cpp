@@ -96,7 +96,7 @@ void ScriviCornice(PaginaHTML &pagina, const QString &nomeCodificato, const QStr
 {
     const QString prodotto = QLatin1String(NomeProdotto);
     pagina.riga(QStringLiteral("<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 Transitional//EN' "
-                               "'http://www.w3.org/TR/html4/loose.dtd'>"));
+                               "'http://www.w3.org/TR/html4/loose.dtd' >"));
     pagina.riga(QLatin1String("<html><head><title>") + prodotto + QLatin1String(" - ") +
                 nomeCodificato + fineTitolo);
     pagina.riga(QStringLiteral(

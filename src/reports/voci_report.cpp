@@ -120,7 +120,8 @@ Interrogazione prospettoTempi(const ArgomentiReport &)
 }
 
 // The score cards: every row of Schede with the texts and the corrected penalty a card shows.
-// An additional penalty that is not there adds nothing: it must not blank the test's total.
+// An additional penalty that is not there adds nothing, and a vehicle coefficient that is not
+// there (no vehicle year) multiplies nothing: neither may blank the test's total.
 Interrogazione schede(const ArgomentiReport &)
 {
     return {QStringLiteral(
@@ -132,7 +133,7 @@ Interrogazione schede(const ArgomentiReport &)
                 "iif(IDGru<>0,iif(FatGru=0,'1',FatGru),'') AS StampaFatGru,"
                 "iif(FatAnnAtt<>0,'Coefficiente per Veicolo :','') AS EticFatAnn,"
                 "iif(FatAnnAtt<>0,FatAnn,'') AS StampaFatAnn,"
-                "(Pen*iif(FatAnnAtt<>0,FatAnn,1)*iif(IDGru<>0,iif(FatGru=0,1,FatGru),1))"
+                "(Pen*iif(FatAnnAtt<>0,ifnull(FatAnn,1),1)*iif(IDGru<>0,iif(FatGru=0,1,FatGru),1))"
                 "+ifnull(PenAgg,0) AS PenCorr"
                 " FROM Schede ORDER BY Num,IDPro,IDSch"),
             {}};

@@ -68,6 +68,9 @@ private slots:
                 QStringList{"files"}); // no temporary folder left behind
 
         const QStringList start = RighePagina(sito + "/start.htm");
+        QCOMPARE(start.value(0), QStringLiteral("<!DOCTYPE HTML PUBLIC '-//W3C//DTD HTML 4.01 "
+                                                "Transitional//EN' "
+                                                "'http://www.w3.org/TR/html4/loose.dtd' >"));
         QCOMPARE(start.value(1), QStringLiteral("<html><head><title>Varlen - Coppa &amp; "
                                                 "Pi&ugrave; &lt;Storica&gt;</title>"));
         QCOMPARE(start.value(7), QStringLiteral("Coppa &amp; Pi&ugrave; &lt;Storica&gt;"

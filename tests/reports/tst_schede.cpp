@@ -225,6 +225,26 @@ private slots:
         QCOMPARE(quattro.trova("txtStampaNomGru")->testo, "Zero");
     }
 
+    // Under the year coefficient a crew without vehicle year has no coefficient: its card shows
+    // none and its total keeps the penalties, as the published card does, instead of dropping to 0.
+    void schedaSenzaAnnoVeicolo()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        const qint32 idMan = fixture::manifestazione({{"FatAnn", 1}});
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 a = fixture::prova(idMan, {{"Nom", "Prova A"}});
+        const qint32 e = fixture::equipaggio(idMan, {{"Num", 7}, {"Cog", "Neri"}});
+        fixture::tempi(e, a, "10:00:00:00", "10:01:05:00", 2.0);
+        QVERIFY(PopolaSchede({}));
+        QVERIFY(colonna("FatAnn").at(0).isNull());
+        QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
+        const report::Pagina &p = reg.ultimo().pagine.at(0);
+        QCOMPARE(p.trova("txtStampaFatAnn")->testo, "");
+        QCOMPARE(p.trova("sumPen")->testo, "5");
+        QCOMPARE(p.trova("sumPenCorr")->testo, "7");
+    }
+
     // A card longer than a page goes on, the page header repeated; the next card starts anew.
     void schedaSuPiuPagine()
     {
