@@ -100,7 +100,8 @@ bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, 
             std::vector<const Posto *> ordine;
             for (const Posto &p : posti) ordine.push_back(&p);
             std::stable_sort(ordine.begin(), ordine.end(), [&m](const Posto *a, const Posto *b) {
-                if (a->pen != b->pen) return a->pen < b->pen;
+                const double penA = TotaleConfrontabile(a->pen), penB = TotaleConfrontabile(b->pen);
+                if (penA != penB) return penA < penB;
                 const auto &annoA = m.equipaggi()[size_t(a->equipaggio)].anno;
                 const auto &annoB = m.equipaggi()[size_t(b->equipaggio)].anno;
                 return annoA.value_or(std::numeric_limits<qint16>::min())

@@ -45,6 +45,7 @@ bool GeneraClassificaSquadre(const QString &giorno, bool inExcel, bool silenzios
 
             // A team with an excluded crew totals at least the exclusion and goes last; equal
             // totals keep the order of the team keys. Places are never shared.
+            for (auto &[squ, totale] : totali) totale = TotaleConfrontabile(totale);
             std::vector<std::pair<qint32, double>> squadre(totali.begin(), totali.end());
             std::stable_sort(squadre.begin(), squadre.end(),
                              [](const auto &a, const auto &b) { return a.second < b.second; });

@@ -61,6 +61,8 @@ void AggiungiEscluso(QString &testo, const DatiEquipaggio &e)
     testo += QString::number(e.num) + QLatin1Char(' ') + e.motEsc;
 }
 
+double TotaleConfrontabile(double totale) { return QString::number(totale, 'g', 15).toDouble(); }
+
 QString Unisci(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
 
 UscitaClassifiche *Uscita(const QString &cosa)

@@ -30,6 +30,11 @@ bool ProveNonSvolte(const PunteggioManifestazione &m, const QString &giorno);
 // Appends the crew to the excluded-crews text: "Esclusi : N. 12 reason - N. 31 reason".
 void AggiungiEscluso(QString &testo, const DatiEquipaggio &e);
 
+// A total as its text of 15 significant digits reads back: the same points added in another
+// order (0.1 + 0.2 against 0.3) differ only in their last binary digits, which must not decide a
+// place over the tie rules.
+double TotaleConfrontabile(double totale);
+
 // Two parts joined by one blank, which stays when a part is empty.
 QString Unisci(const QString &a, const QString &b);
 

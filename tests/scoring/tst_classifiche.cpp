@@ -96,6 +96,36 @@ private slots:
         QVERIFY(uscite.uscite.isEmpty());
     }
 
+    // 0.1 + 0.2 points and 0.3 points are one total for the timekeeper, though their binary sums
+    // differ in the last bit: the tie rules, not that bit, must place them.
+    void pariMeritoConDecimali()
+    {
+        AmbienteTest env;
+        RegistroUscite uscite;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 p1 = fixture::prova(idMan);
+        const qint32 p2 = fixture::prova(idMan);
+        const qint32 rossa = fixture::squadra(idMan, "Rossa");
+        const qint32 blu = fixture::squadra(idMan, "Blu");
+        // Hundredths late in each test: one tenth of a point per ten hundredths.
+        struct { int num; int anno; qint32 squ; int c1, c2; } crews[] = {
+            {1, 1960, blu, 30, 0}, {2, 1930, rossa, 10, 20}};
+        for (const auto &c : crews) {
+            const qint32 e = fixture::equipaggio(idMan, {{"Num", c.num}, {"Ann", c.anno}, {"IDSqu_FK", c.squ}});
+            fixture::tempi(e, p1, "10:00:00:00", CentesimiInOrario(OrarioInCentesimi("10:01:00:00") + c.c1));
+            fixture::tempi(e, p2, "10:00:00:00", CentesimiInOrario(OrarioInCentesimi("10:01:00:00") + c.c2));
+        }
+
+        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, true, false));
+        QCOMPARE(colonna("Num"), (QStringList{"2", "1"})); // the older vehicle first
+
+        // Teams on equal totals keep the order of their keys, and the total is the one shown.
+        QVERIFY(GeneraClassificaSquadre("", false, true, true, false));
+        QCOMPARE(colonna("Squ"), (QStringList{QString::number(rossa), QString::number(blu)}));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Classifica WHERE PenSqu=0.3"), 2);
+    }
+
     void proveNonSvolte_data()
     {
         QTest::addColumn<QString>("giorno");
