@@ -131,7 +131,11 @@ void CostruisciClassificaProva(const QList<qint32> &prove, bool perNumero,
     std::vector<const RigaProva *> ordine;
     for (const RigaProva &r : righe) ordine.push_back(&r);
     std::stable_sort(ordine.begin(), ordine.end(),
-                     [](const RigaProva *a, const RigaProva *b) { return a->pen < b->pen; });
+                     [](const RigaProva *a, const RigaProva *b) {
+                         // Totals that print alike are equal: sums differ in their last bits.
+                         return classifiche::TotaleConfrontabile(a->pen)
+                                < classifiche::TotaleConfrontabile(b->pen);
+                     });
     QHash<const RigaProva *, int> posto;
     for (size_t i = 0; i < ordine.size(); ++i) posto.insert(ordine[i], int(i + 1));
 

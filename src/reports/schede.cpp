@@ -46,7 +46,10 @@ QVariant posizioneNelGruppo(const Copia &assoluta, qint32 gru, qint32 num)
     for (const Posto &p : assoluta)
         if (p.gru == gru) gruppo.push_back(&p);
     std::stable_sort(gruppo.begin(), gruppo.end(),
-                     [](const Posto *a, const Posto *b) { return a->pen < b->pen; });
+                     [](const Posto *a, const Posto *b) {
+                         return classifiche::TotaleConfrontabile(a->pen)
+                                < classifiche::TotaleConfrontabile(b->pen);
+                     });
     for (size_t i = 0; i < gruppo.size(); ++i)
         if (gruppo[i]->num == num) return QString::number(i + 1);
     return {};

@@ -121,6 +121,24 @@ private slots:
         QCOMPARE(colonna("Pos"), (QVariantList{1, 2}));
     }
 
+    // 0.1 + 0.2 and 0.3 print alike, so they are a tie, settled by the reading order.
+    void pariMeritoConDecimali()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 p1 = fixture::prova(idMan);
+        const qint32 p2 = fixture::prova(idMan);
+        const qint32 quattro = fixture::equipaggio(idMan, {{"Num", 4}});
+        const qint32 cinque = fixture::equipaggio(idMan, {{"Num", 5}});
+        fixture::tempi(quattro, p1, "10:00:00:00", "10:01:00:00", 0.1);
+        fixture::tempi(quattro, p2, "10:00:00:00", "10:01:00:00", 0.2);
+        fixture::tempi(cinque, p1, "10:00:00:00", "10:01:00:00", 0.3);
+        fixture::tempi(cinque, p2, "10:00:00:00", "10:01:00:00", 0);
+        CostruisciClassificaProva({p1, p2}, true);
+        QCOMPARE(colonna("Num"), (QVariantList{4, 5}));
+    }
+
     // The additional penalties are summed as whole numbers, each sum rounded half to even; the
     // total keeps them as they are.
     void penalitaAggiuntiveIntere()
