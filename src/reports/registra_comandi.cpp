@@ -79,11 +79,11 @@ void RegistraComandiReport()
     RegistraComando(QStringLiteral("mnuStampaListaDiPartenzaConOrariinExcel"),
                     listaExcel(QStringLiteral("ListaConOrari"),
                                QStringLiteral("Lista di Partenza Con Orari")));
-    RegistraComando(QStringLiteral("mnuStampaPenalitaAggiuntive"), [](QWidget *) {
+    RegistraComando(QStringLiteral("mnuStampaPenalitàAggiuntive"), [](QWidget *) {
         StampaReport(QStringLiteral("PenalitàAggiuntive"), QString(),
                      QStringLiteral("Penalità Aggiuntive"), QString());
     });
-    RegistraComando(QStringLiteral("mnuStampaPenalitaAggiuntiveExcel"), [](QWidget *) {
+    RegistraComando(QStringLiteral("mnuStampaPenalitàAggiuntiveExcel"), [](QWidget *) {
         EsportaExcel(QStringLiteral("PenalitàAggiuntive"), QStringLiteral("Penalità Aggiuntive"),
                      QString());
     });

@@ -151,8 +151,8 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
     QPushButton *cmdStampa = pulsante(QStringLiteral("Stampa"), "cmdStampa");
     QPushButton *cmdEsci = pulsante(QStringLiteral("Esci"), "cmdEsci");
     // The list is the menu's own: the same key, title and options, through the same commands.
-    const QString stampa = QStringLiteral("mnuStampaPenalitaAggiuntive");
-    const QString excel = QStringLiteral("mnuStampaPenalitaAggiuntiveExcel");
+    const QString stampa = QStringLiteral("mnuStampaPenalitàAggiuntive");
+    const QString excel = QStringLiteral("mnuStampaPenalitàAggiuntiveExcel");
     cmdStampa->setEnabled(ComandoRegistrato(stampa));
     cmdStampaExcel->setEnabled(ComandoRegistrato(excel));
     connect(cmdStampa, &QPushButton::clicked, this, [this, stampa] { EseguiComando(stampa, this); });

@@ -63,8 +63,8 @@ private slots:
             "mnuStampaListaDiPartenzaConOrari",
             "mnuStampaListaDiPartenzaConOrariinExcel",
             "mnuStampaListaDiPartenzaExcel",
-            "mnuStampaPenalitaAggiuntive",
-            "mnuStampaPenalitaAggiuntiveExcel",
+            "mnuStampaPenalitàAggiuntive",
+            "mnuStampaPenalitàAggiuntiveExcel",
             "mnuStampaProspettoTempi",
             "mnuStampaProspettoTempiCompresso",
             "mnuStampaProspettoTempiCompressoExcel",
@@ -76,7 +76,7 @@ private slots:
             "mnuVerificheTutti",
         };
         for (const char *n : disponibili)
-            QTest::newRow(n) << QString::fromLatin1(n);
+            QTest::newRow(n) << QString::fromUtf8(n);
     }
     void vociDisponibili()
     {

@@ -110,8 +110,8 @@ Stampe Varie|mnuStampe
   Prospetto Tempi Compresso|mnuStampaProspettoTempiCompresso
   Prospetto Tempi Compresso in Excel|mnuStampaProspettoTempiCompressoExcel
   -
-  Lista Penalità Aggiuntive|mnuStampaPenalitaAggiuntive
-  Lista Penalità Aggiuntive in Excel|mnuStampaPenalitaAggiuntiveExcel
+  Lista Penalità Aggiuntive|mnuStampaPenalitàAggiuntive
+  Lista Penalità Aggiuntive in Excel|mnuStampaPenalitàAggiuntiveExcel
   -
   Prospetto Penalità con Coefficienti|mnuStampaCoefficienti
   Prospetto Penalità con Coefficienti in Excel|mnuStampaCoefficientiExcel

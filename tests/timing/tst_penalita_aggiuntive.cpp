@@ -178,8 +178,8 @@ private slots:
             QVERIFY(!f.w.findChild<QPushButton *>("cmdStampa")->isEnabled());
         }
         QStringList eseguiti;
-        RegistraComando("mnuStampaPenalitaAggiuntive", [&](QWidget *) { eseguiti << "stampa"; });
-        RegistraComando("mnuStampaPenalitaAggiuntiveExcel", [&](QWidget *) { eseguiti << "excel"; });
+        RegistraComando("mnuStampaPenalitàAggiuntive", [&](QWidget *) { eseguiti << "stampa"; });
+        RegistraComando("mnuStampaPenalitàAggiuntiveExcel", [&](QWidget *) { eseguiti << "excel"; });
         {
             Finestra f;
             f.w.findChild<QPushButton *>("cmdStampa")->click();
