@@ -250,6 +250,7 @@ void frmIscrizioniRapido::aggiungiRigaVuota()
     riga[ColIDMan]->setText(QString::number(IDManCorrente));
     riga[ColGruppo]->setData(0, RuoloChiave);
     riga[ColSquadra]->setData(0, RuoloChiave);
+    riga[ColGruppo]->setEditable(!ragAuto_);
     const bool c = caricando_;
     caricando_ = true;
     modello->appendRow(riga);

@@ -118,7 +118,9 @@ private slots:
         QCOMPARE(cella(&f, 1, ColGruppo), "Post Classic");
         QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=? AND TPar='' AND TArr=''", {id}), 3);
         QCOMPARE(griglia(&f)->model()->rowCount(), 3);
-        QVERIFY(!(griglia(&f)->model()->flags(griglia(&f)->model()->index(0, ColGruppo)) & Qt::ItemIsEditable));
+        // The group follows the year on every row, the fresh bottom row included.
+        for (int riga = 0; riga < griglia(&f)->model()->rowCount(); ++riga)
+            QVERIFY(!(griglia(&f)->model()->flags(griglia(&f)->model()->index(riga, ColGruppo)) & Qt::ItemIsEditable));
     }
 
     // A stored crew keeps its own number and the columns the grid does not show; a header click
