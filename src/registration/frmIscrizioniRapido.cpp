@@ -11,6 +11,7 @@
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -250,6 +251,7 @@ void frmIscrizioniRapido::aggiungiRigaVuota()
     riga[ColIDMan]->setText(QString::number(IDManCorrente));
     riga[ColGruppo]->setData(0, RuoloChiave);
     riga[ColSquadra]->setData(0, RuoloChiave);
+    riga[ColGruppo]->setEditable(!ragAuto_);
     const bool c = caricando_;
     caricando_ = true;
     modello->appendRow(riga);
@@ -429,6 +431,13 @@ void frmIscrizioniRapido::done(int risultato)
     // Closing never refuses: the row under edit is written when it can be, and the user's
     // column layout is kept for the next time.
     CursoreAttesa attesa;
+    // The close box takes no focus: a cell still being typed in is committed here, or its text
+    // would be lost with the window.
+    if (QWidget *editor = QApplication::focusWidget(); editor && grIS->viewport()->isAncestorOf(editor)) {
+        while (editor->parentWidget() != grIS->viewport()) editor = editor->parentWidget();
+        emit grIS->itemDelegate()->commitData(editor);
+        emit grIS->itemDelegate()->closeEditor(editor);
+    }
     findChild<QLabel *>(QStringLiteral("frmSave"))->show();
     SalvaRiga(rigaCorrente_);
     QFile layout(fileLayout());

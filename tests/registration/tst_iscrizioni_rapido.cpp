@@ -118,7 +118,29 @@ private slots:
         QCOMPARE(cella(&f, 1, ColGruppo), "Post Classic");
         QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=? AND TPar='' AND TArr=''", {id}), 3);
         QCOMPARE(griglia(&f)->model()->rowCount(), 3);
-        QVERIFY(!(griglia(&f)->model()->flags(griglia(&f)->model()->index(0, ColGruppo)) & Qt::ItemIsEditable));
+        // The group follows the year on every row, the fresh bottom row included.
+        for (int riga = 0; riga < griglia(&f)->model()->rowCount(); ++riga)
+            QVERIFY(!(griglia(&f)->model()->flags(griglia(&f)->model()->index(riga, ColGruppo)) & Qt::ItemIsEditable));
+    }
+
+    // Closing with the close box while a cell is still being typed in writes what was typed.
+    void chiusuraConCellaAperta()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Verdi"}});
+        frmIscrizioniRapido f;
+        mostra(&f);
+        QTableView *g = griglia(&f);
+        const QModelIndex i = g->model()->index(0, ColCog);
+        g->setCurrentIndex(i);
+        g->edit(i);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor);
+        if (auto *combo = qobject_cast<QComboBox *>(editor->parentWidget())) editor = combo;
+        qobject_cast<QComboBox *>(editor)->setEditText("Neri");
+        f.close();
+        QCOMPARE(campo(IDManCorrente, 1, "Cog").toString(), "Neri");
     }
 
     // A stored crew keeps its own number and the columns the grid does not show; a header click
