@@ -27,13 +27,6 @@ QLineEdit *casella(QWidget *genitore, const char *nome)
     return c;
 }
 
-QLabel *etichetta(QWidget *genitore, const char *nome, const char *testo)
-{
-    auto *l = Controllo<QLabel>(genitore, nome);
-    l->setText(QString::fromUtf8(testo));
-    return l;
-}
-
 bool si(const QComboBox *c) { return c->currentText() == QLatin1String("SI"); }
 
 QString attivo(bool acceso) { return acceso ? QStringLiteral("Attivo") : QStringLiteral("NON Attivo"); }
@@ -68,49 +61,49 @@ frmNuovaManifestazione4::frmNuovaManifestazione4(const frmNuovaManifestazione *p
         }
         ++riga;
     };
-    fila(etichetta(this, "lblNom", "Nome : "), txtNom, "txtNom");
-    fila(etichetta(this, "lblLoc", "Località : "), txtLoc, "txtLoc");
-    fila(etichetta(this, "lblClu", "Club Organizzatore : "), txtClu, "txtClu");
+    fila(Etichetta(this, "lblNom", "Nome : "), txtNom, "txtNom");
+    fila(Etichetta(this, "lblLoc", "Località : "), txtLoc, "txtLoc");
+    fila(Etichetta(this, "lblClu", "Club Organizzatore : "), txtClu, "txtClu");
     auto *date = new QHBoxLayout;
     DaDat = casella(this, "DaDat");
     ADat = casella(this, "ADat");
     DatVer = casella(this, "DatVer");
-    date->addWidget(etichetta(this, "lblDaData", "Dalla Data : "));
+    date->addWidget(Etichetta(this, "lblDaData", "Dalla Data : "));
     date->addWidget(DaDat);
-    date->addWidget(etichetta(this, "lblAData", "Alla Data : "));
+    date->addWidget(Etichetta(this, "lblAData", "Alla Data : "));
     date->addWidget(ADat);
-    date->addWidget(etichetta(this, "lblDatVer", "Data Verifiche : "));
+    date->addWidget(Etichetta(this, "lblDatVer", "Data Verifiche : "));
     date->addWidget(DatVer);
     g->addLayout(date, riga, 0, 1, 2);
-    Label1 = etichetta(this, "Label1", "Per Veicoli NON ASI");
+    Label1 = Etichetta(this, "Label1", "Per Veicoli NON ASI");
     g->addWidget(Label1, riga++, 2);
-    fila(etichetta(this, "lblPrePa", "Precisione dei Rilevamenti delle Prove di Abilità : "),
+    fila(Etichetta(this, "lblPrePa", "Precisione dei Rilevamenti delle Prove di Abilità : "),
          txtPrePA, "txtPrePA", &txtPrePANoASI, "txtPrePANoASI");
-    fila(etichetta(this, "lblPrePM", "Precisione dei Rilevamenti delle Prove di Media : "),
+    fila(Etichetta(this, "lblPrePM", "Precisione dei Rilevamenti delle Prove di Media : "),
          txtPrePM, "txtPrePM", &txtPrePMNoASI, "txtPrePMNoASI");
-    fila(etichetta(this, "lblPreCO", "Precisione dei Rilevamenti dei Controlli Orari : "),
+    fila(Etichetta(this, "lblPreCO", "Precisione dei Rilevamenti dei Controlli Orari : "),
          txtPreCO, "txtPreCO", &txtPreCONoASI, "txtPreCONoASI");
-    fila(etichetta(this, "lblTipoCO", "Tipologia dei Controlli Orari : "), txtTipoCO, "txtTipoCO");
-    lblPenUniPA = etichetta(this, "lblPenUniPA",
+    fila(Etichetta(this, "lblTipoCO", "Tipologia dei Controlli Orari : "), txtTipoCO, "txtTipoCO");
+    lblPenUniPA = Etichetta(this, "lblPenUniPA",
                             "Penalità per Ogni xxxxxx di Rit. o Ant. nelle Prove di Abilità : ");
-    lblPenUniPM = etichetta(
+    lblPenUniPM = Etichetta(
         this, "lblPenUniPM", "Penalità per Ogni xxxxxx di Rit. o Ant. nelle Prove di Media Imposta : ");
-    lblPenUniCO = etichetta(this, "lblPenUniCO",
+    lblPenUniCO = Etichetta(this, "lblPenUniCO",
                             "Penalità per Ogni xxxxxx di Rit. o Ant. nei Controlli Orari : ");
     fila(lblPenUniPA, txtPenPA, "txtPenPA", &txtPenPANoASI, "txtPenPANoASI");
     fila(lblPenUniPM, txtPenPM, "txtPenPM", &txtPenPMNoASI, "txtPenPMNoASI");
     fila(lblPenUniCO, txtPenCO, "txtPenCO", &txtPenCONoASI, "txtPenCONoASI");
-    fila(etichetta(this, "lblMaxPen", "Penalità Massime Attribuibili per Ogni Singola Prova : "),
+    fila(Etichetta(this, "lblMaxPen", "Penalità Massime Attribuibili per Ogni Singola Prova : "),
          txtMaxPen, "txtMaxPen", &txtMaxPenNoASI, "txtMaxPenNoASI");
-    fila(etichetta(this, "lblFatAnn",
+    fila(Etichetta(this, "lblFatAnn",
                    "Coefficiente delle Penalità Tramite l'Anno di Costruzione del Veicolo : "),
          txtFatAnn, "txtFatAnn");
-    fila(etichetta(this, "lblFatNoASI", "Coefficiente delle Penalità Fisso per i Veicoli NON ASI : "),
+    fila(Etichetta(this, "lblFatNoASI", "Coefficiente delle Penalità Fisso per i Veicoli NON ASI : "),
          txtFatNoASI, "txtFatNoASI");
-    fila(etichetta(this, "lblRagAuto",
+    fila(Etichetta(this, "lblRagAuto",
                    "Assegnazione Automatica dei Veicoli ai Raggruppamenti in Base all'Anno : "),
          txtRagAuto, "txtRagAuto");
-    fila(etichetta(this, "lblPenProvaNonSvolta", "Penalità Fisse per Prova NON Svolta : "),
+    fila(Etichetta(this, "lblPenProvaNonSvolta", "Penalità Fisse per Prova NON Svolta : "),
          txtPenProvaNonSvolta, "txtPenProvaNonSvolta");
 
     lstRag = NuovoElenco(this, "lstRag",

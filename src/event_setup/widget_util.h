@@ -2,6 +2,8 @@
 // Creating the named controls of the event set-up windows: every control carries its name as
 // objectName, which the windows and the tests find it by.
 
+#include "shell/controlli.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,20 +14,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-
-template <typename T> T *Controllo(QWidget *genitore, const char *nome)
-{
-    auto *w = new T(genitore);
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-inline QPushButton *Pulsante(QWidget *genitore, const char *nome, const char *testo)
-{
-    auto *p = Controllo<QPushButton>(genitore, nome);
-    p->setText(QString::fromUtf8(testo));
-    return p;
-}
 
 inline QLineEdit *Campo(QWidget *genitore, const char *nome)
 {
@@ -67,9 +55,7 @@ inline int RigheEtichettate(QWidget *genitore, QGridLayout *griglia,
                             std::initializer_list<RigaEtichettata> righe, int riga = 0)
 {
     for (const RigaEtichettata &r : righe) {
-        auto *etichetta = Controllo<QLabel>(genitore, r.nome);
-        etichetta->setText(QString::fromUtf8(r.testo));
-        griglia->addWidget(etichetta, riga, 0);
+        griglia->addWidget(Etichetta(genitore, r.nome, QString::fromUtf8(r.testo)), riga, 0);
         griglia->addWidget(r.campo, riga++, 1);
     }
     return riga;

@@ -63,14 +63,6 @@ QTreeWidget *FinestraImportazione::CreaLista(QWidget *genitore, const char *nome
     return lista;
 }
 
-QPushButton *FinestraImportazione::Pulsante(const char *testo, const char *nome)
-{
-    auto *p = new QPushButton(QString::fromUtf8(testo), this);
-    p->setObjectName(QLatin1String(nome));
-    p->setAutoDefault(false);
-    return p;
-}
-
 void FinestraImportazione::AggiungiRiga(QTreeWidget *lista, const QStringList &testi, qint32 id,
                                         bool spunte)
 {

@@ -50,7 +50,6 @@ protected:
     static bool RifiutaSenzaSpunte(const QList<qint32> &spuntate);
     static QTreeWidget *CreaLista(QWidget *genitore, const char *nome, const QStringList &colonne);
     static void AggiungiRiga(QTreeWidget *lista, const QStringList &testi, qint32 id, bool spunte);
-    QPushButton *Pulsante(const char *testo, const char *nome);
     void chiudiDaCodice(int risultato);
 
     std::unique_ptr<CopiaEsportata> copia_;

@@ -1,5 +1,6 @@
 #include "exchange/frmImportazione.h"
 
+#include "shell/controlli.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,9 +20,9 @@ frmImportazione::frmImportazione(QWidget *genitore)
            {FaseImportazione::Quote, "Quote di Iscrizione dell'Equipaggio:", "lblEq3"}})
 {
     setObjectName(QStringLiteral("frmImportazione"));
-    cmdTutte = Pulsante( "Seleziona Tutte", "cmdTutte");
-    cmdImporta = Pulsante( "Importa", "cmdImporta");
-    cmdAnnulla = Pulsante( "Annulla", "cmdAnnulla");
+    cmdTutte = PulsanteSenzaInvio(this, "cmdTutte", "Seleziona Tutte");
+    cmdImporta = PulsanteSenzaInvio(this, "cmdImporta", "Importa");
+    cmdAnnulla = PulsanteSenzaInvio(this, "cmdAnnulla", "Annulla");
     connect(cmdTutte, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < lstMan->topLevelItemCount(); ++i)
             lstMan->topLevelItem(i)->setCheckState(0, Qt::Checked);

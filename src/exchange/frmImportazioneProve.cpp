@@ -1,6 +1,7 @@
 #include "exchange/frmImportazioneProve.h"
 
 #include "platform/messaggi.h"
+#include "shell/controlli.h"
 #include "shell/db.h"
 
 #include <QGroupBox>
@@ -27,8 +28,8 @@ frmImportazioneProve::frmImportazioneProve(QWidget *genitore)
     lstPro = CreaLista(this, "lstPro",
                        {QStringLiteral("Nome Prova"), QStringLiteral("Tipo"), QStringLiteral("Data"),
                         QStringLiteral("T.Imposto"), QStringLiteral("Concat."), QStringLiteral("ID")});
-    cmdImporta = Pulsante("Importa", "cmdImporta");
-    cmdAnnulla = Pulsante("Annulla", "cmdAnnulla");
+    cmdImporta = PulsanteSenzaInvio(this, "cmdImporta", "Importa");
+    cmdAnnulla = PulsanteSenzaInvio(this, "cmdAnnulla", "Annulla");
     connect(lstMan, &QTreeWidget::currentItemChanged, this,
             &frmImportazioneProve::ElencaProveEsportate);
     connect(cmdImporta, &QPushButton::clicked, this, &frmImportazioneProve::ImportaProve);

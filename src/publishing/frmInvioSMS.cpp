@@ -7,6 +7,7 @@
 #include "publishing/equipaggi_sms.h"
 #include "publishing/righe_colorate.h"
 #include "shell/aiuti.h"
+#include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
 
@@ -25,14 +26,6 @@
 namespace {
 
 enum Colonna { Num, Conducente, Navigatore, Veicolo, Cellulare, ID, NumeroColonne };
-
-QPushButton *pulsante(QWidget *genitore, const char *nome, const char *testo)
-{
-    auto *b = new QPushButton(QString::fromUtf8(testo), genitore);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -71,15 +64,15 @@ frmInvioSMS::frmInvioSMS(QWidget *genitore) : QDialog(genitore)
     cboDevice_ = new QComboBox(this);
     cboDevice_->setObjectName(QStringLiteral("cboDevice"));
 
-    auto *cmdSelezionaTutti = pulsante(this, "cmdSelezionaTutti", "Seleziona Tutti");
-    auto *cmdDeselezionaTutti = pulsante(this, "cmdDeselezionaTutti", "Deseleziona Tutti");
+    auto *cmdSelezionaTutti = PulsanteSenzaInvio(this, "cmdSelezionaTutti", "Seleziona Tutti");
+    auto *cmdDeselezionaTutti = PulsanteSenzaInvio(this, "cmdDeselezionaTutti", "Deseleziona Tutti");
     auto *cmdSelezionaCorretti =
-        pulsante(this, "cmdSelezionaCorretti", "Deseleziona Equipaggi Con Telefono Corretto");
-    auto *cmdInvia = pulsante(this, "cmdInvia", "Invia gli SMS");
-    auto *cmdEsci = pulsante(this, "cmdEsci", "Esci");
-    cmdAnnullaInvio_ = pulsante(this, "cmdAnnullaInvio", "Annulla Invio");
+        PulsanteSenzaInvio(this, "cmdSelezionaCorretti", "Deseleziona Equipaggi Con Telefono Corretto");
+    auto *cmdInvia = PulsanteSenzaInvio(this, "cmdInvia", "Invia gli SMS");
+    auto *cmdEsci = PulsanteSenzaInvio(this, "cmdEsci", "Esci");
+    cmdAnnullaInvio_ = PulsanteSenzaInvio(this, "cmdAnnullaInvio", "Annulla Invio");
     cmdAnnullaInvio_->hide();
-    auto *cmdLog = pulsante(this, "cmdLog", "LOG");
+    auto *cmdLog = PulsanteSenzaInvio(this, "cmdLog", "LOG");
     cmdLog->hide();
     pulsantiIdle_ = {cmdSelezionaTutti, cmdDeselezionaTutti, cmdSelezionaCorretti, cmdInvia, cmdEsci};
 

@@ -4,6 +4,7 @@
 #include "platform/messaggi.h"
 #include "registration/campi_importazione.h"
 #include "shell/aiuti.h"
+#include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
 
@@ -50,14 +51,6 @@ QLineEdit *casellaNumerica(QWidget *genitore, const QString &nome, int massimo)
     if (massimo > 0) c->setMaxLength(massimo);
     ApplicaSoloNumeri(c);
     return c;
-}
-
-QPushButton *pulsante(QWidget *genitore, const char *nome, const char *testo)
-{
-    auto *b = new QPushButton(QString::fromUtf8(testo), genitore);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -115,8 +108,8 @@ void frmImportazioneIscrizioniExcel::costruisci()
     lblStatus->hide();
     pBar->hide();
 
-    auto *cmdImporta = pulsante(this, "cmdImporta", "Importa");
-    auto *cmdEsci = pulsante(this, "cmdEsci", "Esci");
+    auto *cmdImporta = PulsanteSenzaInvio(this, "cmdImporta", "Importa");
+    auto *cmdEsci = PulsanteSenzaInvio(this, "cmdEsci", "Esci");
 
     // The list of faults lies over everything else while it waits for an answer.
     frmErrori = new QGroupBox(QStringLiteral("Errori di Importazione"), this);
@@ -132,8 +125,8 @@ void frmImportazioneIscrizioniExcel::costruisci()
     txtErrori->setObjectName(QStringLiteral("txtErrori"));
     txtErrori->setReadOnly(true);
     txtErrori->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *cmdAnnullaImportazione = pulsante(frmErrori, "cmdAnnullaImportazione", "ANNULLA IMPORTAZIONE");
-    auto *cmdContinuaImportazione = pulsante(frmErrori, "cmdContinuaImportazione", "CONTINUA IMPORTAZIONE");
+    auto *cmdAnnullaImportazione = PulsanteSenzaInvio(frmErrori, "cmdAnnullaImportazione", "ANNULLA IMPORTAZIONE");
+    auto *cmdContinuaImportazione = PulsanteSenzaInvio(frmErrori, "cmdContinuaImportazione", "CONTINUA IMPORTAZIONE");
     auto *errori = new QGridLayout(frmErrori);
     errori->addWidget(lblErrori, 0, 0, 1, 2);
     errori->addWidget(txtErrori, 1, 0, 1, 2);

@@ -2,8 +2,8 @@
 
 #include "platform/messaggi.h"
 #include "registration/griglia_modifica.h"
-#include "registration/pulsanti.h"
 #include "registration/prezzi.h"
+#include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
 
@@ -59,7 +59,7 @@ frmIncassi::frmIncassi(QWidget *genitore) : QDialog(genitore)
     totale->addWidget(new QLabel(QStringLiteral(" TOTALE INCASSO")));
     totale->addWidget(lblTotInc, 1);
 
-    auto *cmdEsci = PulsanteNominato("cmdEsci", QStringLiteral("Esci"));
+    auto *cmdEsci = PulsanteSenzaInvio(nullptr, "cmdEsci", QStringLiteral("Esci"));
 
     auto *centro = new QVBoxLayout;
     centro->addWidget(titoloGriglia);

@@ -4,8 +4,8 @@
 #include "platform/messaggi.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "registration/griglia_modifica.h"
-#include "registration/pulsanti.h"
 #include "registration/tabella_iscrizioni.h"
+#include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -35,8 +35,8 @@ frmIscrizioni::frmIscrizioni(QWidget *genitore) : QDialog(genitore)
     barra->setAlignment(Qt::AlignCenter);
     grIS = new GrigliaModifica;
     grIS->setObjectName(QStringLiteral("grIS"));
-    auto *cmdRic = PulsanteNominato("cmdRic", QStringLiteral("Ricerca in Archivio"));
-    auto *cmdEsci = PulsanteNominato("cmdEsci", QStringLiteral("Esci"));
+    auto *cmdRic = PulsanteSenzaInvio(nullptr, "cmdRic", QStringLiteral("Ricerca in Archivio"));
+    auto *cmdEsci = PulsanteSenzaInvio(nullptr, "cmdEsci", QStringLiteral("Esci"));
 
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(cmdRic);

@@ -7,6 +7,7 @@
 #include "registration/equipaggi.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "shell/aiuti.h"
+#include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -108,10 +109,8 @@ public:
 QPushButton *pulsante(QWidget *genitore, const char *nome, const QString &testo,
                       const QString &suggerimento)
 {
-    auto *b = new QPushButton(testo, genitore);
-    b->setObjectName(QLatin1String(nome));
+    auto *b = PulsanteSenzaInvio(genitore, nome, testo);
     b->setToolTip(suggerimento);
-    b->setAutoDefault(false);
     return b;
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/messaggi.h"
 #include "registration/prezzi.h"
-#include "registration/pulsanti.h"
 #include "shell/aiuti.h"
+#include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
 
@@ -26,10 +26,10 @@ frmPrezzi::frmPrezzi(QWidget *genitore) : QDialog(genitore)
     txtPre = new QLineEdit;
     txtPre->setObjectName(QStringLiteral("txtPre"));
     ApplicaSoloNumeriVirgola(txtPre);
-    auto *cmdAgg = PulsanteNominato("cmdAgg", QStringLiteral("Aggiungi"));
-    auto *cmdMod = PulsanteNominato("cmdMod", QStringLiteral("Modifica"));
-    auto *cmdEli = PulsanteNominato("cmdEli", QStringLiteral("Elimina"));
-    auto *cmdEsci = PulsanteNominato("cmdEsci", QStringLiteral("Esci"));
+    auto *cmdAgg = PulsanteSenzaInvio(nullptr, "cmdAgg", QStringLiteral("Aggiungi"));
+    auto *cmdMod = PulsanteSenzaInvio(nullptr, "cmdMod", QStringLiteral("Modifica"));
+    auto *cmdEli = PulsanteSenzaInvio(nullptr, "cmdEli", QStringLiteral("Elimina"));
+    auto *cmdEsci = PulsanteSenzaInvio(nullptr, "cmdEsci", QStringLiteral("Esci"));
     lstPre = new QTreeWidget;
     lstPre->setObjectName(QStringLiteral("lstPre"));
     lstPre->setRootIsDecorated(false);

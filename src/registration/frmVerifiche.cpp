@@ -3,10 +3,10 @@
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "registration/griglia_modifica.h"
-#include "registration/pulsanti.h"
 #include "registration/tabella_iscrizioni.h"
 #include "reports/excel/esporta_excel.h"
 #include "reports/stampa_report.h"
+#include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
 
@@ -29,9 +29,9 @@ frmVerifiche::frmVerifiche(QWidget *genitore) : QDialog(genitore)
     auto *barra = new QLabel(QStringLiteral("In rosso gli equipaggi con dati mancanti"));
     grIS = new GrigliaModifica;
     grIS->setObjectName(QStringLiteral("grIS"));
-    auto *cmdStampa = PulsanteNominato("cmdStampa", QStringLiteral("Stampa Report Verifiche"));
-    auto *cmdStampaExcel = PulsanteNominato("cmdStampaExcel", QStringLiteral("Stampa Report Verifiche in Excel"));
-    auto *cmdEsci = PulsanteNominato("cmdEsci", QStringLiteral("Esci"));
+    auto *cmdStampa = PulsanteSenzaInvio(nullptr, "cmdStampa", QStringLiteral("Stampa Report Verifiche"));
+    auto *cmdStampaExcel = PulsanteSenzaInvio(nullptr, "cmdStampaExcel", QStringLiteral("Stampa Report Verifiche in Excel"));
+    auto *cmdEsci = PulsanteSenzaInvio(nullptr, "cmdEsci", QStringLiteral("Esci"));
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addWidget(cmdStampa);
     pulsanti->addWidget(cmdStampaExcel);

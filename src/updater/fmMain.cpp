@@ -1,5 +1,7 @@
 #include "updater/fmMain.h"
 
+#include "shell/controlli.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,15 +11,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *etichetta(const char *nome, const QString &testo, QWidget *genitore)
-{
-    auto *l = new QLabel(testo, genitore);
-    l->setObjectName(QLatin1String(nome));
-    return l;
-}
-} // namespace
-
 fmMain::fmMain(const QString &cartella, int attesaMs, QWidget *genitore)
     : QWidget(genitore), esecuzione_(cartella, attesaMs)
 {
@@ -25,25 +18,25 @@ fmMain::fmMain(const QString &cartella, int attesaMs, QWidget *genitore)
     setWindowTitle(QStringLiteral("Tarvo Updater"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    lblInfo_ = etichetta("lblInfo",
-                         QStringLiteral("Recupero Informazioni Dal Server di Aggiornamento..."), this);
-    lblScaricati_ = etichetta("lblScaricati", QString(), this);
-    lblTotali_ = etichetta("lblTotali", QString(), this);
+    lblInfo_ = Etichetta(this, "lblInfo",
+                         QStringLiteral("Recupero Informazioni Dal Server di Aggiornamento..."));
+    lblScaricati_ = Etichetta(this, "lblScaricati", QString());
+    lblTotali_ = Etichetta(this, "lblTotali", QString());
     prbProgress_ = new QProgressBar(this);
     prbProgress_->setObjectName(QStringLiteral("prbProgress"));
     prbProgress_->setRange(0, 100);
     prbProgress_->setValue(0);
     prbProgress_->setTextVisible(false);
-    lblPerc_ = etichetta("lblPerc", QString(), this);
+    lblPerc_ = Etichetta(this, "lblPerc", QString());
     cmdStop_ = new QPushButton(QStringLiteral("Annulla Aggiornamento"), this);
     cmdStop_->setObjectName(QStringLiteral("cmdStop"));
     cmdStop_->setEnabled(false);
-    lblStato_ = etichetta("lblStato", QString(), this);
+    lblStato_ = Etichetta(this, "lblStato", QString());
 
     auto *conteggio = new QHBoxLayout;
-    conteggio->addWidget(etichetta("lblA1", QStringLiteral("Scaricati "), this));
+    conteggio->addWidget(Etichetta(this, "lblA1", QStringLiteral("Scaricati ")));
     conteggio->addWidget(lblScaricati_);
-    conteggio->addWidget(etichetta("lblA2", QStringLiteral("su"), this));
+    conteggio->addWidget(Etichetta(this, "lblA2", QStringLiteral("su")));
     conteggio->addWidget(lblTotali_);
     conteggio->addStretch();
     auto *barra = new QHBoxLayout;
