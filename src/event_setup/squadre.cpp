@@ -4,11 +4,7 @@
 
 QList<SquadraElencata> ElencoSquadre(qint32 idMan)
 {
-    QList<SquadraElencata> squadre;
-    QSqlQuery q = db::esegui(
-        QStringLiteral("SELECT IDSqu, Nom FROM Squadre WHERE IDMan_FK=? ORDER BY IDSqu"), {idMan});
-    while (q.next()) squadre.append({q.value(0).toInt(), q.value(1).toString()});
-    return squadre;
+    return SquadreManifestazione(idMan);
 }
 
 QString NomeSquadra(qint32 idSqu, bool *trovata)

@@ -2,13 +2,12 @@
 // The teams of a stored event, as the team editor changes them. Deleting a team and leaving its
 // crews without a team is one transaction.
 
+#include "shell/elenchi_manifestazione.h"
+
 #include <QList>
 #include <QString>
 
-struct SquadraElencata {
-    qint32 id = 0;
-    QString nome;
-};
+using SquadraElencata = VoceManifestazione;
 
 // The event's teams in the order they were added.
 QList<SquadraElencata> ElencoSquadre(qint32 idMan);

@@ -13,12 +13,9 @@ const QString fontLink = QStringLiteral("<font face='Arial, Helvetica,sans-serif
 const QString fontVoce = QStringLiteral("<font face='Arial, Helvetica,sans-serif' size='-1'><em>");
 const QString vuoto = QStringLiteral("<p align='center'>&nbsp;</p>");
 
-std::vector<VoceElenco> elenco(const QString &sql, qint32 idMan)
+std::vector<VoceElenco> vettore(const QList<VoceManifestazione> &voci)
 {
-    std::vector<VoceElenco> r;
-    QSqlQuery q = db::esegui(sql, {idMan});
-    while (q.next()) r.push_back({q.value(0).toInt(), q.value(1).toString()});
-    return r;
+    return {voci.begin(), voci.end()};
 }
 
 QString collegamento(const QString &file, const QString &carattere, const QString &testo)
@@ -81,15 +78,12 @@ void fine(PaginaHTML &p)
 
 std::vector<VoceElenco> GruppiPubblicati(qint32 idMan)
 {
-    return elenco(
-        QStringLiteral("SELECT IDGru, Nom FROM Raggruppamenti WHERE IDMan_FK=? ORDER BY IDGru"),
-        idMan);
+    return vettore(GruppiManifestazione(idMan));
 }
 
 std::vector<VoceElenco> SquadrePubblicate(qint32 idMan)
 {
-    return elenco(QStringLiteral("SELECT IDSqu, Nom FROM Squadre WHERE IDMan_FK=? ORDER BY IDSqu"),
-                  idMan);
+    return vettore(SquadreManifestazione(idMan));
 }
 
 void ScriviPaginaIniziale(PaginaHTML &p, qint32 idMan)

@@ -5,15 +5,13 @@
 // last build left it.
 
 #include "publishing/pagina_html.h"
+#include "shell/elenchi_manifestazione.h"
 
 #include <QString>
 #include <vector>
 
 // A group or a team of the event: its key and its name as stored.
-struct VoceElenco {
-    qint32 id = 0;
-    QString nome;
-};
+using VoceElenco = VoceManifestazione;
 // In ascending key order.
 std::vector<VoceElenco> GruppiPubblicati(qint32 idMan);
 std::vector<VoceElenco> SquadrePubblicate(qint32 idMan);

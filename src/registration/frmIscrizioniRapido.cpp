@@ -9,6 +9,7 @@
 #include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/elenchi_manifestazione.h"
 #include "shell/manifestazione.h"
 
 #include <QApplication>
@@ -155,12 +156,10 @@ frmIscrizioniRapido::frmIscrizioniRapido(QWidget *genitore) : QDialog(genitore)
 
     CursoreAttesa attesa;
     try {
-        for (auto [elenco, sql, nessuno] :
-             {std::tuple{&gruppi_, "SELECT IDGru, Nom FROM Raggruppamenti WHERE IDMan_FK=? ORDER BY IDGru", "Nessuno"},
-              std::tuple{&squadre_, "SELECT IDSqu, Nom FROM Squadre WHERE IDMan_FK=? ORDER BY IDSqu", "Nessuna"}}) {
+        for (auto [elenco, leggi, nessuno] : {std::tuple{&gruppi_, &GruppiManifestazione, "Nessuno"},
+                                              std::tuple{&squadre_, &SquadreManifestazione, "Nessuna"}}) {
             elenco->append({QLatin1String(nessuno), 0});
-            QSqlQuery q = db::esegui(QLatin1String(sql), {IDManCorrente});
-            while (q.next()) elenco->append({q.value(1).toString(), q.value(0).toInt()});
+            for (const VoceManifestazione &v : leggi(IDManCorrente)) elenco->append({v.nome, v.id});
         }
         ragAuto_ = LeggiRagAuto(IDManCorrente);
         CaricaEquipaggi();

@@ -10,6 +10,7 @@
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/elenchi_manifestazione.h"
 #include "shell/manifestazione.h"
 
 #include <QCheckBox>
@@ -345,17 +346,12 @@ QString frmModuloIscrizioni::testo(const char *nome) const
 
 void frmModuloIscrizioni::CaricaGruppiSquadre()
 {
-    const struct {
-        QComboBox *combo;
-        const char *sql;
-    } elenchi[] = {{cboGruppo, "SELECT IDGru, Nom FROM Raggruppamenti WHERE IDMan_FK=? ORDER BY IDGru"},
-                   {cboSquadra, "SELECT IDSqu, Nom FROM Squadre WHERE IDMan_FK=? ORDER BY IDSqu"}};
-    for (const auto &e : elenchi) {
-        e.combo->clear();
-        e.combo->addItem(QStringLiteral("Nessuno"), 0);
-        QSqlQuery q = db::esegui(QLatin1String(e.sql), {IDManCorrente});
-        while (q.next()) e.combo->addItem(q.value(1).toString(), q.value(0).toInt());
-        e.combo->setCurrentIndex(0);
+    for (auto [combo, leggi] : {std::pair{cboGruppo, &GruppiManifestazione},
+                                std::pair{cboSquadra, &SquadreManifestazione}}) {
+        combo->clear();
+        combo->addItem(QStringLiteral("Nessuno"), 0);
+        for (const VoceManifestazione &v : leggi(IDManCorrente)) combo->addItem(v.nome, v.id);
+        combo->setCurrentIndex(0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "registration/equipaggi.h"
 #include "registration/valori_precedenti.h"
 #include "shell/db.h"
+#include "shell/elenchi_manifestazione.h"
 #include "shell/manifestazione.h"
 
 namespace {
@@ -36,11 +37,10 @@ void avvisa(const QString &testo, const QString &titolo)
     Messaggio(Icona::Esclamazione, titolo, testo);
 }
 
-QList<VoceElenco> elenco(const QString &sql, const QString &nessuno, qint32 idMan)
+QList<VoceElenco> elenco(const QList<VoceManifestazione> &righe, const QString &nessuno)
 {
     QList<VoceElenco> voci{{nessuno, 0}};
-    QSqlQuery q = db::esegui(sql, {idMan});
-    while (q.next()) voci << VoceElenco{q.value(1).toString(), q.value(0).toInt()};
+    for (const VoceManifestazione &r : righe) voci << VoceElenco{r.nome, r.id};
     return voci;
 }
 
@@ -188,14 +188,12 @@ void ApplicaRegoleIscrizione(ModelloGriglia &modello, qint32 idMan, QSqlDatabase
 
 QList<VoceElenco> VociGruppiIscrizione(qint32 idMan)
 {
-    return elenco(QStringLiteral("SELECT IDGru, Nom FROM Raggruppamenti WHERE IDMan_FK=? ORDER BY IDGru"),
-                  QStringLiteral("Nessuno"), idMan);
+    return elenco(GruppiManifestazione(idMan), QStringLiteral("Nessuno"));
 }
 
 QList<VoceElenco> VociSquadreIscrizione(qint32 idMan)
 {
-    return elenco(QStringLiteral("SELECT IDSqu, Nom FROM Squadre WHERE IDMan_FK=? ORDER BY IDSqu"),
-                  QStringLiteral("Nessuna"), idMan);
+    return elenco(SquadreManifestazione(idMan), QStringLiteral("Nessuna"));
 }
 
 void AggiornaElenchiColonne(ModelloGriglia &modello)
