@@ -124,7 +124,7 @@ void importazione(Banco &banco)
     QList<qint32> nuove;
     try {
         CopiaEsportata copia(file);
-        nuove = ImportaManifestazioni(copia, {banco.idMan});
+        nuove = ImportaManifestazioni(copia, {banco.idMan}).nuove;
     } catch (const CopiaNonValida &e) {
         throw db::Errore(-1, e.testo());
     }

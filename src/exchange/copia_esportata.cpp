@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -31,14 +32,93 @@ const char *const tabelleNecessarie[] = {"Manifestazioni", "Raggruppamenti", "Eq
 
 QString testo(const QSqlQuery &q, int i) { return q.value(i).toString(); }
 
+// Every key and reference the imports follow. Copies written by other programs may hold them as
+// texts ("12") in columns without a type, where a text never equals the number it spells.
+const char *const colonneChiave[][2] = {
+    {"Manifestazioni", "IDMan"},  {"Raggruppamenti", "IDGru"},   {"Raggruppamenti", "IDMan_FK"},
+    {"Squadre", "IDSqu"},         {"Squadre", "IDMan_FK"},       {"Equipaggi", "IDEqu"},
+    {"Equipaggi", "IDMan_FK"},    {"Equipaggi", "IDGru_FK"},     {"Equipaggi", "IDSqu_FK"},
+    {"Prove", "IDPro"},           {"Prove", "IDMan_FK"},         {"Prove", "ConA"},
+    {"Rilevamenti", "IDPro_FK"},  {"Rilevamenti", "IDEqu_FK"},   {"Prezzi", "IDPre"},
+    {"Prezzi", "IDMan_FK"},       {"Incassi", "IDPre_FK"},       {"Incassi", "IDEqu_FK"}};
+
+// The working copy (never the user's file) gets its keys spelt as numbers wherever a text spells
+// exactly a whole number; any other text, or Null, stays as it is and is reported by the imports.
+// The copy also leaves write-ahead logging, so reading it leaves no -wal or -shm file behind.
+void normalizzaChiavi(const QString &file)
+{
+    const QString nome = nomeConn + QStringLiteral("Chiavi");
+    const auto scrivi = [&file](QSqlDatabase c) {
+        c.setDatabaseName(file);
+        if (!c.open()) throw db::Errore(-1, c.lastError().text());
+        db::esegui(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, c);
+        db::Transazione t(c);
+        for (const auto &[tabella, colonna] : colonneChiave) {
+            bool presente = false;
+            QSqlQuery info = db::esegui(
+                QStringLiteral("PRAGMA table_info(\"%1\")").arg(QLatin1String(tabella)), {}, c);
+            while (info.next())
+                if (info.value(1).toString().compare(QLatin1String(colonna), Qt::CaseInsensitive) == 0)
+                    presente = true;
+            if (!presente) continue;
+            // OR IGNORE: a text key whose number another row already holds stays a text.
+            db::esegui(QStringLiteral("UPDATE OR IGNORE \"%1\" SET \"%2\"=CAST(trim(\"%2\") AS "
+                                      "INTEGER) WHERE typeof(\"%2\")='text' AND "
+                                      "length(trim(\"%2\")) BETWEEN 1 AND 9 AND "
+                                      "trim(\"%2\") NOT GLOB '*[^0-9]*'")
+                           .arg(QLatin1String(tabella), QLatin1String(colonna)),
+                       {}, c);
+        }
+        t.commit();
+    };
+    std::optional<db::Errore> errore;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        try {
+            scrivi(c);
+        } catch (const db::Errore &e) {
+            errore = e;
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (errore) throw *errore;
+}
+
+// Opens the working copy read-only as ConnImportazione: false when it is no database.
+bool apriInLettura(const QString &file)
+{
+    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeConn);
+    c.setDatabaseName(file);
+    // Only ever read: nothing the import does can change the copy.
+    c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!c.open()) return false;
+    QSqlQuery q(c);
+    // SQLite opens any file lazily; reading its schema tells a database from anything else.
+    return q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
 } // namespace
 
 QString FileCopiaLavoro() { return QDir(PercorsoDati).filePath(QLatin1String(NomeCopiaLavoro)); }
 
 bool EliminaCopiaLavoro()
 {
+    // A journal or log left beside it would be applied to the next working copy of that name.
     const QString file = FileCopiaLavoro();
-    return !QFileInfo::exists(file) || QFile::remove(file);
+    bool eliminata = true;
+    for (const QString &f : {file + QStringLiteral("-wal"), file + QStringLiteral("-shm"),
+                             file + QStringLiteral("-journal"), file})
+        if (QFileInfo::exists(f) && !QFile::remove(f)) eliminata = false;
+    return eliminata;
+}
+
+std::optional<qint32> ChiaveCopia(const QVariant &valore)
+{
+    if (valore.isNull()) return std::nullopt;
+    bool ok = false;
+    const qint32 n = valore.toString().trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
 }
 
 CopiaNonValida::CopiaNonValida(const QString &testo)
@@ -58,23 +138,22 @@ CopiaEsportata::CopiaEsportata(const QString &fileImportazione)
         throw CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
                                  .arg(natio(lavoro), sorgente.errorString()));
 
-    bool database = false;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeConn);
-        c.setDatabaseName(lavoro);
-        // Only ever read: nothing the import does can change the copy, not even a journal.
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (c.open()) {
-            QSqlQuery q(c);
-            // SQLite opens any file lazily; reading its schema tells a database from anything
-            // else.
-            database = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        }
-    }
-    if (!database) {
+    const QString nonArchivio =
+        QStringLiteral("Il File Selezionato Non \u00E8 un Archivio Esportato da Tarvo");
+    if (!apriInLettura(lavoro)) {
         chiudiConnessione();
-        throw CopiaNonValida(QStringLiteral("Il File Selezionato Non \u00E8 un Archivio Esportato da "
-                                            "Tarvo"));
+        throw CopiaNonValida(nonArchivio);
+    }
+    chiudiConnessione();
+    try {
+        normalizzaChiavi(lavoro);
+    } catch (const db::Errore &e) {
+        throw CopiaNonValida(QStringLiteral("Impossibile Preparare il File da Importare %1\r\n%2")
+                                 .arg(natio(lavoro), e.descrizione()));
+    }
+    if (!apriInLettura(lavoro)) {
+        chiudiConnessione();
+        throw CopiaNonValida(nonArchivio);
     }
     aperta_ = true;
     for (const char *tabella : tabelleNecessarie)
@@ -143,7 +222,7 @@ QList<ManifestazioneEsportata> CopiaEsportata::manifestazioni() const
             if (!date.isEmpty()) date += QStringLiteral(" - ");
             date += testo(q, 3);
         }
-        elenco.append({q.value(0).toInt(), testo(q, 1), date});
+        elenco.append({ChiaveCopia(q.value(0)).value_or(0), testo(q, 1), date});
     }
     return elenco;
 }
@@ -155,7 +234,7 @@ QList<ProvaEsportata> CopiaEsportata::prove(qint32 idMan) const
                                             "Prove WHERE IDMan_FK=? ORDER BY IDPro"),
                              {idMan}, conn());
     while (q.next())
-        elenco.append({q.value(0).toInt(), testo(q, 1), testo(q, 2), testo(q, 3), testo(q, 4),
+        elenco.append({ChiaveCopia(q.value(0)).value_or(0), testo(q, 1), testo(q, 2), testo(q, 3), testo(q, 4),
                        q.value(5).toInt() != 0});
     return elenco;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // An exported copy of another installation's database ("tarvo.txt") is never opened where it
-// lies: it is copied to the working copy "temp.mdb" of the program folder, which is opened
-// read-only as the connection "ConnImportazione". The imports read it only through here.
+// lies: it is copied to the working copy "temp.mdb" of the program folder, whose keys are spelt
+// as numbers once (ChiaveCopia), then opened read-only as the connection "ConnImportazione".
+// The imports read it only through here.
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QVariant>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -29,8 +32,12 @@ private:
     QString testo_;
 };
 
+// A key or reference as the copy holds it: a whole number, or a text spelling one. Null or any
+// other text cannot be told apart from another row's: no value.
+std::optional<qint32> ChiaveCopia(const QVariant &valore);
+
 struct ManifestazioneEsportata {
-    qint32 id = 0; // the key in the copy: meaningless in the live database
+    qint32 id = 0; // the key in the copy, 0 when unreadable: meaningless in the live database
     QString nome;
     QString date; // "first day - last day", or the one that is there
 };

@@ -127,12 +127,14 @@ void FinestraImportazione::mostra(FaseImportazione fase, const QString &testo)
     etichetta->repaint();
 }
 
-void FinestraImportazione::esegui(const std::function<void(const AvanzamentoImportazione &)> &lavoro,
-                                  const QList<QWidget *> &nascosti)
+void FinestraImportazione::esegui(
+    const std::function<QString(const AvanzamentoImportazione &)> &lavoro,
+    const QList<QWidget *> &nascosti)
 {
     // The copy is opened once the window shows; without it there is nothing to run.
     if (!copia_ || !copia_->aperta()) return;
     bool riuscita = false;
+    QString nonImportati;
     {
         CursoreAttesa cursore;
         ImportazioneInCorso = true;
@@ -141,7 +143,8 @@ void FinestraImportazione::esegui(const std::function<void(const AvanzamentoImpo
         for (QWidget *w : nascosti) w->hide();
         repaint();
         try {
-            lavoro([this](FaseImportazione fase, const QString &testo) { mostra(fase, testo); });
+            nonImportati =
+                lavoro([this](FaseImportazione fase, const QString &testo) { mostra(fase, testo); });
             riuscita = true;
         } catch (const CopiaNonValida &e) {
             cursore.rilascia();
@@ -156,9 +159,12 @@ void FinestraImportazione::esegui(const std::function<void(const AvanzamentoImpo
     lblImp->hide();
     frmImp->hide();
     for (QWidget *w : nascosti) w->show();
-    if (riuscita)
+    if (riuscita && nonImportati.isEmpty())
         Messaggio(Icona::Informazione, QStringLiteral("Importazione"),
                   QStringLiteral("Importazione Effettuata"));
+    else if (riuscita)
+        Messaggio(Icona::Esclamazione, QStringLiteral("Importazione"),
+                  QStringLiteral("Importazione Effettuata\r\n\r\n") + nonImportati);
     EliminaCopiaLavoro();
     chiudiDaCodice(riuscita ? QDialog::Accepted : QDialog::Rejected);
 }

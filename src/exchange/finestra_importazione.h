@@ -40,8 +40,9 @@ protected:
     virtual void copiaAperta() {}
 
     // Runs lavoro with the list and buttons (nascosti) hidden behind the progress frame; then
-    // tells the outcome, removes the working copy and closes the window.
-    void esegui(const std::function<void(const AvanzamentoImportazione &)> &lavoro,
+    // tells the outcome, with what lavoro says was not imported, removes the working copy and
+    // closes the window.
+    void esegui(const std::function<QString(const AvanzamentoImportazione &)> &lavoro,
                 const QList<QWidget *> &nascosti);
     // The copy's keys of the rows of a list whose check box is ticked, top to bottom; the key is
     // in the list's last, hidden column.

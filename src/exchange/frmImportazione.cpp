@@ -47,6 +47,10 @@ void frmImportazione::ImportaManifestazioni()
 {
     const QList<qint32> eventi = Spuntate(lstMan);
     if (RifiutaSenzaSpunte(eventi)) return;
-    esegui([this, eventi](const AvanzamentoImportazione &av) { ::ImportaManifestazioni(*copia_, eventi, av); },
-           {lstMan, cmdAnnulla, cmdImporta, cmdTutte});
+    esegui(
+        [this, eventi](const AvanzamentoImportazione &av) {
+            return TestoNonImportati(::ImportaManifestazioni(*copia_, eventi, av),
+                                     QStringLiteral("Manifestazioni"));
+        },
+        {lstMan, cmdAnnulla, cmdImporta, cmdTutte});
 }

@@ -86,7 +86,8 @@ void frmImportazioneProve::ImportaProve()
     const qint32 idManCopia = manifestazioneScelta();
     esegui(
         [this, prove, idManCopia](const AvanzamentoImportazione &av) {
-            ::ImportaProve(*copia_, idManCopia, prove, IDManCorrente, av);
+            return TestoNonImportati(::ImportaProve(*copia_, idManCopia, prove, IDManCorrente, av),
+                                     QStringLiteral("Prove"));
         },
         {lstMan, lstPro, lblMan, Label1, cmdAnnulla, cmdImporta});
 }

@@ -63,7 +63,7 @@ QString etichettaEquipaggio(const RigheCopia &r)
            r.valore(QStringLiteral("Nom")).toString();
 }
 
-qint32 chiave(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
+qint32 chiave(const QVariant &v) { return ChiaveCopia(v).value_or(0); }
 
 // A crew of the copy and the live crew that receives its timing records and fees.
 struct EquipaggioDestinazione {
@@ -138,7 +138,12 @@ public:
         RigheCopia r = rilevamenti_.leggi(QStringLiteral("IDPro_FK=?"), {provaCopia});
         const int iEqu = r.indice(QStringLiteral("IDEqu_FK"));
         while (r.next()) {
-            const auto e = equipaggi.constFind(chiave(r.valore(iEqu)));
+            const std::optional<qint32> equ = ChiaveCopia(r.valore(iEqu));
+            if (!equ) {
+                ++scartati_;
+                continue;
+            }
+            const auto e = equipaggi.constFind(*equ);
             if (e == equipaggi.cend()) continue;
             mostra(FaseImportazione::TempiEquipaggio, e->etichetta);
             mostra(FaseImportazione::Tempi, r.valore(QStringLiteral("TPar")).toString() +
@@ -154,9 +159,21 @@ public:
         mostra(FaseImportazione::TempiEquipaggio, QString());
     }
 
+    // The copy's timing records of these crews whose test cannot be read: they belong to the
+    // event, to no test of it.
+    void contaSenzaProva(const CopiaEsportata &copia, const MappaEquipaggi &equipaggi)
+    {
+        QSqlQuery q =
+            db::esegui(QStringLiteral("SELECT IDPro_FK, IDEqu_FK FROM Rilevamenti"), {}, copia.conn());
+        while (q.next())
+            if (!ChiaveCopia(q.value(0)) && equipaggi.contains(chiave(q.value(1)))) ++scartati_;
+    }
+
     Travaso &prove() { return prove_; }
+    int scartati() const { return scartati_; }
 
 private:
+    int scartati_ = 0;
     const AvanzamentoImportazione &avanzamento_;
     Travaso prove_;
     Travaso rilevamenti_;
@@ -175,7 +192,7 @@ bool copiaAUnita(const CopiaEsportata &copia)
 class ImportazioneManifestazioni {
 public:
     ImportazioneManifestazioni(const CopiaEsportata &copia, const AvanzamentoImportazione &av)
-        : imp_(copia, av),
+        : copia_(copia), imp_(copia, av),
           manifestazioni_(copia, MAN, {}, campiManifestazione()),
           gruppi_(copia, QStringLiteral("Raggruppamenti"), {QStringLiteral("IDMan_FK")},
                   {campo("Nom"), campo("Fat"),
@@ -206,6 +223,7 @@ public:
     // One event of the copy, or 0 when the copy has no event with that key.
     qint32 importa(qint32 idCopia)
     {
+        if (idCopia == 0) return 0; // the list's key of an event whose key cannot be read
         RigheCopia evento = manifestazioni_.leggi(QStringLiteral("IDMan=?"), {idCopia});
         if (!evento.next()) return 0;
         imp_.mostra(FaseImportazione::Manifestazione,
@@ -216,9 +234,12 @@ public:
         squadreCopiate_.clear();
         copiaGruppiEdEquipaggi(idCopia, idMan);
         copiaProve(idCopia, idMan, regola);
+        imp_.contaSenzaProva(copia_, equipaggiCopiati_);
         copiaPrezzi(idCopia, idMan);
         return idMan;
     }
+
+    int scartati() const { return imp_.scartati(); }
 
 private:
     void copiaGruppiEdEquipaggi(qint32 idCopia, qint32 idMan)
@@ -248,9 +269,11 @@ private:
             const qint32 idSqu =
                 squadra(idMan, chiave(equipaggi.valore(QStringLiteral("IDSqu_FK"))));
             const qint32 id = equipaggi_.aggiungi(equipaggi, {idMan, idGru, idSqu});
-            equipaggiCopiati_.insert(
-                chiave(equipaggi.valore(QStringLiteral("IDEqu"))),
-                {id, etichetta, EquipaggioASI(equipaggi.valore(QStringLiteral("Omo")).toString())});
+            // A crew without a readable key comes over; nothing of the copy can point at it.
+            if (const auto idEqu = ChiaveCopia(equipaggi.valore(QStringLiteral("IDEqu"))))
+                equipaggiCopiati_.insert(*idEqu, {id, etichetta,
+                                                  EquipaggioASI(equipaggi.valore(QStringLiteral("Omo"))
+                                                                    .toString())});
         }
     }
 
@@ -301,6 +324,7 @@ private:
         imp_.mostra(FaseImportazione::Quote, QString());
     }
 
+    const CopiaEsportata &copia_;
     Importazione imp_;
     Travaso manifestazioni_, gruppi_, equipaggi_;
     std::optional<Travaso> squadre_, prezzi_, incassi_;
@@ -311,19 +335,36 @@ private:
 
 } // namespace
 
-QList<qint32> ImportaManifestazioni(const CopiaEsportata &copia, const QList<qint32> &eventi,
-                                    const AvanzamentoImportazione &avanzamento)
+QString TestoNonImportati(const EsitoImportazione &esito, const QString &cosa)
+{
+    QStringList righe;
+    if (esito.nonTrovate > 0)
+        righe << QStringLiteral("%1 %2 Non Importate: Chiave Non Leggibile nell'Archivio Esportato")
+                     .arg(esito.nonTrovate)
+                     .arg(cosa);
+    if (esito.rilevamentiScartati > 0)
+        righe << QStringLiteral("%1 Rilevamenti Non Importati: Chiave della Prova o dell'Equipaggio "
+                                "Non Leggibile nell'Archivio Esportato")
+                     .arg(esito.rilevamentiScartati);
+    return righe.join(QStringLiteral("\r\n"));
+}
+
+EsitoImportazione ImportaManifestazioni(const CopiaEsportata &copia, const QList<qint32> &eventi,
+                                        const AvanzamentoImportazione &avanzamento)
 {
     db::Transazione t;
     ImportazioneManifestazioni imp(copia, avanzamento);
-    QList<qint32> nuove;
-    for (const qint32 id : eventi)
-        if (const qint32 nuova = imp.importa(id)) nuove << nuova;
+    EsitoImportazione esito;
+    for (const qint32 id : eventi) {
+        if (const qint32 nuova = imp.importa(id)) esito.nuove << nuova;
+        else ++esito.nonTrovate;
+    }
+    esito.rilevamentiScartati = imp.scartati();
     t.commit();
-    return nuove;
+    return esito;
 }
 
-QList<qint32> ImportaProve(const CopiaEsportata &copia, qint32 idManCopia,
+EsitoImportazione ImportaProve(const CopiaEsportata &copia, qint32 idManCopia,
                            const QList<qint32> &prove, qint32 idManDestinazione,
                            const AvanzamentoImportazione &avanzamento)
 {
@@ -358,7 +399,8 @@ QList<qint32> ImportaProve(const CopiaEsportata &copia, qint32 idManCopia,
         if (num.isNull() || it == perNumero.cend()) continue;
         EquipaggioDestinazione d = *it;
         d.etichetta = etichettaEquipaggio(sorgenti);
-        equipaggi.insert(chiave(sorgenti.valore(QStringLiteral("IDEqu"))), d);
+        if (const auto idEqu = ChiaveCopia(sorgenti.valore(QStringLiteral("IDEqu"))))
+            equipaggi.insert(*idEqu, d);
     }
 
     QList<ProvaScritta> precedenti;
@@ -368,16 +410,20 @@ QList<qint32> ImportaProve(const CopiaEsportata &copia, qint32 idManCopia,
     while (esistenti.next())
         precedenti.append({esistenti.value(1).toString(), esistenti.value(0).toInt()});
 
-    QList<qint32> nuove;
+    EsitoImportazione esito;
     for (const qint32 idPro : prove) {
         RigheCopia prova =
             imp.prove().leggi(QStringLiteral("IDPro=? AND IDMan_FK=?"), {idPro, idManCopia});
-        if (!prova.next()) continue;
+        if (idPro == 0 || !prova.next()) {
+            ++esito.nonTrovate;
+            continue;
+        }
         const qint32 nuova = imp.copiaProva(prova, idManDestinazione, precedenti);
         imp.copiaRilevamenti(idPro, nuova, equipaggi, regola);
         imp.fineProve();
-        nuove << nuova;
+        esito.nuove << nuova;
     }
+    esito.rilevamentiScartati = imp.scartati();
     t.commit();
-    return nuove;
+    return esito;
 }

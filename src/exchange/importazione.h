@@ -20,15 +20,27 @@ enum class FaseImportazione {
 };
 using AvanzamentoImportazione = std::function<void(FaseImportazione, const QString &)>;
 
+// What an import wrote, and what it had to leave: a row whose key or reference is Null or a text
+// that spells no number cannot be matched with the rows it belongs to.
+struct EsitoImportazione {
+    QList<qint32> nuove;         // the new keys, in the order asked
+    int nonTrovate = 0;          // events or tests asked for that the copy holds by no readable key
+    int rilevamentiScartati = 0; // timing records of the copied tests or crews left for that reason
+};
+
+// The lines that tell the user what was not imported (cosa: "Manifestazioni" or "Prove"), empty
+// when everything came.
+QString TestoNonImportati(const EsitoImportazione &esito, const QString &cosa);
+
 // Copies the copy's events eventi (copy keys), in that order, each as a new event with its
-// groups, crews, teams, tests, timing records, price items and fees. Returns the new events' keys
+// groups, crews, teams, tests, timing records, price items and fees. Gives the new events' keys
 // in the same order. Throws db::Errore or CopiaNonValida; nothing is written then.
-QList<qint32> ImportaManifestazioni(const CopiaEsportata &copia, const QList<qint32> &eventi,
+EsitoImportazione ImportaManifestazioni(const CopiaEsportata &copia, const QList<qint32> &eventi,
                                     const AvanzamentoImportazione &avanzamento = {});
 
 // Copies the tests prove of the copy's event idManCopia, in that order, into the live event
 // idManDestinazione, each marked done, with the timing records of the crews whose numbers that
-// event has. Returns the new tests' keys. Throws as above; nothing is written then.
-QList<qint32> ImportaProve(const CopiaEsportata &copia, qint32 idManCopia,
+// event has. Gives the new tests' keys. Throws as above; nothing is written then.
+EsitoImportazione ImportaProve(const CopiaEsportata &copia, qint32 idManCopia,
                            const QList<qint32> &prove, qint32 idManDestinazione,
                            const AvanzamentoImportazione &avanzamento = {});

@@ -30,6 +30,18 @@ void sostituisci(char *&campo, const QString &valore)
     campo = strdup(valore.toLocal8Bit().constData());
 }
 
+// A concatenated text goes in at most GSM_MAX_MULTI_SMS parts of 153 characters of the GSM
+// alphabet: libgammu drops what does not fit without a word, and texts many times longer make
+// it abort the whole program. Such a text is refused before it reaches the library.
+constexpr qsizetype MassimoCaratteriSMS = qsizetype(GSM_MAX_MULTI_SMS) * 153;
+
+EsitoSMS testoTroppoLungo(qsizetype caratteri)
+{
+    return {int(ERR_INVALIDDATA), QStringLiteral("Testo Troppo Lungo (%1 Caratteri, Massimo %2)")
+                                      .arg(caratteri)
+                                      .arg(MassimoCaratteriSMS)};
+}
+
 EsitoSMS esito(GSM_Error errore)
 {
     if (errore == ERR_NONE) return {};
@@ -109,6 +121,7 @@ EsitoSMS CanaleGammu::invia(const QString &dispositivo, const QString &numero, c
 {
     // The recipient is copied into a fixed buffer: a longer number is refused, never cut.
     if (numero.size() > GSM_MAX_NUMBER_LENGTH) return esito(ERR_INVALIDDATA);
+    if (testo.size() > MassimoCaratteriSMS) return testoTroppoLungo(testo.size());
 
     Connessione conn;
     if (GSM_Error e = conn.apri(dispositivo, connessione_, modello_, fileLog); e != ERR_NONE)
@@ -126,6 +139,10 @@ EsitoSMS CanaleGammu::invia(const QString &dispositivo, const QString &numero, c
     std::memset(&messaggi, 0, sizeof messaggi);
     if (GSM_Error e = GSM_EncodeMultiPartSMS(GSM_GetDebug(conn.s()), &info, &messaggi); e != ERR_NONE)
         return esito(e);
+    // Characters outside the basic alphabet take two places: the parts may still not hold it all.
+    size_t codificati = 0;
+    for (int i = 0; i < messaggi.Number; ++i) codificati += UnicodeLength(messaggi.SMS[i].Text);
+    if (codificati != size_t(testo.size())) return testoTroppoLungo(testo.size());
 
     GSM_SMSC centro;
     std::memset(&centro, 0, sizeof centro);

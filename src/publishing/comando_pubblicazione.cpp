@@ -44,13 +44,18 @@ void PubblicaManifestazioneCorrente(QWidget *genitore)
     }
     // The site always goes into the folder of the chosen name, its start page named start.htm.
     const QString cartella = QFileInfo(percorso).absolutePath();
-    if (QFileInfo::exists(QDir(cartella).filePath(QLatin1String(PaginaIniziale))) &&
+    // The run replaces the pages of "files" too: files there are someone's even without a start
+    // page, and none goes without a Yes.
+    const bool esistente =
+        QFileInfo::exists(QDir(cartella).filePath(QLatin1String(PaginaIniziale))) ||
+        !QDir(QDir(cartella).filePath(QLatin1String(CartellaPagine))).entryList(QDir::Files).isEmpty();
+    if (esistente &&
         !Domanda(QStringLiteral("Sovrascrittura Pubblicazione"),
                  QStringLiteral("Nella Cartella Selezionata Esiste Gi\u00E0 Una Manifestazione "
                                 "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?")))
         return;
-    // The old pages in "files" are replaced by the run only once the new site is complete.
-    if (!QDir(cartella).mkpath(QLatin1String(CartellaPagine))) return;
+    // The old pages in "files" are replaced by the run only once the new site is complete; the
+    // run also creates the folder, and says so when it cannot.
 
     frmPubblicazione finestra(genitore);
     finestra.CartellaPubblicazione = cartella;

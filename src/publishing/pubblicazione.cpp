@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,15 +31,47 @@ void richiedi(bool costruita)
     if (!costruita) throw CostruzioneRifiutata{};
 }
 
-void sposta(const QString &da, const QString &a)
-{
-    std::error_code errore;
-    // rename replaces an existing target in one step.
-    std::filesystem::rename(da.toStdString(), a.toStdString(), errore);
-    if (errore)
-        throw ErrorePubblicazione(errore.value(), QString::fromStdString(errore.message()) +
-                                                      QLatin1String(" (") + a + QLatin1Char(')'));
-}
+// A swap that failed and could not be undone either: pages of the old site are still in the
+// staging folder its text names.
+struct ErroreSostituzione : ErrorePubblicazione {
+    using ErrorePubblicazione::ErrorePubblicazione;
+};
+
+// The moves of the final swap, undone in reverse order when one of them fails: the folder then
+// holds the old site again, never part of each.
+class Spostamenti {
+public:
+    Spostamenti() = default;
+    Spostamenti(const Spostamenti &) = delete;
+    Spostamenti &operator=(const Spostamenti &) = delete;
+    ~Spostamenti() { annulla(); }
+
+    void sposta(const QString &da, const QString &a)
+    {
+        std::error_code errore;
+        std::filesystem::rename(da.toStdString(), a.toStdString(), errore);
+        if (errore)
+            throw ErrorePubblicazione(errore.value(), QString::fromStdString(errore.message()) +
+                                                          QLatin1String(" (") + a + QLatin1Char(')'));
+        fatti_.push_back({da, a});
+    }
+    void conferma() { fatti_.clear(); }
+    // False when a page could not be put back.
+    bool annulla() noexcept
+    {
+        bool tutti = true;
+        for (auto it = fatti_.rbegin(); it != fatti_.rend(); ++it) {
+            std::error_code errore;
+            std::filesystem::rename(it->second.toStdString(), it->first.toStdString(), errore);
+            if (errore) tutti = false;
+        }
+        fatti_.clear();
+        return tutti;
+    }
+
+private:
+    std::vector<std::pair<QString, QString>> fatti_;
+};
 
 } // namespace
 
@@ -71,7 +104,13 @@ bool Pubblicazione::esegui()
             throw ErrorePubblicazione(0, temporanea.errorString() + QLatin1String(" (") +
                                              cartella_ + QLatin1Char(')'));
         scrivi(temporanea.path());
-        installa(temporanea.path());
+        try {
+            installa(temporanea.path());
+        } catch (const ErroreSostituzione &) {
+            // Pages of the old site may still be in the staging folder: it stays.
+            temporanea.setAutoRemove(false);
+            throw;
+        }
         return true;
     } catch (const CostruzioneRifiutata &) {
         return false;
@@ -139,12 +178,15 @@ void Pubblicazione::scrivi(const QString &radice)
     }
 
     stato(QStringLiteral("Elaborazione Schede Individuali"));
-    // Without the score-card build the table may hold another event's cards: none is written.
-    if (costruzioneSchede() && costruzioneSchede()())
+    // The pages above link to every crew's card: a build that refused (its box has said why)
+    // ends the run like any other. Without a build installed no card is written.
+    if (costruzioneSchede()) {
+        richiedi(costruzioneSchede()());
         ScriviSchede(files, nomeCodificato, [this](qint32 num) {
             stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ") +
                   QString::number(num));
         });
+    }
 }
 
 void Pubblicazione::installa(const QString &radice)
@@ -152,15 +194,30 @@ void Pubblicazione::installa(const QString &radice)
     const QDir destinazione(cartella_ + QLatin1Char('/') + QLatin1String(CartellaPagine));
     if (!destinazione.exists() && !QDir().mkpath(destinazione.path()))
         throw ErrorePubblicazione(0, destinazione.path());
-    // The pages of the previous publication go only now that the new ones are complete; its
-    // sub-folders are left alone.
-    for (const QFileInfo &f : destinazione.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (!QFile::remove(f.absoluteFilePath()))
-            throw ErrorePubblicazione(0, f.absoluteFilePath());
+    const QDir vecchie(radice + QLatin1String("/vecchie/") + QLatin1String(CartellaPagine));
+    if (!QDir().mkpath(vecchie.path())) throw ErrorePubblicazione(0, vecchie.path());
     const QDir pagine(radice + QLatin1Char('/') + QLatin1String(CartellaPagine));
-    for (const QString &file : pagine.entryList(QDir::Files))
-        sposta(pagine.filePath(file), destinazione.filePath(file));
-    // The start page last: it links to everything above.
-    sposta(radice + QLatin1Char('/') + QLatin1String(PaginaIniziale),
-           QDir(cartella_).filePath(QLatin1String(PaginaIniziale)));
+    const QString inizialeNuova = radice + QLatin1Char('/') + QLatin1String(PaginaIniziale);
+    const QString iniziale = QDir(cartella_).filePath(QLatin1String(PaginaIniziale));
+
+    Spostamenti spostamenti;
+    try {
+        // The previous publication's pages step aside into the staging folder, where they wait
+        // until the new site is in place. Hidden and system files and sub-folders are none of a
+        // publication's: they stay where they are.
+        for (const QString &file : destinazione.entryList(QDir::Files))
+            spostamenti.sposta(destinazione.filePath(file), vecchie.filePath(file));
+        for (const QString &file : pagine.entryList(QDir::Files))
+            spostamenti.sposta(pagine.filePath(file), destinazione.filePath(file));
+        // The start page last: it links to everything above.
+        if (QFileInfo::exists(iniziale))
+            spostamenti.sposta(iniziale, radice + QLatin1String("/vecchie/") +
+                                             QLatin1String(PaginaIniziale));
+        spostamenti.sposta(inizialeNuova, iniziale);
+    } catch (const ErrorePubblicazione &e) {
+        if (spostamenti.annulla()) throw;
+        throw ErroreSostituzione(e.numero(), e.descrizione() + QLatin1String("\r\n") +
+                                                 QDir::toNativeSeparators(radice));
+    }
+    spostamenti.conferma();
 }

@@ -5,7 +5,9 @@
 //
 // The site is written into a temporary folder beside the target first and moved into place only
 // when every page is complete: a build that refuses, or a page that cannot be written, leaves the
-// site that was there before untouched.
+// site that was there before untouched. The swap itself is undone when one of its moves fails.
+// Of the "files" folder only the visible files are a publication's; the publishing command asks
+// before any of them is replaced.
 
 #include <QString>
 #include <functional>

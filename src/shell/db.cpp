@@ -85,21 +85,46 @@ Transazione::Transazione(QSqlDatabase conn) : conn_(conn)
 Transazione::~Transazione()
 {
     if (chiusa_) return;
-    --profondita(conn_.connectionName());
     try {
-        esegui(QStringLiteral("ROLLBACK TO ") + nome_, {}, conn_);
-        esegui(QStringLiteral("RELEASE ") + nome_, {}, conn_);
+        annulla();
     } catch (...) {
-        // A destructor may not throw; the connection has already reported its failure.
+        // A destructor may not throw: the failure that brought us here is already on its way up.
     }
 }
 
 void Transazione::commit()
 {
     if (chiusa_) return;
-    esegui(QStringLiteral("RELEASE ") + nome_, {}, conn_);
+    try {
+        esegui(QStringLiteral("RELEASE ") + nome_, {}, conn_);
+    } catch (const Errore &) {
+        // Releasing the outermost savepoint is the commit of the file. When it is refused (a
+        // reader holds the file, the disk is full) SQLite may leave the transaction open: every
+        // later write would then only release its own savepoint inside it and be lost at the next
+        // close. Roll everything back so the connection is back in autocommit, then report.
+        try {
+            annulla();
+        } catch (const Errore &) {
+        }
+        throw;
+    }
     chiusa_ = true;
     --profondita(conn_.connectionName());
+}
+
+void Transazione::annulla()
+{
+    chiusa_ = true;
+    int &livello = profondita(conn_.connectionName());
+    --livello;
+    if (livello > 0) {
+        esegui(QStringLiteral("ROLLBACK TO ") + nome_, {}, conn_);
+        esegui(QStringLiteral("RELEASE ") + nome_, {}, conn_);
+        return;
+    }
+    // The outermost level: end the transaction itself, whatever savepoints SQLite still holds.
+    // SQLite may already have rolled back on its own (disk full), which is the same outcome.
+    esegui(QStringLiteral("ROLLBACK"), {}, conn_);
 }
 
 QString prefissoLike(const QString &prefisso)

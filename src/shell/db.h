@@ -55,9 +55,13 @@ public:
     ~Transazione();
     Transazione(const Transazione &) = delete;
     Transazione &operator=(const Transazione &) = delete;
+    // Throws db::Errore when the write is refused; the whole transaction is then rolled back and
+    // the connection is left in autocommit.
     void commit();
 
 private:
+    void annulla();
+
     QSqlDatabase conn_;
     QString nome_;
     bool chiusa_ = false;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -86,6 +87,61 @@ void RicominciaArchivio(AmbienteTest &env)
     fixture::prova(idMan, {{"Nom", "Pre"}});
     fixture::equipaggio(idMan, {{"Num", 1}});
     fixture::inserisci(QStringLiteral("Prezzi"), {{"IDMan_FK", idMan}, {"Des", "Pre"}, {"Pre", 1}});
+}
+
+QStringList ArchivioVecchio(double penFR, double penFRNoASI, int asiENonAsi)
+{
+    return {
+        QStringLiteral("CREATE TABLE Manifestazioni (IDMan INTEGER PRIMARY KEY, Nom TEXT, Clu TEXT, "
+                       "Loc TEXT, DaDat TEXT, ADat TEXT, DatVer TEXT, FatAnn INTEGER, PrePA TEXT, "
+                       "PrePM TEXT, PenUniPA REAL, PenUniPM REAL, PenMaxAtt INTEGER, PenMax REAL, "
+                       "ASIeNONASI INTEGER, PrePANoASI TEXT, PrePMNoASI TEXT, PenUniPANoASI REAL, "
+                       "PenUniPMNoASI REAL, PenMaxNoASI REAL, PENFR REAL, PenFrNoAsi REAL)"),
+        QStringLiteral("CREATE TABLE Raggruppamenti (IDGru INTEGER PRIMARY KEY, IDMan_FK INTEGER, "
+                       "Nom TEXT, Fat REAL)"),
+        QStringLiteral("CREATE TABLE Prove (IDPro INTEGER PRIMARY KEY, IDMan_FK INTEGER, Nom TEXT, "
+                       "Loc TEXT, Tem TEXT, Dat TEXT, Tip TEXT, ConA INTEGER, Svo INTEGER)"),
+        QStringLiteral("CREATE TABLE Equipaggi (IDEqu INTEGER PRIMARY KEY, IDMan_FK INTEGER, "
+                       "IDGru_FK INTEGER, IDSqu_FK INTEGER, Num INTEGER, Cog TEXT, Nom TEXT, "
+                       "DatNas TEXT, Ses TEXT, Ind TEXT, cap TEXT, Cit TEXT, Pro TEXT, Tel TEXT, "
+                       "Fax TEXT, Ema TEXT, Pat TEXT, RilDa TEXT, ScaPat TEXT, Tes TEXT, Clu TEXT, "
+                       "Mar TEXT, Mod TEXT, Ann INTEGER, Cil INTEGER, Tar TEXT, Omo TEXT, Com TEXT, "
+                       "Pol TEXT, ScaPol TEXT, \"Not\" TEXT, CogNav TEXT, NomNav TEXT, SesNav TEXT, "
+                       "Esc INTEGER, MotEsc TEXT)"),
+        QStringLiteral("CREATE TABLE Rilevamenti (IDRil INTEGER PRIMARY KEY, IDPro_FK INTEGER, "
+                       "IDEqu_FK INTEGER, TPar TEXT, TArr TEXT, fr INTEGER)"),
+        QStringLiteral("INSERT INTO Manifestazioni VALUES (7, 'Vecchia', 'Club', 'Asti', "
+                       "'01/05/2010', '02/05/2010', NULL, 1, 'SEC', 'CEN', 1, 2, 0, 0, %1, 'MIN', "
+                       "'SEC', 1, 1, 0, %2, %3)")
+            .arg(asiENonAsi)
+            .arg(penFR)
+            .arg(penFRNoASI),
+        QStringLiteral("INSERT INTO Raggruppamenti VALUES (3, 7, 'Anteguerra', 1.5)"),
+        QStringLiteral("INSERT INTO Prove VALUES (11, 7, 'PA1', 'Piazza', '00:01:00', "
+                       "'01/05/2010', 'PA', 0, 0)"),
+        QStringLiteral("INSERT INTO Equipaggi (IDEqu, IDMan_FK, IDGru_FK, IDSqu_FK, Num, Cog, Omo, "
+                       "Ann) VALUES (21, 7, 3, 4, 1, 'Asi', '555', 1930), (22, 7, 0, 0, 2, "
+                       "'NonAsi', '  ', 1960), (23, 7, 0, NULL, 3, 'Senza', NULL, 1961)"),
+        QStringLiteral("INSERT INTO Rilevamenti VALUES (31, 11, 21, '10:00:00:00', "
+                       "'10:01:00:00', 3), (32, 11, 22, '10:02:00:00', '10:03:00:00', 3), "
+                       "(33, 11, 23, '', '', NULL)"),
+    };
+}
+
+QStringList ArchivioChiaviTestuali()
+{
+    QStringList a = ArchivioVecchio(10, 20, 1);
+    static const QRegularExpression tipoChiave(QStringLiteral("\\b(ID\\w+) INTEGER( PRIMARY KEY)?"));
+    for (QString &s : a) s.replace(tipoChiave, QStringLiteral("\\1"));
+    a[5].replace(QStringLiteral("VALUES (7,"), QStringLiteral("VALUES ('7',"));
+    a[7].replace(QStringLiteral("VALUES (11, 7,"), QStringLiteral("VALUES ('11', ' 7 ',"));
+    a[8].replace(QStringLiteral("(21, 7, 3"), QStringLiteral("('21', '7', '3'"));
+    a[9].replace(QStringLiteral("(31, 11, 21,"), QStringLiteral("(31, '11', '21',"));
+    a.prepend(QStringLiteral("PRAGMA journal_mode=WAL"));
+    a << QStringLiteral("INSERT INTO Manifestazioni (IDMan, Nom) VALUES (NULL, 'Senza Chiave')")
+      << QStringLiteral("INSERT INTO Rilevamenti VALUES (34, 11, 'x', '10:04:00:00', '', 0), "
+                        "(35, NULL, 22, '10:05:00:00', '', 0)");
+    return a;
 }
 
 void CreaArchivio(const QString &file, const QStringList &istruzioni)

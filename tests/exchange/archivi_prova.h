@@ -20,6 +20,17 @@ QString EsportaIn(const QString &cartella);
 // a team, a crew, a test and a price, so the keys of imported rows differ from the copy's.
 void RicominciaArchivio(AmbienteTest &env);
 
+// The statements of a copy written before additional penalties, the second parameter set's time
+// controls, the later event settings, mobile numbers, teams and prices existed. Column names in
+// other letter cases than today's, as older files may have them. Event 7 with test 11, crews 21
+// (ASI), 22 and 23 and a record of each.
+QStringList ArchivioVecchio(double penFR, double penFRNoASI, int asiENonAsi);
+
+// That copy as another program may write it: write-ahead logging, keys in columns without a
+// type, several of them texts ("11", " 7 "), and rows whose keys cannot be read: an event with
+// no key, a record of test 11 whose crew is "x", a record of crew 22 without a test.
+QStringList ArchivioChiaviTestuali();
+
 // A database file built from the given statements, as an older version left it.
 void CreaArchivio(const QString &file, const QStringList &istruzioni);
 

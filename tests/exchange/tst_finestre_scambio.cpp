@@ -164,6 +164,31 @@ private slots:
         QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
     }
 
+    // What could not be imported is told with the outcome, as a warning.
+    void importazioneConScarti()
+    {
+        AmbienteTest env;
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("tarvo.txt"));
+        CreaArchivio(file, ArchivioChiaviTestuali());
+        sceglie({file});
+        QuandoAppare(QStringLiteral("frmImportazione"), [&](QWidget *w) {
+            elenco(w);
+            premi(w, "cmdTutte");
+            premi(w, "cmdImporta");
+        });
+        EseguiComando(QStringLiteral("mnuImporta"), nullptr);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);
+        QCOMPARE(testi(env.messaggi).constLast(),
+                 QStringLiteral("Importazione: Importazione Effettuata\r\n\r\n1 Manifestazioni Non "
+                                "Importate: Chiave Non Leggibile nell'Archivio Esportato\r\n2 "
+                                "Rilevamenti Non Importati: Chiave della Prova o dell'Equipaggio Non "
+                                "Leggibile nell'Archivio Esportato"));
+        QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti")), 3);
+        QVERIFY(QDir(env.cartella()).entryList({QStringLiteral("temp.mdb*")}).isEmpty());
+    }
+
     // "Annulla" writes nothing and leaves the working copy; a copy that is no event database is
     // refused and the window closes.
     void annullaERifiuto()

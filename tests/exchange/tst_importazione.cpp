@@ -6,6 +6,7 @@
 #include "shell/manifestazione.h"
 #include "support/costruttore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -24,48 +25,6 @@ QList<int> conteggi()
 }
 
 QVariant campo(const QString &sql, const QVariantList &valori) { return db::valore(sql, valori); }
-
-// The statements of a copy written before additional penalties, the second parameter set's time
-// controls, the later event settings, mobile numbers, teams and prices existed. Column names in
-// other letter cases than today's, as older files may have them.
-QStringList archivioVecchio(double penFR, double penFRNoASI, int asiENonAsi)
-{
-    return {
-        QStringLiteral("CREATE TABLE Manifestazioni (IDMan INTEGER PRIMARY KEY, Nom TEXT, Clu TEXT, "
-                       "Loc TEXT, DaDat TEXT, ADat TEXT, DatVer TEXT, FatAnn INTEGER, PrePA TEXT, "
-                       "PrePM TEXT, PenUniPA REAL, PenUniPM REAL, PenMaxAtt INTEGER, PenMax REAL, "
-                       "ASIeNONASI INTEGER, PrePANoASI TEXT, PrePMNoASI TEXT, PenUniPANoASI REAL, "
-                       "PenUniPMNoASI REAL, PenMaxNoASI REAL, PENFR REAL, PenFrNoAsi REAL)"),
-        QStringLiteral("CREATE TABLE Raggruppamenti (IDGru INTEGER PRIMARY KEY, IDMan_FK INTEGER, "
-                       "Nom TEXT, Fat REAL)"),
-        QStringLiteral("CREATE TABLE Prove (IDPro INTEGER PRIMARY KEY, IDMan_FK INTEGER, Nom TEXT, "
-                       "Loc TEXT, Tem TEXT, Dat TEXT, Tip TEXT, ConA INTEGER, Svo INTEGER)"),
-        QStringLiteral("CREATE TABLE Equipaggi (IDEqu INTEGER PRIMARY KEY, IDMan_FK INTEGER, "
-                       "IDGru_FK INTEGER, IDSqu_FK INTEGER, Num INTEGER, Cog TEXT, Nom TEXT, "
-                       "DatNas TEXT, Ses TEXT, Ind TEXT, cap TEXT, Cit TEXT, Pro TEXT, Tel TEXT, "
-                       "Fax TEXT, Ema TEXT, Pat TEXT, RilDa TEXT, ScaPat TEXT, Tes TEXT, Clu TEXT, "
-                       "Mar TEXT, Mod TEXT, Ann INTEGER, Cil INTEGER, Tar TEXT, Omo TEXT, Com TEXT, "
-                       "Pol TEXT, ScaPol TEXT, \"Not\" TEXT, CogNav TEXT, NomNav TEXT, SesNav TEXT, "
-                       "Esc INTEGER, MotEsc TEXT)"),
-        QStringLiteral("CREATE TABLE Rilevamenti (IDRil INTEGER PRIMARY KEY, IDPro_FK INTEGER, "
-                       "IDEqu_FK INTEGER, TPar TEXT, TArr TEXT, fr INTEGER)"),
-        QStringLiteral("INSERT INTO Manifestazioni VALUES (7, 'Vecchia', 'Club', 'Asti', "
-                       "'01/05/2010', '02/05/2010', NULL, 1, 'SEC', 'CEN', 1, 2, 0, 0, %1, 'MIN', "
-                       "'SEC', 1, 1, 0, %2, %3)")
-            .arg(asiENonAsi)
-            .arg(penFR)
-            .arg(penFRNoASI),
-        QStringLiteral("INSERT INTO Raggruppamenti VALUES (3, 7, 'Anteguerra', 1.5)"),
-        QStringLiteral("INSERT INTO Prove VALUES (11, 7, 'PA1', 'Piazza', '00:01:00', "
-                       "'01/05/2010', 'PA', 0, 0)"),
-        QStringLiteral("INSERT INTO Equipaggi (IDEqu, IDMan_FK, IDGru_FK, IDSqu_FK, Num, Cog, Omo, "
-                       "Ann) VALUES (21, 7, 3, 4, 1, 'Asi', '555', 1930), (22, 7, 0, 0, 2, "
-                       "'NonAsi', '  ', 1960), (23, 7, 0, NULL, 3, 'Senza', NULL, 1961)"),
-        QStringLiteral("INSERT INTO Rilevamenti VALUES (31, 11, 21, '10:00:00:00', "
-                       "'10:01:00:00', 3), (32, 11, 22, '10:02:00:00', '10:03:00:00', 3), "
-                       "(33, 11, 23, '', '', NULL)"),
-    };
-}
 
 } // namespace
 
@@ -86,8 +45,10 @@ private slots:
 
         CopiaEsportata copia(file);
         QList<FaseImportazione> fasi;
-        const QList<qint32> nuove = ImportaManifestazioni(
-            copia, {sorgente}, [&](FaseImportazione f, const QString &) { fasi << f; });
+        const QList<qint32> nuove =
+            ImportaManifestazioni(copia, {sorgente},
+                                  [&](FaseImportazione f, const QString &) { fasi << f; })
+                .nuove;
         QCOMPARE(nuove.size(), 1);
         QVERIFY(nuove[0] != sorgente);
         QCOMPARE(DescriviManifestazione(nuove[0]), attesa);
@@ -130,7 +91,7 @@ private slots:
         CopiaEsportata copia(file);
         QCOMPARE(copia.manifestazioni().size(), 3);
         QCOMPARE(copia.manifestazioni().first().nome, QStringLiteral("Non Scelta"));
-        const QList<qint32> nuove = ImportaManifestazioni(copia, {seconda, prima});
+        const QList<qint32> nuove = ImportaManifestazioni(copia, {seconda, prima}).nuove;
         QCOMPARE(nuove.size(), 2);
         QVERIFY(nuove[0] < nuove[1]);
         QCOMPARE(campo(QStringLiteral("SELECT Nom FROM Manifestazioni WHERE IDMan=?"), {nuove[0]}),
@@ -163,10 +124,10 @@ private slots:
         AmbienteTest env;
         QTemporaryDir altrove;
         const QString file = altrove.filePath(QStringLiteral("tarvo.txt"));
-        CreaArchivio(file, archivioVecchio(penFR, penFRNoASI, asiENonAsi));
+        CreaArchivio(file, ArchivioVecchio(penFR, penFRNoASI, asiENonAsi));
 
         CopiaEsportata copia(file);
-        const qint32 idMan = ImportaManifestazioni(copia, {7}).value(0);
+        const qint32 idMan = ImportaManifestazioni(copia, {7}).nuove.value(0);
         QVERIFY(idMan > 0);
         QSqlQuery m = db::esegui(QStringLiteral("SELECT PreCO, PenUniCO, PreCONoASI, PenUniCONoASI, "
                                                 "TipoCO, FatNoASI, NumFatNoASI, AutoEsc, RagAuto, "
@@ -200,12 +161,58 @@ private slots:
         QVERIFY(penalita[2].isNull());
 
         // The test import of such a copy converts the units the same way.
-        const qint32 idPro = ImportaProve(copia, 7, {11}, idMan).value(0);
+        const qint32 idPro = ImportaProve(copia, 7, {11}, idMan).nuove.value(0);
         QCOMPARE(campo(QStringLiteral("SELECT group_concat(ifnull(CAST(PenAgg AS INTEGER),'-'), '/') FROM (SELECT "
                                       "PenAgg FROM Rilevamenti WHERE IDPro_FK=? ORDER BY IDRil)"),
                        {idPro})
                      .toString(),
                  QStringLiteral("%1/%2/-").arg(penASI).arg(penNonASI));
+    }
+
+    // Keys written as texts are read as the numbers they spell; rows whose key cannot be read are
+    // counted for the user, never dropped without a word. A copy in write-ahead logging leaves
+    // no file of its own behind.
+    void chiaviNonLeggibili()
+    {
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const QString file = altrove.filePath(QStringLiteral("tarvo.txt"));
+        CreaArchivio(file, ArchivioChiaviTestuali());
+        {
+            CopiaEsportata copia(file);
+            QList<qint32> elenco;
+            for (const ManifestazioneEsportata &m : copia.manifestazioni()) elenco << m.id;
+            QCOMPARE(elenco, (QList<qint32>{7, 0}));
+            const EsitoImportazione esito = ImportaManifestazioni(copia, elenco);
+            QCOMPARE(esito.nuove.size(), 1);
+            QCOMPARE(esito.nonTrovate, 1);
+            QCOMPARE(esito.rilevamentiScartati, 2);
+            QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti r INNER JOIN Prove p ON "
+                                          "p.IDPro=r.IDPro_FK WHERE p.IDMan_FK=?"),
+                           {esito.nuove[0]}),
+                     3);
+            // The crew whose key was the text "21" keeps its group and its ASI factor.
+            QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi e INNER JOIN Rilevamenti r "
+                                          "ON r.IDEqu_FK=e.IDEqu WHERE e.IDMan_FK=? AND e.Num=1 AND "
+                                          "e.IDGru_FK<>0 AND r.PenAgg=30"),
+                           {esito.nuove[0]}),
+                     1);
+            QCOMPARE(TestoNonImportati(esito, QStringLiteral("Manifestazioni")),
+                     QStringLiteral("1 Manifestazioni Non Importate: Chiave Non Leggibile "
+                                    "nell'Archivio Esportato\r\n2 Rilevamenti Non Importati: "
+                                    "Chiave della Prova o dell'Equipaggio Non Leggibile "
+                                    "nell'Archivio Esportato"));
+            QCOMPARE(TestoNonImportati(EsitoImportazione{{1}, 0, 0}, QStringLiteral("Prove")),
+                     QString());
+
+            const EsitoImportazione prove = ImportaProve(copia, 7, {11, 0}, esito.nuove[0]);
+            QCOMPARE(prove.nuove.size(), 1);
+            QCOMPARE(prove.nonTrovate, 1);
+            QCOMPARE(prove.rilevamentiScartati, 1);
+        }
+        QVERIFY(EliminaCopiaLavoro());
+        const QStringList resti = QDir(env.cartella()).entryList({QStringLiteral("temp.mdb*")});
+        QVERIFY2(resti.isEmpty(), qPrintable(resti.join(' ')));
     }
 
     // A failure halfway leaves the live database exactly as it was.
@@ -243,7 +250,7 @@ private slots:
         QTest::newRow("no tests table")
             << QStringList{QStringLiteral("CREATE TABLE Manifestazioni (IDMan INTEGER PRIMARY KEY)")}
             << QByteArray() << QStringLiteral("Manca la Tabella Raggruppamenti") << true;
-        QStringList senzaCognome = archivioVecchio(1, 1, 0);
+        QStringList senzaCognome = ArchivioVecchio(1, 1, 0);
         senzaCognome[3].replace(QStringLiteral("Cog TEXT, "), QString());
         senzaCognome[8] = QStringLiteral("INSERT INTO Equipaggi (IDEqu, IDMan_FK, Num) VALUES (21, 7, 1)");
         QTest::newRow("crew without surname")
@@ -309,7 +316,7 @@ private slots:
         const int equipaggiPrima = conta(QStringLiteral("SELECT count(*) FROM Equipaggi"));
 
         CopiaEsportata copia(file);
-        const QList<qint32> nuove = ImportaProve(copia, sorgente, {x, y}, corrente);
+        const QList<qint32> nuove = ImportaProve(copia, sorgente, {x, y}, corrente).nuove;
         QCOMPARE(nuove.size(), 2);
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi")), equipaggiPrima);
         QSqlQuery p = db::esegui(QStringLiteral("SELECT IDPro, Nom, ConA, Svo FROM Prove WHERE "

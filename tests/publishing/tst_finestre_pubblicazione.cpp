@@ -280,6 +280,15 @@ private slots:
                  QStringLiteral("Nella Cartella Selezionata Esiste Gi\u00E0 Una Manifestazione "
                                 "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?"));
         QVERIFY(!QFile::exists(sito + "/files/assoluta.htm"));
+        // Pages in "files" without a start page are asked about just the same.
+        QVERIFY(QFile::remove(sito + "/start.htm"));
+        scelte = {sito + "/start.htm"};
+        env.messaggi.svuota();
+        PubblicaManifestazioneCorrente(nullptr);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Sovrascrittura Pubblicazione"));
+        QVERIFY(QFile::exists(sito + "/files/asi.htm"));
+        QVERIFY(!QFile::exists(sito + "/start.htm"));
 
         // A cancelled dialog ends the command.
         env.messaggi.svuota();

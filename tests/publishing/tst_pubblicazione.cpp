@@ -5,6 +5,9 @@
 #include "support/costruttore.h"
 
 #include <QDir>
+#include <QDirIterator>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,6 +39,21 @@ Evento eventoCompleto()
 }
 
 QStringList etichette;
+
+// Every entry under a folder, hidden ones included, with the bytes of each file.
+QMap<QString, QByteArray> istantanea(const QString &cartella)
+{
+    QMap<QString, QByteArray> voci;
+    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        QFile f(p);
+        const bool file = QFileInfo(p).isFile() && f.open(QIODevice::ReadOnly);
+        voci.insert(QDir(cartella).relativeFilePath(p), file ? f.readAll() : QByteArray("<cartella>"));
+    }
+    return voci;
+}
 
 bool pubblica(const QString &cartella)
 {
@@ -161,19 +179,64 @@ private slots:
         QVERIFY(QDir(env.cartella()).entryList({".pubblicazione-*"}, QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
-    // The new pages replace every file of the old site; folders inside "files" are left alone.
+    // A step that fails after the pages are written, the score cards or the swap itself, ends the
+    // run with nothing reported as done and the site that was there exactly as it was.
+    void guastoLasciaIlSitoPrecedente_data()
+    {
+        QTest::addColumn<bool>("schedeRifiutate");
+        QTest::newRow("schede rifiutate") << true;
+        QTest::newRow("spostamento fallito") << false;
+    }
+    void guastoLasciaIlSitoPrecedente()
+    {
+        QFETCH(bool, schedeRifiutate);
+        AmbienteTest env;
+        eventoCompleto();
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        QVERIFY(pubblica(sito));
+        if (schedeRifiutate) {
+            ImpostaCostruzioneSchede([] { return false; });
+        } else {
+            // A new page that cannot take its place: the others are already moved by then.
+            QVERIFY(QFile::remove(sito + "/files/asi.htm"));
+            QVERIFY(QDir().mkpath(sito + "/files/asi.htm/dentro"));
+        }
+        QFile pagina(sito + "/files/assoluta.htm");
+        QVERIFY(pagina.open(QIODevice::Append));
+        pagina.write("<!-- vecchia -->");
+        pagina.close();
+        const auto prima = istantanea(sito);
+        env.messaggi.svuota();
+
+        QVERIFY(!pubblica(sito));
+        QCOMPARE(istantanea(sito), prima);
+        if (!schedeRifiutate) {
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+            QVERIFY2(env.messaggi.ultimo().testo.contains("asi.htm"),
+                     qPrintable(env.messaggi.ultimo().testo));
+        }
+    }
+
+    // The new pages replace every file of the old site; folders, hidden and system files inside
+    // "files" are no publication's and are left alone.
     void sostituisceIlSitoPrecedente()
     {
         AmbienteTest env;
         ImpostaManifestazioneCorrente(fixture::manifestazione());
         QDir().mkpath(env.percorso("files/immagini"));
-        QFile vecchia(env.percorso("files/99.htm"));
-        QVERIFY(vecchia.open(QIODevice::WriteOnly));
-        vecchia.close();
+        for (const char *nome : {"files/99.htm", "files/.htaccess"}) {
+            QFile f(env.percorso(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(mkfifo(QFile::encodeName(env.percorso("files/coda")).constData(), 0600), 0);
         QVERIFY(pubblica(env.cartella()));
         QVERIFY(!QFile::exists(env.percorso("files/99.htm")));
         QVERIFY(QFileInfo(env.percorso("files/immagini")).isDir());
         QVERIFY(QFile::exists(env.percorso("files/assoluta.htm")));
+        QVERIFY(QFile::exists(env.percorso("files/.htaccess")));
+        QVERIFY(QFileInfo(env.percorso("files/coda")).exists());
     }
 
     void cartellaMancante()

@@ -78,6 +78,31 @@ private slots:
         QVERIFY(!lungo.inviato());
     }
 
+    // A text is sent whole or refused with its reason, never cut and never a crash: 50 parts of
+    // 153 characters are what a concatenated SMS can carry.
+    void testoLungo_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("inviato");
+        QTest::newRow("50 parti piene") << QString(7650, QLatin1Char('1')) << true;
+        QTest::newRow("un carattere di troppo") << QString(7651, QLatin1Char('1')) << false;
+        QTest::newRow("enorme") << QString(40000, QLatin1Char('1')) << false;
+        QTest::newRow("caratteri da due posti") << QString(4000, QChar(0x20AC)) << false;
+    }
+    void testoLungo()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, inviato);
+        AmbienteTest env(false);
+        CanaleGammu emulato(QStringLiteral("none"), QStringLiteral("dummy"));
+        const EsitoSMS e =
+            emulato.invia(env.cartella(), QStringLiteral("+39333123"), testo, env.percorso("SMSLog.txt"));
+        QCOMPARE(e.inviato(), inviato);
+        if (!inviato)
+            QCOMPARE(e.descrizione, QStringLiteral("Testo Troppo Lungo (%1 Caratteri, Massimo 7650)")
+                                        .arg(testo.size()));
+    }
+
     void dispositivi()
     {
         QCOMPARE(DispositivoGSM(QStringLiteral("COM3")), DispositivoPorta(3));

@@ -6,6 +6,9 @@
 
 #include <QSqlRecord>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 QStringList colonne(const QString &tabella, QSqlDatabase conn = Conn())
@@ -261,6 +264,65 @@ private slots:
         // A deleted row's key is never given again.
         db::esegui("DELETE FROM Manifestazioni");
         QCOMPARE(fixture::manifestazione(), 2);
+    }
+
+    // A commit the file refuses (a reader holds it, the disk fills up) reaches the caller, keeps
+    // nothing of the refused transaction and leaves the connection able to commit the next write.
+    void commitRifiutato_data()
+    {
+        QTest::addColumn<bool>("discoPieno");
+        QTest::newRow("lettore") << false;
+        QTest::newRow("disco pieno") << true;
+    }
+    void commitRifiutato()
+    {
+        QFETCH(bool, discoPieno);
+        AmbienteTest env;
+        const QString file = env.percorso("tarvodb.mdb");
+        db::esegui("PRAGMA busy_timeout=50");
+        QSqlDatabase lettore = QSqlDatabase::addDatabase("QSQLITE", "lettore");
+        lettore.setDatabaseName(file);
+        QVERIFY(lettore.open());
+        {
+            QSqlQuery lettura(lettore);
+            if (!discoPieno) {
+                QVERIFY(lettura.exec("BEGIN"));
+                QVERIFY(lettura.exec("SELECT count(*) FROM Manifestazioni") && lettura.next());
+            }
+            const rlimit senzaLimite{RLIM_INFINITY, RLIM_INFINITY};
+            {
+                db::Transazione t;
+                fixture::manifestazione({{"Nom", discoPieno ? QString(200000, 'x') : "A"}});
+                if (discoPieno) {
+                    std::signal(SIGXFSZ, SIG_IGN);
+                    const auto dimensione = rlim_t(QFileInfo(file).size());
+                    const rlimit pieno{dimensione + 4096, RLIM_INFINITY};
+                    QCOMPARE(setrlimit(RLIMIT_FSIZE, &pieno), 0);
+                }
+                bool rifiutato = false;
+                try {
+                    t.commit();
+                } catch (const db::Errore &) {
+                    rifiutato = true;
+                }
+                setrlimit(RLIMIT_FSIZE, &senzaLimite);
+                QVERIFY(rifiutato);
+            }
+            if (!discoPieno) QVERIFY(lettura.exec("COMMIT"));
+        }
+        lettore.close();
+        lettore = QSqlDatabase();
+        QSqlDatabase::removeDatabase("lettore");
+
+        {
+            db::Transazione t;
+            fixture::manifestazione({{"Nom", "B"}});
+            t.commit();
+        }
+        ChiudiDatabase();
+        ApriDatabase();
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Manifestazioni"), 1);
+        QCOMPARE(db::valore("SELECT Nom FROM Manifestazioni").toString(), "B");
     }
 
     void errori()
