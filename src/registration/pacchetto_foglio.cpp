@@ -1,0 +1,353 @@
+#include "registration/pacchetto_foglio.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <zip.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const QString NsRelazioni = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString NsRelazioniDoc = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString NsFoglio = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString TipoDocumento = NsRelazioniDoc + QStringLiteral("/officeDocument");
+
+struct Relazione {
+    QString id, tipo, destinazione, modo;
+};
+
+// The folder a part's relationships are relative to: "xl/_rels/workbook.xml.rels" describes
+// "xl/workbook.xml", so its targets start from "xl".
+QString cartellaDelleRelazioni(const QString &nomeRels)
+{
+    const QString cartellaRels = nomeRels.section(QLatin1Char('/'), 0, -2);
+    return cartellaRels.section(QLatin1Char('/'), 0, -2);
+}
+
+QString relazioniDi(const QString &parte)
+{
+    const int barra = int(parte.lastIndexOf(QLatin1Char('/')));
+    return parte.left(barra + 1) + QStringLiteral("_rels/") + parte.mid(barra + 1) + QStringLiteral(".rels");
+}
+
+std::vector<Relazione> leggiRelazioni(const QByteArray &xml)
+{
+    std::vector<Relazione> relazioni;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Relationship") {
+            const auto a = r.attributes();
+            relazioni.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
+                                 a.value(QLatin1String("Target")).toString(), a.value(QLatin1String("TargetMode")).toString()});
+        }
+    }
+    if (r.hasError()) throw ErroreLettura("relazioni non leggibili");
+    return relazioni;
+}
+
+// The part a relationship points to, from the package's root, without "." and ".."; empty when
+// it leaves the package.
+QString risolvi(const QString &cartella, const QString &destinazione)
+{
+    const QString d = QUrl::fromPercentEncoding(destinazione.toUtf8());
+    const QString pieno = d.startsWith(QLatin1Char('/')) ? d : cartella + QLatin1Char('/') + d;
+    QString pulito = QDir::cleanPath(QLatin1Char('/') + pieno);
+    if (pulito.startsWith(QLatin1String("/.."))) return {};
+    return pulito.mid(1);
+}
+
+// A number as the library reads it back exactly; nothing when the text is no finite number.
+std::optional<QByteArray> numero(const QString &testo)
+{
+    bool ok = false;
+    const double v = testo.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return QByteArray::number(v, 'g', 17);
+}
+
+// One cell of the worksheet as read: its attributes, formula and value.
+struct Cella {
+    QXmlStreamAttributes attributi;
+    bool formula = false;
+    QXmlStreamAttributes attributiFormula;
+    QString testoFormula;
+    std::optional<QString> valore;
+    std::optional<QString> testoInterno;
+};
+
+// Reads the cell the reader stands on (its start tag) up to its end tag.
+Cella leggiCella(QXmlStreamReader &r)
+{
+    Cella c;
+    c.attributi = r.attributes();
+    int fonetica = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement()) {
+            if (r.name() == u"c" && r.namespaceUri() == NsFoglio) break;
+            if (r.name() == u"rPh") --fonetica;
+            continue;
+        }
+        if (!r.isStartElement()) continue;
+        const auto nome = r.name();
+        if (nome == u"f") {
+            c.formula = true;
+            c.attributiFormula = r.attributes();
+            c.testoFormula = r.readElementText();
+        } else if (nome == u"v") {
+            c.valore = r.readElementText();
+        } else if (nome == u"is") {
+            c.testoInterno = QString();
+        } else if (nome == u"rPh") {
+            // The reading aid of East Asian text is not part of the text.
+            ++fonetica;
+        } else if (nome == u"t" && c.testoInterno && fonetica == 0) {
+            *c.testoInterno += r.readElementText();
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+PacchettoFoglio PacchettoFoglio::leggi(const QByteArray &zip, qint64 limiteEspanso)
+{
+    zip_error_t errore;
+    zip_error_init(&errore);
+    zip_source_t *sorgente = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &errore);
+    if (!sorgente) throw ErroreLettura("zip non leggibile");
+    zip_t *archivio = zip_open_from_source(sorgente, ZIP_RDONLY, &errore);
+    zip_error_fini(&errore);
+    if (!archivio) {
+        zip_source_free(sorgente);
+        throw ErroreLettura("zip non leggibile");
+    }
+    const std::unique_ptr<zip_t, void (*)(zip_t *)> chiudi(archivio, zip_discard);
+
+    PacchettoFoglio p;
+    qint64 espanso = 0;
+    const zip_int64_t n = zip_get_num_entries(archivio, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char *nome = zip_get_name(archivio, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!nome) throw ErroreLettura("voce senza nome");
+        VocePacchetto voce{QString::fromUtf8(nome), {}};
+        if (voce.nome.endsWith(QLatin1Char('/'))) continue;
+        zip_file_t *file = zip_fopen_index(archivio, zip_uint64_t(i), 0);
+        if (!file) throw ErroreLettura("voce non leggibile");
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> chiudiFile(file, zip_fclose);
+        char blocco[65536];
+        for (;;) {
+            const zip_int64_t letti = zip_fread(file, blocco, sizeof blocco);
+            if (letti < 0) throw ErroreLettura("voce danneggiata");
+            if (letti == 0) break;
+            espanso += letti;
+            if (espanso > limiteEspanso) throw ErroreLettura("il pacchetto si espande oltre il limite");
+            voce.dati.append(blocco, qsizetype(letti));
+        }
+        p.voci_.push_back(std::move(voce));
+    }
+    return p;
+}
+
+const VocePacchetto *PacchettoFoglio::voce(const QString &nome) const
+{
+    // Part names are compared without regard to case, as the package format says.
+    for (const VocePacchetto &v : voci_)
+        if (v.nome.compare(nome, Qt::CaseInsensitive) == 0) return &v;
+    return nullptr;
+}
+
+VocePacchetto *PacchettoFoglio::voce(const QString &nome)
+{
+    return const_cast<VocePacchetto *>(std::as_const(*this).voce(nome));
+}
+
+PacchettoFoglio::Tipo PacchettoFoglio::tipo() const
+{
+    if (voce(QStringLiteral("[Content_Types].xml"))) return Tipo::Xlsx;
+    const VocePacchetto *mime = voce(QStringLiteral("mimetype"));
+    if ((mime && mime->dati.trimmed() == "application/vnd.oasis.opendocument.spreadsheet")
+        || (!mime && voce(QStringLiteral("content.xml"))))
+        return Tipo::Ods;
+    throw ErroreLettura("non è una cartella di lavoro");
+}
+
+void PacchettoFoglio::normalizzaXlsx()
+{
+    // Every relationship written again with a plain relative target naming the part as stored.
+    for (VocePacchetto &v : voci_) {
+        if (!v.nome.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive)) continue;
+        const QString cartella = cartellaDelleRelazioni(v.nome);
+        QByteArray xml;
+        QXmlStreamWriter w(&xml);
+        w.writeStartDocument();
+        w.writeDefaultNamespace(NsRelazioni);
+        w.writeStartElement(NsRelazioni, QStringLiteral("Relationships"));
+        for (Relazione rel : leggiRelazioni(v.dati)) {
+            if (rel.modo.compare(QLatin1String("External"), Qt::CaseInsensitive) != 0) {
+                const QString parte = risolvi(cartella, rel.destinazione);
+                if (!parte.isEmpty()) {
+                    const VocePacchetto *esistente = voce(parte);
+                    rel.destinazione = QDir(QLatin1Char('/') + cartella)
+                                           .relativeFilePath(QLatin1Char('/') + (esistente ? esistente->nome : parte));
+                }
+            }
+            w.writeStartElement(NsRelazioni, QStringLiteral("Relationship"));
+            w.writeAttribute(QStringLiteral("Id"), rel.id);
+            w.writeAttribute(QStringLiteral("Type"), rel.tipo);
+            w.writeAttribute(QStringLiteral("Target"), rel.destinazione);
+            if (!rel.modo.isEmpty()) w.writeAttribute(QStringLiteral("TargetMode"), rel.modo);
+            w.writeEndElement();
+        }
+        w.writeEndDocument();
+        v.dati = xml;
+    }
+
+    // The first worksheet: the first sheet the workbook lists, through the workbook's
+    // relationships.
+    const auto destinazioneDi = [this](const QString &parte, auto &&scegli) -> QString {
+        const VocePacchetto *rels = voce(relazioniDi(parte));
+        if (!rels) return {};
+        for (const Relazione &rel : leggiRelazioni(rels->dati))
+            if (scegli(rel)) return risolvi(parte.section(QLatin1Char('/'), 0, -2), rel.destinazione);
+        return {};
+    };
+    const QString parteCartella = destinazioneDi(QString(), [](const Relazione &r) { return r.tipo == TipoDocumento; });
+    const VocePacchetto *cartellaLavoro = voce(parteCartella);
+    if (!cartellaLavoro) throw ErroreLettura("manca la cartella di lavoro");
+    QString idPrimo;
+    {
+        QXmlStreamReader r(cartellaLavoro->dati);
+        while (!r.atEnd() && idPrimo.isEmpty()) {
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"sheet")
+                idPrimo = r.attributes().value(NsRelazioniDoc, QLatin1String("id")).toString();
+        }
+        if (r.hasError() || idPrimo.isEmpty()) throw ErroreLettura("la cartella di lavoro non elenca fogli");
+    }
+    VocePacchetto *foglio = voce(destinazioneDi(cartellaLavoro->nome, [&](const Relazione &r) { return r.id == idPrimo; }));
+    if (!foglio) throw ErroreLettura("manca il primo foglio");
+
+    QByteArray uscita;
+    QXmlStreamReader r(foglio->dati);
+    QXmlStreamWriter w(&uscita);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.hasError()) break;
+        if (!(r.isStartElement() && r.name() == u"c" && r.namespaceUri() == NsFoglio)) {
+            w.writeCurrentToken(r);
+            continue;
+        }
+        Cella c = leggiCella(r);
+        if (r.hasError()) break;
+        const QString tipo = c.attributi.value(QLatin1String("t")).toString();
+        std::optional<ValoreSpeciale> speciale;
+        std::optional<QByteArray> valore;
+        bool formula = c.formula;
+        const auto illeggibile = [&] { speciale = ValoreSpeciale{}; };
+        if (tipo == u"inlineStr") {
+            const auto testo = c.testoInterno ? c.testoInterno : c.valore;
+            if (testo) speciale = ValoreSpeciale{ValoreSpeciale::Testo, *testo, {}};
+        } else if (tipo == u"s") {
+            // The library reads any text here as some index: only digits are one.
+            static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,10}$"));
+            const QString v = c.valore.value_or(QString()).trimmed();
+            const qulonglong i = v.toULongLong();
+            if (c.valore && (!cifre.match(v).hasMatch() || i >= BaseSpeciali)) illeggibile();
+            else if (c.valore) valore = QByteArray::number(i);
+            formula = false;
+        } else if (tipo == u"str") {
+            if (!formula && c.valore) speciale = ValoreSpeciale{ValoreSpeciale::Testo, *c.valore, {}};
+            else if (formula && !c.valore) illeggibile();
+            else if (c.valore) valore = c.valore->toUtf8();
+        } else if (tipo == u"b") {
+            const QString v = c.valore.value_or(QString()).trimmed();
+            if (v == u"1" || v == u"true") valore = "1";
+            else if (v == u"0" || v == u"false") valore = "0";
+            else if (c.valore || formula) illeggibile();
+        } else if (tipo == u"d") {
+            if (c.valore) {
+                const QString v = c.valore->trimmed();
+                QDateTime d = QDateTime::fromString(v, Qt::ISODateWithMs);
+                if (!d.isValid()) d = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
+                if (d.isValid()) speciale = ValoreSpeciale{ValoreSpeciale::Data, {}, d};
+                else illeggibile();
+            } else if (formula) illeggibile();
+        } else if (tipo.isEmpty() || tipo == u"n") {
+            if (c.valore) {
+                valore = numero(*c.valore);
+                if (!valore) illeggibile();
+            } else if (formula) {
+                // A formula whose result was never saved has no value to read.
+                illeggibile();
+            }
+        } else {
+            // An error value (#N/A, #DIV/0!) or a kind no spreadsheet writes.
+            if (c.valore || formula) illeggibile();
+        }
+
+        w.writeStartElement(NsFoglio, QStringLiteral("c"));
+        for (const QXmlStreamAttribute &a : c.attributi)
+            if (a.qualifiedName() != u"t") w.writeAttribute(a);
+        if (speciale) {
+            speciali_.push_back(*speciale);
+            w.writeAttribute(QStringLiteral("t"), QStringLiteral("s"));
+            w.writeTextElement(NsFoglio, QStringLiteral("v"),
+                               QString::number(BaseSpeciali + speciali_.size() - 1));
+        } else if (valore) {
+            if (!tipo.isEmpty()) w.writeAttribute(QStringLiteral("t"), tipo);
+            if (formula) {
+                w.writeStartElement(NsFoglio, QStringLiteral("f"));
+                w.writeAttributes(c.attributiFormula);
+                w.writeCharacters(c.testoFormula);
+                w.writeEndElement();
+            }
+            w.writeTextElement(NsFoglio, QStringLiteral("v"), QString::fromUtf8(*valore));
+        }
+        w.writeEndElement();
+    }
+    if (r.hasError()) throw ErroreLettura("foglio non leggibile");
+    foglio->dati = uscita;
+}
+
+QByteArray PacchettoFoglio::comprimi() const
+{
+    zip_error_t errore;
+    zip_error_init(&errore);
+    zip_source_t *memoria = zip_source_buffer_create(nullptr, 0, 0, &errore);
+    if (!memoria) throw ErroreLettura("memoria esaurita");
+    // The archive writes into the memory source on close; the source outlives it.
+    zip_source_keep(memoria);
+    const std::unique_ptr<zip_source_t, void (*)(zip_source_t *)> libera(memoria, zip_source_free);
+    zip_t *archivio = zip_open_from_source(memoria, ZIP_TRUNCATE, &errore);
+    zip_error_fini(&errore);
+    if (!archivio) throw ErroreLettura("zip non scrivibile");
+    for (const VocePacchetto &v : voci_) {
+        zip_source_t *s = zip_source_buffer(archivio, v.dati.constData(), zip_uint64_t(v.dati.size()), 0);
+        const zip_int64_t i = s ? zip_file_add(archivio, v.nome.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) : -1;
+        if (i < 0) {
+            if (s) zip_source_free(s);
+            zip_discard(archivio);
+            throw ErroreLettura("zip non scrivibile");
+        }
+        zip_set_file_compression(archivio, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(archivio) != 0) {
+        zip_discard(archivio);
+        throw ErroreLettura("zip non scrivibile");
+    }
+    zip_stat_t st;
+    if (zip_source_stat(memoria, &st) != 0 || zip_source_open(memoria) != 0) throw ErroreLettura("zip non scrivibile");
+    QByteArray dati(qsizetype(st.size), Qt::Uninitialized);
+    const zip_int64_t letti = zip_source_read(memoria, dati.data(), st.size);
+    zip_source_close(memoria);
+    if (letti != zip_int64_t(st.size)) throw ErroreLettura("zip non scrivibile");
+    return dati;
+}
