@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 
 #include <freexl.h>
-#include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
@@ -69,6 +68,17 @@ Valore daNumero(double v)
     return {trama::Numero, v, {}, 0, 0};
 }
 
+Valore daLetto(const ValoreLetto &v)
+{
+    switch (v.tipo) {
+    case ValoreLetto::Testo: return daTesto(v.testo);
+    case ValoreLetto::Data: return daData(v.data);
+    case ValoreLetto::Numero: return daNumero(v.numero);
+    case ValoreLetto::Illeggibile: break;
+    }
+    return illeggibile();
+}
+
 using Celle = std::map<quint64, Valore>;
 
 quint64 chiave(quint32 riga, quint32 colonna) { return (quint64(riga) << 32) | colonna; }
@@ -82,7 +92,7 @@ struct Conteggio {
     bool superato = false;
 };
 
-// ---- .xlsx and .ods through liborcus ----
+// ---- .xlsx through liborcus, .ods read from its content ----
 
 class Stringhe final : public ss::iface::import_shared_strings {
 public:
@@ -339,17 +349,20 @@ Valore dataDaSeriale(const QDate &origine, double seriale)
                                                  : QDateTime(d, QTime(0, 0).addMSecs(int(ms))));
 }
 
-Celle leggiOrcus(const QByteArray &file, Conteggio &conteggio, qint64 limiteEspanso)
+Celle leggiPacchetto(const QByteArray &file, Conteggio &conteggio, qint64 limiteEspanso)
 {
     PacchettoFoglio pacchetto = PacchettoFoglio::leggi(file, limiteEspanso);
-    const bool xlsx = pacchetto.tipo() == PacchettoFoglio::Tipo::Xlsx;
-    if (xlsx) pacchetto.normalizzaXlsx();
+    if (pacchetto.tipo() == PacchettoFoglio::Tipo::Ods) {
+        Celle celle;
+        for (const CellaLetta &c : pacchetto.celleOds(qint64(conteggio.massimo)))
+            celle[chiave(c.riga, c.colonna)] = daLetto(c.valore);
+        return celle;
+    }
+    pacchetto.normalizzaXlsx();
     const QByteArray dati = pacchetto.comprimi();
 
     auto fabbrica = std::make_unique<Fabbrica>(conteggio);
-    const std::string_view flusso(dati.constData(), size_t(dati.size()));
-    if (xlsx) orcus::orcus_xlsx(fabbrica.get()).read_stream(flusso);
-    else orcus::orcus_ods(fabbrica.get()).read_stream(flusso);
+    orcus::orcus_xlsx(fabbrica.get()).read_stream(std::string_view(dati.constData(), size_t(dati.size())));
     if (!fabbrica->primoTrovato) throw ErroreLettura("nessun foglio letto");
 
     const auto &speciali = pacchetto.speciali();
@@ -363,14 +376,9 @@ Celle leggiOrcus(const QByteArray &file, Conteggio &conteggio, qint64 limiteEspa
         case CellaGrezza::Stringa:
             // An index past every text of the workbook is no text.
             if (c.stringa < testi.size()) v = daTesto(testoDa(testi[c.stringa]));
-            else if (xlsx && c.stringa >= BaseSpeciali && c.stringa - BaseSpeciali < speciali.size()) {
-                const ValoreSpeciale &s = speciali[c.stringa - BaseSpeciali];
-                v = s.tipo == ValoreSpeciale::Testo ? daTesto(s.testo)
-                    : s.tipo == ValoreSpeciale::Data ? daData(s.data)
-                                                     : illeggibile();
-            } else {
-                v = illeggibile();
-            }
+            else if (c.stringa >= BaseSpeciali && c.stringa - BaseSpeciali < speciali.size())
+                v = daLetto(speciali[c.stringa - BaseSpeciali]);
+            else v = illeggibile();
             break;
         case CellaGrezza::Numero: {
             const auto xf = fabbrica->primo.formato(riga, colonna);
@@ -525,7 +533,7 @@ int main(int argc, char *argv[])
         file.close();
         Celle celle;
         // The kind comes from the content, so a workbook saved under another extension still reads.
-        if (dati.startsWith("PK\x03\x04")) celle = leggiOrcus(dati, conteggio, limiteEspanso);
+        if (dati.startsWith("PK\x03\x04")) celle = leggiPacchetto(dati, conteggio, limiteEspanso);
         else if (dati.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) celle = leggiFreeXL(argv[1], conteggio);
         else return 2;
         if (conteggio.superato || celle.size() > conteggio.massimo) return 2;

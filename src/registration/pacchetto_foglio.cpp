@@ -1,5 +1,7 @@
 #include "registration/pacchetto_foglio.h"
 
+#include "registration/trama_celle.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QUrl>
@@ -64,13 +66,23 @@ QString risolvi(const QString &cartella, const QString &destinazione)
     return pulito.mid(1);
 }
 
-// A number as the library reads it back exactly; nothing when the text is no finite number.
-std::optional<QByteArray> numero(const QString &testo)
+// Nothing when the text is no finite number.
+std::optional<double> numero(const QString &testo)
 {
     bool ok = false;
     const double v = testo.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
-    return QByteArray::number(v, 'g', 17);
+    return v;
+}
+
+// A date or date and time written the ISO way.
+ValoreLetto dataIso(const QString &testo)
+{
+    const QString v = testo.trimmed();
+    QDateTime d = QDateTime::fromString(v, Qt::ISODateWithMs);
+    if (!d.isValid()) d = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
+    if (!d.isValid()) return {};
+    return {ValoreLetto::Data, {}, d, 0};
 }
 
 // One cell of the worksheet as read: its attributes, formula and value.
@@ -248,13 +260,13 @@ void PacchettoFoglio::normalizzaXlsx()
         Cella c = leggiCella(r);
         if (r.hasError()) break;
         const QString tipo = c.attributi.value(QLatin1String("t")).toString();
-        std::optional<ValoreSpeciale> speciale;
+        std::optional<ValoreLetto> speciale;
         std::optional<QByteArray> valore;
         bool formula = c.formula;
-        const auto illeggibile = [&] { speciale = ValoreSpeciale{}; };
+        const auto illeggibile = [&] { speciale = ValoreLetto{}; };
         if (tipo == u"inlineStr") {
             const auto testo = c.testoInterno ? c.testoInterno : c.valore;
-            if (testo) speciale = ValoreSpeciale{ValoreSpeciale::Testo, *testo, {}};
+            if (testo) speciale = ValoreLetto{ValoreLetto::Testo, *testo, {}, 0};
         } else if (tipo == u"s") {
             // The library reads any text here as some index: only digits are one.
             static const QRegularExpression cifre(QStringLiteral("^[0-9]{1,10}$"));
@@ -264,7 +276,7 @@ void PacchettoFoglio::normalizzaXlsx()
             else if (c.valore) valore = QByteArray::number(i);
             formula = false;
         } else if (tipo == u"str") {
-            if (!formula && c.valore) speciale = ValoreSpeciale{ValoreSpeciale::Testo, *c.valore, {}};
+            if (!formula && c.valore) speciale = ValoreLetto{ValoreLetto::Testo, *c.valore, {}, 0};
             else if (formula && !c.valore) illeggibile();
             else if (c.valore) valore = c.valore->toUtf8();
         } else if (tipo == u"b") {
@@ -273,17 +285,13 @@ void PacchettoFoglio::normalizzaXlsx()
             else if (v == u"0" || v == u"false") valore = "0";
             else if (c.valore || formula) illeggibile();
         } else if (tipo == u"d") {
-            if (c.valore) {
-                const QString v = c.valore->trimmed();
-                QDateTime d = QDateTime::fromString(v, Qt::ISODateWithMs);
-                if (!d.isValid()) d = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
-                if (d.isValid()) speciale = ValoreSpeciale{ValoreSpeciale::Data, {}, d};
-                else illeggibile();
-            } else if (formula) illeggibile();
+            if (c.valore) speciale = dataIso(*c.valore);
+            else if (formula) illeggibile();
         } else if (tipo.isEmpty() || tipo == u"n") {
             if (c.valore) {
-                valore = numero(*c.valore);
-                if (!valore) illeggibile();
+                // Written again the way the library reads it back exactly.
+                if (const auto v = numero(*c.valore)) valore = QByteArray::number(*v, 'g', 17);
+                else illeggibile();
             } else if (formula) {
                 // A formula whose result was never saved has no value to read.
                 illeggibile();
@@ -350,4 +358,183 @@ QByteArray PacchettoFoglio::comprimi() const
     zip_source_close(memoria);
     if (letti != zip_int64_t(st.size)) throw ErroreLettura("zip non scrivibile");
     return dati;
+}
+
+namespace {
+
+const QString NsTabella = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0");
+const QString NsUfficio = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:office:1.0");
+const QString NsTesto = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0");
+const QString NsCalcExt = QStringLiteral("urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0");
+
+bool elemento(const QXmlStreamReader &r, const QString &ns, QStringView nome)
+{
+    return r.namespaceUri() == ns && r.name() == nome;
+}
+
+// A repeat count: at least 1; nothing when the text is no count.
+std::optional<qint64> ripetizioni(const QXmlStreamAttributes &a, QLatin1String nome)
+{
+    if (!a.hasAttribute(NsTabella, nome)) return 1;
+    bool ok = false;
+    const qint64 n = a.value(NsTabella, nome).toLongLong(&ok);
+    if (!ok || n < 1) return std::nullopt;
+    return n;
+}
+
+// The text of a paragraph the reader stands on, up to its end: a run of blanks in the text
+// counts as one and none at the ends, the spaces, tabs and line breaks written as elements count
+// as written, notes are not part of it.
+QString paragrafo(QXmlStreamReader &r)
+{
+    QString testo;
+    int profondita = 1, nota = 0;
+    bool blanco = false;
+    const auto aggiungi = [&](const QString &t) {
+        if (blanco) testo += QLatin1Char(' ');
+        blanco = false;
+        testo += t;
+    };
+    while (profondita > 0 && !r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement()) {
+            --profondita;
+            if (nota) --nota;
+        }
+        if (r.isCharacters() && !nota) {
+            for (const QChar c : r.text()) {
+                if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') blanco = !testo.isEmpty();
+                else aggiungi(QString(c));
+            }
+        }
+        if (!r.isStartElement()) continue;
+        ++profondita;
+        if (nota) {
+            ++nota;
+        } else if (elemento(r, NsTesto, u"note") || elemento(r, NsUfficio, u"annotation")) {
+            nota = 1;
+        } else if (elemento(r, NsTesto, u"s")) {
+            const QXmlStreamAttributes a = r.attributes();
+            bool ok = true;
+            const int n = a.hasAttribute(NsTesto, QLatin1String("c")) ? a.value(NsTesto, QLatin1String("c")).toInt(&ok) : 1;
+            if (!ok || n < 0 || n > 32767) throw ErroreLettura("spazi non leggibili");
+            aggiungi(QString(n, QLatin1Char(' ')));
+        } else if (elemento(r, NsTesto, u"tab")) {
+            aggiungi(QStringLiteral("\t"));
+        } else if (elemento(r, NsTesto, u"line-break")) {
+            aggiungi(QStringLiteral("\n"));
+        }
+    }
+    return testo;
+}
+
+// The value of the cell the reader stands on (its start tag), read up to its end tag; nothing
+// for an empty cell.
+std::optional<ValoreLetto> cellaOds(QXmlStreamReader &r)
+{
+    const QXmlStreamAttributes a = r.attributes();
+    QStringList paragrafi;
+    int profondita = 1;
+    while (profondita > 0 && !r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (profondita == 1 && (elemento(r, NsTesto, u"p") || elemento(r, NsTesto, u"h"))) {
+                paragrafi << paragrafo(r);
+                continue;
+            }
+            ++profondita;
+        } else if (r.isEndElement()) {
+            --profondita;
+        }
+    }
+    const QString tipo = a.value(NsUfficio, QLatin1String("value-type")).toString();
+    const auto attributo = [&](const char *nome) -> std::optional<QString> {
+        if (!a.hasAttribute(NsUfficio, QLatin1String(nome))) return std::nullopt;
+        return a.value(NsUfficio, QLatin1String(nome)).toString();
+    };
+    if (a.value(NsCalcExt, QLatin1String("value-type")) == u"error") return ValoreLetto{};
+    if (tipo == u"float" || tipo == u"percentage" || tipo == u"currency") {
+        const auto v = attributo("value");
+        const auto n = v ? numero(*v) : std::nullopt;
+        if (!n) return ValoreLetto{};
+        return ValoreLetto{ValoreLetto::Numero, {}, {}, *n};
+    }
+    if (tipo == u"boolean") {
+        const QString v = attributo("boolean-value").value_or(QString()).trimmed().toLower();
+        if (v != u"true" && v != u"false" && v != u"1" && v != u"0") return ValoreLetto{};
+        return ValoreLetto{ValoreLetto::Numero, {}, {}, v == u"true" || v == u"1" ? 1.0 : 0.0};
+    }
+    if (tipo == u"date") return dataIso(attributo("date-value").value_or(QString()));
+    if (tipo == u"time") {
+        // A duration, read as the part of a day a spreadsheet keeps for it.
+        static const QRegularExpression durata(
+            QStringLiteral(R"(^(-)?P(?:(\d+)D)?T?(?:(\d+)H)?(?:(\d+)M)?(?:(\d+(?:\.\d+)?)S)?$)"));
+        const auto m = durata.match(attributo("time-value").value_or(QString()).trimmed());
+        if (!m.hasMatch()) return ValoreLetto{};
+        const double giorni = m.captured(2).toDouble() + m.captured(3).toDouble() / 24
+                              + m.captured(4).toDouble() / 1440 + m.captured(5).toDouble() / 86400;
+        return ValoreLetto{ValoreLetto::Numero, {}, {}, m.capturedLength(1) ? -giorni : giorni};
+    }
+    if (tipo == u"string" || tipo.isEmpty()) {
+        const QString testo = attributo("string-value").value_or(paragrafi.join(QLatin1Char('\n')));
+        if (tipo.isEmpty() && paragrafi.isEmpty()) return std::nullopt;
+        return ValoreLetto{ValoreLetto::Testo, testo, {}, 0};
+    }
+    return ValoreLetto{};
+}
+
+} // namespace
+
+std::vector<CellaLetta> PacchettoFoglio::celleOds(qint64 celleMassime) const
+{
+    const VocePacchetto *contenuto = voce(QStringLiteral("content.xml"));
+    if (!contenuto) throw ErroreLettura("manca content.xml");
+    QXmlStreamReader r(contenuto->dati);
+    std::vector<CellaLetta> celle;
+    const auto metti = [&](qint64 riga, qint64 colonna, const ValoreLetto &v) {
+        if (riga >= trama::RigheMassime || colonna >= trama::ColonneMassime) return;
+        if (qint64(celle.size()) >= celleMassime) throw ErroreLettura("troppe celle");
+        celle.push_back({quint32(riga) + 1, quint32(colonna) + 1, v});
+    };
+    bool tabella = false;
+    qint64 riga = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement() && tabella && elemento(r, NsTabella, u"table")) return celle;
+        if (!r.isStartElement()) continue;
+        if (!tabella) {
+            tabella = elemento(r, NsTabella, u"table");
+            continue;
+        }
+        if (!elemento(r, NsTabella, u"table-row")) continue;
+        const auto righe = ripetizioni(r.attributes(), QLatin1String("number-rows-repeated"));
+        if (!righe) throw ErroreLettura("riga non leggibile");
+        // The row's cells once; a repeated row holds them on each of its rows.
+        std::vector<std::pair<qint64, ValoreLetto>> valori;
+        qint64 colonna = 0;
+        int profondita = 1;
+        while (profondita > 0 && !r.atEnd()) {
+            r.readNext();
+            if (r.isEndElement()) --profondita;
+            if (!r.isStartElement()) continue;
+            // A cell under a merged one still takes its column.
+            if (profondita == 1 && (elemento(r, NsTabella, u"table-cell") || elemento(r, NsTabella, u"covered-table-cell"))) {
+                const auto colonne = ripetizioni(r.attributes(), QLatin1String("number-columns-repeated"));
+                if (!colonne) throw ErroreLettura("cella non leggibile");
+                if (const auto v = cellaOds(r))
+                    for (qint64 k = 0; k < *colonne && colonna + k < trama::ColonneMassime; ++k) {
+                        if (qint64(valori.size()) >= celleMassime) throw ErroreLettura("troppe celle");
+                        valori.emplace_back(colonna + k, *v);
+                    }
+                colonna += qMin<qint64>(*colonne, trama::ColonneMassime);
+                continue;
+            }
+            ++profondita;
+        }
+        for (qint64 k = 0; !valori.empty() && k < *righe && riga + k < trama::RigheMassime; ++k)
+            for (const auto &[c, v] : valori) metti(riga + k, c, v);
+        riga += qMin<qint64>(*righe, trama::RigheMassime);
+    }
+    if (r.hasError() || !tabella) throw ErroreLettura("contenuto non leggibile");
+    return celle;
 }

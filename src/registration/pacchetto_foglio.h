@@ -1,15 +1,19 @@
 #pragma once
-// The zip package of an .xlsx or .ods workbook, read whole with a bound on what it may expand to
-// and put together again in the form the spreadsheet library reads fully. Used by the workbook
-// reader process only.
+// The zip package of an .xlsx or .ods workbook, read whole with a bound on what it may expand to,
+// and what the spreadsheet library cannot be trusted to read. Used by the workbook reader
+// process only.
 //
-// The library takes relationship targets only as plain relative paths and leaves out of the
-// sheet every cell whose value is held in the cell itself (inline text, a text without formula,
-// an ISO date) or is an error; it also reads a damaged value as some other value. So the first
-// worksheet is written again before the library sees it: a cell the library would lose becomes
-// a shared-text cell whose index points past every real text, into the table of Speciali that
-// the reader resolves itself, and a value that cannot be read becomes such a cell marked
-// unreadable.
+// .xlsx: the library takes relationship targets only as plain relative paths, and leaves out of
+// the sheet every cell whose value is held in the cell itself (inline text, a text without
+// formula, an ISO date) or is an error; it also reads a damaged value as some other value. So
+// the first worksheet is written again before the library sees it: a cell the library would
+// lose becomes a shared-text cell whose index points past every real text, into the table of
+// values read here, and a value that cannot be read becomes such a cell marked unreadable.
+//
+// .ods: the library leaves out boolean, percentage, currency and time cells and the copies of a
+// repeated row, moves every cell after a merged one a column to the left, and keeps only the
+// last paragraph of a text and none of its runs of spaces. The first table is read here instead;
+// its values are typed in the file, so nothing of the library's is needed for it.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,13 +33,19 @@ struct VocePacchetto {
     QByteArray dati;
 };
 
-struct ValoreSpeciale {
-    enum Tipo { Testo, Data, Illeggibile } tipo = Illeggibile;
+struct ValoreLetto {
+    enum Tipo { Testo, Data, Numero, Illeggibile } tipo = Illeggibile;
     QString testo;
     QDateTime data;
+    double numero = 0;
 };
 
-// Shared-text indices from here on name a ValoreSpeciale (index minus the base).
+struct CellaLetta {
+    quint32 riga = 0, colonna = 0; // from 1
+    ValoreLetto valore;
+};
+
+// Shared-text indices from here on name a value of speciali() (index minus the base).
 inline constexpr std::uint64_t BaseSpeciali = 0xF0000000u;
 
 class PacchettoFoglio {
@@ -54,7 +64,11 @@ public:
     // worksheet written again as described above; throws when the parts that lead to the first
     // worksheet are missing.
     void normalizzaXlsx();
-    const std::vector<ValoreSpeciale> &speciali() const { return speciali_; }
+    const std::vector<ValoreLetto> &speciali() const { return speciali_; }
+
+    // For an .ods: the non-empty cells of the first table; throws when there is no table, its
+    // XML is broken, or it holds more than celleMassime cells.
+    std::vector<CellaLetta> celleOds(qint64 celleMassime) const;
 
     // The entries again, as a zip without compression.
     QByteArray comprimi() const;
@@ -64,5 +78,5 @@ private:
     VocePacchetto *voce(const QString &nome);
 
     std::vector<VocePacchetto> voci_;
-    std::vector<ValoreSpeciale> speciali_;
+    std::vector<ValoreLetto> speciali_;
 };

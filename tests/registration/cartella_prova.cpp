@@ -6,9 +6,11 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-QString ScriviCartella(const QString &percorso, const QList<QVariantList> &righe)
+QString ScriviCartella(const QString &percorso, const QList<QVariantList> &righe, bool testiInCella)
 {
-    lxw_workbook *cartella = workbook_new(QFile::encodeName(percorso).constData());
+    lxw_workbook_options opzioni{};
+    opzioni.constant_memory = testiInCella ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *cartella = workbook_new_opt(QFile::encodeName(percorso).constData(), &opzioni);
     lxw_worksheet *foglio = workbook_add_worksheet(cartella, nullptr);
     lxw_format *data = workbook_add_format(cartella);
     format_set_num_format(data, "dd/mm/yyyy");
@@ -85,4 +87,21 @@ QString ScriviXlsx(const QString &percorso, const QString &righe, const QStringL
           testa + QStringLiteral("<sst %1 count=\"%2\" uniqueCount=\"%2\">%3</sst>").arg(ns).arg(testi.size()).arg(condivisi).toUtf8()},
          {"xl/worksheets/sheet1.xml",
           testa + QStringLiteral("<worksheet %1><sheetData>%2</sheetData></worksheet>").arg(ns, righe).toUtf8()}});
+}
+
+QString ScriviOds(const QString &percorso, const QString &righe)
+{
+    const QString contenuto =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
+                       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                       "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+                       "office:version=\"1.2\"><office:body><office:spreadsheet><table:table table:name=\"Foglio1\">"
+                       "%1</table:table><table:table table:name=\"Foglio2\"><table:table-row><table:table-cell "
+                       "office:value-type=\"float\" office:value=\"99\"/></table:table-row></table:table>"
+                       "</office:spreadsheet></office:body></office:document-content>")
+            .arg(righe);
+    return ScriviPacchetto(percorso, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                      {"content.xml", contenuto.toUtf8()}});
 }

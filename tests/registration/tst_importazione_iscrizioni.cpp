@@ -142,6 +142,44 @@ private slots:
         QVERIFY(CellaVuota(f.cella(2, 1)));
     }
 
+    // A writer's low-memory mode keeps its texts in the cells: the crew reads whole.
+    void testiInCella()
+    {
+        AmbienteTest env;
+        const QVariantList riga{7.0, "Rossi", "m", QDate(1960, 3, 12)};
+        const FoglioExcel f = FoglioExcel::apri(ScriviCartella(env.percorso("bassa.xlsx"), {riga}, true));
+        for (int c = 0; c < riga.size(); ++c) QCOMPARE(f.cella(1, c + 1), riga[c]);
+    }
+
+    // An .ods reads as the spreadsheet shows it: every kind of value, the copies of a repeated
+    // row, the columns after a merged cell, texts of several paragraphs and runs of spaces.
+    void odsCompleto()
+    {
+        AmbienteTest env;
+        const QString righe =
+            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row>)"
+            R"(<table:table-row><table:table-cell office:value-type="float" office:value="7"><text:p>7</text:p></table:table-cell>)"
+            R"(<table:table-cell office:value-type="string"><text:p>De<text:s/> <text:span>Rossi</text:span><text:s text:c="2"/>x</text:p>)"
+            R"(<text:p>Via Roma</text:p></table:table-cell>)"
+            R"(<table:table-cell table:number-columns-spanned="2" office:value-type="date" office:date-value="1960-03-12"><text:p>12/03/60</text:p></table:table-cell>)"
+            R"(<table:covered-table-cell/>)"
+            R"(<table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>VERO</text:p></table:table-cell>)"
+            R"(<table:table-cell office:value-type="currency" office:currency="EUR" office:value="12.5"><text:p>12,50 €</text:p></table:table-cell>)"
+            R"(<table:table-cell office:value-type="time" office:time-value="PT12H00M00S"><text:p>12:00</text:p></table:table-cell>)"
+            R"(<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell>)"
+            R"(<table:table-cell table:formula="of:=&quot;F&quot;" office:value-type="string" office:string-value="F"><text:p>F</text:p></table:table-cell>)"
+            R"(</table:table-row>)"
+            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="percentage" office:value="0.5" table:number-columns-repeated="2"/></table:table-row>)";
+        const FoglioExcel f = FoglioExcel::apri(ScriviOds(env.percorso("iscritti.ods"), righe));
+        const QVariantList attese{7.0, "De  Rossi  x\nVia Roma", QDate(1960, 3, 12), Vuota, 1.0, 12.5, 0.5, Illeggibile, "F"};
+        for (int c = 0; c < attese.size(); ++c) QCOMPARE(f.cella(3, c + 1), attese[c]);
+        for (int r : {4, 5})
+            for (int c : {1, 2}) QCOMPARE(f.cella(r, c), QVariant(0.5));
+        QVERIFY(CellaVuota(f.cella(1, 1)));
+        QVERIFY(CellaVuota(f.cella(6, 1)));
+        QVERIFY(CellaVuota(f.cella(4, 3)));
+    }
+
     // A value the workbook holds but that cannot be read (an error, a formula saved without its
     // result, a text index past the texts, a damaged number) is never an empty cell: the crew
     // number stops the checks, any other field is listed and left out of the crew.
