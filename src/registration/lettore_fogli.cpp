@@ -22,6 +22,7 @@
 #include <orcus/spreadsheet/import_interface.hpp>
 #include <orcus/spreadsheet/styles.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -50,10 +51,11 @@ struct Valore {
 
 Valore illeggibile() { return {}; }
 
-Valore daData(const QDateTime &d)
+// Day and time as the sheet holds them, with no time zone that could move them.
+Valore daData(const QDate &giorno, const QTime &ora)
 {
-    if (!d.isValid()) return illeggibile();
-    return {trama::Data, 0, {}, d.date().toJulianDay(), quint32(d.time().msecsSinceStartOfDay())};
+    if (!giorno.isValid() || !ora.isValid()) return illeggibile();
+    return {trama::Data, 0, {}, giorno.toJulianDay(), quint32(ora.msecsSinceStartOfDay())};
 }
 
 Valore daTesto(const QString &t)
@@ -72,7 +74,7 @@ Valore daLetto(const ValoreLetto &v)
 {
     switch (v.tipo) {
     case ValoreLetto::Testo: return daTesto(v.testo);
-    case ValoreLetto::Data: return daData(v.data);
+    case ValoreLetto::Data: return daData(v.data.date(), v.data.time());
     case ValoreLetto::Numero: return daNumero(v.numero);
     case ValoreLetto::Illeggibile: break;
     }
@@ -193,8 +195,8 @@ public:
                        int minuto, double secondo) override
     {
         const double intero = std::floor(secondo);
-        const QTime t(ora, minuto, int(intero), int(std::lround((secondo - intero) * 1000)));
-        metti(r, c, {CellaGrezza::Pronta, 0, 0, daData(QDateTime(QDate(anno, mese, giorno), t))});
+        const QTime t(ora, minuto, int(intero), int(std::min(999L, std::lround((secondo - intero) * 1000))));
+        metti(r, c, {CellaGrezza::Pronta, 0, 0, daData(QDate(anno, mese, giorno), t)});
     }
     void set_format(ss::row_t r, ss::col_t c, size_t xf) override
     {
@@ -345,8 +347,8 @@ Valore dataDaSeriale(const QDate &origine, double seriale)
     const double giorni = std::floor(seriale);
     const QDate d = origine.addDays(qint64(giorni));
     const qint64 ms = std::llround((seriale - giorni) * 86400000.0);
-    return daData(ms >= trama::MillisecondiGiorno ? QDateTime(d.addDays(1), QTime(0, 0))
-                                                 : QDateTime(d, QTime(0, 0).addMSecs(int(ms))));
+    if (ms >= trama::MillisecondiGiorno) return daData(d.addDays(1), QTime(0, 0));
+    return daData(d, QTime(0, 0).addMSecs(int(ms)));
 }
 
 Celle leggiPacchetto(const QByteArray &file, Conteggio &conteggio, qint64 limiteEspanso)
@@ -402,9 +404,10 @@ Valore valoreFreeXL(const FreeXL_CellValue &v)
     case FREEXL_CELL_DOUBLE: return daNumero(v.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT: return daTesto(QString::fromUtf8(v.value.text_value));
-    case FREEXL_CELL_DATE: return daData(QDateTime(QDate::fromString(testo(), Qt::ISODate), QTime(0, 0)));
+    case FREEXL_CELL_DATE: return daData(QDate::fromString(testo(), Qt::ISODate), QTime(0, 0));
     case FREEXL_CELL_DATETIME:
-        return daData(QDateTime::fromString(testo(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return daData(QDate::fromString(testo().left(10), Qt::ISODate),
+                      QTime::fromString(testo().mid(11), QStringLiteral("HH:mm:ss")));
     case FREEXL_CELL_TIME: {
         const QTime t = QTime::fromString(testo(), Qt::ISODate);
         if (!t.isValid()) return illeggibile();

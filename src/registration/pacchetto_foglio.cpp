@@ -75,14 +75,20 @@ std::optional<double> numero(const QString &testo)
     return v;
 }
 
-// A date or date and time written the ISO way.
+// A date or date and time written the ISO way, taken as it stands: a time zone after it does not
+// move it, as it does not in the sheet.
 ValoreLetto dataIso(const QString &testo)
 {
+    static const QRegularExpression fuso(QStringLiteral("(Z|[+-][0-9]{2}(:?[0-9]{2})?)$"));
     const QString v = testo.trimmed();
-    QDateTime d = QDateTime::fromString(v, Qt::ISODateWithMs);
-    if (!d.isValid()) d = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
-    if (!d.isValid()) return {};
-    return {ValoreLetto::Data, {}, d, 0};
+    const QDate giorno = QDate::fromString(v.left(10), Qt::ISODate);
+    QTime ora(0, 0);
+    if (v.size() > 10) {
+        if (v.at(10) != QLatin1Char('T')) return {};
+        ora = QTime::fromString(v.mid(11).remove(fuso), Qt::ISODateWithMs);
+    }
+    if (!giorno.isValid() || !ora.isValid()) return {};
+    return {ValoreLetto::Data, {}, QDateTime(giorno, ora, Qt::UTC), 0};
 }
 
 // One cell of the worksheet as read: its attributes, formula and value.

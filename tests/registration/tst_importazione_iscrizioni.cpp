@@ -125,7 +125,7 @@ private slots:
                R"(<c r="D1" t="s"><v>2</v></c></row>)"
             << QStringList{"Rossi", "Mario ", "F"} << true << persona;
         QTest::newRow("ISO dates and a formula's saved text")
-            << R"(<row r="1"><c r="A1" t="d"><v>1960-03-12</v></c><c r="B1" t="d"><v>2024-05-01T08:30:00</v></c>)"
+            << R"(<row r="1"><c r="A1" t="d"><v>1960-03-12</v></c><c r="B1" t="d"><v>2024-05-01T08:30:00Z</v></c>)"
                R"(<c r="C1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c><c r="D1" t="b"><v>1</v></c></row>)"
             << QStringList() << false
             << QVariantList{QDate(1960, 3, 12), QDateTime(QDate(2024, 5, 1), QTime(8, 30)), "ab", 1.0};
