@@ -66,7 +66,7 @@ std::optional<int> anno(const QVariant &cella)
 // same test that lists the fault).
 std::optional<QVariant> valoreCampo(const CampoImportazione &c, const QVariant &cella)
 {
-    if (CellaVuota(cella)) return std::nullopt;
+    if (CellaVuota(cella) || ValoreNonLeggibile(cella)) return std::nullopt;
     switch (c.prova) {
     case ProvaValore::Nessuna: return QVariant(TestoCella(cella));
     case ProvaValore::Data:
@@ -195,16 +195,24 @@ QString ControllaNumeri(const FoglioExcel &foglio, const ParametriImportazione &
 QStringList ControllaDati(const FoglioExcel &foglio, const ParametriImportazione &p,
                           const Avanzamento &avanzamento)
 {
+    // The fields with a test first, in their order; then a cell the workbook holds but that could
+    // not be read, in any other field: it is not written, so it is listed like a value that
+    // fails its test.
+    QList<const CampoImportazione *> campi(CampiControllati().begin(), CampiControllati().end());
+    for (const CampoImportazione &c : CampiImportazione())
+        if (!c.errore && QLatin1String(c.colonna) != QLatin1String("Num")) campi << &c;
     QStringList errori;
     qint64 k = 0;
     for (qint64 riga = p.primaRiga; riga <= p.ultimaRiga; ++riga) {
         avanza(avanzamento, FaseDati, ++k, righe(p));
-        for (const CampoImportazione *c : CampiControllati()) {
+        for (const CampoImportazione *c : campi) {
             if (!p.colonne.contains(QLatin1String(c->colonna))) continue;
             const QVariant cella = cellaDi(foglio, p, riga, c->colonna);
             if (CellaVuota(cella) || valoreCampo(*c, cella)) continue;
-            errori << QStringLiteral("Equipaggio n. ") + TestoCella(cellaDi(foglio, p, riga, "Num"))
-                          + QString::fromUtf8(c->errore);
+            const QString errore = ValoreNonLeggibile(cella)
+                                       ? QStringLiteral(" --> ") + QString::fromUtf8(c->etichetta) + QStringLiteral(" NON Leggibile")
+                                       : QString::fromUtf8(c->errore);
+            errori << QStringLiteral("Equipaggio n. ") + TestoCella(cellaDi(foglio, p, riga, "Num")) + errore;
         }
     }
     return errori;

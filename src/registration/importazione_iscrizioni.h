@@ -31,8 +31,9 @@ QString ControllaIntervallo(const QString &primaRiga, const QString &ultimaRiga,
 QString ControllaNumeri(const FoglioExcel &foglio, const ParametriImportazione &p, qint32 idMan,
                         const Avanzamento &avanzamento = {});
 
-// The values that would not be written (dates, year, engine capacity, sexes), one line per
-// fault: "Equipaggio n. " + the row's number + the fault.
+// The values that would not be written (dates, year, engine capacity, sexes, and in any field a
+// cell that could not be read), one line per fault: "Equipaggio n. " + the row's number + the
+// fault.
 QStringList ControllaDati(const FoglioExcel &foglio, const ParametriImportazione &p,
                           const Avanzamento &avanzamento = {});
 

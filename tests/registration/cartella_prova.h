@@ -8,4 +8,18 @@
 
 // Writes righe from sheet row 1 and column A: a double or int is a number, a QString a text, a
 // QDate a date cell ("dd/mm/yyyy"), an invalid QVariant leaves the cell empty. Returns percorso.
-QString ScriviCartella(const QString &percorso, const QList<QVariantList> &righe);
+// testiInCella: the writer's low-memory mode, which keeps every text in its cell instead of the
+// workbook's table of texts.
+QString ScriviCartella(const QString &percorso, const QList<QVariantList> &righe, bool testiInCella = false);
+
+// A zip package written entry by entry (name, bytes), as a program that builds its own would.
+QString ScriviPacchetto(const QString &percorso, const QList<std::pair<QString, QByteArray>> &voci);
+
+// The smallest .xlsx around the given <sheetData> content of its only sheet ("Foglio1") and its
+// shared texts. With assoluti every relationship names its part from the package root
+// ("/xl/worksheets/sheet1.xml"), as some generators write them.
+QString ScriviXlsx(const QString &percorso, const QString &righe, const QStringList &testi = {},
+                   bool assoluti = false);
+
+// The smallest .ods around the given rows (<table:table-row> elements) of its first table.
+QString ScriviOds(const QString &percorso, const QString &righe);

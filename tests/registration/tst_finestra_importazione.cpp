@@ -47,7 +47,11 @@ void mostra(QWidget *f)
 class TestFinestraImportazione : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { frmImportazioneIscrizioniExcel::ImpostaSceltaFile({}); }
+    void cleanup()
+    {
+        frmImportazioneIscrizioniExcel::ImpostaSceltaFile({});
+        qunsetenv("TARVO_LETTORE_GUASTO");
+    }
 
     void comando()
     {
@@ -153,6 +157,51 @@ private slots:
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Ses IS NULL AND Cog='Rossi'"), 1);
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Ses='M' AND Cog='Verdi'"), 1);
         QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 2);
+    }
+
+    // A workbook that cannot be read, whether the file is damaged or the reader dies on it, is
+    // told with the one message and writes nothing; the window is ready and the next workbook
+    // imports.
+    void cartellaIlleggibile_data()
+    {
+        QTest::addColumn<bool>("troncata");
+        QTest::addColumn<QByteArray>("guasto");
+        QTest::newRow("truncated workbook") << true << QByteArray();
+        QTest::newRow("reader crashes") << false << QByteArray("abort");
+    }
+    void cartellaIlleggibile()
+    {
+        QFETCH(bool, troncata);
+        QFETCH(QByteArray, guasto);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const QString buona = ScriviCartella(env.percorso("iscritti.xlsx"), {{1, "Rossi"}, {2, "Verdi"}});
+        QFile file(buona);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray dati = file.readAll();
+        file.close();
+        QFile cattiva(env.percorso("cattiva.xlsx"));
+        QVERIFY(cattiva.open(QIODevice::WriteOnly));
+        cattiva.write(troncata ? dati.left(dati.size() * 2 / 3) : dati);
+        cattiva.close();
+        if (!guasto.isEmpty()) qputenv("TARVO_LETTORE_GUASTO", guasto);
+
+        frmImportazioneIscrizioniExcel f;
+        compila(&f, "1", "2", {{"txtNum", "1"}, {"txtCog", "2"}});
+        scelte({cattiva.fileName()});
+        pulsante(&f, "cmdImporta")->click();
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Importare");
+        QCOMPARE(env.messaggi.ultimo().testo, "Errore : 0 --> Il File NON è una Cartella di Lavoro Excel Leggibile");
+        QVERIFY(pronta(&f));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 0);
+
+        qunsetenv("TARVO_LETTORE_GUASTO");
+        scelte({buona});
+        pulsante(&f, "cmdImporta")->click();
+        QCOMPARE(env.messaggi.ultimo().testo, "Importazione Completata");
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Cog IN ('Rossi', 'Verdi')"), 2);
     }
 
     // A number already registered stops the checks with its message; the window is ready again.

@@ -9,6 +9,7 @@
 #include "support/costruttore.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -40,12 +41,44 @@ QVariant campo(const QString &colonna, int num)
 
 void fissaOggi() { ImpostaOrologio(QDateTime(QDate(2024, 6, 1), QTime(10, 0))); }
 
+const QString NonLeggibile = QStringLiteral("Il File NON è una Cartella di Lavoro Excel Leggibile");
+const QVariant Illeggibile = QVariant::fromValue(CellaNonLeggibile{});
+
+// The message a reading ends with; empty when it read.
+QString esitoLettura(const QString &percorso)
+{
+    try {
+        FoglioExcel::apri(percorso);
+        return {};
+    } catch (const ErroreFoglio &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QByteArray contenuto(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(percorso));
+    return f.readAll();
+}
+
+void scrivi(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) qFatal("cannot write %s", qPrintable(percorso));
+}
+
 } // namespace
 
 class TestImportazioneIscrizioni : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { ImpostaOrologio({}); }
+    void cleanup()
+    {
+        ImpostaOrologio({});
+        FoglioExcel::ImpostaLimiti({});
+        qunsetenv("TARVO_LETTORE_GUASTO");
+    }
 
     // Numbers, texts, dates by their format (built-in or the workbook's own), formulas by their
     // saved result; the kind of file comes from its content, not its name.
@@ -71,6 +104,180 @@ private slots:
         testo.close();
         QVERIFY_THROWS_EXCEPTION(ErroreFoglio, FoglioExcel::apri(testo.fileName()));
         QVERIFY_THROWS_EXCEPTION(ErroreFoglio, FoglioExcel::apri(env.percorso("assente.xlsx")));
+    }
+
+    // Workbooks as other programs write them read whole: text held in the cell itself (plain,
+    // in runs, or as a formula-less text), part names from the package root, ISO dates.
+    void scrittoriDiversi_data()
+    {
+        QTest::addColumn<QString>("righe");
+        QTest::addColumn<QStringList>("testi");
+        QTest::addColumn<bool>("assoluti");
+        QTest::addColumn<QVariantList>("attese"); // cells A1, B1, C1, D1
+        const QString inLinea = R"(<row r="1"><c r="A1"><v>7</v></c><c r="B1" t="inlineStr"><is><t>Rossi</t></is></c>)"
+                                R"(<c r="C1" t="inlineStr"><is><r><t>Ma</t></r><r><rPr><b/></rPr><t xml:space="preserve">rio </t></r>)"
+                                R"(<rPh sb="0" eb="1"><t>x</t></rPh></is></c><c r="D1" t="str"><v>F</v></c></row>)";
+        const QVariantList persona{7.0, "Rossi", "Mario ", "F"};
+        QTest::newRow("inline texts") << inLinea << QStringList() << false << persona;
+        QTest::newRow("inline texts, absolute part names") << inLinea << QStringList() << true << persona;
+        QTest::newRow("shared texts, absolute part names")
+            << R"(<row r="1"><c r="A1"><v>7</v></c><c r="B1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c>)"
+               R"(<c r="D1" t="s"><v>2</v></c></row>)"
+            << QStringList{"Rossi", "Mario ", "F"} << true << persona;
+        QTest::newRow("ISO dates and a formula's saved text")
+            << R"(<row r="1"><c r="A1" t="d"><v>1960-03-12</v></c><c r="B1" t="d"><v>2024-05-01T08:30:00Z</v></c>)"
+               R"(<c r="C1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c><c r="D1" t="b"><v>1</v></c></row>)"
+            << QStringList() << false
+            << QVariantList{QDate(1960, 3, 12), QDateTime(QDate(2024, 5, 1), QTime(8, 30)), "ab", 1.0};
+    }
+    void scrittoriDiversi()
+    {
+        QFETCH(QString, righe);
+        QFETCH(QStringList, testi);
+        QFETCH(bool, assoluti);
+        QFETCH(QVariantList, attese);
+        AmbienteTest env;
+        const FoglioExcel f = FoglioExcel::apri(ScriviXlsx(env.percorso("altro.xlsx"), righe, testi, assoluti));
+        for (int c = 0; c < attese.size(); ++c) QCOMPARE(f.cella(1, c + 1), attese[c]);
+        QVERIFY(CellaVuota(f.cella(2, 1)));
+    }
+
+    // A writer's low-memory mode keeps its texts in the cells: the crew reads whole.
+    void testiInCella()
+    {
+        AmbienteTest env;
+        const QVariantList riga{7.0, "Rossi", "m", QDate(1960, 3, 12)};
+        const FoglioExcel f = FoglioExcel::apri(ScriviCartella(env.percorso("bassa.xlsx"), {riga}, true));
+        for (int c = 0; c < riga.size(); ++c) QCOMPARE(f.cella(1, c + 1), riga[c]);
+    }
+
+    // An .ods reads as the spreadsheet shows it: every kind of value, the copies of a repeated
+    // row, the columns after a merged cell, texts of several paragraphs and runs of spaces.
+    void odsCompleto()
+    {
+        AmbienteTest env;
+        const QString righe =
+            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row>)"
+            R"(<table:table-row><table:table-cell office:value-type="float" office:value="7"><text:p>7</text:p></table:table-cell>)"
+            R"(<table:table-cell office:value-type="string"><text:p>De<text:s/> <text:span>Rossi</text:span><text:s text:c="2"/>x</text:p>)"
+            R"(<text:p>Via Roma</text:p></table:table-cell>)"
+            R"(<table:table-cell table:number-columns-spanned="2" office:value-type="date" office:date-value="1960-03-12"><text:p>12/03/60</text:p></table:table-cell>)"
+            R"(<table:covered-table-cell/>)"
+            R"(<table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>VERO</text:p></table:table-cell>)"
+            R"(<table:table-cell office:value-type="currency" office:currency="EUR" office:value="12.5"><text:p>12,50 €</text:p></table:table-cell>)"
+            R"(<table:table-cell office:value-type="time" office:time-value="PT12H00M00S"><text:p>12:00</text:p></table:table-cell>)"
+            R"(<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell>)"
+            R"(<table:table-cell table:formula="of:=&quot;F&quot;" office:value-type="string" office:string-value="F"><text:p>F</text:p></table:table-cell>)"
+            R"(</table:table-row>)"
+            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="percentage" office:value="0.5" table:number-columns-repeated="2"/></table:table-row>)";
+        const FoglioExcel f = FoglioExcel::apri(ScriviOds(env.percorso("iscritti.ods"), righe));
+        const QVariantList attese{7.0, "De  Rossi  x\nVia Roma", QDate(1960, 3, 12), Vuota, 1.0, 12.5, 0.5, Illeggibile, "F"};
+        for (int c = 0; c < attese.size(); ++c) QCOMPARE(f.cella(3, c + 1), attese[c]);
+        for (int r : {4, 5})
+            for (int c : {1, 2}) QCOMPARE(f.cella(r, c), QVariant(0.5));
+        QVERIFY(CellaVuota(f.cella(1, 1)));
+        QVERIFY(CellaVuota(f.cella(6, 1)));
+        QVERIFY(CellaVuota(f.cella(4, 3)));
+    }
+
+    // A value the workbook holds but that cannot be read (an error, a formula saved without its
+    // result, a text index past the texts, a damaged number) is never an empty cell: the crew
+    // number stops the checks, any other field is listed and left out of the crew.
+    void celleNonLeggibili()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const QString righe =
+            R"(<row r="1"><c r="A1"><v>7</v></c><c r="B1" t="s"><v>5</v></c><c r="C1" t="e"><v>#N/A</v></c>)"
+            R"(<c r="D1"><f>1+1</f></c><c r="E1" t="s"><v>x</v></c><c r="F1"><v>12abc</v></c><c r="G1" t="s"><v>0</v></c></row>)"
+            R"(<row r="2"><c r="A2" t="e"><v>#DIV/0!</v></c></row>)";
+        const FoglioExcel f = FoglioExcel::apri(ScriviXlsx(env.percorso("guasta.xlsx"), righe, {"Rossi"}));
+        for (int c = 2; c <= 6; ++c) QCOMPARE(f.cella(1, c), Illeggibile);
+        QCOMPARE(f.cella(1, 7), QVariant("Rossi"));
+        QVERIFY(!CellaVuota(Illeggibile));
+        QVERIFY(!NumeroCella(Illeggibile) && !DataCella(Illeggibile));
+
+        ParametriImportazione p{1, 2, {{"Num", 1}}};
+        QCOMPARE(ControllaNumeri(f, p, IDManCorrente), "Il Numero Equipaggio alla Riga n. 2 NON è Corretto");
+
+        p = {1, 1, {{"Num", 1}, {"Cog", 2}, {"Nom", 7}, {"Tel", 3}, {"Cil", 4}, {"DatNas", 5}}};
+        QCOMPARE(ControllaDati(f, p), QStringList({"Equipaggio n. 7 --> Data Nascita Conducente NON Leggibile",
+                                                   "Equipaggio n. 7 --> Clindrata NON Leggibile",
+                                                   "Equipaggio n. 7 --> Cognome Conducente NON Leggibile",
+                                                   "Equipaggio n. 7 --> Telefono NON Leggibile"}));
+        QCOMPARE(ImportaDati(f, p, IDManCorrente), 1);
+        for (const char *c : {"Cog", "Tel", "Cil", "DatNas"}) QVERIFY2(campo(c, 7).isNull(), c);
+        QCOMPARE(campo("Nom", 7).toString(), "Rossi");
+    }
+
+    // A damaged or hostile workbook, or a reader that fails in any way, ends the reading with
+    // the one message; the program goes on.
+    void cartelleIlleggibili_data()
+    {
+        QTest::addColumn<QString>("guasto"); // how the file or the reader is spoiled
+        for (const char *g : {"truncated", "no first sheet", "zip bomb", "too many cells", "too large a file",
+                              "reader aborts", "reader loops", "reader hangs", "reader runs out of memory",
+                              "reader writes garbage", "not a workbook"})
+            QTest::newRow(g) << QString::fromLatin1(g);
+    }
+    void cartelleIlleggibili()
+    {
+        QFETCH(QString, guasto);
+        AmbienteTest env;
+        const QString file = ScriviCartella(env.percorso("iscritti.xlsx"), {{1, "Rossi"}, {2, "Verdi"}});
+        QCOMPARE(esitoLettura(file), QString());
+        LimitiLettura limiti;
+        const QByteArray dati = contenuto(file);
+        if (guasto == "truncated") scrivi(file, dati.left(dati.size() / 2));
+        if (guasto == "no first sheet")
+            ScriviPacchetto(file, {{"[Content_Types].xml", "<Types/>"},
+                                   {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                                   "relationships\"/>"}});
+        if (guasto == "zip bomb") {
+            // A sheet of blanks that inflates past the bound long before the library sees it.
+            limiti.byteEspansi = 4 << 20;
+            ScriviXlsx(file, QString(16 << 20, QLatin1Char(' ')) + R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+            QVERIFY(QFileInfo(file).size() < 100000);
+        }
+        if (guasto == "too many cells") limiti.celle = 3;
+        if (guasto == "too large a file") limiti.byteFile = dati.size() - 1;
+        if (guasto == "not a workbook") scrivi(file, "PK\x03\x04" + QByteArray(2000, 'x'));
+        const QHash<QString, QByteArray> guastiLettore{{"reader aborts", "abort"},   {"reader loops", "ciclo"},
+                                                       {"reader hangs", "attesa"},   {"reader runs out of memory", "memoria"},
+                                                       {"reader writes garbage", "rumore"}};
+        if (guastiLettore.contains(guasto)) qputenv("TARVO_LETTORE_GUASTO", guastiLettore.value(guasto));
+        limiti.secondiCpu = 1;
+        limiti.millisecondiAttesa = 3000;
+        limiti.memoria = 256 << 20;
+        FoglioExcel::ImpostaLimiti(limiti);
+        QCOMPARE(esitoLettura(file), NonLeggibile);
+    }
+
+    // Mutated workbooks of every kind either read or end with the message, never take the
+    // program down.
+    void cartelleMutate()
+    {
+        AmbienteTest env;
+        const QString xlsx = ScriviCartella(env.percorso("base.xlsx"), {{1, "Rossi", QDate(1960, 3, 12)}, {2, "Verdi", 12.5}});
+        const QString inLinea = ScriviXlsx(env.percorso("base2.xlsx"),
+                                           R"(<row r="1"><c r="A1"><v>7</v></c><c r="B1" t="inlineStr"><is><t>Rossi</t></is></c></row>)",
+                                           {"x"}, true);
+        quint32 seme = 12345;
+        const auto caso = [&seme](quint32 n) { return (seme = seme * 1103515245u + 12345u) % n; };
+        int illeggibili = 0;
+        for (const QString &base : {xlsx, inLinea}) {
+            const QByteArray originale = contenuto(base);
+            for (int i = 0; i < 12; ++i) {
+                QByteArray d = originale;
+                for (int k = 0; k < 4; ++k) d[qsizetype(caso(quint32(d.size())))] = char(caso(256));
+                const QString file = env.percorso(QStringLiteral("mutata%1.xlsx").arg(i));
+                scrivi(file, d);
+                const QString esito = esitoLettura(file);
+                QVERIFY2(esito.isEmpty() || esito == NonLeggibile, qPrintable(esito));
+                illeggibili += !esito.isEmpty();
+            }
+        }
+        QVERIFY(illeggibili > 0);
     }
 
     void valoriCelle_data()
