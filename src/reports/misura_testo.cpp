@@ -105,6 +105,11 @@ int AltezzaTesto(const Carattere &carattere, int larghezza, const QString &testo
 bool StaNelRiquadro(const Carattere &carattere, int larghezza, int altezza, const QString &testo)
 {
     if (testo.isEmpty()) return true;
+    // Most texts stand on one line: the width of that line tells without laying out the wrap.
+    const QFontMetricsF fm = metriche(carattere);
+    if (fm.lineSpacing() <= altezza && !testo.contains(QLatin1Char('\n'))
+        && fm.horizontalAdvance(testo) <= larghezza)
+        return true;
     const QRectF r = ingombro(carattere, larghezza, testo);
     return r.width() <= larghezza + Tolleranza && r.height() <= altezza + Tolleranza;
 }
