@@ -50,6 +50,18 @@ int dimensioneMassima(const Carattere &carattere, int minimo,
     return trovata;
 }
 
+// The text cut to the width with an ellipsis, which follows the last letter, not a blank.
+QString elidi(const QFontMetricsF &fm, const QString &testo, int larghezza)
+{
+    QString r = fm.elidedText(testo, Qt::ElideRight, larghezza);
+    const QChar puntini(0x2026);
+    if (r.endsWith(puntini)) {
+        r.chop(1);
+        r = r.trimmed() + puntini;
+    }
+    return r;
+}
+
 // The whole lines of words the box holds, the last one ending with an ellipsis.
 QString troncaARighe(const Carattere &carattere, int larghezza, int altezza, const QString &testo)
 {
@@ -69,11 +81,11 @@ QString troncaARighe(const Carattere &carattere, int larghezza, int altezza, con
             }
             linee << linea;
         }
-        linee << fm.elidedText(parole.mid(i).join(QLatin1Char(' ')), Qt::ElideRight, larghezza);
+        linee << elidi(fm, parole.mid(i).join(QLatin1Char(' ')), larghezza);
         const QString risultato = linee.join(QLatin1Char('\n'));
         if (StaNelRiquadro(carattere, larghezza, altezza, risultato)) return risultato;
     }
-    return fm.elidedText(testo, Qt::ElideRight, larghezza);
+    return elidi(fm, testo, larghezza);
 }
 
 } // namespace
