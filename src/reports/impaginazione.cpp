@@ -75,14 +75,14 @@ BandaPronta prepara(const Banda &banda, const Contesto &ctx)
     BandaPronta p;
     p.banda = &banda;
     const qsizetype n = banda.controlli.size();
-    QList<QString> testi(n);
+    QList<TestoAdattato> testi(n);
     QList<int> crescita(n, 0);
     for (qsizetype i = 0; i < n; ++i) {
         const Controllo &c = banda.controlli.at(i);
         if (c.tipo == TipoControllo::Linea) continue;
-        testi[i] = testoControllo(c, ctx);
+        testi[i] = AdattaTesto(c, testoControllo(c, ctx));
         if (c.cresce)
-            crescita[i] = qMax(0, AltezzaTesto(c.carattere, c.larghezza, testi[i]) - c.altezza);
+            crescita[i] = qMax(0, AltezzaTesto(testi[i].carattere, c.larghezza, testi[i].testo) - c.altezza);
     }
     // A control that grows pushes down what stands below it; the band grows by the most that
     // any control's bottom moved.
@@ -111,9 +111,10 @@ BandaPronta prepara(const Banda &banda, const Contesto &ctx)
         TestoPosizionato t;
         t.banda = banda.nome;
         t.controllo = c.nome;
-        t.testo = testi[i];
-        t.rettangolo = QRect(c.sinistra, alto, c.larghezza, c.altezza + crescita[i]);
-        t.carattere = c.carattere;
+        t.testo = testi[i].testo;
+        const int abbassa = testi[i].abbassa;
+        t.rettangolo = QRect(c.sinistra, alto + abbassa, c.larghezza, c.altezza + crescita[i] - abbassa);
+        t.carattere = testi[i].carattere;
         t.allineamento = c.allineamento;
         p.testi << t;
         p.etichette << (c.tipo == TipoControllo::Etichetta);

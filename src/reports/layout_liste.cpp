@@ -87,12 +87,13 @@ Layout rptVerifiche()
     const Carattere info = arial(9.75, true);
     const Carattere valore = arial(9.75, false);
     const Allineamento sx = Allineamento::Sinistra;
+    // Each caption wide enough for its text in its type, its value right after it.
     pagina.controlli << Etichetta(QStringLiteral("lblManifestazione"), QStringLiteral("Manifestazione :"),
-                                  30, 540, 1500, 270, info, sx)
-                     << Etichetta(QStringLiteral("lblNomeManifestazione"), {}, 1560, 540, 5000, 270, valore, sx)
+                                  30, 540, 1590, 270, info, sx)
+                     << Etichetta(QStringLiteral("lblNomeManifestazione"), {}, 1650, 540, 4980, 270, valore, sx)
                      << Etichetta(QStringLiteral("lblClubOrganizzatore"),
-                                  QStringLiteral("Club Organizzatore :"), 6690, 540, 1800, 270, info, sx)
-                     << Etichetta(QStringLiteral("lblClub"), {}, 8520, 540, 3300, 270, valore, sx)
+                                  QStringLiteral("Club Organizzatore :"), 6690, 540, 1980, 270, info, sx)
+                     << Etichetta(QStringLiteral("lblClub"), {}, 8700, 540, 3120, 270, valore, sx)
                      << Etichetta(QStringLiteral("lblDataVerifiche"), QStringLiteral("Data :"), 11880,
                                   540, 700, 270, info, sx)
                      << Etichetta(QStringLiteral("lblData"), {}, 12600, 540, 2280, 270, valore, sx);

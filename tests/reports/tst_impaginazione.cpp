@@ -1,6 +1,9 @@
 #include "reports/costruzione_layout.h"
 #include "reports/impaginazione.h"
+#include "reports/misura_testo.h"
 #include "support/ambiente.h"
+
+#include <QFontMetricsF>
 
 using namespace report;
 
@@ -129,7 +132,7 @@ private slots:
         Layout l = elenco();
         Banda &det = l.banda("Dettaglio");
         det.controlli[1].cresce = true;
-        det.controlli[1].larghezza = 1000;
+        det.controlli[1].larghezza = 1100;
         det.controlli << campo("Sotto", 700, 300, 1000, 150);
         Controllo regola;
         regola.tipo = TipoControllo::Linea;
@@ -155,6 +158,59 @@ private slots:
         });
         QCOMPARE(secondaRiga->rettangolo, QRect(567, secondo, 600, 250));
         QCOMPARE(p.linee.at(1).linea, QLine(567 + 650, secondo, 567 + 650, secondo + 500));
+    }
+
+    // A text wider than a field that does not grow: figures keep every digit in a smaller type
+    // on their neighbours' line; words shrink a little, else keep the whole lines the field
+    // holds and end with an ellipsis.
+    void testoAdattatoAlCampo_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<int>("altezza");
+        QTest::addColumn<QString>("testo"); // what prints; "~" + start: an ellipsis ends it
+        QTest::addColumn<int>("righe");
+        QTest::addColumn<bool>("ridotto"); // in a smaller type
+        const QString nome =
+            QStringLiteral("Della Valle Castiglioni Giovanni Battista - Bevilacqua Santangelo Maria");
+        QTest::newRow("penalita'") << QVariant(2926.66666666667) << 500 << "2926,66666666667" << 1 << true;
+        QTest::newRow("tempo") << QVariant("123:59:59:99") << 250 << "123:59:59:99" << 1 << true;
+        QTest::newRow("nome un po' lungo") << QVariant("Castiglioni Ugo") << 250
+                                           << "Castiglioni Ugo" << 1 << true;
+        QTest::newRow("nome lungo, una riga") << QVariant(nome) << 250 << "~Della" << 1 << false;
+        QTest::newRow("nome lungo, due righe") << QVariant(nome) << 500 << "~Della Valle" << 2 << false;
+        QTest::newRow("sta nel campo") << QVariant("Rossi") << 250 << "Rossi" << 1 << false;
+    }
+    void testoAdattatoAlCampo()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(int, altezza);
+        QFETCH(QString, testo);
+        QFETCH(int, righe);
+        QFETCH(bool, ridotto);
+        AmbienteTest env(false);
+        Layout l = elenco();
+        Banda &det = l.banda("Dettaglio");
+        det.controlli[1].larghezza = 1100;
+        det.controlli[1].altezza = altezza;
+        const DocumentoReport doc = Impagina(l, ::righe({"Num", "Des"}, {{1, valore}}));
+        const TestoPosizionato *t = doc.pagine.at(0).trova("txtDes");
+        const TestoPosizionato *vicino = doc.pagine.at(0).trova("txtNum");
+        if (testo.startsWith('~')) {
+            QVERIFY2(t->testo.startsWith(testo.mid(1)) && t->testo.endsWith(QChar(0x2026)),
+                     qPrintable(t->testo));
+            // Whole words before the ellipsis: every line but the last ends where a word ends.
+            for (const QString &riga : t->testo.split('\n').mid(0, t->testo.count('\n')))
+                QVERIFY2(valore.toString().contains(riga + ' '), qPrintable(riga));
+        } else {
+            QCOMPARE(t->testo, testo);
+        }
+        QCOMPARE(t->testo.count('\n') + 1, righe);
+        QCOMPARE(t->carattere.punti < vicino->carattere.punti, ridotto);
+        QVERIFY(StaNelRiquadro(t->carattere, t->rettangolo.width(), t->rettangolo.height(), t->testo));
+        // The smaller type stands on the same line as the type of its neighbour.
+        const double base = QFontMetricsF(FontInTwip(t->carattere)).ascent() + t->rettangolo.top();
+        const double baseVicino = QFontMetricsF(FontInTwip(vicino->carattere)).ascent() + vicino->rettangolo.top();
+        QVERIFY2(qAbs(base - baseVicino) <= 1, qPrintable(QStringLiteral("%1 %2").arg(base).arg(baseVicino)));
     }
 
     void gruppiConSommaEInterruzione()

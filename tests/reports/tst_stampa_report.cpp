@@ -1,9 +1,13 @@
 #include "registro_report.h"
+#include "reports/layout_report.h"
+#include "reports/misura_testo.h"
+#include "reports/voci_report.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 
 namespace {
@@ -18,6 +22,70 @@ void rigaClassifica(int pos, int num, double pen, const QVariantMap &altri = {})
 }
 
 const QString Esclusi = QStringLiteral("Esclusi : N. 12 Rilevamenti Mancanti - N. 31 Rilevamenti Mancanti");
+
+// Long but real values for every column a layout binds: long names, penalties of fifteen
+// significant digits, times of eleven characters.
+QVariant valoreLungo(const QString &colonna)
+{
+    const double penalita = 2926.66666666667;
+    static const QHash<QString, QVariant> valori = {
+        {"pos", 128}, {"num", 1234}, {"ann", 1965}, {"cil", 12000}, {"idgru", 3}, {"asi", 0},
+        {"fatannatt", 1}, {"posass", 128}, {"posgru", 128}, {"posasionoasi", 128},
+        {"classraggr", 128}, {"penagg", 1500},
+        {"pen", penalita}, {"pencla", penalita}, {"pennet", penalita}, {"coeff", 1.08166666666667},
+        {"pennette", penalita}, {"pentot", penalita}, {"penclasqu", 87953.3333333333},
+        {"pencorr", penalita}, {"fatann", 1.08166666666667}, {"fatgru", 1.33333333333333},
+        {"stampafatann", 1.08166666666667}, {"stampafatgru", 1.33333333333333},
+        {"con", "Della Valle Castiglioni Giovanni Battista"},
+        {"conducente", "Della Valle Castiglioni Giovanni Battista"},
+        {"nav", "Bevilacqua Santangelo Maria Antonietta"},
+        {"navigatore", "Bevilacqua Santangelo Maria Antonietta"},
+        {"equ", "Della Valle Castiglioni Bevilacqua Santangelo"},
+        {"vei", "Alfa Romeo Giulietta Sprint Veloce Zagato"},
+        {"veicolo", "Alfa Romeo Giulietta Sprint Veloce Zagato"},
+        {"nom", "Scuderia Automobilistica Storica Lombarda"},
+        {"nomgru", "Raggruppamento 3 - Vetture dal 1946 al 1960"},
+        {"stampanomgru", "Raggruppamento 3 - Vetture dal 1946 al 1960"},
+        {"classasienonasi", "Class. NON ASI :"}, {"eticclassraggr", "di Raggruppamento :"},
+        {"eticfatgru", "Coefficiente Raggruppamento :"}, {"eticfatann", "Coefficiente per Veicolo :"},
+        {"nompro", "Prova Speciale 12 - Salita del Passo della Cisa"},
+        {"despenagg", "Mancato rispetto dell'orario al controllo di partenza"},
+        {"timp", "00:05:30:00"}, {"tpar", "12:34:56:78"}, {"tarr", "12:40:27:15"},
+        {"net", "00:05:30:37"}, {"tsca", "00:00:00:37"},
+        {"tes", "12345678"}, {"rilda", "Prefettura di Reggio Calabria"}, {"pat", "U1A234567B"},
+        {"scapat", "31/12/2030"}, {"tar", "AB 123 CD"}, {"omo", "AZ 123456"},
+        {"com", "Reale Mutua Assicurazioni"}, {"pol", "1234567890123"}, {"scapol", "31/12/2030"},
+    };
+    const QString c = colonna.toLower();
+    if (c.startsWith("net") && c.size() > 3) return QStringLiteral("23:59:59:99");
+    return valori.value(c);
+}
+
+// The texts the printer writes into the labels, at their longest.
+QString etichettaLunga(const QString &nome)
+{
+    const QString n = nome.toLower();
+    if (n == "lbldata") return "01/06/2024 02/06/2024";
+    if (n == "lblesc") return Esclusi;
+    if (n == "lblclub") return "Automobile Club Storico Bresciano";
+    if (n == "lbltipoclas") return "CLASSIFICA RAGGR. : VETTURE DAL 1946 AL 1960 DEL 01/06/2024";
+    if (n.startsWith("lblnom") && n != "lblnomemanifestazione") return "Prova Speciale 12 - Salita del Passo della Cisa";
+    if (n.startsWith("lbltem")) return "00:05:30";
+    return "Coppa d'Autunno - 12° Trofeo Città di Castelfranco Veneto";
+}
+
+// Whether the text, as the page paints it, stands whole inside its box.
+bool staNelRiquadro(const report::TestoPosizionato &t)
+{
+    const QFontMetricsF fm(report::FontInTwip(t.carattere));
+    const QRectF r = fm.boundingRect(QRectF(t.rettangolo), report::FlagTesto(t.allineamento), t.testo);
+    return r.width() <= t.rettangolo.width() + 0.5 && r.height() <= t.rettangolo.height() + 0.5;
+}
+
+bool cifre(const QString &testo)
+{
+    return std::none_of(testo.cbegin(), testo.cend(), [](QChar c) { return c.isLetter(); });
+}
 
 } // namespace
 
@@ -247,6 +315,63 @@ private slots:
         QVERIFY(alto("txtNum", "4") < alto("txtNom", "Blu"));
         QVERIFY(alto("txtNom", "Blu") < alto("txtNum", "3"));
         QCOMPARE(p.trova("txtNum")->rettangolo.left(), report::Margine + 765);
+    }
+
+    // Every key laid out with its longest values: each text stands whole in its box (no line cut
+    // by the row, nothing wider than its column), every control lies inside its band, and a
+    // figure (a penalty, a time) keeps all its digits.
+    void ogniTestoStaNelSuoCampo_data()
+    {
+        QTest::addColumn<QString>("chiave");
+        for (const report::VoceReport &v : report::TabellaReport())
+            QTest::newRow(qPrintable(v.chiave)) << v.chiave;
+        QTest::newRow("squadre") << QString();
+    }
+    void ogniTestoStaNelSuoCampo()
+    {
+        QFETCH(QString, chiave);
+        const report::VoceReport voce = chiave.isEmpty() ? report::VoceClassificaSquadre("01/06/2024")
+                                                         : *report::VoceDi(chiave);
+        report::Layout layout = voce.layout();
+        layout.orientamento = voce.orientamento;
+        for (const report::EtichettaVoce &e : voce.etichette)
+            layout.impostaEtichetta(e.banda, e.nome, etichettaLunga(e.nome));
+
+        QStringList colonne = voce.gruppo;
+        for (const report::Banda &b : layout.bande)
+            for (const report::Controllo &c : b.controlli) {
+                QVERIFY2(c.alto >= 0 && c.alto + c.altezza <= b.altezza,
+                         qPrintable(b.nome + " " + c.nome + " esce dalla banda"));
+                QVERIFY2(c.sinistra >= 0 && c.sinistra + c.larghezza <= layout.larghezza,
+                         qPrintable(c.nome + " esce dal report"));
+                if (c.tipo == report::TipoControllo::Campo || c.tipo == report::TipoControllo::Somma)
+                    colonne << c.testo;
+            }
+        colonne.removeDuplicates();
+        QVariantList valori;
+        for (const QString &c : colonne) {
+            QVERIFY2(valoreLungo(c).isValid(), qPrintable("nessun valore per " + c));
+            valori << valoreLungo(c);
+        }
+        const QList<report::Riga> righe(3, report::Riga(colonne, valori));
+        const report::DocumentoReport doc = layout.raggruppato()
+                                                ? report::Impagina(layout, report::Raggruppa(righe, voce.gruppo))
+                                                : report::Impagina(layout, righe);
+        QStringList fuori;
+        for (const report::Pagina &p : doc.pagine)
+            for (const report::TestoPosizionato &t : p.testi) {
+                if (t.testo.isEmpty()) continue;
+                if (!staNelRiquadro(t))
+                    fuori << QStringLiteral("%1 '%2' in %3x%4")
+                                 .arg(t.controllo, t.testo)
+                                 .arg(t.rettangolo.width())
+                                 .arg(t.rettangolo.height());
+                if (!t.controllo.startsWith("txt", Qt::CaseInsensitive)) continue;
+                const QString atteso = report::TestoValore(valoreLungo(t.controllo.mid(3)));
+                if (cifre(atteso) && t.testo != atteso) fuori << t.controllo + " '" + t.testo + "' accorciato";
+            }
+        fuori.removeDuplicates();
+        QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(QLatin1Char('\n'))));
     }
 
     void erroriMostratiSenzaUscire_data()

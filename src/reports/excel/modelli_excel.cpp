@@ -49,6 +49,7 @@ Foglio FoglioDaModello(const ModelloExcel &modello, const QString &nomeFoglio, i
     for (const ColonnaModello &c : modello.colonne) {
         Stile s;
         if (c.formato) s.formatoNumero = QString::fromLatin1(c.formato);
+        s.allineamento = c.allineamento;
         f.colonna(c.colonna, c.larghezza, s);
     }
     for (const CellaTitolo &t : modello.titoli) f.stile(t.riga, t.colonna, stileTitolo(t.carattere));
@@ -120,10 +121,12 @@ const ModelloExcel Verifiche = {{{3, 2, Carattere::Sottotitolo},
                                  {14, 12, "Scad. Polizza"}},
                                 true};
 
+// The crew rows put a number in C and a penalty written as text in D: centred, the two keep
+// apart instead of meeting at their common edge.
 const ModelloExcel PerSquadre = {titoloSottotitoloEPeriodo, 6, 6,
                                  {{2, 6, "Pos."},
-                                  {3, 8, "Pen. Squadra"},
-                                  {4, 12, nullptr},
+                                  {3, 13, "Pen. Squadra", nullptr, Allineamento::Centro},
+                                  {4, 12, nullptr, nullptr, Allineamento::Centro},
                                   {5, 28, "Squadra"},
                                   {6, 28, nullptr},
                                   {7, 28, nullptr}},

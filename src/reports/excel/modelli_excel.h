@@ -22,6 +22,7 @@ struct ColonnaModello {
     double larghezza;
     const char *intestazione; // nullptr: the export writes the heading (test slots)
     const char *formato = nullptr; // number format of the data cells
+    Allineamento allineamento = Allineamento::Generale; // of the data cells
 };
 
 struct ModelloExcel {

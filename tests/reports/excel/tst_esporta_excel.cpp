@@ -7,6 +7,7 @@
 #include "support/costruttore.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <memory>
 
@@ -41,6 +42,26 @@ QString bordiRiga(const LettoreXlsx &x, int riga, char da, char a)
         if (x.bordi(cella) != primo) diversi << cella + QLatin1Char('=') + x.bordi(cella);
     }
     return diversi.isEmpty() ? primo : diversi.join(QLatin1Char(' '));
+}
+
+// Column widths count the widths of a digit of the sheet's type: a heading in bold fits its
+// column when it is no wider than that many digits (measured in a type of the same
+// proportions, the metrics of Arial).
+bool intestazioneEntra(const QString &testo, double larghezza)
+{
+    QFont normale(QStringLiteral("Liberation Sans"));
+    normale.setPixelSize(100);
+    QFont grassetto = normale;
+    grassetto.setBold(true);
+    return QFontMetricsF(grassetto).horizontalAdvance(testo)
+           <= larghezza * QFontMetricsF(normale).horizontalAdvance(QLatin1Char('0'));
+}
+
+// Where the text of a cell stands: as aligned, else a number to the right and a text to the left.
+QString lato(const LettoreXlsx &x, const QString &cella)
+{
+    if (!x.allineamento(cella).isEmpty()) return x.allineamento(cella);
+    return x.valore(cella).typeId() == QMetaType::Double ? QStringLiteral("right") : QStringLiteral("left");
 }
 
 QStringList cartelleDiLavoro(const QString &cartella)
@@ -262,6 +283,14 @@ private slots:
         QVERIFY(!x->righeRipetute.isEmpty());
         QCOMPARE(x->selezione, "B2");
         QVERIFY(confronta(*x, celle));
+        // Every heading of the template stands whole in its column.
+        const int rigaTitoli = x->righeRipetute.section(QLatin1Char('$'), -1).toInt();
+        for (int c = 2; c <= 26; ++c) {
+            const QString cella = QChar(u'A' + c - 1) + QString::number(rigaTitoli);
+            const QString testo = x->valore(cella).toString();
+            QVERIFY2(intestazioneEntra(testo, x->larghezze.value(c)),
+                     qPrintable(QStringLiteral("%1 '%2' in %3").arg(cella, testo).arg(x->larghezze.value(c))));
+        }
     }
 
     void listaConOrari()
@@ -565,6 +594,15 @@ private slots:
         }
         QVERIFY(!x->esiste("B15"));
         QCOMPARE(x->allineamento("B16"), "left");
+        // No text runs into its neighbour's: a cell pushed against its right edge is never
+        // followed by one that starts at its left edge.
+        for (int r : x->righe())
+            for (char c = 'B'; c < 'G'; ++c) {
+                const QString cella = QString(QChar(c)) + QString::number(r);
+                const QString dopo = QString(QChar(c + 1)) + QString::number(r);
+                if (!x->valore(cella).isValid() || !x->valore(dopo).isValid()) continue;
+                QVERIFY2(lato(*x, cella) != "right" || lato(*x, dopo) != "left", qPrintable(cella));
+            }
     }
 
     void prospetti_data()
