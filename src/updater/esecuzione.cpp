@@ -76,13 +76,14 @@ void EsecuzioneAggiornamento::leggiVersione()
 bool EsecuzioneAggiornamento::leggiImpronta()
 {
     // Asked before the archive, so that a mismatch is known to be one. A server that publishes
-    // no digest answers 404: the archive is then installed as it comes, over HTTPS.
+    // no digest answers 404: the archive is then installed as the server sends it.
     const QString percorso = file(fileImpronta);
     int stato = 0;
     const bool scaricata =
         ScaricaFile(IndirizzoAggiornamento(QLatin1String(fileImpronta)), percorso, 30000, &stato);
     std::optional<QByteArray> letta;
-    if (QFile f(percorso); scaricata && f.open(QIODevice::ReadOnly)) letta = LeggiImpronta(f.readAll());
+    if (QFile f(percorso); scaricata && f.open(QIODevice::ReadOnly))
+        letta = LeggiImpronta(f.readAll());
     QFile::remove(percorso);
     if (fase_ != Fase::Versione) return false;
     impronta_.reset();

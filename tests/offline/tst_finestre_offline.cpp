@@ -280,7 +280,8 @@ private slots:
         SalvaImpostazione("porte", "COM1", pty.percorso());
         SalvaImpostazione("chrono", "offline", "1");
         SimulatoreCP540 cp540(pty, "04711");
-        cp540.aggiungiManche(3, {RigaCP540("   2", "09:30:00.12345"), RigaCP540("  77", "09:31:00.00000"),
+        cp540.aggiungiManche(3, {RigaCP540("   2", "09:30:00.12345"),
+                                 RigaCP540("  77", "09:31:00.00000"),
                                  RigaCP540("   1", "24:00:00.00000")});
         env.messaggi.digita("3");
         frmRicezioneOFFLINE f;

@@ -126,9 +126,10 @@ private slots:
         QCOMPARE(leggi(inst.env.percorso("tarvover.txt")), "2\r\n8\r\n1\r\n");
         QVERIFY(!QFileInfo::exists(inst.env.percorso("tarvo.zip")));
         QVERIFY(!QFileInfo::exists(inst.env.percorso("tarvo.zip.sha256")));
-        const qsizetype chiestaImpronta = inst.server.richieste.indexOf(cartellaServer + "tarvo.zip.sha256");
+        const QStringList &chieste = inst.server.richieste;
+        const qsizetype chiestaImpronta = chieste.indexOf(cartellaServer + "tarvo.zip.sha256");
         QVERIFY(chiestaImpronta >= 0);
-        QVERIFY(chiestaImpronta < inst.server.richieste.indexOf(cartellaServer + "tarvo.zip"));
+        QVERIFY(chiestaImpronta < chieste.indexOf(cartellaServer + "tarvo.zip"));
     }
 
     // Every refusal and failure leaves the program as it was and starts it again.
