@@ -29,7 +29,7 @@ public:
                 if (num != 0) corrente = num;
                 num = corrente;
             }
-            tempo(num, r.orario);
+            tempo(num, r);
         }
         if (ricerca_) segnaPochiTempi();
         return std::move(esito_);
@@ -58,8 +58,10 @@ private:
         return esito_.errori.back();
     }
 
-    void tempo(int num, const QString &orario)
+    void tempo(int num, const RecordCronometro &r)
     {
+        const QString &orario = r.orario;
+        if (!r.valido) esito_.nonValidi.push_back({num, orario});
         const EquipaggioScarico *e = perNumero_.value(num, nullptr);
         if (ricerca_ && num == 0) {
             esito_.scartati.push_back({0, orario});
@@ -77,6 +79,16 @@ private:
         if (j > n) {
             if (ricerca_) {
                 errore(num, e).troppiTempi = true;
+                esito_.scartati.push_back({num, orario});
+            }
+            return;
+        }
+        if (!r.valido) {
+            // The crew did pass switch j: its next time still belongs to switch j + 1. What came
+            // for this one is no time, so nothing is staged and the switch is left to the
+            // operator, listed with the faults of the download.
+            if (ricerca_) {
+                errore(num, e).pochiTempi = true;
                 esito_.scartati.push_back({num, orario});
             }
             return;
@@ -225,6 +237,20 @@ QString TestoRicezioneTerminata(int validi, int previsti)
 QString TestoRicezioneTerminata(int validi)
 {
     return QStringLiteral("Ricezione Terminata\r\nRicevuti %1 Rilevamenti Validi").arg(validi);
+}
+
+QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
+{
+    constexpr size_t Elencati = 20;
+    QString testo = QStringLiteral("Sono Stati Ricevuti %1 Tempi Non Validi, Non Assegnati:")
+                        .arg(nonValidi.size());
+    for (size_t i = 0; i < nonValidi.size() && i < Elencati; ++i)
+        testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2")
+                     .arg(nonValidi[i].num)
+                     .arg(nonValidi[i].tempo);
+    if (nonValidi.size() > Elencati)
+        testo += QStringLiteral("\r\n... e Altri %1").arg(nonValidi.size() - Elencati);
+    return testo;
 }
 
 QString TestoDomandaErrori(int equipaggi)

@@ -55,6 +55,9 @@ struct EsitoScarico {
     // Error search only.
     std::vector<ErroreScarico> errori;
     std::vector<TempoScartato> scartati;
+    // Records whose time is not a time of day, whatever crew they name: each took its crew's
+    // switch and staged nothing.
+    std::vector<TempoScartato> nonValidi;
 };
 
 struct DatiScarico {
@@ -87,3 +90,5 @@ QString TestoFineMedia(int validi);                       // the status panel, a
 QString TestoRicezioneTerminata(int validi, int previsti); // the box "Ricezione OK"
 QString TestoRicezioneTerminata(int validi);               // the same without the expected count
 QString TestoDomandaErrori(int equipaggi);
+// The box that lists the records without a time of day (the first twenty).
+QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi);

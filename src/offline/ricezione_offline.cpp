@@ -325,6 +325,9 @@ void RicezioneOffline::elabora(const QByteArray &testo)
     Messaggio(Icona::Informazione, QStringLiteral("Ricezione OK"),
               variante_.previsti ? TestoRicezioneTerminata(esito.validi, previsti)
                                  : TestoRicezioneTerminata(esito.validi));
+    if (!esito.nonValidi.empty())
+        Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"),
+                  TestoTempiNonValidi(esito.nonValidi));
     try {
         aggiornaGriglia();
     } catch (const db::Errore &e) {

@@ -45,7 +45,7 @@ QUrl IndirizzoAggiornamento(const QString &file)
     return QUrl(server + QStringLiteral("/software/tarvo/update/") + file);
 }
 
-bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs)
+bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs, int *statoHttp)
 {
     QNetworkAccessManager rete;
     QNetworkRequest richiesta(url);
@@ -62,6 +62,7 @@ bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs)
     risposta->deleteLater();
 
     const int stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (statoHttp) *statoHttp = stato;
     if (risposta->error() != QNetworkReply::NoError || (stato != 0 && stato / 100 != 2))
         return false;
     QSaveFile file(destinazione);

@@ -26,5 +26,8 @@ bool VersionePiuRecente(const VersioneSoftware &server, const VersioneSoftware &
 QUrl IndirizzoAggiornamento(const QString &file);
 
 // Downloads url into destinazione (written whole or not at all). Waits, keeping the interface
-// painted, for at most attesaMs. false on any network or HTTP failure.
-bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs = 30000);
+// painted, for at most attesaMs. false on any network or HTTP failure; statoHttp, when given,
+// receives the server's status (0 when none came), so that a file the server does not have can
+// be told from a server that cannot be reached.
+bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs = 30000,
+                 int *statoHttp = nullptr);

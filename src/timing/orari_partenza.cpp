@@ -65,6 +65,8 @@ std::vector<RigaOrario> RigheRicevute(const QByteArray &testo, ModelloCronometro
     const ParametriPunteggio p = LeggiParametri(IDManCorrente);
     std::vector<RigaOrario> righe;
     for (const RecordCronometro &r : EstraiRecordCronometro(testo, modello)) {
+        // One start time per crew: a record without a time of day takes no one else's place.
+        if (!r.valido) continue;
         const auto it = perNumero.constFind(NumeroEquipaggioRicevuto(r.numero));
         if (it == perNumero.cend()) continue;
         righe.push_back({it->num,

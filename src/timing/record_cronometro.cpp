@@ -32,6 +32,16 @@ QString DueCifreManche(const QString &manche)
     return (QStringLiteral("00") + manche).right(2);
 }
 
+// Digits and blanks only, as the printers send a crew number (blanks for a record that
+// carries no number).
+bool CampoNumero(const QString &campo)
+{
+    if (campo.isEmpty()) return false;
+    for (QChar c : campo)
+        if (c != u' ' && (c < u'0' || c > u'9')) return false;
+    return true;
+}
+
 int Valore(const QString &testo, int da)
 {
     return testo.mid(da, 2).toInt();
@@ -90,9 +100,21 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
          inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio)) {
         const QByteArray riga = testo.mid(inizio, fine + 1 - inizio);
         if (riga.front() != f.lettera) continue;
+        const QString numero = NumeroDaRiga(riga, modello);
         const QString orario = OrarioDaRiga(riga, modello);
-        if (!OrarioDelGiornoValido(orario)) continue;
-        record.append({NumeroDaRiga(riga, modello), orario});
+        const bool valido = OrarioDelGiornoValido(orario);
+        // A line with neither a time nor a crew number field is no passage at all: the printer's
+        // own headings ("TAG HEUER CP520") begin with the record letter too.
+        if (!valido && !CampoNumero(numero)) continue;
+        // What came, for the report of the download's faults: the rebuilt time when the field
+        // is whole, the received characters otherwise.
+        QString letto = orario;
+        if (letto.isEmpty()) {
+            QByteArray campo = riga.mid(f.inizioOrario);
+            if (campo.endsWith(f.fineRiga)) campo.chop(1);
+            letto = QString::fromLatin1(campo);
+        }
+        record.append({numero, letto, valido});
     }
     return record;
 }

@@ -17,7 +17,10 @@ int PosizioneModello(ModelloCronometro modello);
 
 struct RecordCronometro {
     QString numero; // the 4 characters of the number field, blanks included
-    QString orario; // hh:mm:ss:cc
+    QString orario; // hh:mm:ss:cc; for a record that is not valido, the field as it came
+    // False when the time field is not a time of day: the record still took a switch of its
+    // crew, but its time must never be stored.
+    bool valido = true;
     bool operator==(const RecordCronometro &) const = default;
 };
 
@@ -32,8 +35,9 @@ bool OrarioDelGiornoValido(const QString &orario);
 
 // The time records of a downloaded text, in the order received: lines that end with the model's
 // line end (CR for the CP520, LF for the CP540) and begin with its record letter ("T", "A").
-// A record whose time field is not a time of day is left out, like every other line that
-// carries no usable time, so that it can never be stored as a time.
+// A record whose time field is not a time of day (or is cut short) is kept, marked not valido,
+// when its number field is a number (or blank): it is still one passage of its crew, and leaving
+// it out would move every later time of that crew one switch earlier.
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello);
 
 // The value of a received number field as the receiving windows read it: blanks ignored, digits

@@ -5,6 +5,8 @@
 #include "timing/impulsi_online.h"
 #include "timing/tabellone.h"
 
+#include <QSerialPort>
+
 namespace {
 
 const QString TestoGuasto = QStringLiteral(
@@ -49,11 +51,27 @@ bool RicezioneOnline::avvia()
     linea->setParent(this);
     linea_ = linea.release();
     connect(linea_, &QIODevice::readyRead, this, &RicezioneOnline::leggi);
+    // A printer line that fails (a cable pulled, an adapter gone) brings no more impulses: the
+    // run ends with the message instead of waiting for ever.
+    if (auto *porta = qobject_cast<QSerialPort *>(linea_.data()))
+        connect(porta, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+            if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError) return;
+            if (stato_ == Stato::AttesaPartenza || stato_ == Stato::InProva) guasto();
+        });
+    // A scoreboard that cannot be reached before the first impulse: the same box as a printer
+    // line that cannot be opened, and nothing has been written.
+    if (apriTabellone_) {
+        ErroreLinea errore;
+        if (!ScriviTabellone(apriTabellone_, QString(), errore)
+            || !ScriviTabellone(apriTabellone_, TabellonePartenza(corsa_.numero), errore)) {
+            MostraErroreLinea(errore);
+            chiudi();
+            return false;
+        }
+    }
     stato_ = Stato::AttesaPartenza;
     avviaCronometro(false);
     mostra({SfondoOnline::Giallo, QStringLiteral("IN PARTENZA..."), {}, false, true});
-    tabellone(QString());
-    tabellone(TabellonePartenza(corsa_.numero));
     return true;
 }
 
@@ -75,7 +93,7 @@ void RicezioneOnline::leggi()
         switch (impulso.tipo) {
         case ImpulsoOnline::Tipo::Partenza: partenza(); break;
         case ImpulsoOnline::Tipo::Tempo: tempo(impulso.riga); break;
-        case ImpulsoOnline::Tipo::Scartato: datoErrato(); break;
+        case ImpulsoOnline::Tipo::Scartato: scartato(); break;
         }
     }
     if (stato_ != Stato::AttesaPartenza && stato_ != Stato::InProva) buffer_.clear();
@@ -102,15 +120,27 @@ void RicezioneOnline::partenza()
     tabellone(TabelloneInProva(corsa_.numero));
 }
 
+void RicezioneOnline::scartato()
+{
+    // Once a vehicle is in the chain every time counts by its place: bytes that could have been
+    // a time would put each later time into the test before its own. The run stops and says so.
+    if (stato_ == Stato::InProva) {
+        guasto();
+        return;
+    }
+    datoErrato();
+}
+
 void RicezioneOnline::tempo(const QByteArray &riga)
 {
     if (stato_ != Stato::InProva) {
         erroreDisplay(QStringLiteral("RESET NON ESEGUITO"));
         return;
     }
+    // An unreadable time still was a switch: going on would shift every later time.
     const std::optional<Centesimi> corsa = TempoDiCorsa(riga, corsa_.modello);
     if (!corsa) {
-        datoErrato();
+        guasto();
         return;
     }
     const int n = tempiRicevuti_ + 1;
@@ -154,7 +184,7 @@ void RicezioneOnline::tempo(const QByteArray &riga)
                 .arg(prova.tem, TestoPenalitaOnline(penalita)),
             QStringLiteral("TEMPO N° %1 : %2").arg(n).arg(CentesimiInOrario(trascorso)), true,
             true});
-    tabellone(TabelloneTempo(trascorso, precisione));
+    if (!tabellone(TabelloneTempo(trascorso, precisione))) return;
     if (n == numeroProve) fine();
 }
 
@@ -172,7 +202,7 @@ void RicezioneOnline::erroreDisplay(const QString &messaggio)
     stato_ = Stato::Chiusura;
     avviaCronometro(false);
     mostra({SfondoOnline::Rosso, messaggio, {}, schermo_.tempoPiccolo, false});
-    tabellone(QStringLiteral("ERRORE"));
+    if (!tabellone(QStringLiteral("ERRORE"))) return;
     attendi(tempi_.attesaErrore, &RicezioneOnline::chiudi);
 }
 
@@ -191,12 +221,13 @@ void RicezioneOnline::totale()
     const QString testo = TestoPenalitaOnline(penalitaTotali_);
     mostra({SfondoOnline::Ciano, QStringLiteral("PENALITA' TOTALI DELLA PROVA : ") + testo,
             QStringLiteral("PROVA TERMINATA"), true, false});
-    tabellone(TabellonePenalita(penalitaTotali_));
+    if (!tabellone(TabellonePenalita(penalitaTotali_))) return;
     attendi(tempi_.attesaTotale, &RicezioneOnline::chiudi);
 }
 
 void RicezioneOnline::guasto()
 {
+    if (stato_ == Stato::Chiusa) return;
     stato_ = Stato::Chiusura;
     avviaCronometro(false);
     Messaggio(Icona::Critico, QStringLiteral("ATTENZIONE!"), TestoGuasto);
@@ -213,13 +244,15 @@ void RicezioneOnline::chiudi()
     emit chiusa();
 }
 
-void RicezioneOnline::tabellone(const QString &testo)
+bool RicezioneOnline::tabellone(const QString &testo)
 {
-    // The scoreboard only shows: a scoreboard that fails is left alone for the rest of the run,
-    // and the times keep being received.
-    if (!apriTabellone_ || tabelloneGuasto_) return;
+    // The crews read their times off the scoreboard: one that stops showing them ends the run
+    // with the message, rather than leaving the field looking at a stale time.
+    if (!apriTabellone_) return true;
     ErroreLinea errore;
-    if (!ScriviTabellone(apriTabellone_, testo, errore)) tabelloneGuasto_ = true;
+    if (ScriviTabellone(apriTabellone_, testo, errore)) return true;
+    guasto();
+    return false;
 }
 
 void RicezioneOnline::avviaCronometro(bool avvia)

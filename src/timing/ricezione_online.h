@@ -4,7 +4,9 @@
 // and is at once the arrival of the test just finished and the start of the next. Each time is
 // written as it arrives, then shown with its penalty on screen and on the scoreboard; after the
 // last test the total is shown and the run closes. A start with a vehicle in the chain, or a
-// time before any start, ends the run on the error display.
+// time before any start, ends the run on the error display. A time that cannot be read, bytes
+// dropped while a vehicle is in the chain, a failed write or a failed scoreboard end it with the
+// failure message: no later time may land in a test it was not measured for.
 //
 // The run owns the printer line, the stopwatch and the waits of its closing displays; the window
 // shows schermo() and the stopwatch, and hides when chiusa arrives. Nothing here blocks.
@@ -81,13 +83,15 @@ private:
     void leggi();
     void partenza();
     void tempo(const QByteArray &riga);
+    void scartato();
     void datoErrato();
     void erroreDisplay(const QString &messaggio);
     void fine();
     void totale();
     void guasto();
     void chiudi();
-    void tabellone(const QString &testo);
+    // false when the scoreboard failed: the run has taken the failure path.
+    bool tabellone(const QString &testo);
     void avviaCronometro(bool avvia);
     void mostra(SchermoOnline schermo);
     void attendi(std::chrono::milliseconds durata, void (RicezioneOnline::*poi)());
@@ -107,5 +111,4 @@ private:
     int tempiRicevuti_ = 0;
     Centesimi tempoPrecedente_ = 0;
     double penalitaTotali_ = 0;
-    bool tabelloneGuasto_ = false;
 };

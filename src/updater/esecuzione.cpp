@@ -69,7 +69,37 @@ void EsecuzioneAggiornamento::leggiVersione()
     }
     QFile letto(file(fileVersione));
     if (letto.open(QIODevice::ReadOnly)) versione_ = LeggiFileVersione(letto.readAll());
+    if (!leggiImpronta()) return;
     scaricaArchivio();
+}
+
+bool EsecuzioneAggiornamento::leggiImpronta()
+{
+    // Asked before the archive, so that a mismatch is known to be one. A server that publishes
+    // no digest answers 404: the archive is then installed as the server sends it.
+    const QString percorso = file(fileImpronta);
+    int stato = 0;
+    const bool scaricata =
+        ScaricaFile(IndirizzoAggiornamento(QLatin1String(fileImpronta)), percorso, 30000, &stato);
+    std::optional<QByteArray> letta;
+    if (QFile f(percorso); scaricata && f.open(QIODevice::ReadOnly))
+        letta = LeggiImpronta(f.readAll());
+    QFile::remove(percorso);
+    if (fase_ != Fase::Versione) return false;
+    impronta_.reset();
+    if (!scaricata && (stato == 404 || stato == 410)) return true;
+    if (!scaricata) {
+        concludi(Icona::Esclamazione, titoloImpossibile, avvisoConnessione);
+        return false;
+    }
+    if (!letta) {
+        concludi(Icona::Esclamazione, titoloImpossibile,
+                 QStringLiteral("Il Server di Aggiornamento Non Fornisce l'Impronta di Controllo "
+                                "dell'Archivio:\r\nl'Aggiornamento Non Può Essere Verificato."));
+        return false;
+    }
+    impronta_ = letta;
+    return true;
 }
 
 void EsecuzioneAggiornamento::scaricaArchivio()
@@ -103,17 +133,7 @@ void EsecuzioneAggiornamento::archivioScaricato(bool riuscito)
 
 std::optional<QString> EsecuzioneAggiornamento::verificaArchivio()
 {
-    const QString percorso = file(fileImpronta);
-    const bool scaricata =
-        ScaricaFile(IndirizzoAggiornamento(QLatin1String(fileImpronta)), percorso);
-    std::optional<QByteArray> attesa;
-    if (QFile letto(percorso); scaricata && letto.open(QIODevice::ReadOnly))
-        attesa = LeggiImpronta(letto.readAll());
-    QFile::remove(percorso);
-    if (!attesa)
-        return QStringLiteral("Il Server di Aggiornamento Non Fornisce l'Impronta di Controllo "
-                              "dell'Archivio:\r\nl'Aggiornamento Non Può Essere Verificato.");
-    if (ImprontaFile(file(NomeArchivioAggiornamento)) != attesa)
+    if (impronta_ && ImprontaFile(file(NomeArchivioAggiornamento)) != impronta_)
         return QStringLiteral("L'Archivio Scaricato Non Corrisponde a Quello Pubblicato dal "
                               "Server di Aggiornamento:\r\nl'Aggiornamento Non è Stato "
                               "Installato.");
@@ -126,7 +146,7 @@ void EsecuzioneAggiornamento::installa()
     emit statoConnessione(QStringLiteral("Download Completo"));
     emit progresso(ricevuti_, totale_, 100);
     emit informazione(QStringLiteral("Aggiornamento..."));
-    // Downloaded code is installed only when it is the archive the server published.
+    // Downloaded code is installed only when it is the archive whose digest the server published.
     if (const auto rifiuto = verificaArchivio()) {
         QFile::remove(file(NomeArchivioAggiornamento));
         concludi(Icona::Esclamazione, titoloImpossibile, *rifiuto);

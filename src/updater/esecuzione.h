@@ -1,8 +1,9 @@
 #pragma once
-// The updater's run, as a state machine the window only shows: wait, fetch the version file,
-// download the archive, verify its digest, install it; then, on every way it ends (success,
-// failure, cancel, a close of the window while that is still allowed), start the main program
-// again exactly once and report that the run is over.
+// The updater's run, as a state machine the window only shows: wait, fetch the version file and
+// the archive's digest when the server publishes one, download the archive, verify it against
+// that digest, install it; then, on every way it ends (success, failure, cancel, a close of the
+// window while that is still allowed), start the main program again exactly once and report
+// that the run is over.
 
 #include "platform/messaggi.h"
 #include "shell/aggiornamento.h"
@@ -46,6 +47,8 @@ signals:
 
 private:
     void leggiVersione();
+    // Fetches the published digest; false when the run has ended (shown).
+    bool leggiImpronta();
     void scaricaArchivio();
     void archivioScaricato(bool riuscito);
     void installa();
@@ -62,6 +65,7 @@ private:
     QTimer attesa_;
     Scaricatore scaricatore_;
     VersioneSoftware versione_;
+    std::optional<QByteArray> impronta_; // none published
     qint64 ricevuti_ = 0;
     qint64 totale_ = -1;
 };

@@ -4,8 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -76,50 +83,155 @@ std::optional<EsitoEstrazione> leggiVoci(zip_t *zip, QList<Voce> &voci)
     return std::nullopt;
 }
 
-bool dentro(const QString &radice, const QString &cartella)
+QString motivoSistema(int numero)
 {
-    const QString c = QFileInfo(cartella).canonicalFilePath();
-    return !c.isEmpty() && (c == radice || c.startsWith(radice + QLatin1Char('/')));
+    return QString::fromLocal8Bit(std::strerror(numero));
 }
 
-std::optional<EsitoEstrazione> estraiFile(zip_t *zip, const Voce &v, const QString &destinazione)
+EsitoEstrazione fallimento(int codice, const QString &passo, const QString &percorso,
+                           const QString &motivo)
 {
-    const QFileInfo esistente(destinazione);
-    if (esistente.isSymLink() || esistente.exists()) {
-        if (esistente.isDir() && !esistente.isSymLink())
-            return EsitoEstrazione{ZIP_ER_EXISTS, QStringLiteral("Esiste una Cartella con il Nome "
-                                                                 "del File: ")
-                                                      + v.percorso};
-        QFile::remove(destinazione);
-    }
-    QFile uscita(destinazione);
-    if (!uscita.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return EsitoEstrazione{ZIP_ER_OPEN, uscita.errorString() + QStringLiteral(": ") + v.percorso};
-    zip_file_t *voce = zip_fopen_index(zip, v.indice, 0);
-    if (!voce) return errore(zip_error_code_zip(zip_get_error(zip)));
-    QByteArray blocco(64 * 1024, Qt::Uninitialized);
-    std::optional<EsitoEstrazione> esito;
-    for (;;) {
-        const zip_int64_t letti = zip_fread(voce, blocco.data(), zip_uint64_t(blocco.size()));
-        if (letti < 0) {
-            // Also a checksum that does not match, found at the end of the entry.
-            esito = errore(zip_error_code_zip(zip_file_get_error(voce)));
-            break;
-        }
-        if (letti == 0) break;
-        if (uscita.write(blocco.constData(), letti) != letti) {
-            esito = EsitoEstrazione{ZIP_ER_WRITE, uscita.errorString() + QStringLiteral(": ")
-                                                      + v.percorso};
-            break;
-        }
-    }
-    zip_fclose(voce);
-    if (esito) return esito;
-    if (v.eseguibile)
-        uscita.setPermissions(uscita.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                              | QFileDevice::ExeOther);
-    return std::nullopt;
+    return {codice, passo + QStringLiteral(": ") + percorso
+                        + (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + u')')};
 }
+
+// One extraction, all or nothing: files are written under temporary names beside their place
+// and renamed into it only once every entry has been written whole. Until then, and whenever
+// it fails, the temporary files, the files already renamed and the folders it created go again.
+class Estrazione {
+public:
+    Estrazione(zip_t *zip, const QString &radice) : zip_(zip), radice_(radice) {}
+    ~Estrazione()
+    {
+        if (completata_) return;
+        for (const auto &[temporaneo, destinazione] : file_) QFile::remove(temporaneo);
+        for (const QString &f : posati_) QFile::remove(f);
+        for (auto it = cartelle_.crbegin(); it != cartelle_.crend(); ++it) QDir().rmdir(*it);
+    }
+
+    // The folder (relative, '/' separated) made ready below the target. Each part is looked at
+    // before anything is created inside it: a part that is a link must lead to a folder inside
+    // the target, so that no folder and no file is ever created elsewhere.
+    std::optional<EsitoEstrazione> cartella(const QString &relativa, const QString &voce)
+    {
+        QString corrente = radice_;
+        for (const QString &parte : relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            corrente += QLatin1Char('/') + parte;
+            const QFileInfo info(corrente);
+            if (info.isSymLink()) {
+                const QString vera = info.canonicalFilePath();
+                if (vera.isEmpty() || !QFileInfo(vera).isDir()
+                    || !(vera == radice_ || vera.startsWith(radice_ + QLatin1Char('/'))))
+                    return rifiuto(voce);
+                continue;
+            }
+            if (info.isDir()) continue;
+            if (info.exists())
+                return fallimento(ZIP_ER_EXISTS,
+                                  QStringLiteral("Esiste un File con il Nome della Cartella"),
+                                  relativa, {});
+            if (::mkdir(QFile::encodeName(corrente).constData(), 0755) != 0)
+                return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella"),
+                                  relativa, motivoSistema(errno));
+            cartelle_ << corrente;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<EsitoEstrazione> file(const Voce &v)
+    {
+        const QString destinazione = radice_ + QLatin1Char('/') + v.percorso;
+        const QFileInfo esistente(destinazione);
+        if (esistente.isDir() && !esistente.isSymLink())
+            return fallimento(ZIP_ER_EXISTS,
+                              QStringLiteral("Esiste una Cartella con il Nome del File"),
+                              v.percorso, {});
+        QTemporaryFile uscita(esistente.path() + QStringLiteral("/.tarvo-XXXXXX"));
+        uscita.setAutoRemove(false);
+        if (!uscita.open())
+            return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare il File"),
+                              v.percorso, uscita.errorString());
+        file_.push_back({uscita.fileName(), destinazione});
+        if (auto fallito = scrivi(v, uscita)) return fallito;
+        return std::nullopt;
+    }
+
+    // Every file into its place. A rename that fails undoes the extraction like any other
+    // failure.
+    std::optional<EsitoEstrazione> posa()
+    {
+        for (const auto &[temporaneo, destinazione] : file_) {
+            if (::rename(QFile::encodeName(temporaneo).constData(),
+                         QFile::encodeName(destinazione).constData())
+                != 0)
+                return fallimento(ZIP_ER_RENAME, QStringLiteral("Impossibile Sostituire il File"),
+                                  destinazione.mid(radice_.size() + 1), motivoSistema(errno));
+            posati_ << destinazione;
+        }
+        file_.clear();
+        completata_ = true;
+        return std::nullopt;
+    }
+
+private:
+    std::optional<EsitoEstrazione> scrivi(const Voce &v, QFile &uscita)
+    {
+        const auto errore = [&](const QString &motivo) {
+            return fallimento(ZIP_ER_WRITE, QStringLiteral("Impossibile Scrivere il File"),
+                              v.percorso, motivo);
+        };
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(zip_, v.indice, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            return errore(QString::fromUtf8(zip_strerror(zip_)));
+        zip_file_t *voce = zip_fopen_index(zip_, v.indice, 0);
+        if (!voce)
+            return fallimento(zip_error_code_zip(zip_get_error(zip_)),
+                              QStringLiteral("Impossibile Leggere dall'Archivio il File"),
+                              v.percorso, QString::fromUtf8(zip_strerror(zip_)));
+        QByteArray blocco(64 * 1024, Qt::Uninitialized);
+        zip_uint64_t scritti = 0;
+        std::optional<EsitoEstrazione> esito;
+        for (;;) {
+            const zip_int64_t letti = zip_fread(voce, blocco.data(), zip_uint64_t(blocco.size()));
+            if (letti < 0) {
+                // Also a checksum that does not match, found at the end of the entry.
+                esito = fallimento(zip_error_code_zip(zip_file_get_error(voce)),
+                                   QStringLiteral("Impossibile Leggere dall'Archivio il File"),
+                                   v.percorso, QString::fromUtf8(zip_file_strerror(voce)));
+                break;
+            }
+            if (letti == 0) break;
+            if (uscita.write(blocco.constData(), letti) != letti) {
+                esito = errore(uscita.errorString());
+                break;
+            }
+            scritti += zip_uint64_t(letti);
+        }
+        zip_fclose(voce);
+        if (esito) return esito;
+        // The buffered tail and the disk's own cache: a full disk often shows only here.
+        if (!uscita.flush()) return errore(uscita.errorString());
+        if (::fsync(uscita.handle()) != 0) return errore(motivoSistema(errno));
+        uscita.close();
+        if (uscita.error() != QFileDevice::NoError) return errore(uscita.errorString());
+        if (scritti != stat.size)
+            return errore(QStringLiteral("%1 Byte Scritti su %2").arg(scritti).arg(stat.size));
+        QFileDevice::Permissions permessi = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (v.eseguibile)
+            permessi |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (!uscita.setPermissions(permessi)) return errore(uscita.errorString());
+        return std::nullopt;
+    }
+
+    zip_t *zip_;
+    QString radice_;
+    std::vector<std::pair<QString, QString>> file_; // temporary name, place
+    QStringList posati_;
+    QStringList cartelle_;
+    bool completata_ = false;
+};
 
 } // namespace
 
@@ -136,19 +248,18 @@ EsitoEstrazione EstraiArchivio(const QString &archivio, const QString &cartella)
     QList<Voce> voci;
     if (auto rifiutato = leggiVoci(zip, voci)) return *rifiutato;
 
-    const QDir target(cartella);
-    if (!target.mkpath(QStringLiteral(".")))
-        return {ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella ") + cartella};
+    if (!QDir().mkpath(cartella))
+        return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella"), cartella,
+                          {});
     const QString radice = QFileInfo(cartella).canonicalFilePath();
+    Estrazione estrazione(zip, radice);
     for (const Voce &v : voci) {
-        const QString destinazione = target.filePath(v.percorso);
-        const QString genitore = v.cartella ? destinazione : QFileInfo(destinazione).path();
-        if (!target.mkpath(genitore))
-            return {ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella ") + v.percorso};
-        // A folder already there may be a link that leads elsewhere.
-        if (!dentro(radice, genitore)) return rifiuto(v.percorso);
+        const qsizetype barra = v.percorso.lastIndexOf(QLatin1Char('/'));
+        const QString genitore = v.cartella ? v.percorso : v.percorso.left(qMax(barra, 0));
+        if (auto fallito = estrazione.cartella(genitore, v.percorso)) return *fallito;
         if (v.cartella) continue;
-        if (auto fallito = estraiFile(zip, v, destinazione)) return *fallito;
+        if (auto fallito = estrazione.file(v)) return *fallito;
     }
+    if (auto fallito = estrazione.posa()) return *fallito;
     return {};
 }

@@ -16,5 +16,8 @@ struct EsitoEstrazione {
 inline constexpr int ErroreVoceNonConsentita = -1;
 
 // Extracts every entry of archivio below cartella (created when missing), replacing files of
-// the same name. Files that the archive marks executable stay executable.
+// the same name. Files that the archive marks executable stay executable. All or nothing: every
+// file is written whole (each write, the flush and the close checked) before any of them takes
+// its place; on failure nothing that the extraction wrote or created is left, and the
+// description names the step, the entry and the system's reason.
 EsitoEstrazione EstraiArchivio(const QString &archivio, const QString &cartella);

@@ -1,5 +1,5 @@
 #pragma once
-// The SHA-256 digest that the update server publishes beside the archive ("tarvo.zip.sha256"),
+// The SHA-256 digest that an update server may publish beside the archive ("tarvo.zip.sha256"),
 // so that an archive damaged on the way or not the one published is never installed.
 
 #include <QByteArray>

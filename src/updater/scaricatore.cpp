@@ -97,9 +97,10 @@ void Scaricatore::concludi()
     r->deleteLater();
     const int stato = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // An error page is not the archive: it is a failed download, not a body to install.
-    const bool riuscito = !scritturaFallita_ && r->error() == QNetworkReply::NoError
-                          && stato / 100 == 2 && file_.flush();
+    bool riuscito = !scritturaFallita_ && r->error() == QNetworkReply::NoError
+                    && stato / 100 == 2 && file_.flush();
     file_.close();
+    riuscito = riuscito && file_.error() == QFileDevice::NoError;
     if (riuscito) {
         emit statoConnessione(StatoConnessione::RispostaRicevuta);
         emit statoConnessione(StatoConnessione::Completata);

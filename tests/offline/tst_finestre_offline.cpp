@@ -270,7 +270,8 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Salvare i Tempi"));
     }
 
-    // A CP540 run goes through the plain assignment: the number no crew bears is dropped.
+    // A CP540 run goes through the plain assignment: the number no crew bears is dropped; a
+    // time that is no time of day is reported.
     void cp540()
     {
         AmbienteTest env;
@@ -279,16 +280,25 @@ private slots:
         SalvaImpostazione("porte", "COM1", pty.percorso());
         SalvaImpostazione("chrono", "offline", "1");
         SimulatoreCP540 cp540(pty, "04711");
-        cp540.aggiungiManche(3, {RigaCP540("   2", "09:30:00.12345"), RigaCP540("  77", "09:31:00.00000")});
+        cp540.aggiungiManche(3, {RigaCP540("   2", "09:30:00.12345"),
+                                 RigaCP540("  77", "09:31:00.00000"),
+                                 RigaCP540("   1", "24:00:00.00000")});
         env.messaggi.digita("3");
         frmRicezioneOFFLINE f;
         f.impostaTempiRicezione(Rapidi);
         spunta(&f, {2});
         f.cmdIniziaRicezione_Click();
         QTRY_VERIFY(!f.ricezioneInCorso());
-        QCOMPARE(env.messaggi.ultimo().testo,
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+        QCOMPARE(env.messaggi.boxes[0].testo,
                  QStringLiteral("Ricezione Terminata\r\nRicevuti 1 Rilevamenti Validi\r\n"
                                 "Su 2 Tempi Previsti da Ricevere"));
+        // Crew 1's time is no time of day: nothing is staged for it, and the user is told.
+        QCOMPARE(env.messaggi.boxes[1].icona, Icona::Esclamazione);
+        QCOMPARE(env.messaggi.boxes[1].titolo, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"));
+        QCOMPARE(env.messaggi.boxes[1].testo,
+                 QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"
+                                "Eq. N. : 1 --> T.: 24:00:00:00"));
         QCOMPARE(Righe("TempRil"), 1);
         QCOMPARE(db::valore("SELECT TArr FROM TempRil WHERE IDEqu_FK=? AND IDPro_FK=?", {s.eq2, s.co})
                      .toString(),

@@ -204,6 +204,48 @@ private slots:
         if (!soloPrimo) QCOMPARE(esito.conteggi.at(0), (std::pair<int, int>{12, 3}));
     }
 
+    // A record whose time is no time of day still is that crew's passage of its switch: the
+    // times after it keep their own switches, nothing is staged for it, and it is listed among
+    // the download's faults (in the error search also as a discarded time of a suspect crew).
+    void tempoImpossibile_data()
+    {
+        QTest::addColumn<bool>("ricerca");
+        QTest::newRow("assignment") << false;
+        QTest::newRow("error search") << true;
+    }
+    void tempoImpossibile()
+    {
+        QFETCH(bool, ricerca);
+        AmbienteTest env;
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}}, {{12, "X"}});
+        Scarico s(0, 2); // Prova 1 start and arrival, Prova 2 start
+        const auto rec = Record520({{"  12", "10:00:00.00"}, {"  12", "24:00:00.00"},
+                                    {"  12", "10:02:30.00"}});
+        const EsitoScarico esito = ricerca ? CercaErrori(rec, s.dati(false))
+                                           : AssegnaTempi(rec, s.dati(false));
+        const qint32 eq = e.equipaggi[12];
+        QCOMPARE(Staging(esito),
+                 (QStringList{QStringLiteral("%1/%2/0/10:00:00:00/").arg(e.prove[0]).arg(eq),
+                              QStringLiteral("%1/%2/0/10:02:30:00/").arg(e.prove[1]).arg(eq)}));
+        QCOMPARE(esito.validi, 2);
+        QCOMPARE(esito.conteggi.at(0), (std::pair<int, int>{12, 3}));
+        QCOMPARE(int(esito.nonValidi.size()), 1);
+        QCOMPARE(esito.nonValidi[0].num, 12);
+        QCOMPARE(esito.nonValidi[0].tempo, QStringLiteral("24:00:00:00"));
+        QCOMPARE(TestoTempiNonValidi(esito.nonValidi),
+                 QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"
+                                "Eq. N. : 12 --> T.: 24:00:00:00"));
+        if (ricerca) {
+            QCOMPARE(int(esito.errori.size()), 1);
+            QCOMPARE(esito.errori[0].idEqu, eq);
+            QVERIFY(esito.errori[0].pochiTempi);
+            QVERIFY(!esito.errori[0].troppiTempi);
+            QCOMPARE(int(esito.scartati.size()), 1);
+            QCOMPARE(esito.scartati[0].num, 12);
+            QCOMPARE(esito.scartati[0].tempo, QStringLiteral("24:00:00:00"));
+        }
+    }
+
     // Each test of a chained switch gets the time cut to its own kind's precision; only the
     // switch's own time shows and counts.
     void precisioneEConcatenate()

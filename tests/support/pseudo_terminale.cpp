@@ -27,8 +27,16 @@ PseudoTerminale::PseudoTerminale(QObject *parent) : QObject(parent)
 PseudoTerminale::~PseudoTerminale()
 {
     delete notifica_;
-    ::close(master_);
+    if (master_ >= 0) ::close(master_);
     ::close(slave_);
+}
+
+void PseudoTerminale::stacca()
+{
+    delete notifica_;
+    notifica_ = nullptr;
+    ::close(master_);
+    master_ = -1;
 }
 
 void PseudoTerminale::scrivi(const QByteArray &dati)

@@ -21,6 +21,9 @@ public:
     // How the program has set the line up, as "9600 8N1"; flow control adds " RTS/CTS" or
     // " XON/XOFF".
     QString modo() const;
+    // Pulls the cable out: the master side goes for good, and the program's side of the line
+    // fails on its next read. Nothing may be written afterwards.
+    void stacca();
     // Everything the program has sent so far.
     QByteArray ricevuto;
 

@@ -8,7 +8,8 @@ namespace {
 QStringList Testi(const QList<RecordCronometro> &record)
 {
     QStringList testi;
-    for (const RecordCronometro &r : record) testi << r.numero + u';' + r.orario;
+    for (const RecordCronometro &r : record)
+        testi << r.numero + u';' + r.orario + (r.valido ? QString() : QStringLiteral("!"));
     return testi;
 }
 
@@ -37,14 +38,17 @@ private slots:
             << false << t12 + "\n" + t15 << QStringList{"  12;10:15:27:64"};
         QTest::newRow("text after the last line end is not used")
             << false << t12 + t15.chopped(1) << QStringList{"  12;10:15:27:64"};
-        QTest::newRow("times that are not times of day are skipped")
+        // Each is still a passage of its crew: kept in its place, marked as no time.
+        QTest::newRow("times that are not times of day are kept, marked")
             << false
             << RigaCP520("   1", "24:00:00.00") + RigaCP520("   2", "10:60:00.00")
                    + RigaCP520("   3", "10:00:60.00") + RigaCP520("   4", "--:--:--.--")
                    + RigaCP520("   5", "23:59:59.99")
-            << QStringList{"   5;23:59:59:99"};
-        QTest::newRow("a line too short for its time is skipped")
-            << false << QByteArray("T 0001   12 M1 10:15\r") + t15 << QStringList{"  15;11:00:00:01"};
+            << QStringList{"   1;24:00:00:00!", "   2;10:60:00:00!", "   3;10:00:60:00!",
+                           "   4;--:--:--:--!", "   5;23:59:59:99"};
+        QTest::newRow("a line too short for its time is kept, marked")
+            << false << QByteArray("T 0001   12 M1 10:15\r") + t15
+            << QStringList{"  12;10:15!", "  15;11:00:00:01"};
         QTest::newRow("cp540 record, hundredths from the five decimals")
             << true << RigaCP540("  12", "10:15:27.64123") + RigaCP540("  31", "10:05:03.27999")
             << QStringList{"  12;10:15:27:64", "  31;10:05:03:27"};

@@ -22,7 +22,7 @@ QStringList Record(const QByteArray &testo, ModelloCronometro modello)
 {
     QStringList testi;
     for (const RecordCronometro &r : EstraiRecordCronometro(testo, modello))
-        testi << r.numero + u';' + r.orario;
+        testi << r.numero + u';' + r.orario + (r.valido ? QString() : QStringLiteral("!"));
     return testi;
 }
 
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(elaborazione.size(), 1);
         QCOMPARE(banco.testo(), memoria);
         QCOMPARE(Record(banco.testo(), ModelloCronometro::CP520),
-                 (QStringList{"  12;10:15:27:64", "  15;09:05:03:27"}));
+                 (QStringList{"  12;10:15:27:64", "  99;--:--:--:--!", "  15;09:05:03:27"}));
         QVERIFY(!banco.ricezione.inCorso());
         QVERIFY(banco.pty.ricevuto.isEmpty()); // a CP520 is never written to
         QCOMPARE(banco.fermata.size(), 0);

@@ -61,6 +61,14 @@ struct Banco {
     RicezioneOnline ricezione;
     QSignalSpy chiusa{&ricezione, &RicezioneOnline::chiusa};
 
+    // Started, and the first time taken: 00:01:05 for T1, the start of T2.
+    void primoTempo()
+    {
+        QVERIFY(ricezione.avvia());
+        stampante.scrivi(PartenzaCP520());
+        QTRY_COMPARE(ricezione.stato(), RicezioneOnline::Stato::InProva);
+        invia(TempoCP520("  :01:05.00"), 1);
+    }
     // Sends the bytes and waits until the run has acted on them.
     void invia(const QByteArray &dati, int tempiAttesi)
     {
@@ -78,6 +86,18 @@ struct Banco {
         return testi;
     }
 };
+
+// The run has ended on the failure path: the one box, as the user sees it.
+void FineConGuasto(const RegistroMessaggi &messaggi)
+{
+    QCOMPARE(messaggi.boxes.size(), 1);
+    QCOMPARE(messaggi.ultimo().icona, Icona::Critico);
+    QCOMPARE(messaggi.ultimo().titolo, QStringLiteral("ATTENZIONE!"));
+    QCOMPARE(messaggi.ultimo().testo,
+             QStringLiteral("E' Stato Ricevuto un Dato Errato.\r\nLa Ricezione Sarà "
+                            "Interrotta.\r\nVerificare i Cavi di Collegamento e le "
+                            "Impostazioni del TAG CP520."));
+}
 
 QString Frame(const QString &testo)
 {
@@ -171,27 +191,55 @@ private slots:
         QTRY_VERIFY(b.frame().contains(Frame("ERRORE")));
     }
 
-    // Bytes that can never become an impulse show the wrong-datum display; the run goes on and
-    // takes the times that follow. A time field that is no time is such a datum, never stored.
-    void datoErrato()
+    // Before the start nothing has been counted yet: bytes that can never become an impulse
+    // show the wrong-datum display and the run waits for the start.
+    void datoErratoInAttesa()
     {
         AmbienteTest env;
         const Scena s = scena();
         Banco b(s, ModelloCronometro::CP520);
         QVERIFY(b.ricezione.avvia());
-        b.stampante.scrivi(PartenzaCP520());
-        QTRY_COMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
         b.stampante.scrivi("T rumore\r");
         QTRY_COMPARE(b.ricezione.schermo().tempo, TestoDatoErrato);
         QCOMPARE(b.ricezione.schermo().sfondo, SfondoOnline::Rosso);
-        b.stampante.scrivi(TempoCP520("  :0x:10.00"));
-        QTest::qWait(50);
-        QCOMPARE(b.ricezione.tempiRicevuti(), 0);
-        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QString());
+        QTRY_VERIFY(b.frame().contains(Frame("ERRORE")));
+        b.stampante.scrivi(PartenzaCP520());
+        QTRY_COMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
         b.invia(TempoCP520("  :01:10.00"), 1);
         QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:10:00"));
-        QCOMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
         QCOMPARE(b.chiusa.size(), 0);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // With a vehicle in the chain, whatever could have been a time and was not taken as one
+    // ends the run with the failure message: the next time would otherwise be written as the
+    // arrival of a test it was not measured for. Earlier times stay; nothing after is written.
+    void datoErratoInProva_data()
+    {
+        QTest::addColumn<QByteArray>("errato");
+        const QByteArray buono = TempoCP520("  :01:40.00");
+        QTest::newRow("time field not a number") << TempoCP520("  :0X:17.00");
+        QTest::newRow("stray line") << QByteArray("T rumore\r");
+        QTest::newRow("second line one byte short") << QByteArray(buono).remove(40, 1);
+        QTest::newRow("first line one byte short") << QByteArray(buono).remove(10, 1);
+        QTest::newRow("kind letter lost") << buono.mid(1);
+    }
+    void datoErratoInProva()
+    {
+        QFETCH(QByteArray, errato);
+        AmbienteTest env;
+        const Scena s = scena();
+        Banco b(s, ModelloCronometro::CP520);
+        b.primoTempo();
+        b.stampante.scrivi(errato + TempoCP520("  :02:10.00"));
+        QTRY_COMPARE(b.chiusa.size(), 1);
+        QCOMPARE(b.ricezione.tempiRicevuti(), 1);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:05:00"));
+        QCOMPARE(tempo(s.equ, s.t2, "TPar"), QStringLiteral("00:01:05:00"));
+        QCOMPARE(tempo(s.equ, s.t2, "TArr"), QString());
+        QCOMPARE(tempo(s.equ, s.t3, "TPar"), QString());
+        QCOMPARE(b.ricezione.cronometro(), 0);
+        FineConGuasto(env.messaggi);
     }
 
     // A CP540 in chunks; a crew without homologation is cut and scored with the other set and
@@ -235,13 +283,7 @@ private slots:
         QTRY_COMPARE(b.chiusa.size(), 1);
         QCOMPARE(tempo(s.equ, s.t1, "TPar"), QStringLiteral("00:00:00:00"));
         QCOMPARE(tempo(s.equ, s.t1, "TArr"), QString());
-        QCOMPARE(env.messaggi.boxes.size(), 1);
-        QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
-        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("ATTENZIONE!"));
-        QCOMPARE(env.messaggi.ultimo().testo,
-                 QStringLiteral("E' Stato Ricevuto un Dato Errato.\r\nLa Ricezione Sarà "
-                                "Interrotta.\r\nVerificare i Cavi di Collegamento e le "
-                                "Impostazioni del TAG CP520."));
+        FineConGuasto(env.messaggi);
     }
 
     // A crew without a record of a chain test gets one: the time is not lost.
@@ -263,27 +305,76 @@ private slots:
                  1);
     }
 
-    // A scoreboard that cannot be opened is left alone; the times keep coming. The user's stop
-    // keeps what was written.
-    void tabelloneGuastoEArresto()
+    // A printer line that fails during the run ends it with the failure message; the time
+    // already taken stays.
+    void lineaStaccata()
     {
         AmbienteTest env;
         const Scena s = scena();
-        PseudoTerminale stampante;
+        Banco b(s, ModelloCronometro::CP520);
+        b.primoTempo();
+        b.stampante.stacca();
+        QTRY_COMPARE(b.chiusa.size(), 1);
+        FineConGuasto(env.messaggi);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:05:00"));
+        QCOMPARE(b.ricezione.cronometro(), 0);
+    }
+
+    // The user's stop keeps what was written.
+    void arresto()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Banco b(s, ModelloCronometro::CP520);
+        b.primoTempo();
+        QTRY_VERIFY(b.ricezione.cronometro() > 0);
+        b.ricezione.arresta();
+        QCOMPARE(b.chiusa.size(), 1);
+        QCOMPARE(b.ricezione.cronometro(), 0);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:05:00"));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // A scoreboard that stops answering during the run ends it with the failure message, like
+    // any other port; the time already taken stays written, the ones after are not taken. One
+    // that cannot be reached before the start gives the line's error and writes nothing.
+    void tabelloneGuasto_data()
+    {
+        QTest::addColumn<int>("frameRiusciti");
+        QTest::addColumn<QString>("titolo");
+        QTest::addColumn<QString>("tarrT1");
+        QTest::newRow("at activation") << 1 << "Errore" << "";
+        QTest::newRow("mid-run") << 3 << "ATTENZIONE!" << "00:01:05:00";
+    }
+    void tabelloneGuasto()
+    {
+        QFETCH(int, frameRiusciti);
+        QFETCH(QString, titolo);
+        QFETCH(QString, tarrT1);
+        AmbienteTest env;
+        const Scena s = scena();
+        PseudoTerminale stampante, pannello;
+        const ApriLinea vero = LineaSuDispositivo(pannello.percorso(), VelocitaTabellone);
+        const ApriLinea staccato = LineaSuDispositivo(env.percorso("nessuna"), VelocitaTabellone);
+        int aperture = 0;
         RicezioneOnline r(CorsaOnline{ModelloCronometro::CP520, CatenePA().front(), s.equ, "7",
                                       "7", true, LeggiParametri(s.idMan)},
                           LineaSuDispositivo(stampante.percorso(), VelocitaCronometro),
-                          LineaSuDispositivo(env.percorso("nessuna"), VelocitaTabellone), Rapidi);
+                          [&](ErroreLinea &e) {
+                              return ++aperture <= frameRiusciti ? vero(e) : staccato(e);
+                          },
+                          Rapidi);
         QSignalSpy chiusa(&r, &RicezioneOnline::chiusa);
-        QVERIFY(r.avvia());
-        stampante.scrivi(PartenzaCP520() + TempoCP520("  :01:05.00"));
-        QTRY_COMPARE(r.tempiRicevuti(), 1);
-        QTRY_VERIFY(r.cronometro() > 0);
-        r.arresta();
-        QCOMPARE(chiusa.size(), 1);
+        if (r.avvia()) {
+            stampante.scrivi(PartenzaCP520() + TempoCP520("  :01:05.00")
+                             + TempoCP520("  :02:00.00"));
+        }
+        QTRY_COMPARE(chiusa.size(), 1);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, titolo);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), tarrT1);
+        QCOMPARE(tempo(s.equ, s.t2, "TArr"), QString());
         QCOMPARE(r.cronometro(), 0);
-        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:05:00"));
-        QVERIFY(env.messaggi.boxes.isEmpty());
     }
 
     void lineaNonDisponibile()

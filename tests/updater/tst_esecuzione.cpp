@@ -85,11 +85,22 @@ private slots:
         QCOMPARE(PercentualeScaricata(ricevuti, totale), percento);
     }
 
+    // With a published digest, it is fetched before the archive and the archive checked against
+    // it; a server that publishes only the version file and the archive (the digest answers 404)
+    // gets its update installed all the same.
+    void aggiornamentoCompleto_data()
+    {
+        QTest::addColumn<bool>("impronta");
+        QTest::newRow("digest published") << true;
+        QTest::newRow("no digest published") << false;
+    }
     void aggiornamentoCompleto()
     {
+        QFETCH(bool, impronta);
         Installazione inst;
         inst.pubblicaArchivio(ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile},
                                            {NomeFileAggiornatore(), "aggiornatore", ModoEseguibile}}));
+        if (!impronta) inst.server.ritira(cartellaServer + "tarvo.zip.sha256");
         EsecuzioneAggiornamento run(inst.env.cartella(), 0);
         QSignalSpy terminata(&run, &EsecuzioneAggiornamento::terminata);
         QSignalSpy info(&run, &EsecuzioneAggiornamento::informazione);
@@ -115,6 +126,10 @@ private slots:
         QCOMPARE(leggi(inst.env.percorso("tarvover.txt")), "2\r\n8\r\n1\r\n");
         QVERIFY(!QFileInfo::exists(inst.env.percorso("tarvo.zip")));
         QVERIFY(!QFileInfo::exists(inst.env.percorso("tarvo.zip.sha256")));
+        const QStringList &chieste = inst.server.richieste;
+        const qsizetype chiestaImpronta = chieste.indexOf(cartellaServer + "tarvo.zip.sha256");
+        QVERIFY(chiestaImpronta >= 0);
+        QVERIFY(chiestaImpronta < chieste.indexOf(cartellaServer + "tarvo.zip"));
     }
 
     // Every refusal and failure leaves the program as it was and starts it again.
@@ -130,8 +145,6 @@ private slots:
                                               {"../x", "fuori"}});
         QTest::newRow("digest mismatch") << buono << digest(altro) << true
                                          << "L'Archivio Scaricato Non Corrisponde";
-        QTest::newRow("digest missing") << buono << QByteArray() << true
-                                        << "Il Server di Aggiornamento Non Fornisce";
         QTest::newRow("digest an error page") << buono << QByteArray("<html>404</html>") << true
                                               << "Il Server di Aggiornamento Non Fornisce";
         QTest::newRow("entry ../x") << fuori << digest(fuori) << true

@@ -4,6 +4,9 @@
 #include "updater/estrazione.h"
 #include "updater/installazione.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 void scrivi(const QString &percorso, const QByteArray &contenuto, bool eseguibile = false)
@@ -93,17 +96,67 @@ private slots:
         QVERIFY(!QFileInfo::exists(env.percorso("fuori.txt")));
     }
 
-    // A folder of the target that is a link elsewhere is not followed.
+    // A folder of the target that is a link elsewhere is not followed: nothing is written or
+    // created through it, not even the folders of an entry below it, and nothing the archive
+    // brought stays in the target.
+    void cartellaCollegata_data()
+    {
+        QTest::addColumn<QString>("voce");
+        QTest::newRow("file in the linked folder") << "dati/fuori.txt";
+        QTest::newRow("folders below the linked folder") << "dati/sotto/piu/fuori.txt";
+        QTest::newRow("folder entry below the linked folder") << "dati/sotto/";
+    }
     void cartellaCollegata()
     {
+        QFETCH(QString, voce);
         AmbienteTest env(false);
         QDir().mkpath(env.percorso("altrove"));
         QDir().mkpath(env.percorso("update"));
         QVERIFY(QFile::link(env.percorso("altrove"), env.percorso("update/dati")));
-        scrivi(env.percorso("a.zip"), ArchivioZip({{"dati/fuori.txt", "x"}}));
-        QCOMPARE(EstraiArchivio(env.percorso("a.zip"), env.percorso("update")).codice,
-                 ErroreVoceNonConsentita);
-        QVERIFY(!QFileInfo::exists(env.percorso("altrove/fuori.txt")));
+        scrivi(env.percorso("a.zip"), ArchivioZip({{"prima/buono.txt", "buono"},
+                                                   {voce, voce.endsWith('/') ? "" : "x",
+                                                    voce.endsWith('/') ? ModoCartella : 0100644}}));
+        const EsitoEstrazione esito = EstraiArchivio(env.percorso("a.zip"), env.percorso("update"));
+        QCOMPARE(esito.codice, ErroreVoceNonConsentita);
+        QVERIFY2(esito.descrizione.contains(voce.chopped(voce.endsWith('/') ? 1 : 0)),
+                 qPrintable(esito.descrizione));
+        QCOMPARE(QDir(env.percorso("altrove")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                         | QDir::Hidden),
+                 QStringList());
+        QVERIFY(!QFileInfo::exists(env.percorso("update/prima")));
+    }
+
+    // A disk that fills up during the extraction (here a file size limit: the writes fail as on
+    // a full disk): the extraction fails and says which file and why; the file cut short is
+    // never left in place, nor anything else the archive brought, and what stood in the folder
+    // before stays as it was.
+    void discoPieno()
+    {
+        AmbienteTest env(false);
+        const QString target = env.percorso("update");
+        scrivi(target + "/leggimi.txt", "vecchio");
+        QByteArray programma(534528, Qt::Uninitialized);
+        for (qsizetype i = 0; i < programma.size(); ++i) programma[i] = char((i * 7919) >> 3);
+        scrivi(env.percorso("a.zip"), ArchivioZip({{"leggimi.txt", "nuovo"},
+                                                   {"dati/", {}, ModoCartella},
+                                                   {"dati/modello.xlt", "modello"},
+                                                   {"tarvo", programma, ModoEseguibile}}));
+        rlimit prima{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &prima), 0);
+        rlimit limite = prima;
+        limite.rlim_cur = 524288;
+        const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        const EsitoEstrazione esito = EstraiArchivio(env.percorso("a.zip"), target);
+        setrlimit(RLIMIT_FSIZE, &prima);
+        std::signal(SIGXFSZ, segnale);
+
+        QVERIFY(!esito.riuscita());
+        QVERIFY2(esito.descrizione.startsWith("Impossibile Scrivere il File: tarvo ("),
+                 qPrintable(esito.descrizione));
+        QVERIFY(!esito.descrizione.contains("Unknown error"));
+        QCOMPARE(contenuto(target), (QMap<QString, QByteArray>{{"leggimi.txt", "vecchio"}}));
+        QVERIFY(!QFileInfo::exists(target + "/dati"));
     }
 
     void archivioNonValido()
