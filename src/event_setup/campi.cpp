@@ -2,6 +2,7 @@
 
 #include "platform/messaggi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -29,8 +30,13 @@ public:
         auto *campo = static_cast<QLineEdit *>(o);
         if (!campo->isVisible() || accettabile_()) return false;
         QPointer<QLineEdit> ritorno(campo);
-        QTimer::singleShot(0, campo, [ritorno] {
-            if (ritorno && ritorno->isVisible()) ritorno->setFocus(Qt::OtherFocusReason);
+        // A click on a button took the focus: its press reaches the button only after the
+        // message box is gone, and its release went to that box, so the button would stay drawn
+        // down. The refusal voids the click.
+        QPointer<QAbstractButton> pulsante = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        QTimer::singleShot(0, campo, [ritorno, pulsante] {
+            if (pulsante && pulsante->isDown()) pulsante->setDown(false);
+            if (ritorno && ritorno->isVisible()) RiportaFuoco(ritorno);
         });
         return false;
     }
@@ -61,11 +67,18 @@ bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle)
     for (const MascheraDaVerificare &c : caselle) {
         if (!MascheraAccettabile(c.campo, c.valida)) {
             QApplication::beep();
-            c.campo->setFocus();
+            RiportaFuoco(c.campo);
             return false;
         }
     }
     return true;
+}
+
+void RiportaFuoco(QLineEdit *campo)
+{
+    campo->setFocus(Qt::OtherFocusReason);
+    // A full mask leaves the cursor at its end, where typing changes nothing.
+    campo->selectAll();
 }
 
 void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile)
