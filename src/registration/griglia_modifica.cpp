@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr const char *TestoAperto = "testoAperto";
+
 TipoColonna tipoDi(const QModelIndex &i)
 {
     return TipoColonna(i.data(ModelloGriglia::RuoloTipo).toInt());
@@ -82,6 +84,9 @@ void DelegatoGriglia::setEditorData(QWidget *editor, const QModelIndex &indice) 
         if (c->isEditable()) {
             c->setCurrentIndex(-1);
             c->setEditText(v.toString());
+            // What the editor showed at opening, cut to the column's length: only a text that
+            // differs from it is a change (a long stored value must not come back cut).
+            c->setProperty(TestoAperto, c->currentText());
         } else {
             c->setCurrentIndex(v.isNull() ? -1 : c->findData(v));
         }
@@ -101,7 +106,8 @@ void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,
         // (on the empty bottom row that would start a crew without a number).
         const QVariant prima = indice.data(Qt::EditRole);
         if (c->isEditable()) {
-            if (c->currentText() != prima.toString()) modello->setData(indice, c->currentText());
+            if (c->currentText() != c->property(TestoAperto).toString())
+                modello->setData(indice, c->currentText());
         } else if (c->currentIndex() >= 0 && (prima.isNull() || c->currentData().toString() != prima.toString())) {
             modello->setData(indice, c->currentData());
         }

@@ -2,8 +2,9 @@
 // The editable grid of the registration windows over a ModelloGriglia: editors by column kind
 // (pick lists, drop-downs of earlier values, masked dates, digits only, also for pasted text),
 // a row written when the user leaves it, a refused row brought back to its key cell, data errors
-// told in a box, rows deleted with the Delete key when whole rows are selected, and the layout
-// kept in a file.
+// told in a box, rows deleted with the Delete key when whole rows are selected (after the
+// window's question, when it has one), the arrows moving between rows from every kind of cell,
+// and the layout kept in a file.
 
 #include <QStyledItemDelegate>
 #include <QTableView>

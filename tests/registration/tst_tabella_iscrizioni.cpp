@@ -336,7 +336,8 @@ private slots:
         const qint32 idMan = fixture::manifestazione();
         fixture::prova(idMan);
         const qint32 g = fixture::raggruppamento(idMan, "Vintage", 1, 1919, 1930);
-        QVariantMap valori{{"Cog", "ROSSI"}, {"IDGru_FK", g}, {"Ses", "M"}, {"DatNas", "01/02/1960"}, {"Tel", "0123"}};
+        // A surname longer than the column takes (an older import): crossing it must not cut it.
+        QVariantMap valori{{"Cog", QString(60, QLatin1Char('R'))}, {"IDGru_FK", g}, {"Ses", "M"}, {"DatNas", "01/02/1960"}, {"Tel", "0123"}};
         for (int n : {1, 2}) {
             valori.insert("Num", n);
             fixture::equipaggio(idMan, valori);
