@@ -28,12 +28,13 @@ public:
         const auto motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason) return false;
         auto *campo = static_cast<QLineEdit *>(o);
-        if (!campo->isVisible() || accettabile_()) return false;
-        QPointer<QLineEdit> ritorno(campo);
-        // A click on a button took the focus: its press reaches the button only after the
-        // message box is gone, and its release went to that box, so the button would stay drawn
-        // down. The refusal voids the click.
+        if (!campo->isVisible()) return false;
+        // A click on a button takes the focus before the button gets the press: the press comes
+        // only after the message box is gone, and the release went to that box, so the button
+        // would stay drawn down. The refusal voids the click.
         QPointer<QAbstractButton> pulsante = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (accettabile_()) return false;
+        QPointer<QLineEdit> ritorno(campo);
         QTimer::singleShot(0, campo, [ritorno, pulsante] {
             if (pulsante && pulsante->isDown()) pulsante->setDown(false);
             if (ritorno && ritorno->isVisible()) RiportaFuoco(ritorno);
@@ -76,6 +77,9 @@ bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle)
 
 void RiportaFuoco(QLineEdit *campo)
 {
+    // After a message box, nothing gives the window back its activation when no window manager
+    // runs, and the keys typed next would go nowhere.
+    if (!campo->isActiveWindow()) campo->activateWindow();
     campo->setFocus(Qt::OtherFocusReason);
     // A full mask leaves the cursor at its end, where typing changes nothing.
     campo->selectAll();

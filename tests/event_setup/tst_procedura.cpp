@@ -6,6 +6,7 @@
 #include "event_setup/frmNuovaManifestazione4.h"
 #include "event_setup/registra_finestre.h"
 #include "platform/impostazioni.h"
+#include "platform/messaggi_widgets.h"
 #include "platform/orologio.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -390,13 +392,27 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().testo, "Controllare l'Anno Inserito");
         QVERIFY(box->hasFocus());
 
-        // The click leaves the box with its year: the message comes while the button is being
-        // pressed, and the release goes to the message box, never to the button.
-        const int messaggi = env.messaggi.boxes.size();
+        // The click leaves the box with its year: the message box, a real modal one here, comes
+        // while the button is being pressed, and the release goes to it, never to the button.
+        BackendMessaggi *registro = BackendMessaggiCorrente();
+        BackendMessaggiWidgets finestre;
+        ImpostaBackendMessaggi(&finestre);
+        QString detto;
+        QTimer chiusura;
+        QObject::connect(&chiusura, &QTimer::timeout, [&] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                detto = m->text();
+                m->accept();
+            }
+        });
+        chiusura.start(10);
         QTest::mousePress(pulsante, Qt::LeftButton);
-        QCOMPARE(env.messaggi.boxes.size(), messaggi + 1);
+        ImpostaBackendMessaggi(registro);
+        QCOMPARE(detto, "Controllare l'Anno Inserito");
         QVERIFY(QTest::qWaitFor([&] { return box->hasFocus(); }));
         QVERIFY(!pulsante->isDown());
+        QCOMPARE(box->selectedText(), box->text());
+        // A late release on the button clicks nothing.
         QTest::mouseRelease(pulsante, Qt::LeftButton);
         QCOMPARE(colonna(w.p2.lstRag, 2), elencati);
     }
