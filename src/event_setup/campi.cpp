@@ -2,6 +2,7 @@
 
 #include "platform/messaggi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -27,10 +28,16 @@ public:
         const auto motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason) return false;
         auto *campo = static_cast<QLineEdit *>(o);
-        if (!campo->isVisible() || accettabile_()) return false;
+        if (!campo->isVisible()) return false;
+        // A click on a button takes the focus before the button gets the press: the press comes
+        // only after the message box is gone, and the release went to that box, so the button
+        // would stay drawn down. The refusal voids the click.
+        QPointer<QAbstractButton> pulsante = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (accettabile_()) return false;
         QPointer<QLineEdit> ritorno(campo);
-        QTimer::singleShot(0, campo, [ritorno] {
-            if (ritorno && ritorno->isVisible()) ritorno->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(0, campo, [ritorno, pulsante] {
+            if (pulsante && pulsante->isDown()) pulsante->setDown(false);
+            if (ritorno && ritorno->isVisible()) RiportaFuoco(ritorno);
         });
         return false;
     }
@@ -61,11 +68,21 @@ bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle)
     for (const MascheraDaVerificare &c : caselle) {
         if (!MascheraAccettabile(c.campo, c.valida)) {
             QApplication::beep();
-            c.campo->setFocus();
+            RiportaFuoco(c.campo);
             return false;
         }
     }
     return true;
+}
+
+void RiportaFuoco(QLineEdit *campo)
+{
+    // After a message box, nothing gives the window back its activation when no window manager
+    // runs, and the keys typed next would go nowhere.
+    if (!campo->isActiveWindow()) campo->activateWindow();
+    campo->setFocus(Qt::OtherFocusReason);
+    // A full mask leaves the cursor at its end, where typing changes nothing.
+    campo->selectAll();
 }
 
 void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile)

@@ -30,6 +30,9 @@ struct MascheraDaVerificare {
 };
 bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle);
 
+// The focus back into a refused box, its text selected so that typing replaces it.
+void RiportaFuoco(QLineEdit *campo);
+
 // When the focus leaves campo and accettabile() says no, the focus goes back into it.
 // accettabile tells the user why (a beep or a message) before it answers.
 void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile);

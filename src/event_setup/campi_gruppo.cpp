@@ -34,6 +34,6 @@ bool GruppoAccettato(const CampiGruppo &campi, const QList<RigaGruppo> &elenco,
     if (!rifiuto) return true;
     Messaggio(rifiuto->icona, rifiuto->titolo, rifiuto->testo);
     QLineEdit *const caselle[] = {campi.nome, campi.fattore, campi.daAnno, campi.aAnno};
-    caselle[int(rifiuto->campo)]->setFocus();
+    RiportaFuoco(caselle[int(rifiuto->campo)]);
     return false;
 }

@@ -3,6 +3,7 @@
 #include "event_setup/numeri_testo.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -31,6 +32,18 @@ std::optional<RifiutoGruppo> ValidaGruppo(const RigaGruppo &gruppo, const QList<
     if (!LeggiNumeroVirgola(gruppo.fattore))
         return rifiuto(Icona::Esclamazione, QLatin1String(TitoloNumeroErrato),
                        QLatin1String(TestoNumeroErrato), CampoGruppo::Fattore);
+
+    // The year boxes check their range when they are left, but they may never have had the
+    // focus (no window manager gives a window any), so what writes checks it again. A year kept
+    // from the listed row passes: the standard set itself ends "Modern" after 2000.
+    const RigaGruppo *listato =
+        regole.rigaEsclusa >= 0 && regole.rigaEsclusa < elenco.size() ? &elenco[regole.rigaEsclusa] : nullptr;
+    for (const auto &[testo, campo, prima] :
+         {std::tuple{gruppo.daAnno, CampoGruppo::DaAnno, listato ? listato->daAnno : QString()},
+          std::tuple{gruppo.aAnno, CampoGruppo::AAnno, listato ? listato->aAnno : QString()}})
+        if (!AnnoGruppoAccettabile(testo) && (!listato || testo.trimmed() != prima.trimmed()))
+            return rifiuto(Icona::Esclamazione, QLatin1String(TitoloAnnoErrato),
+                           QLatin1String(TestoAnnoErrato), campo);
 
     const QString da = gruppo.daAnno.trimmed();
     const QString a = gruppo.aAnno.trimmed();

@@ -50,6 +50,8 @@ void frmCorrezioneOffLine::showEvent(QShowEvent *evento)
         MostraErroreTempi(e);
     }
     foglio_->mostraEquipaggio(idEqu, asi);
+    // Typing goes at once into the first start time, not to the button.
+    foglio_->setFocus();
 }
 
 bool frmCorrezioneOffLine::eventFilter(QObject *o, QEvent *e)

@@ -27,12 +27,45 @@ private:
     QString campo_;
 };
 
+// The completion last put into a box and how many of its characters were typed.
+constexpr const char *Offerta = "autocompletaOfferta";
+constexpr const char *Digitati = "autocompletaDigitati";
+
+// Keys that change neither the text nor the cursor when pressed alone. Shift is released after
+// the capital it typed, so a search on its release would take the whole completion as typed
+// and a name typed on would be glued to the completion ("PAOLOietro").
+bool modificatore(int tasto)
+{
+    switch (tasto) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, int tasto)
 {
-    if (tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete) return;
-    const QString digitato = casella->text();
+    if (tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete || modificatore(tasto)) return;
+    // A completion still offered as it was put (selected from the typed part to the end) is not
+    // typed text: a key released after it came, as the letter of a capital released after its
+    // Shift, searches again for what was typed and keeps the offer.
+    const QString testo = casella->text();
+    const bool inOfferta = casella->hasSelectedText() && casella->property(Offerta).toString() == testo
+        && casella->selectionStart() == casella->property(Digitati).toInt()
+        && casella->selectionEnd() == testo.size();
+    const QString digitato = inOfferta ? testo.left(casella->selectionStart()) : testo;
     if (digitato.isEmpty()) return;
     QString valore;
     try {
@@ -45,6 +78,8 @@ void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString
     casella->setText(valore.toUpper());
     const int lunghezza = int(digitato.size());
     casella->setSelection(lunghezza, int(casella->text().size()) - lunghezza);
+    casella->setProperty(Offerta, casella->text());
+    casella->setProperty(Digitati, lunghezza);
 }
 
 void InstallaAutoCompleta(QLineEdit *casella, const QString &tabella, const QString &campo)

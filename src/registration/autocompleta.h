@@ -7,7 +7,9 @@ class QLineEdit;
 
 // After a key released in casella (tasto is the Qt key): completes its text with the first earlier
 // value of tabella.campo that begins with it, in capitals, and selects the part not typed, so
-// typing on replaces it. Backspace and Delete never complete, so deleting is not undone.
+// typing on replaces it. Backspace and Delete never complete, so deleting is not undone; a
+// modifier key alone changes nothing, and while the completion is still offered as it was put,
+// the search is for the typed part only, so the offer stands.
 void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, int tasto);
 
 // Runs AutoCompletaTesto on every key released in casella, for as long as it lives.

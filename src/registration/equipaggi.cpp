@@ -1,5 +1,6 @@
 #include "registration/equipaggi.h"
 
+#include "platform/messaggi.h"
 #include "platform/orologio.h"
 #include "registration/colonne.h"
 #include "shell/db.h"
@@ -60,6 +61,14 @@ void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi, QSqlDatabase con
 void EliminaEquipaggio(qint32 idEqu, QSqlDatabase conn)
 {
     db::esegui(QStringLiteral("DELETE FROM Equipaggi WHERE IDEqu=?"), {idEqu}, conn);
+}
+
+bool ConfermaEliminazioneEquipaggio()
+{
+    return Domanda(QStringLiteral("Eliminare l'Equipaggio ?"),
+                   QStringLiteral("Eliminando l'Equipaggio Verranno Cancellati Anche\n"
+                                  "Tutti i Relativi Rilevamenti Registrati.\n"
+                                  "Confermare l'Eliminazione ?"));
 }
 
 bool NumeroAssegnato(qint32 idMan, qint64 num, qint32 idEquEscluso)

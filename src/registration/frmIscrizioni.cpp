@@ -2,6 +2,7 @@
 
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
+#include "registration/equipaggi.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "registration/griglia_modifica.h"
 #include "registration/tabella_iscrizioni.h"
@@ -35,6 +36,10 @@ frmIscrizioni::frmIscrizioni(QWidget *genitore) : QDialog(genitore)
     barra->setAlignment(Qt::AlignCenter);
     grIS = new GrigliaModifica;
     grIS->setObjectName(QStringLiteral("grIS"));
+    // Rows one line of text high: the style's default row is near twice that, and a long entry
+    // list is read many crews at a time.
+    grIS->verticalHeader()->setMinimumSectionSize(grIS->fontMetrics().height() + 6);
+    grIS->verticalHeader()->setDefaultSectionSize(grIS->fontMetrics().height() + 6);
     auto *cmdRic = PulsanteSenzaInvio(nullptr, "cmdRic", QStringLiteral("Ricerca in Archivio"));
     auto *cmdEsci = PulsanteSenzaInvio(nullptr, "cmdEsci", QStringLiteral("Esci"));
 
@@ -75,7 +80,8 @@ frmIscrizioni::frmIscrizioni(QWidget *genitore) : QDialog(genitore)
                               QStringLiteral("SELECT * FROM Equipaggi WHERE IDMan_FK=?"), {idMan}, Numero);
     grIS->impostaModello(modello_);
     grIS->impostaCampoRitorno(Numero);
-    grIS->consentiEliminazione(true);
+    // One key would otherwise take a crew and all its times.
+    grIS->consentiEliminazione(true, ConfermaEliminazioneEquipaggio);
     grIS->caricaLayout(FileLayout());
     grIS->setColumnHidden(0, true);
     modello_->impostaElenco(QStringLiteral("IDGru_FK"), VociGruppiIscrizione(idMan));

@@ -397,11 +397,7 @@ void frmIscrizioniRapido::RicercaInArchivio()
 void frmIscrizioniRapido::EliminaRiga(int riga)
 {
     if (nuovaRiga(riga)) return;
-    if (!Domanda(QStringLiteral("Eliminare l'Equipaggio ?"),
-                 QStringLiteral("Eliminando l'Equipaggio Verranno Cancellati Anche\n"
-                                "Tutti i Relativi Rilevamenti Registrati.\n"
-                                "Confermare l'Eliminazione ?")))
-        return;
+    if (!ConfermaEliminazioneEquipaggio()) return;
     try {
         EliminaEquipaggio(cella(riga, ColNum)->data(RuoloIDEqu).toInt());
     } catch (const db::Errore &e) {

@@ -496,11 +496,7 @@ void frmModuloIscrizioni::Annulla()
 void frmModuloIscrizioni::Elimina()
 {
     if (txtIDEqu->text().isEmpty()) return;
-    if (!Domanda(QStringLiteral("Eliminare l'Equipaggio ?"),
-                 QStringLiteral("Eliminando l'Equipaggio Verranno Cancellati Anche\n"
-                                "Tutti i Relativi Rilevamenti Registrati.\n"
-                                "Confermare l'Eliminazione ?")))
-        return;
+    if (!ConfermaEliminazioneEquipaggio()) return;
     const int p = lstEq->indexOfTopLevelItem(rigaDi(txtIDEqu->text())) + 1;
     try {
         EliminaEquipaggio(txtIDEqu->text().toInt());

@@ -6,6 +6,7 @@
 #include "shell/db.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 namespace {
+
+constexpr const char *TestoAperto = "testoAperto";
 
 TipoColonna tipoDi(const QModelIndex &i)
 {
@@ -81,6 +84,9 @@ void DelegatoGriglia::setEditorData(QWidget *editor, const QModelIndex &indice) 
         if (c->isEditable()) {
             c->setCurrentIndex(-1);
             c->setEditText(v.toString());
+            // What the editor showed at opening, cut to the column's length: only a text that
+            // differs from it is a change (a long stored value must not come back cut).
+            c->setProperty(TestoAperto, c->currentText());
         } else {
             c->setCurrentIndex(v.isNull() ? -1 : c->findData(v));
         }
@@ -96,8 +102,15 @@ void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,
                                    const QModelIndex &indice) const
 {
     if (auto *c = qobject_cast<QComboBox *>(editor)) {
-        if (c->isEditable()) modello->setData(indice, c->currentText());
-        else if (c->currentIndex() >= 0) modello->setData(indice, c->currentData());
+        // Every current cell opens its editor: a list only crossed must not change the cell
+        // (on the empty bottom row that would start a crew without a number).
+        const QVariant prima = indice.data(Qt::EditRole);
+        if (c->isEditable()) {
+            if (c->currentText() != c->property(TestoAperto).toString())
+                modello->setData(indice, c->currentText());
+        } else if (c->currentIndex() >= 0 && (prima.isNull() || c->currentData().toString() != prima.toString())) {
+            modello->setData(indice, c->currentData());
+        }
         return;
     }
     if (auto *e = qobject_cast<QLineEdit *>(editor)) {
@@ -116,6 +129,24 @@ void DelegatoGriglia::initStyleOption(QStyleOptionViewItem *opzioni, const QMode
         opzioni->palette.setColor(QPalette::Text, Qt::white);
         opzioni->palette.setColor(QPalette::HighlightedText, Qt::white);
     }
+}
+
+bool DelegatoGriglia::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    // The arrows move between rows from a drop-down cell as from any other (the text editors
+    // leave them to the grid); the list itself opens with Alt+Down or F4.
+    auto *c = qobject_cast<QComboBox *>(oggetto);
+    if (c && evento->type() == QEvent::KeyPress && !c->view()->isVisible()) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        auto *griglia = c->parentWidget() ? qobject_cast<QAbstractItemView *>(c->parentWidget()->parentWidget()) : nullptr;
+        if (griglia && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
+            && !(k->modifiers() & Qt::AltModifier)) {
+            QKeyEvent copia(QEvent::KeyPress, k->key(), k->modifiers());
+            QApplication::sendEvent(griglia, &copia);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(oggetto, evento);
 }
 
 GrigliaModifica::GrigliaModifica(QWidget *genitore) : QTableView(genitore)
@@ -195,6 +226,7 @@ void GrigliaModifica::keyPressEvent(QKeyEvent *evento)
             for (const QModelIndex &i : righe)
                 if (i.row() < modello_->righeDati()) numeri << i.row();
             std::sort(numeri.begin(), numeri.end(), std::greater<>());
+            if (numeri.isEmpty() || (confermaEliminazione_ && !confermaEliminazione_())) return;
             try {
                 for (int r : numeri) modello_->eliminaRiga(r);
             } catch (const db::Errore &e) {

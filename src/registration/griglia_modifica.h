@@ -2,11 +2,13 @@
 // The editable grid of the registration windows over a ModelloGriglia: editors by column kind
 // (pick lists, drop-downs of earlier values, masked dates, digits only, also for pasted text),
 // a row written when the user leaves it, a refused row brought back to its key cell, data errors
-// told in a box, rows deleted with the Delete key when whole rows are selected, and the layout
-// kept in a file.
+// told in a box, rows deleted with the Delete key when whole rows are selected (after the
+// window's question, when it has one), the arrows moving between rows from every kind of cell,
+// and the layout kept in a file.
 
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 class ModelloGriglia;
 
@@ -22,6 +24,7 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const override;
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 };
 
 class GrigliaModifica : public QTableView {
@@ -33,7 +36,12 @@ public:
     ModelloGriglia *modello() const { return modello_; }
     // The cell a refused row returns to (the crew number).
     void impostaCampoRitorno(const QString &campo) { campoRitorno_ = campo; }
-    void consentiEliminazione(bool consenti) { eliminazione_ = consenti; }
+    // conferma, when given, is asked before selected rows go; false keeps them.
+    void consentiEliminazione(bool consenti, std::function<bool()> conferma = {})
+    {
+        eliminazione_ = consenti;
+        confermaEliminazione_ = std::move(conferma);
+    }
 
     // Commits the open editor and writes the current row, then any other row holding changes;
     // false when a row was refused or could not be written (the user was told).
@@ -54,6 +62,7 @@ private:
     ModelloGriglia *modello_ = nullptr;
     QString campoRitorno_;
     bool eliminazione_ = false;
+    std::function<bool()> confermaEliminazione_;
     bool scrivendo_ = false;
 };
 

@@ -263,7 +263,11 @@ bool ModelloGriglia::setData(const QModelIndex &indice, const QVariant &valore, 
     }
     const int r = indice.row();
     const QVariant prima = this->valore(r, c.campo);
-    if (!rigaAggiunta(r) && prima == *v && prima.isNull() == v->isNull()) return true;
+    // Nothing typed into the bottom row is no change either: crossing it starts no row.
+    const bool invariato = rigaAggiunta(r)
+        ? v->isNull() || (v->typeId() == QMetaType::QString && v->toString().isEmpty())
+        : prima == *v && prima.isNull() == v->isNull();
+    if (invariato) return true;
     if (controllaCella && !controllaCella(r, c.campo, *v)) return false;
     impostaValore(r, c.campo, *v);
     return true;

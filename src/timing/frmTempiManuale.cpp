@@ -118,6 +118,9 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     if (lstEq_->topLevelItemCount() > 0) lstEq_->setCurrentItem(lstEq_->topLevelItem(0));
 
     new TastiEquipaggi(this, [this](int passo) { passaEquipaggio(passo); });
+    // The window opens with the focus on the first crew's start time, so the first digits
+    // typed are a time and not lost in the crew list.
+    foglio_->setFocus();
     resize(1000, 600);
 }
 

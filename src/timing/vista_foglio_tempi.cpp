@@ -82,6 +82,8 @@ VistaFoglioTempi::VistaFoglioTempi(OpzioniFoglio opzioni, QWidget *genitore)
     grT_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                           | QAbstractItemView::EditKeyPressed);
     grT_->setTabKeyNavigation(true);
+    // The sheet is where typing goes: focusing it focuses the time grid's current cell.
+    setFocusProxy(grT_);
     preparaGriglia(grT_);
     grS_->setModel(modelloRisultati_);
     grS_->setFocusPolicy(Qt::NoFocus);

@@ -186,6 +186,20 @@ private slots:
         esistente.cmdMod->click();
         QCOMPARE(env.messaggi.boxes.size(), prima + 1);
         QCOMPARE(campo("SELECT Fat FROM Raggruppamenti WHERE IDGru=?", g).toDouble(), 1.5);
+
+        // Modifica checks the year range itself, but a year kept from the stored group passes:
+        // the standard set ends "Modern" after 2000.
+        const qint32 moderno = fixture::raggruppamento(id, "Modern", 1, 1971, 2006);
+        frmModificaGruppo m([&] { return ragAuto; });
+        m.impostaId(QString::number(moderno));
+        m.txtDaAnn->setText("1849");
+        m.cmdMod->click();
+        QCOMPARE(env.messaggi.ultimo().testo, QString("Controllare l'Anno Inserito"));
+        QCOMPARE(campo("SELECT DaAnn FROM Raggruppamenti WHERE IDGru=?", moderno).toInt(), 1971);
+        m.txtDaAnn->setText("1971");
+        m.txtFat->setText("2");
+        m.cmdMod->click();
+        QCOMPARE(campo("SELECT Fat FROM Raggruppamenti WHERE IDGru=?", moderno).toDouble(), 2.0);
     }
 
     void editoreSquadra()

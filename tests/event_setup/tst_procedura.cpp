@@ -6,6 +6,7 @@
 #include "event_setup/frmNuovaManifestazione4.h"
 #include "event_setup/registra_finestre.h"
 #include "platform/impostazioni.h"
+#include "platform/messaggi_widgets.h"
 #include "platform/orologio.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -214,6 +216,49 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return w.p1.ADat->hasFocus(); }));
     }
 
+    // A refused date or time gets the focus back with its text selected: the digits typed next
+    // replace it, whether leaving the box or Aggiungi refused it.
+    void rifiutatoSiRidigita_data()
+    {
+        QTest::addColumn<bool>("prove"); // on the tests step, else the first one
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("rifiutato");
+        QTest::addColumn<bool>("aggiungi"); // refused by Aggiungi, not by leaving the box
+        QTest::addColumn<QString>("cifre");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("event date") << false << "DaDat" << "31/02/2024" << false << "01032024" << "01/03/2024";
+        QTest::newRow("test date") << true << "Dat" << "31/02/2024" << false << "01032024" << "01/03/2024";
+        QTest::newRow("imposed time") << true << "txtTem" << "25:00:00" << false << "000200" << "00:02:00";
+        QTest::newRow("imposed time, Aggiungi") << true << "txtTem" << "25:00:00" << true << "000200" << "00:02:00";
+    }
+    void rifiutatoSiRidigita()
+    {
+        QFETCH(bool, prove);
+        QFETCH(QString, casella);
+        QFETCH(QString, rifiutato);
+        QFETCH(bool, aggiungi);
+        QFETCH(QString, cifre);
+        QFETCH(QString, atteso);
+        AmbienteTest env;
+        Procedura w;
+        if (prove) w.vaiAlleProve();
+        QWidget *passo = prove ? static_cast<QWidget *>(&w.p3) : &w.p1;
+        auto *c = passo->findChild<QLineEdit *>(casella);
+        c->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return c->hasFocus(); }));
+        c->setText(rifiutato);
+        if (aggiungi) {
+            w.p3.txtNom->setText("Prova");
+            w.p3.cmdAgg->click();
+            QCOMPARE(w.p3.lstProve->topLevelItemCount(), 0);
+        } else {
+            QTest::keyClick(c, Qt::Key_Tab);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return c->hasFocus(); }));
+        QTest::keyClicks(c, cifre);
+        QCOMPARE(c->text(), atteso);
+    }
+
     void gruppi()
     {
         AmbienteTest env;
@@ -302,6 +347,74 @@ private slots:
         QTest::keyClick(w.p2.txtDaAnn, Qt::Key_Tab);
         QVERIFY(QTest::qWaitFor([&] { return w.p2.txtAAnn->hasFocus(); }));
         QCOMPARE(env.messaggi.boxes.size(), 1);
+    }
+
+    // Aggiungi and Modifica check the year range themselves: the box may never have had the
+    // focus, or the click that left it met the message. A refused year is never listed, and
+    // the click that the message interrupted leaves no button drawn down.
+    void annoFuoriIntervalloAlPulsante_data()
+    {
+        QTest::addColumn<bool>("modifica");
+        QTest::addColumn<QString>("da");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("casella"); // the box that gets the focus back
+        QTest::newRow("Aggiungi, first year 1849") << false << "1849" << "1900" << "txtDaAnn";
+        QTest::newRow("Aggiungi, last year 2001") << false << "1990" << "2001" << "txtAAnn";
+        QTest::newRow("Modifica, first year 1849") << true << "1849" << "1900" << "txtDaAnn";
+    }
+    void annoFuoriIntervalloAlPulsante()
+    {
+        QFETCH(bool, modifica);
+        QFETCH(QString, da);
+        QFETCH(QString, a);
+        QFETCH(QString, casella);
+        AmbienteTest env;
+        Procedura w;
+        w.vaiAiGruppi();
+        if (modifica) {
+            w.gruppo("Anni 30", "1", "1930", "1940");
+            w.p2.lstRag->setCurrentItem(w.p2.lstRag->topLevelItem(0));
+            emit w.p2.lstRag->itemDoubleClicked(w.p2.lstRag->topLevelItem(0), 0);
+        }
+        const QStringList elencati = colonna(w.p2.lstRag, 2);
+        QPushButton *pulsante = modifica ? w.p2.cmdMod : w.p2.cmdAgg;
+        auto *box = w.p2.findChild<QLineEdit *>(casella);
+
+        // Nothing had the focus: the button's own check refuses.
+        w.p2.txtNom->setText("Fuori");
+        w.p2.txtFat->setText("1");
+        w.p2.txtDaAnn->setText(da);
+        w.p2.txtAAnn->setText(a);
+        pulsante->click();
+        QCOMPARE(colonna(w.p2.lstRag, 2), elencati);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Dato Errato");
+        QCOMPARE(env.messaggi.ultimo().testo, "Controllare l'Anno Inserito");
+        QVERIFY(box->hasFocus());
+
+        // The click leaves the box with its year: the message box, a real modal one here, comes
+        // while the button is being pressed, and the release goes to it, never to the button.
+        BackendMessaggi *registro = BackendMessaggiCorrente();
+        BackendMessaggiWidgets finestre;
+        ImpostaBackendMessaggi(&finestre);
+        QString detto;
+        QTimer chiusura;
+        QObject::connect(&chiusura, &QTimer::timeout, [&] {
+            if (auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                detto = m->text();
+                m->accept();
+            }
+        });
+        chiusura.start(10);
+        QTest::mousePress(pulsante, Qt::LeftButton);
+        ImpostaBackendMessaggi(registro);
+        QCOMPARE(detto, "Controllare l'Anno Inserito");
+        QVERIFY(QTest::qWaitFor([&] { return box->hasFocus(); }));
+        QVERIFY(!pulsante->isDown());
+        QCOMPARE(box->selectedText(), box->text());
+        // A late release on the button clicks nothing.
+        QTest::mouseRelease(pulsante, Qt::LeftButton);
+        QCOMPARE(colonna(w.p2.lstRag, 2), elencati);
     }
 
     void squadre()

@@ -407,6 +407,25 @@ private slots:
         QCOMPARE(Rilevamenti(eq), (QStringList{"10:00:00:00|10:02:30:50", "|"}));
         QCOMPARE(f.foglio()->risultati().righe[0].netto, QStringLiteral("00:02:30:50"));
     }
+
+    // The window opens with the typing in the first start time: digits typed with nothing
+    // clicked are stored.
+    void correzioneDigitataSubito()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        fixture::prova(idMan, {{"Tip", "PA"}, {"Tem", "00:02:30"}});
+        const qint32 eq = fixture::equipaggio(idMan, {{"Num", 8}});
+        frmCorrezioneOffLine f;
+        f.impostaEquipaggio(eq);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        for (char c : QByteArrayLiteral("10000000")) QTest::keyClick(f.windowHandle(), c);
+        QTest::keyClick(f.windowHandle(), Qt::Key_Return);
+        QCOMPARE(Rilevamenti(eq), QStringList{"10:00:00:00|"});
+    }
 };
 
 TARVO_TEST_MAIN(TestFinestreOffline)

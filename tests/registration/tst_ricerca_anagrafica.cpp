@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+// How a first letter is typed: without Shift, or with it and which of the two keys goes up first.
+enum Shift { SenzaShift, LetteraPrima, ShiftPrima };
+
 class TestRicercaAnagrafica : public QObject {
     Q_OBJECT
 private slots:
@@ -44,6 +47,51 @@ private slots:
             QTest::keyClicks(&txtCit, digitato);
             QCOMPARE(txtCit.text(), QString(digitato));
         }
+    }
+
+    // A capital typed with Shift, or a modifier key pressed alone, leaves the offered completion
+    // as it stands, so typing on replaces it: a name never ends up glued to another.
+    void maiuscoleEModificatori_data()
+    {
+        QTest::addColumn<QString>("memorizzato");
+        QTest::addColumn<QString>("parola");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("modificatore"); // pressed alone after the first letter; 0: none
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("name, letter released first") << "PAOLO" << "Pietro" << int(LetteraPrima) << 0 << "Pietro";
+        QTest::newRow("name, Shift released first") << "PAOLO" << "Pietro" << int(ShiftPrima) << 0 << "Pietro";
+        QTest::newRow("make, letter released first") << "FIAT" << "Fiat" << int(LetteraPrima) << 0 << "FIAT";
+        QTest::newRow("make, Shift released first") << "FIAT" << "Fiat" << int(ShiftPrima) << 0 << "FIAT";
+        for (auto [nome, tasto] : {std::pair{"Caps Lock", Qt::Key_CapsLock}, {"Ctrl", Qt::Key_Control},
+                                   {"Alt", Qt::Key_Alt}, {"AltGr", Qt::Key_AltGr}, {"Meta", Qt::Key_Meta},
+                                   {"Shift", Qt::Key_Shift}})
+            QTest::newRow(nome) << "PAOLO" << "pietro" << int(SenzaShift) << int(tasto) << "Pietro";
+    }
+    void maiuscoleEModificatori()
+    {
+        QFETCH(QString, memorizzato);
+        QFETCH(QString, parola);
+        QFETCH(int, shift);
+        QFETCH(int, modificatore);
+        QFETCH(QString, atteso);
+        AmbienteTest env;
+        fixture::equipaggio(fixture::manifestazione(), {{"Nom", memorizzato}});
+        QLineEdit casella;
+        InstallaAutoCompleta(&casella, "Equipaggi", "Nom");
+        const char prima = parola.at(0).toLatin1();
+        if (shift == ShiftPrima) {
+            QTest::keyPress(&casella, Qt::Key_Shift);
+            QTest::keyPress(&casella, prima, Qt::ShiftModifier);
+            QTest::keyRelease(&casella, Qt::Key_Shift);
+            QTest::keyRelease(&casella, prima);
+        } else {
+            QTest::keyClick(&casella, prima, shift == LetteraPrima ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        if (modificatore) QTest::sendKeyEvent(QTest::Click, &casella, Qt::Key(modificatore), QString(), {});
+        QCOMPARE(casella.text(), memorizzato);
+        QCOMPARE(casella.selectedText(), memorizzato.mid(1));
+        QTest::keyClicks(&casella, parola.mid(1));
+        QCOMPARE(casella.text(), atteso);
     }
 
     void elencoEScelta()

@@ -48,6 +48,21 @@ QVariant campo(qint32 idEqu, const char *c)
     return db::valore(QStringLiteral("SELECT [%1] FROM Equipaggi WHERE IDEqu=?").arg(QLatin1String(c)), {idEqu});
 }
 
+// The table open at its opening size and active, so keys go where a user's would.
+struct Finestra {
+    frmIscrizioni f;
+    GrigliaModifica *grIS;
+    ModelloGriglia *m;
+    Finestra() : grIS(f.findChild<GrigliaModifica *>("grIS")), m(grIS->modello())
+    {
+        f.show();
+        QApplication::setActiveWindow(&f);
+        if (!QTest::qWaitForWindowActive(&f)) qWarning("window not active");
+    }
+    QWidget *fuoco() const { return QApplication::focusWidget() ? QApplication::focusWidget() : grIS; }
+    QModelIndex indice(int riga, const QString &campo) const { return m->index(riga, m->colonnaDi(campo)); }
+};
+
 } // namespace
 
 class TestTabellaIscrizioni : public QObject {
@@ -285,6 +300,98 @@ private slots:
                     .isEmpty());
         QVERIFY(!t.modello.data(t.modello.index(0, t.modello.colonnaDi("Tel")), ModelloGriglia::RuoloValoriLiberi)
                      .isValid());
+    }
+
+    // At the size it opens, the table shows rows of text height: a long entry list is read
+    // many crews at a time.
+    void righeDiAltezzaNormale()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        for (int n = 1; n <= 40; ++n) fixture::equipaggio(idMan, {{"Num", n}});
+        ImpostaManifestazioneCorrente(idMan);
+        Finestra w;
+        QVERIFY2(w.grIS->rowHeight(0) <= w.grIS->fontMetrics().height() + 8,
+                 qPrintable(QString::number(w.grIS->rowHeight(0))));
+        QVERIFY(w.grIS->rowAt(w.grIS->viewport()->height() - 1) >= 20);
+    }
+
+    // Crossing the empty bottom row, by the arrows or by the cursor, without typing starts no
+    // crew and says nothing; from a drop-down cell the arrows move between rows and leave the
+    // cell's value alone.
+    void fondoAttraversato_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::newRow("earlier values") << "Cog";
+        QTest::newRow("group list") << "IDGru_FK";
+        QTest::newRow("fixed list") << "Ses";
+        QTest::newRow("number") << "Num";
+        QTest::newRow("date") << "DatNas";
+        QTest::newRow("free text") << "Tel";
+    }
+    void fondoAttraversato()
+    {
+        QFETCH(QString, campo);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        fixture::prova(idMan);
+        const qint32 g = fixture::raggruppamento(idMan, "Vintage", 1, 1919, 1930);
+        // A surname longer than the column takes (an older import): crossing it must not cut it.
+        QVariantMap valori{{"Cog", QString(60, QLatin1Char('R'))}, {"IDGru_FK", g}, {"Ses", "M"}, {"DatNas", "01/02/1960"}, {"Tel", "0123"}};
+        for (int n : {1, 2}) {
+            valori.insert("Num", n);
+            fixture::equipaggio(idMan, valori);
+        }
+        ImpostaManifestazioneCorrente(idMan);
+        Finestra w;
+        const QVariant prima = w.m->valore(0, campo);
+        w.grIS->setFocus();
+        w.grIS->setCurrentIndex(w.indice(1, campo));
+        w.grIS->setCurrentIndex(w.indice(0, campo));
+        QTRY_VERIFY(w.grIS->viewport()->isAncestorOf(QApplication::focusWidget()));
+        for (auto [tasto, riga] : {std::pair{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_Up, 0}}) {
+            QTest::keyClick(w.fuoco(), tasto);
+            QCOMPARE(w.grIS->currentIndex(), w.indice(riga, campo));
+        }
+        // The cursor alone, as a click would move it.
+        w.grIS->setCurrentIndex(w.indice(2, campo));
+        w.grIS->setCurrentIndex(w.indice(1, campo));
+        QCOMPARE(testi(env.messaggi), QStringList());
+        QCOMPARE(w.m->rowCount(), 3);
+        QVERIFY(!w.m->inSospeso(0) && !w.m->inSospeso(1));
+        QCOMPARE(w.m->valore(0, campo), prima);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?", {idMan}), 2);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 2);
+    }
+
+    // A row deleted in the grid takes the crew and its times: the registration form's question
+    // comes first, and No keeps them.
+    void eliminazioneChiede()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        fixture::prova(idMan);
+        const qint32 id = fixture::equipaggio(idMan, {{"Num", 1}});
+        fixture::equipaggio(idMan, {{"Num", 2}});
+        ImpostaManifestazioneCorrente(idMan);
+        Finestra w;
+        w.grIS->setFocus();
+        w.grIS->selectRow(0);
+        // Every current cell opens its editor; the user leaves it first.
+        if (w.fuoco() != w.grIS) QTest::keyClick(w.fuoco(), Qt::Key_Escape);
+        QCOMPARE(w.fuoco(), w.grIS);
+        QTest::keyClick(w.grIS, Qt::Key_Delete);
+        QCOMPARE(testi(env.messaggi),
+                 QStringList{"Eliminare l'Equipaggio ?|Eliminando l'Equipaggio Verranno Cancellati Anche\n"
+                             "Tutti i Relativi Rilevamenti Registrati.\nConfermare l'Eliminazione ?"});
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Domanda);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=?", {id}), 1);
+        QCOMPARE(w.m->righeDati(), 2);
+        env.messaggi.rispondi(Risposta::Si);
+        QTest::keyClick(w.grIS, Qt::Key_Delete);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDEqu=?", {id}), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=?", {id}), 0);
+        QCOMPARE(w.m->righeDati(), 1);
     }
 
     // End to end: a row is written when the grid's cursor leaves it; the layout survives the

@@ -150,6 +150,18 @@ private slots:
         QCOMPARE(f.risultato(0, 2), "300");
     }
 
+    // The window opens with the typing in the time grid: the first digits typed, with nothing
+    // clicked, are the first crew's start time.
+    void fuocoAllApertura()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
+        for (char c : QByteArrayLiteral("10000000")) QTest::keyClick(f.w.windowHandle(), c);
+        QTest::keyClick(f.w.windowHandle(), Qt::Key_Return);
+        QCOMPARE(tempo(s.equipaggi[0], s.t1, "TPar"), "10:00:00:00");
+    }
+
     void tastiPiuMeno()
     {
         AmbienteTest env;
