@@ -6,6 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BUILD_TESTS=OFF
 export TARVO_DIR="${TARVO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Tarvo}"
+if [ -e build/bin/tarvodb.mdb ] && [ ! -e "$TARVO_DIR/tarvodb.mdb" ]; then
+    # Left by an earlier run that kept the data beside the program: say where they are, move
+    # nothing behind the user's back.
+    echo "Events found in build/bin/tarvodb.mdb, outside the data folder $TARVO_DIR." >&2
+    echo "To keep them, close Tarvo and move them there:" >&2
+    echo "  mkdir -p \"$TARVO_DIR\" && mv build/bin/tarvodb.mdb \"$TARVO_DIR\"/" >&2
+    [ ! -d build/bin/Backup ] || echo "  mv build/bin/Backup \"$TARVO_DIR\"/" >&2
+fi
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
     echo "Tarvo is built (build/bin/tarvo) but needs a graphical session to start: neither" \
          "DISPLAY nor WAYLAND_DISPLAY is set." >&2
