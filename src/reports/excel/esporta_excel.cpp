@@ -49,6 +49,9 @@ bool apriConDesktop(const QString &percorso)
     QObject::connect(apertura, &QProcess::finished, apertura,
                      [apertura, percorso](int codice, QProcess::ExitStatus stato) {
                          apertura->deleteLater();
+                         // An opener still running when the program ends is stopped with it:
+                         // no box then.
+                         if (QCoreApplication::closingDown()) return;
                          if (stato != QProcess::NormalExit || codice != 0) avvisaNonAperto(percorso);
                      });
     apertura->start(QStringLiteral("xdg-open"), {percorso});
