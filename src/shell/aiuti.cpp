@@ -152,7 +152,7 @@ void ApriConShell(QWidget *, const QString &percorso)
 
 void ApriGuida()
 {
-    const QString file = QDir(PercorsoDati).filePath(QStringLiteral("tarvo help.hlp"));
+    const QString file = QDir(PercorsoProgramma()).filePath(QStringLiteral("tarvo help.hlp"));
     if (!QFileInfo::exists(file)) {
         Messaggio(Icona::Esclamazione, QStringLiteral("Guida Non Disponibile"),
                   QStringLiteral("Il File della Guida Non è Stato Trovato:\n")

@@ -40,9 +40,11 @@ bool ControllaAggiornamento(QWidget *)
                      + TestoVersione(server)
                      + QStringLiteral("\r\nSi Desidera Scaricare ed Installare la Nuova Versione ?")))
         return false;
-    // The program ends only once the updater runs: if it cannot start, nothing is lost.
-    const QString aggiornatore = QDir(PercorsoDati).filePath(NomeFileAggiornatore());
-    if (!QProcess::startDetached(aggiornatore, {}, PercorsoDati)) {
+    // The program ends only once the updater runs: if it cannot start, nothing is lost. It lives
+    // beside the program, which it replaces, wherever the data are.
+    const QString programma = PercorsoProgramma();
+    const QString aggiornatore = QDir(programma).filePath(NomeFileAggiornatore());
+    if (!QProcess::startDetached(aggiornatore, {}, programma)) {
         Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Effettuare l'Aggiornamento"),
                   QStringLiteral("Impossibile Avviare ") + QDir::toNativeSeparators(aggiornatore));
         return false;

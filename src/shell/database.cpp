@@ -18,6 +18,12 @@ const QString nomeConnShape = QStringLiteral("ConnShape");
 
 void chiudi(const QString &nome);
 
+QString &programmaScelto()
+{
+    static QString c;
+    return c;
+}
+
 [[noreturn]] void abbandona(QSqlDatabase &conn, const QString &nome, const QSqlError &e)
 {
     conn = QSqlDatabase();
@@ -56,10 +62,23 @@ void chiudi(const QString &nome)
 
 } // namespace
 
+QString PercorsoProgramma()
+{
+    return programmaScelto().isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath())
+                                       : programmaScelto();
+}
+
+void ImpostaPercorsoProgramma(const QString &cartella)
+{
+    programmaScelto() = cartella.isEmpty() ? QString() : QDir::cleanPath(cartella);
+}
+
 void ImpostaPercorsoDati()
 {
     const QString dir = qEnvironmentVariable("TARVO_DIR");
-    PercorsoDati = QDir::cleanPath(dir.isEmpty() ? QCoreApplication::applicationDirPath() : dir);
+    // Absolute, so that the updater and the program it restarts (in the program folder, with
+    // TARVO_DIR inherited) find the same folder.
+    PercorsoDati = dir.isEmpty() ? PercorsoProgramma() : QDir::cleanPath(QDir(dir).absolutePath());
 }
 
 QString FileDatabase() { return QDir(PercorsoDati).filePath(QLatin1String(NomeFileDatabase)); }

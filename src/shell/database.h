@@ -1,12 +1,12 @@
 #pragma once
-// The event database file and the program-wide state that lives for the whole run: the program
+// The event database file and the program-wide state that lives for the whole run: the data
 // folder, the two named connections and the current event. These are the program's only globals.
 
 #include <QSqlDatabase>
 #include <QString>
 
-// The program folder: the executable's folder, or the folder named by TARVO_DIR. It holds the
-// database, its backups, the update folder, the grid layouts and the help file.
+// The data folder: the folder named by TARVO_DIR, else the program folder. It holds the database,
+// its backups, the import's working copy, the grid layouts and the SMS log.
 extern QString PercorsoDati;
 // The current event (IDMan of Manifestazioni), 0 = none. Change it through
 // ImpostaManifestazioneCorrente so the settings store follows.
@@ -16,8 +16,13 @@ extern qint32 IDEquRicerca;
 
 inline constexpr const char *NomeFileDatabase = "tarvodb.mdb";
 
-// Sets PercorsoDati from TARVO_DIR or the executable's folder.
+// Sets PercorsoDati from TARVO_DIR or the program folder.
 void ImpostaPercorsoDati();
+// The program folder: the folder of the executable, whatever TARVO_DIR says. It holds tarvo,
+// TarvoUpdater, the update folder and the help file; updates are installed there.
+QString PercorsoProgramma();
+// Tests name a program folder of their own; an empty text restores the executable's folder.
+void ImpostaPercorsoProgramma(const QString &cartella);
 // PercorsoDati joined with "tarvodb.mdb".
 QString FileDatabase();
 

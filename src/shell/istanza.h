@@ -1,20 +1,26 @@
 #pragma once
-// One running copy per program folder. The lock is a file in the program folder holding the
-// owner's process id: a copy that crashed leaves the file behind, but its process is gone, so the
-// next start takes the lock over instead of being refused for ever.
+// One running copy per data folder. The lock is a file in the data folder ("tarvo.lock") that the
+// running copy keeps open and locked for the whole run. A lock file that no running program holds
+// is taken over: the owner crashed, the power went (the file may even be empty), or the folder
+// was written on another computer.
 
 #include <QLockFile>
 #include <QString>
+#include <memory>
 
 class IstanzaUnica {
 public:
-    // Takes the lock of the folder PercorsoDati names; false when another running copy holds it.
+    // Takes the lock of the folder PercorsoDati names. False when another running copy holds it
+    // (errore() is then empty) or when the folder cannot take the lock file (errore() names the
+    // folder and the reason).
     bool acquisisci();
     bool acquisita() const { return lock_ && lock_->isLocked(); }
+    QString errore() const { return errore_; }
 
 private:
     std::unique_ptr<QLockFile> lock_;
+    QString errore_;
 };
 
-// "tarvo.lock" in the program folder.
+// "tarvo.lock" in the data folder.
 QString FileBloccoIstanza();

@@ -2,32 +2,44 @@
 
 #include "platform/messaggi.h"
 #include "platform/messaggi_widgets.h"
+#include "shell/avvio.h"
 #include "shell/database.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/istanza.h"
+#include "shell/lingua.h"
 
 #include <QApplication>
-#include <QLocale>
+#include <QFile>
 
 void PreparaApplicazione()
 {
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setOrganizationName(QStringLiteral("Tarvo"));
-    // Numbers shown and typed follow the Italian convention whatever the machine's locale.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    ImpostaLinguaItaliana();
     static BackendMessaggiWidgets messaggi;
     ImpostaBackendMessaggi(&messaggi);
 }
 
 int AvviaTarvo()
 {
+    const QString titolo = QStringLiteral("Impossibile Avviare Tarvo");
     ImpostaPercorsoDati();
+    // The updater and the program it restarts inherit the variable but start in the program
+    // folder: a relative path must not name another folder there.
+    if (qEnvironmentVariableIsSet("TARVO_DIR")) qputenv("TARVO_DIR", QFile::encodeName(PercorsoDati));
+    // The lock file lives in the data folder: on a first start the folder comes first.
+    if (const QString errore = PreparaCartellaDati(); !errore.isEmpty()) {
+        Messaggio(Icona::Critico, titolo, errore);
+        return 1;
+    }
     // Before anything touches the database: a second copy must not see it at all.
     IstanzaUnica istanza;
     if (!istanza.acquisisci()) {
-        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Avviare Tarvo"),
-                  QString::fromUtf8("Tarvo è Già In Esecuzione."));
+        if (istanza.errore().isEmpty())
+            Messaggio(Icona::Esclamazione, titolo, QString::fromUtf8("Tarvo è Già In Esecuzione."));
+        else
+            Messaggio(Icona::Critico, titolo, istanza.errore());
         return 1;
     }
     // The run ends when the main window has done its exit work, not when a window closes.

@@ -98,7 +98,7 @@ QStringList CopiaGiornaliera()
 
 QStringList ConsegnaAggiornatore()
 {
-    const QDir programma(PercorsoDati);
+    const QDir programma(PercorsoProgramma());
     const QString cartella = programma.filePath(QStringLiteral("update"));
     const QString nuovo = QDir(cartella).filePath(NomeFileAggiornatore());
     if (QFileInfo::exists(nuovo)) {

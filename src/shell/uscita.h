@@ -1,7 +1,7 @@
 #pragma once
-// The housekeeping of a normal exit, in the program folder: one copy of the database file per
-// day in Backup, and the hand-over of a new updater that the last update left in the folder
-// update. Every file is written under a temporary name and renamed over the old one, so a
+// The housekeeping of a normal exit: one copy of the database file per day in Backup of the data
+// folder, and the hand-over of a new updater that the last update left in the folder update of
+// the program folder. Every file is written under a temporary name and renamed over the old one, so a
 // failing step never leaves a day without its copy or the folder without an updater.
 
 #include <QDate>

@@ -1,21 +1,21 @@
 #include "platform/messaggi_widgets.h"
 #include "shell/database.h"
+#include "shell/lingua.h"
 #include "updater/fmMain.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TarvoUpdater"));
     QApplication::setOrganizationName(QStringLiteral("Tarvo"));
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    ImpostaLinguaItaliana();
     BackendMessaggiWidgets messaggi;
     ImpostaBackendMessaggi(&messaggi);
-    // The program folder is the updater's own (or TARVO_DIR), as for the main program.
-    ImpostaPercorsoDati();
-    fmMain finestra(PercorsoDati);
+    // The update goes where the programs are, the updater's own folder, wherever TARVO_DIR puts
+    // the data.
+    fmMain finestra(PercorsoProgramma());
     finestra.avvia();
     return QApplication::exec();
 }

@@ -9,6 +9,10 @@
 #include "support/costruttore.h"
 #include "support/righe_cronometro.h"
 
+// Declared before the first test data use them.
+Q_DECLARE_METATYPE(std::vector<ProvaElenco>)
+Q_DECLARE_METATYPE(std::vector<bool>)
+
 namespace {
 
 ProvaElenco P(qint32 id, const char *tip, const char *nom, bool conc, const char *tem = "00:01:00")
@@ -400,9 +404,6 @@ private slots:
         QCOMPARE(fixture::conta("SELECT count(*) FROM Prove WHERE Svo=1"), 0);
     }
 };
-
-Q_DECLARE_METATYPE(std::vector<ProvaElenco>)
-Q_DECLARE_METATYPE(std::vector<bool>)
 
 TARVO_TEST_MAIN(TestOfflineLogica)
 #include "tst_offline_logica.moc"

@@ -87,15 +87,21 @@ private slots:
         QVERIFY(!ControllaAggiornamento(nullptr));
         QVERIFY(env.messaggi.ultimo().testo.contains(NomeFileAggiornatore()));
 
-        // Accepted with the updater: it is started in the program folder.
-        QFile script(env.percorso(NomeFileAggiornatore()));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ntouch avviato\n");
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        // Accepted with the updater: it is started from the program folder, in that folder, and
+        // not from the data folder (TARVO_DIR) where a copy of it lies too.
+        for (const QString &cartella : {env.programma(""), env.cartella()}) {
+            QFile script(QDir(cartella).filePath(NomeFileAggiornatore()));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\ntouch \"$(basename \"$0\")-avviato\"\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        QVERIFY(env.programma("") != env.cartella());
         env.messaggi.rispondi(Risposta::Si);
         QVERIFY(ControllaAggiornamento(nullptr));
-        QTRY_VERIFY(QFile::exists(env.percorso("avviato")));
+        const QString avviato = NomeFileAggiornatore() + "-avviato";
+        QTRY_VERIFY(QFile::exists(env.programma(avviato)));
+        QVERIFY(!QFile::exists(env.percorso(avviato)));
     }
 };
 

@@ -106,7 +106,9 @@ private slots:
         ApriGuida();
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);
-        QVERIFY(env.messaggi.ultimo().testo.contains("tarvo help.hlp"));
+        // Looked for beside the program, not in the data folder.
+        QVERIFY(env.messaggi.ultimo().testo.endsWith(
+            QDir::toNativeSeparators(env.programma("tarvo help.hlp"))));
     }
 };
 

@@ -12,9 +12,16 @@
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +35,35 @@ void scrivi(const QString &file, const QByteArray &contenuto)
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(contenuto);
+}
+
+// File access as an ordinary user for as long as it lives, so that a folder's permissions
+// count even when the tests run as root.
+class ComeUtenteComune {
+public:
+    ComeUtenteComune()
+    {
+        if (!root_) return;
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+    ~ComeUtenteComune()
+    {
+        if (!root_) return;
+        setfsuid(0);
+        setfsgid(0);
+    }
+
+private:
+    const bool root_ = geteuid() == 0;
+};
+
+// Ends the start at the start window.
+void esciDallAvvio()
+{
+    QuandoAppare("frmSplash", [](QWidget *splash) {
+        splash->findChild<QPushButton *>("cmdEsci")->click();
+    });
 }
 
 } // namespace
@@ -50,6 +86,138 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().testo, "Tarvo è Già In Esecuzione.");
         QVERIFY(!esiste(env, "tarvodb.mdb"));
         QVERIFY(!Conn().isOpen());
+    }
+
+    // A second program really running on the same data folder is refused; once it is gone (killed,
+    // its lock file left behind) the next start goes ahead.
+    void secondaIstanzaViva()
+    {
+        AmbienteTest env(false);
+        QProcess altra;
+        altra.setProgram(QStringLiteral(TARVO_PROGRAMMA));
+        altra.start();
+        QVERIFY(altra.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(FileBloccoIstanza()).size() > 0, 30000);
+        QCOMPARE(AvviaTarvo(), 1);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().testo, "Tarvo è Già In Esecuzione.");
+        QVERIFY(!esiste(env, "tarvodb.mdb"));
+
+        altra.kill();
+        QVERIFY(altra.waitForFinished());
+        QVERIFY(QFileInfo::exists(FileBloccoIstanza()));
+        esciDallAvvio();
+        QCOMPARE(AvviaTarvo(), 0);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+    }
+
+    // The first start on a data folder that does not exist yet creates it, with every folder
+    // above it, and keeps the database and its backups there.
+    void primoAvvio()
+    {
+        AmbienteTest env(false);
+        const QString cartella = env.percorso("nuova/Tarvo");
+        qputenv("TARVO_DIR", cartella.toLocal8Bit());
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        QuandoAppare("frmSplash", [&](QWidget *splash) {
+            QuandoAppare("frmMain", [&](QWidget *principale) { principale->close(); });
+            splash->findChild<QPushButton *>("cmdOK")->click();
+        });
+        QCOMPARE(AvviaTarvo(), 0);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        QVERIFY(QFileInfo::exists(cartella + "/tarvodb.mdb"));
+        QVERIFY(QFileInfo::exists(cartella + "/Backup/tarvodb-05-03-2010.mdb"));
+        QVERIFY(!QFileInfo::exists(env.programma("tarvodb.mdb")));
+    }
+
+    // A data folder that cannot be written or created: the message names the folder and the
+    // reason, the program ends, and nothing in the folder is touched.
+    void cartellaNonUtilizzabile_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("cartella"); // TARVO_DIR, under the test's folder
+        QTest::addColumn<QString>("testo");    // the first line of the message
+        QTest::newRow("read-only folder") << "sola lettura" << "dati"
+                                          << "Impossibile Scrivere nella Cartella dei Dati:";
+        QTest::newRow("read-only, old lock") << "blocco" << "dati"
+                                             << "Impossibile Scrivere nella Cartella dei Dati:";
+        QTest::newRow("cannot be created") << "sola lettura" << "dati/sotto"
+                                           << "Impossibile Creare la Cartella dei Dati:";
+        QTest::newRow("a file in the way") << "file" << "dati/tarvodb.mdb"
+                                           << "Impossibile Creare la Cartella dei Dati:";
+    }
+    void cartellaNonUtilizzabile()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, cartella);
+        QFETCH(QString, testo);
+        AmbienteTest env(false);
+        const QString dati = env.percorso("dati");
+        scrivi(dati + "/tarvodb.mdb", "archivio");
+        scrivi(dati + "/temp.mdb", "copia di lavoro");
+        if (caso == "blocco") scrivi(dati + "/tarvo.lock", "");
+        const QString percorso = QDir::cleanPath(env.percorso(cartella));
+        qputenv("TARVO_DIR", percorso.toLocal8Bit());
+        QFile::setPermissions(env.cartella(), QFile::permissions(env.cartella()) | QFile::ExeOther);
+        const QFile::Permissions prima = QFile::permissions(dati);
+        if (caso != "file")
+            QFile::setPermissions(dati, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                            | QFile::ExeOther);
+        int esito;
+        {
+            ComeUtenteComune utente;
+            esito = AvviaTarvo();
+        }
+        QFile::setPermissions(dati, prima);
+
+        QCOMPARE(esito, 1);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Avviare Tarvo");
+        const QStringList righe = env.messaggi.ultimo().testo.split('\n');
+        QCOMPARE(righe.size(), 3);
+        QVERIFY2(righe[0] == testo, qPrintable(env.messaggi.ultimo().testo));
+        QCOMPARE(righe[1], QDir::toNativeSeparators(percorso));
+        QVERIFY(!righe[2].isEmpty());
+        QVERIFY(!Conn().isOpen());
+        QCOMPARE(QDir(dati).entryList(QDir::Files),
+                 caso == "blocco" ? QStringList({"tarvo.lock", "tarvodb.mdb", "temp.mdb"})
+                                  : QStringList({"tarvodb.mdb", "temp.mdb"}));
+        QFile archivio(dati + "/tarvodb.mdb");
+        QVERIFY(archivio.open(QIODevice::ReadOnly));
+        QCOMPARE(archivio.readAll(), "archivio");
+    }
+
+    // Qt's own texts in Italian: the standard buttons of every box, input box and file dialog.
+    void testiDiQtInItaliano()
+    {
+        PreparaApplicazione();
+        AmbienteTest env(false);
+        QDialogButtonBox pulsanti(QDialogButtonBox::Ok | QDialogButtonBox::Cancel
+                                  | QDialogButtonBox::Yes | QDialogButtonBox::No
+                                  | QDialogButtonBox::Save);
+        auto testo = [&](QDialogButtonBox::StandardButton b) {
+            return pulsanti.button(b)->text().remove('&');
+        };
+        QCOMPARE(testo(QDialogButtonBox::Ok), "OK");
+        QCOMPARE(testo(QDialogButtonBox::Cancel), "Annulla");
+        QCOMPARE(testo(QDialogButtonBox::Yes), "Sì");
+        QCOMPARE(testo(QDialogButtonBox::No), "No");
+        QCOMPARE(testo(QDialogButtonBox::Save), "Salva");
+
+        QInputDialog richiesta;
+        richiesta.show();
+        QStringList input;
+        for (QPushButton *b : richiesta.findChildren<QPushButton *>()) input << b->text().remove('&');
+        input.sort();
+        QCOMPARE(input, QStringList({"Annulla", "OK"}));
+
+        QFileDialog dialogo(nullptr, "Salva PDF");
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        QStringList etichette;
+        for (QLabel *l : dialogo.findChildren<QLabel *>()) etichette << l->text().remove('&');
+        QVERIFY2(etichette.contains("Nome del file:"), qPrintable(etichette.join('|')));
     }
 
     // The whole run: start window, main window with the current event, close with the exit work.
@@ -177,7 +345,7 @@ private slots:
     {
         AmbienteTest env(false);
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
-        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "nuovo");
+        scrivi(env.programma("update/" + NomeFileAggiornatore()), "nuovo");
         for (int volta = 0; volta < 2; ++volta) {
             frmMain finestra;
             QVERIFY(finestra.carica());
@@ -193,7 +361,7 @@ private slots:
                  QStringList{"tarvodb-05-03-2010.mdb"});
         QVERIFY(env.messaggi.boxes.isEmpty());
 
-        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "più nuovo");
+        scrivi(env.programma("update/" + NomeFileAggiornatore()), "più nuovo");
         QDir(env.percorso("Backup")).removeRecursively();
         scrivi(env.percorso("Backup"), "un file al posto della cartella");
         frmMain finestra;
@@ -202,7 +370,7 @@ private slots:
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione");
         QVERIFY(env.messaggi.ultimo().testo.startsWith("Impossibile Creare la Cartella delle Copie:"));
-        QFile aggiornatore(env.percorso(NomeFileAggiornatore()));
+        QFile aggiornatore(env.programma(NomeFileAggiornatore()));
         QVERIFY(aggiornatore.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(aggiornatore.readAll()), "più nuovo");
     }

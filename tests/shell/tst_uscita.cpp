@@ -75,14 +75,14 @@ private slots:
         const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
         scrivi(copia, "copia del mattino");
         bloccaTemporaneo(copia);
-        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "nuovo");
+        scrivi(env.programma("update/" + NomeFileAggiornatore()), "nuovo");
 
         const QStringList errori = LavoriDiUscita();
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"),
                  qPrintable(errori[0]));
         QCOMPARE(leggi(copia), "copia del mattino");
-        QCOMPARE(leggi(env.percorso(NomeFileAggiornatore())), "nuovo");
+        QCOMPARE(leggi(env.programma(NomeFileAggiornatore())), "nuovo");
     }
 
     void copiaSenzaCartellaPossibile()
@@ -120,25 +120,25 @@ private slots:
         QFETCH(QByteArray, attualeDopo);
         QFETCH(QByteArray, precedenteDopo);
         AmbienteTest env(false);
-        const QString fileNuovo = env.percorso("update/" + NomeFileAggiornatore());
-        const QString fileAttuale = env.percorso(NomeFileAggiornatore());
-        const QString filePrecedente = env.percorso(NomeFileSostituito(NomeFileAggiornatore()));
+        const QString fileNuovo = env.programma("update/" + NomeFileAggiornatore());
+        const QString fileAttuale = env.programma(NomeFileAggiornatore());
+        const QString filePrecedente = env.programma(NomeFileSostituito(NomeFileAggiornatore()));
         if (!nuovo.isEmpty()) {
             scrivi(fileNuovo, nuovo);
             QFile::setPermissions(fileNuovo, QFile::permissions(fileNuovo) | QFile::ExeOwner);
         }
         if (!attuale.isEmpty()) scrivi(fileAttuale, attuale);
         if (!precedente.isEmpty()) scrivi(filePrecedente, precedente);
-        scrivi(env.percorso("update/tarvo.dat"), "estratto");
-        scrivi(env.percorso("update/sotto/resta.dat"), "resta");
+        scrivi(env.programma("update/tarvo.dat"), "estratto");
+        scrivi(env.programma("update/sotto/resta.dat"), "resta");
 
         QCOMPARE(ConsegnaAggiornatore(), QStringList());
         QCOMPARE(leggi(fileAttuale), attualeDopo);
         QCOMPARE(leggi(filePrecedente), precedenteDopo);
         if (!nuovo.isEmpty()) QVERIFY(QFileInfo(fileAttuale).isExecutable());
         // The update folder is emptied of files; its sub-folders stay.
-        QCOMPARE(QDir(env.percorso("update")).entryList(QDir::Files), QStringList());
-        QVERIFY(QFileInfo::exists(env.percorso("update/sotto/resta.dat")));
+        QCOMPARE(QDir(env.programma("update")).entryList(QDir::Files), QStringList());
+        QVERIFY(QFileInfo::exists(env.programma("update/sotto/resta.dat")));
         QVERIFY(!QFileInfo::exists(fileAttuale + ".tmp"));
     }
 
@@ -147,16 +147,16 @@ private slots:
     void consegnaFallitaConservaAggiornatore()
     {
         AmbienteTest env(false);
-        const QString fileAttuale = env.percorso(NomeFileAggiornatore());
-        scrivi(env.percorso("update/" + NomeFileAggiornatore()), "N");
+        const QString fileAttuale = env.programma(NomeFileAggiornatore());
+        scrivi(env.programma("update/" + NomeFileAggiornatore()), "N");
         scrivi(fileAttuale, "A");
-        bloccaTemporaneo(env.percorso(NomeFileSostituito(NomeFileAggiornatore())));
+        bloccaTemporaneo(env.programma(NomeFileSostituito(NomeFileAggiornatore())));
 
         const QStringList errori = ConsegnaAggiornatore();
         QCOMPARE(errori.size(), 1);
         QVERIFY(errori[0].startsWith("Impossibile Installare il Nuovo Programma di Aggiornamento:\n"));
         QCOMPARE(leggi(fileAttuale), "A");
-        QCOMPARE(leggi(env.percorso("update/" + NomeFileAggiornatore())), "N");
+        QCOMPARE(leggi(env.programma("update/" + NomeFileAggiornatore())), "N");
     }
 
     void istanzaUnica()
@@ -179,20 +179,42 @@ private slots:
         QVERIFY(dopo.acquisisci());
     }
 
-    // A run that crashed leaves its lock file behind; its process is gone, so it does not count.
-    void bloccoDiUnAvvioCaduto()
+    // A lock file that no running program holds is taken over: a run that crashed (its process
+    // is gone), a power cut (the file left empty or half written), a folder last used on another
+    // computer.
+    void bloccoAbbandonato_data()
     {
+        QTest::addColumn<QByteArray>("contenuto"); // %pid: a process that has ended
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("crashed run") << "%pid\ntarvo\n" + host + "\n";
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("half written") << QByteArray("12");
+        QTest::newRow("not a lock") << QByteArray("\0\0\0\0", 4);
+        QTest::newRow("another computer") << QByteArray("4242\ntarvo\naltro-computer\n");
+        QTest::newRow("another computer, same name")
+            << "1\ntarvo\n" + host + "\n00000000000000000000000000000000\nboot\n";
+    }
+    void bloccoAbbandonato()
+    {
+        QFETCH(QByteArray, contenuto);
         AmbienteTest env(false);
-        QProcess morto;
-        morto.start("sleep", {"30"});
-        QVERIFY(morto.waitForStarted());
-        const qint64 pid = morto.processId();
-        morto.kill();
-        QVERIFY(morto.waitForFinished());
-        scrivi(FileBloccoIstanza(), QByteArray::number(pid) + "\ntarvo\n"
-                                        + QSysInfo::machineHostName().toUtf8() + "\n");
+        if (contenuto.contains("%pid")) {
+            QProcess morto;
+            morto.start("sleep", {"30"});
+            QVERIFY(morto.waitForStarted());
+            const qint64 pid = morto.processId();
+            morto.kill();
+            QVERIFY(morto.waitForFinished());
+            contenuto.replace("%pid", QByteArray::number(pid));
+        }
+        scrivi(FileBloccoIstanza(), contenuto);
         IstanzaUnica nuova;
         QVERIFY(nuova.acquisisci());
+        QVERIFY(nuova.errore().isEmpty());
+        // The lock is ours now: a second copy is refused.
+        IstanzaUnica seconda;
+        QVERIFY(!seconda.acquisisci());
+        QVERIFY(seconda.errore().isEmpty());
     }
 };
 

@@ -16,8 +16,9 @@ void PreparaProcessoTest()
 
 AmbienteTest::AmbienteTest(bool apri)
 {
-    if (!dir_.isValid()) qFatal("no temporary folder");
+    if (!dir_.isValid() || !programma_.isValid()) qFatal("no temporary folder");
     qputenv("TARVO_DIR", dir_.path().toLocal8Bit());
+    ImpostaPercorsoProgramma(programma_.path());
     ImpostaPercorsoDati();
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarvo"),
               QStringLiteral("Tarvo"))
@@ -36,6 +37,7 @@ AmbienteTest::~AmbienteTest()
     ImpostaOrologio(QDateTime());
     IDManCorrente = 0;
     qunsetenv("TARVO_DIR");
+    ImpostaPercorsoProgramma(QString());
 }
 
 void AmbienteTest::apriDatabase()

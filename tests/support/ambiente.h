@@ -1,7 +1,9 @@
 #pragma once
-// Every test function runs in an AmbienteTest: its own temporary program folder (TARVO_DIR),
-// an emptied settings store, a message recorder, the real clock, no current event. With
-// apriDatabase() the folder gets a current database, as a start of the program would leave it.
+// Every test function runs in an AmbienteTest: its own temporary data folder (TARVO_DIR) and,
+// apart from it, its own program folder (where the updater and the update folder are looked
+// for), an emptied settings store, a message recorder, the real clock, no current event. With
+// apriDatabase() the data folder gets a current database, as a start of the program would leave
+// it.
 
 #include "support/registro_messaggi.h"
 
@@ -19,6 +21,7 @@ public:
 
     QString cartella() const { return dir_.path(); }
     QString percorso(const QString &nome) const { return dir_.filePath(nome); }
+    QString programma(const QString &nome) const { return programma_.filePath(nome); }
     void apriDatabase();
     void chiudiDatabase();
 
@@ -26,6 +29,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QTemporaryDir programma_;
 };
 
 // Called once per test program before any settings are touched: QSettings caches where the

@@ -29,7 +29,10 @@ std::optional<QString> RegistroMessaggi::chiedi(const RichiestaInput &richiesta)
 {
     richieste << richiesta;
     if (input_.empty()) return std::nullopt;
-    auto v = input_.front();
+    // Taken apart: copying the optional whole trips a false uninitialised warning of g++ 12.
+    const bool annullato = !input_.front().has_value();
+    const QString testo = input_.front().value_or(QString());
     input_.pop_front();
-    return v;
+    if (annullato) return std::nullopt;
+    return testo;
 }

@@ -9,6 +9,7 @@
 #include "timing/penalita_foglio.h"
 
 Q_DECLARE_METATYPE(std::vector<CopiaConcatenata>)
+Q_DECLARE_METATYPE(RigaFoglio)
 
 namespace {
 
@@ -310,8 +311,6 @@ private slots:
                      PenalitaProva(1, s.prove[size_t(i)], false));
     }
 };
-
-Q_DECLARE_METATYPE(RigaFoglio)
 
 TARVO_TEST_MAIN(TestFoglioTempi)
 #include "tst_foglio_tempi.moc"

@@ -7,13 +7,11 @@
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QTemporaryDir>
-#include <QUrl>
+#include <QProcess>
+#include <QStandardPaths>
 
 using namespace excel;
 
@@ -34,9 +32,32 @@ QString &cartellaScelta()
     return c;
 }
 
+void avvisaNonAperto(const QString &percorso)
+{
+    Messaggio(Icona::Esclamazione, titoloErrore,
+              QStringLiteral("Nessun Programma Disponibile per Aprire il File ")
+                  + QDir::toNativeSeparators(percorso));
+}
+
+// xdg-open hands the file to the desktop's program for its type. Where it finds none it ends
+// with an error (3 for "no program"), often after the export has already returned; and where it
+// starts the program itself it stays until that program ends. So the run is not waited for: its
+// failure, whenever it comes, is told with the file's path.
 bool apriConDesktop(const QString &percorso)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+    auto *apertura = new QProcess(QCoreApplication::instance());
+    QObject::connect(apertura, &QProcess::finished, apertura,
+                     [apertura, percorso](int codice, QProcess::ExitStatus stato) {
+                         apertura->deleteLater();
+                         // An opener still running when the program ends is stopped with it:
+                         // no box then.
+                         if (QCoreApplication::closingDown()) return;
+                         if (stato != QProcess::NormalExit || codice != 0) avvisaNonAperto(percorso);
+                     });
+    apertura->start(QStringLiteral("xdg-open"), {percorso});
+    if (apertura->waitForStarted()) return true;
+    delete apertura;
+    return false;
 }
 
 bool manifestazioneAttiva()
@@ -86,16 +107,11 @@ void scriviIntestazione(Foglio &f, const ChiaveExcel &k, const QString &titolo)
 QString cartellaEsportazioni()
 {
     if (!cartellaScelta().isEmpty()) return cartellaScelta();
-    static QString predefinita;
-    if (predefinita.isEmpty()) {
-        QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("Tarvo-XXXXXX")));
-        if (!dir.isValid())
-            throw ErroreScrittura(QStringLiteral("Impossibile Creare una Cartella Temporanea : ")
-                                  + dir.errorString());
-        dir.setAutoRemove(false);
-        predefinita = dir.path();
-    }
-    return predefinita;
+    const QString cartella = CartellaEsportazioniPredefinita();
+    if (!QDir().mkpath(cartella))
+        throw ErroreScrittura(QStringLiteral("Impossibile Creare la Cartella ")
+                              + QDir::toNativeSeparators(cartella));
+    return cartella;
 }
 
 // Named after the key and numbered like a new workbook: Classifica1.xlsx, Classifica2.xlsx...
@@ -113,6 +129,12 @@ QString nuovoFile(const QString &chiave)
 void ImpostaApritoreFile(ApritoreFile a) { apritore() = std::move(a); }
 
 void ImpostaCartellaEsportazioni(const QString &cartella) { cartellaScelta() = cartella; }
+
+QString CartellaEsportazioniPredefinita()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Tarvo"));
+}
 
 std::optional<Foglio> CompilaFoglioExcel(const QString &chiave, const QString &titolo,
                                          const QString &extra)
@@ -176,8 +198,5 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
     }
     clessidra.rilascia();
     const bool aperto = apritore() ? apritore()(file) : apriConDesktop(file);
-    if (!aperto)
-        Messaggio(Icona::Esclamazione, titoloErrore,
-                  QStringLiteral("Nessun Programma Disponibile per Aprire il File ")
-                      + QDir::toNativeSeparators(file));
+    if (!aperto) avvisaNonAperto(file);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The spreadsheet export: one report key, read from the event database, written as a new
-// workbook in a temporary folder and opened with the desktop's spreadsheet program. The user
-// saves, prints or discards it there; the program keeps nothing of it.
+// workbook in the folder Tarvo of the user's documents and opened with the desktop's spreadsheet
+// program. The user saves, prints or changes it there; it stays where it was written.
 
 #include "reports/excel/foglio_excel.h"
 
@@ -23,12 +23,16 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
 std::optional<excel::Foglio> CompilaFoglioExcel(const QString &chiave, const QString &titolo,
                                                 const QString &extra);
 
-// Opens a finished workbook; false when no program could open it. The default asks the
-// desktop (QDesktopServices); tests put a recorder here. An empty function restores the default.
+// Opens a finished workbook; false when no program could open it, and the user is then told
+// where the file is. The default runs xdg-open, which may fail after the export has returned: that
+// failure is told then, with the same message. Tests put a recorder here. An empty function
+// restores the default.
 using ApritoreFile = std::function<bool(const QString &percorso)>;
 void ImpostaApritoreFile(ApritoreFile apritore);
 
-// The folder that receives the workbooks: by default one new temporary folder per run of the
-// program, kept after it ends (the spreadsheet program may still have the files open). Tests
-// name their own; an empty text restores the default.
+// The folder that receives the workbooks: by default CartellaEsportazioniPredefinita(), created
+// when missing. Tests name their own; an empty text restores the default.
 void ImpostaCartellaEsportazioni(const QString &cartella);
+// "Tarvo" in the user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents): it survives a
+// reboot and a rebuild, and the user finds the workbooks there.
+QString CartellaEsportazioniPredefinita();

@@ -736,21 +736,60 @@ private slots:
         }
     }
 
-    void cartellaTemporaneaPredefinita()
+    // The workbook goes to Tarvo in the user's documents, and the desktop's opener (xdg-open) is
+    // run on it: when it finds no program (exit code 3) or is missing, the user is told where the
+    // file is.
+    void cartellaEApertura_data()
     {
+        QTest::addColumn<int>("uscita"); // of the fake xdg-open; -1: there is none
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("opened") << 0 << false;
+        QTest::newRow("no program for the type") << 3 << true;
+        QTest::newRow("no xdg-open") << -1 << true;
+    }
+    void cartellaEApertura()
+    {
+        QFETCH(int, uscita);
+        QFETCH(bool, avviso);
         AmbienteTest env;
-        const QByteArray tmpdir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", env.cartella().toLocal8Bit());
         rossi(manifestazioneCorrente());
+        const QDir bin(env.percorso("bin"));
+        QVERIFY(bin.mkpath("."));
+        if (uscita >= 0) {
+            QFile script(bin.filePath("xdg-open"));
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
+                             .arg(env.percorso("aperto.txt"))
+                             .arg(uscita)
+                             .toUtf8());
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH"), home = qgetenv("HOME");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        qputenv("HOME", env.cartella().toLocal8Bit());
+        ImpostaApritoreFile({});
+        EsportaExcel("Lista", "", "");
+        const QString file = env.percorso("Documents/Tarvo/Lista1.xlsx");
+        if (uscita >= 0) QTRY_VERIFY(QFile::exists(env.percorso("aperto.txt")));
+        if (avviso) QTRY_COMPARE(env.messaggi.boxes.size(), 1);
+        QTest::qWait(100); // a late message would come now
+        qputenv("PATH", path);
+        qputenv("HOME", home);
 
-        auto x = esporta(env, "Lista");
-        qputenv("TMPDIR", tmpdir);
-        QVERIFY(x);
-        // A folder of its own under the system's temporary folder, kept for the opened file.
-        const QFileInfo file(aperti.last());
-        QCOMPARE(file.fileName(), "Lista1.xlsx");
-        QCOMPARE(QFileInfo(file.absolutePath()).absolutePath(), QFileInfo(env.cartella()).absoluteFilePath());
-        QVERIFY(QFileInfo(file.absolutePath()).fileName().startsWith("Tarvo-"));
+        QVERIFY(LettoreXlsx(file).valido());
+        if (uscita >= 0) {
+            QFile aperto(env.percorso("aperto.txt"));
+            QVERIFY(aperto.open(QIODevice::ReadOnly));
+            QCOMPARE(aperto.readAll(), file.toUtf8() + "\n");
+        }
+        QCOMPARE(env.messaggi.boxes.size(), avviso ? 1 : 0);
+        if (avviso) {
+            QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Esportare in Excel");
+            QCOMPARE(env.messaggi.ultimo().testo,
+                     "Nessun Programma Disponibile per Aprire il File "
+                         + QDir::toNativeSeparators(file));
+        }
     }
 
     void chiaviSenzaFoglio_data()
