@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -77,6 +78,8 @@ RicezioneOffline::RicezioneOffline(const VarianteRicezione &variante, QWidget *g
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblStatus_->setFont(QFont(QStringLiteral("Arial"), 36, QFont::Bold));
+    // A long status ("Collegamento Stabilito Con TAG CP540") goes onto a second line.
+    lblStatus_->setWordWrap(true);
     lblInfo_ = new QLabel(frmStatus_);
     lblInfo_->setObjectName(QStringLiteral("lblInfo"));
     lblInfo_->setAlignment(Qt::AlignCenter);
@@ -449,20 +452,26 @@ void RicezioneOffline::resizeEvent(QResizeEvent *evento)
     const auto metti = [](QWidget *w, double x, double y, double l, double a) {
         w->setGeometry(px(x), px(y), std::max(0, px(l)), std::max(0, px(a)));
     };
+    // The design widths in twips, widened where the captions need more with the fonts here.
+    const auto serve = [](const QWidget *w) { return w->sizeHint().width() * 15.0; };
+    const double etichette = std::max({2655.0, serve(lblPortaCOM_), lblChrono_ ? serve(lblChrono_) : 0.0});
+    const double allargamento = etichette - 2655;
     metti(lblPro_, 120, 0, W - 240, 255);
     const double topChk = H - 375 - 120;
-    metti(chkNumero_, 120, topChk, 3135, 375);
+    const double larghezzaChk = std::max(3135.0, serve(chkNumero_));
+    metti(chkNumero_, 120, topChk, larghezzaChk, 375);
     const double topPorta = topChk - 300;
-    metti(lblPortaCOM_, variante_.sceltaModello ? 0 : 120, topPorta, 2655, 255);
-    metti(cboPortaCOM_, variante_.sceltaModello ? 2760 : 3000, topPorta - 60,
+    metti(lblPortaCOM_, variante_.sceltaModello ? 0 : 120, topPorta, etichette, 255);
+    metti(cboPortaCOM_, (variante_.sceltaModello ? 2760 : 3000) + allargamento, topPorta - 60,
           variante_.sceltaModello ? 1815 : 1575, 315);
     if (lblChrono_) {
-        metti(lblChrono_, 0, topChk - 800, 2655, 255);
-        metti(cboChrono_, 2760, topChk - 800, 1815, 315);
+        metti(lblChrono_, 0, topChk - 800, etichette, 255);
+        metti(cboChrono_, 2760 + allargamento, topChk - 800, 1815, 315);
     }
     const double altezzaPulsanti = variante_.sceltaModello ? 1215 : 855;
     const double topPulsanti = variante_.sceltaModello ? H - altezzaPulsanti - 120 : topPorta - 60 - 80;
-    const double sinistra = 4680;
+    // The buttons start right of the choices and of the check box below them.
+    const double sinistra = std::max({4680.0, 4680 + allargamento, 120 + larghezzaChk + 120});
     const double B = std::round(W - sinistra - 120);
     double x = sinistra;
     for (auto [b, quota] : {std::pair{cmdIniziaRicezione_, 0.3}, std::pair{cmdArrestaRicezione_, 0.3},

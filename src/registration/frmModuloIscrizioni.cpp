@@ -7,6 +7,7 @@
 #include "registration/equipaggi.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -156,6 +157,7 @@ void frmModuloIscrizioni::costruisci()
     lstEq->setColumnHidden(ColIDEqu, true);
     lstEq->header()->setSectionsClickable(true);
     lstEq->setMinimumWidth(260);
+    ColonneAlContenuto(lstEq);
 
     txtNum = new QLineEdit(this);
     txtNum->setObjectName(QStringLiteral("txtNum"));

@@ -34,6 +34,8 @@ public:
     void done(int esito) override;
 
 protected:
+    // conRicerca false: no search button, so the tree of suspect records never shows.
+    frmTempiManuale(QWidget *genitore, bool conRicerca);
     // For the windows that show the same crew list and sheet with controls of their own.
     QTreeWidget *listaEquipaggi() const { return lstEq_; }
     const std::vector<VoceEquipaggio> &equipaggi() const { return equipaggi_; }
