@@ -184,13 +184,20 @@ void frmModificaManifestazione::costruisci()
          nullptr);
     g->addWidget(chkRagAuto, riga++, 0, 1, 4);
 
-    auto *elenchi = new QHBoxLayout;
+    // The lists stand beside the settings: stacked below them the window was taller than a
+    // laptop's screen and its buttons lay off it.
+    auto *elenchi = new QVBoxLayout;
     elenchi->addWidget(lstRag);
     elenchi->addWidget(lstSqu);
+    elenchi->addWidget(lstProve);
+    auto *impostazioni = new QVBoxLayout;
+    impostazioni->addLayout(g);
+    impostazioni->addStretch();
+    auto *fianco = new QHBoxLayout;
+    fianco->addLayout(impostazioni);
+    fianco->addLayout(elenchi);
     auto *v = new QVBoxLayout(this);
-    v->addLayout(g);
-    v->addLayout(elenchi);
-    v->addWidget(lstProve);
+    v->addLayout(fianco);
     v->addLayout(FilaPulsanti({cmdAnnulla}, cmdSalva));
     v->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -28,6 +28,8 @@ enum ColonnaPre { PreTesto, PreID, PreConc1, PreIDConc1, PreConc2, PreIDConc2 };
 
 // Design positions are twips; the screen has 15 twips to a pixel.
 int px(double twips) { return int(twips / 15.0); }
+// The width a control asks for, in twips.
+double inTwips(const QWidget *w) { return w->sizeHint().width() * 15.0; }
 
 const QColor Giallo(255, 255, 128);
 const QColor Verde(0, 128, 0);
@@ -144,6 +146,11 @@ RicezioneOffline::RicezioneOffline(const VarianteRicezione &variante, QWidget *g
         }
     });
     caricaElenchi();
+    // Narrower than this, the buttons' shares of the width would cut their captions.
+    double pulsanti = inTwips(cmdEsci_) / 0.1;
+    for (const QPushButton *b : {cmdIniziaRicezione_, cmdArrestaRicezione_, cmdSalva_})
+        pulsanti = std::max(pulsanti, inTwips(b) / 0.3);
+    setMinimumWidth(px(inizioPulsanti() + pulsanti + 120) + 1);
     resize(px(11850), px(8430));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -445,6 +452,18 @@ bool RicezioneOffline::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
+double RicezioneOffline::allargamentoEtichette() const
+{
+    // The design widths, widened where the captions need more with the fonts here.
+    return std::max({2655.0, inTwips(lblPortaCOM_), lblChrono_ ? inTwips(lblChrono_) : 0.0}) - 2655;
+}
+
+double RicezioneOffline::inizioPulsanti() const
+{
+    // Right of the choices and of the check box below them.
+    return std::max({4680.0, 4680 + allargamentoEtichette(), 120 + inTwips(chkNumero_) + 120});
+}
+
 void RicezioneOffline::resizeEvent(QResizeEvent *evento)
 {
     QDialog::resizeEvent(evento);
@@ -452,14 +471,11 @@ void RicezioneOffline::resizeEvent(QResizeEvent *evento)
     const auto metti = [](QWidget *w, double x, double y, double l, double a) {
         w->setGeometry(px(x), px(y), std::max(0, px(l)), std::max(0, px(a)));
     };
-    // The design widths in twips, widened where the captions need more with the fonts here.
-    const auto serve = [](const QWidget *w) { return w->sizeHint().width() * 15.0; };
-    const double etichette = std::max({2655.0, serve(lblPortaCOM_), lblChrono_ ? serve(lblChrono_) : 0.0});
-    const double allargamento = etichette - 2655;
+    const double allargamento = allargamentoEtichette();
+    const double etichette = 2655 + allargamento;
     metti(lblPro_, 120, 0, W - 240, 255);
     const double topChk = H - 375 - 120;
-    const double larghezzaChk = std::max(3135.0, serve(chkNumero_));
-    metti(chkNumero_, 120, topChk, larghezzaChk, 375);
+    metti(chkNumero_, 120, topChk, std::max(3135.0, inTwips(chkNumero_)), 375);
     const double topPorta = topChk - 300;
     metti(lblPortaCOM_, variante_.sceltaModello ? 0 : 120, topPorta, etichette, 255);
     metti(cboPortaCOM_, (variante_.sceltaModello ? 2760 : 3000) + allargamento, topPorta - 60,
@@ -470,8 +486,7 @@ void RicezioneOffline::resizeEvent(QResizeEvent *evento)
     }
     const double altezzaPulsanti = variante_.sceltaModello ? 1215 : 855;
     const double topPulsanti = variante_.sceltaModello ? H - altezzaPulsanti - 120 : topPorta - 60 - 80;
-    // The buttons start right of the choices and of the check box below them.
-    const double sinistra = std::max({4680.0, 4680 + allargamento, 120 + larghezzaChk + 120});
+    const double sinistra = inizioPulsanti();
     const double B = std::round(W - sinistra - 120);
     double x = sinistra;
     for (auto [b, quota] : {std::pair{cmdIniziaRicezione_, 0.3}, std::pair{cmdArrestaRicezione_, 0.3},

@@ -26,9 +26,10 @@ void adattaAlContenuto(QAbstractItemView *lista)
     int totale = 0;
     for (int c = 0; c < h->count(); ++c) {
         if (h->isSectionHidden(c)) continue;
-        if (auto *t = qobject_cast<QTreeView *>(lista)) t->resizeColumnToContents(c);
-        else static_cast<QTableView *>(lista)->resizeColumnToContents(c);
-        totale += h->sectionSize(c);
+        // What the column needs, not its size: a stretched last column is as wide as the list.
+        const int serve = std::max(lista->sizeHintForColumn(c), h->isHidden() ? 0 : h->sectionSizeHint(c));
+        h->resizeSection(c, serve);
+        totale += serve;
     }
     if (auto *t = qobject_cast<QTableView *>(lista); t && t->verticalHeader()->isVisible())
         totale += t->verticalHeader()->sizeHint().width();

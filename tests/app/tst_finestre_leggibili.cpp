@@ -13,7 +13,9 @@
 #include "../exchange/archivi_prova.h"
 #include "offline/frmCorrezioneOffLine.h"
 #include "offline/frmErroriTempiOffLine.h"
+#include "offline/frmRicezioneOFFLINE.h"
 #include "offline/frmRicezioneProvediMedia.h"
+#include "platform/messaggi_widgets.h"
 #include "platform/orologio.h"
 #include "registration/frmImportazioneIscrizioniExcel.h"
 #include "shell/finestre.h"
@@ -35,6 +37,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -264,6 +268,13 @@ struct Verifica {
 
     void controlla()
     {
+        // What lies off the screen is not seen either.
+        const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+        if (!schermo.contains(finestra->frameGeometry()))
+            taglio(finestra, finestra->windowTitle(),
+                   QStringLiteral("finestra %1x%2 in %3,%4 oltre lo schermo")
+                       .arg(finestra->frameGeometry().width()).arg(finestra->frameGeometry().height())
+                       .arg(finestra->frameGeometry().x()).arg(finestra->frameGeometry().y()));
         for (const QWidget *w : finestra->findChildren<QWidget *>()) {
             if (!w->isVisibleTo(finestra)) continue;
             if (auto *l = qobject_cast<const QLabel *>(w)) etichetta(l);
@@ -371,6 +382,12 @@ private:
                       f.exec();
                   }});
         a.append({"frmRicezioneProvediMedia", semplice<frmRicezioneProvediMedia>()});
+        // Restored from maximised, at the size it was designed for.
+        a.append({"frmRicezioneOFFLINE non ingrandita", [](QWidget *g) {
+                      frmRicezioneOFFLINE f(g);
+                      f.setWindowState(Qt::WindowNoState);
+                      f.exec();
+                  }});
         a.append({"frmRicezioneONLINE", [](QWidget *g) {
                       frmRicezioneONLINE f(g);
                       f.impostaCatena(CatenePA().front());
@@ -465,6 +482,32 @@ private slots:
         guarda.stop();
         QVERIFY(!viste.isEmpty());
         QVERIFY2(tagli.isEmpty(), qPrintable(QLatin1Char('\n') + tagli.join(QLatin1Char('\n'))));
+    }
+
+    // A question as the program shows it: its closing "?" never stands alone on a line.
+    void domandaSenzaPuntoIsolato()
+    {
+        BackendMessaggiWidgets schermo;
+        ImpostaBackendMessaggi(&schermo);
+        QStringList righe;
+        QTimer::singleShot(50, this, [&] {
+            auto *mb = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!mb) return;
+            const auto *l = mb->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QTextLayout layout(l->text(), l->font());
+            layout.beginLayout();
+            for (QTextLine r = layout.createLine(); r.isValid(); r = layout.createLine()) {
+                r.setLineWidth(l->contentsRect().width());
+                righe << l->text().mid(r.textStart(), r.textLength()).trimmed();
+            }
+            layout.endLayout();
+            mb->reject();
+        });
+        Domanda(QStringLiteral("Uscire dall'Inserimento ?"),
+                QStringLiteral("La Manifestazione NON E' Stata Salvata Si Desidera Uscire Comunque ? "));
+        ImpostaBackendMessaggi(&env_->messaggi);
+        QVERIFY(!righe.isEmpty());
+        for (const QString &r : righe) QVERIFY2(r != QLatin1String("?"), qPrintable(righe.join('|')));
     }
 
     void finestraPrincipale()
