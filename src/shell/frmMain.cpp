@@ -121,6 +121,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     orologio->start(1000);
 
     comandi = CostruisciMenu(menuBar());
+    // Wide enough for every menu title, none hidden behind the overflow arrow.
+    resize(std::max(width(), menuBar()->sizeHint().width()), height());
     for (QAction *a : comandi) {
         const int indice = a->data().toInt();
         connect(a, &QAction::triggered, this, [this, indice] { esegui(VociMenu()[indice]); });

@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTextLayout>
 #include <QPushButton>
@@ -518,6 +519,10 @@ private slots:
         Verifica v{&principale, {}};
         v.controlla();
         QVERIFY2(v.tagli.isEmpty(), qPrintable(QLatin1Char('\n') + v.tagli.join(QLatin1Char('\n'))));
+        // Every menu title shows in the bar.
+        const QMenuBar *barra = principale.menuBar();
+        for (QAction *a : barra->actions())
+            QVERIFY2(barra->rect().contains(barra->actionGeometry(a)), qPrintable(a->text()));
     }
 };
 
@@ -531,7 +536,10 @@ int main(int argc, char *argv[])
     schermo.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
                      "logicalDpiX": 96, "logicalDpiY": 96}]})");
     schermo.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + schermo.fileName().toLocal8Bit());
+    // On a real display (an Xvfb of that size, to look at the windows) it is left as it is.
+    const QByteArray piattaforma = qgetenv("QT_QPA_PLATFORM");
+    if (piattaforma.isEmpty() || piattaforma.startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + schermo.fileName().toLocal8Bit());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     TestFinestreLeggibili test;
