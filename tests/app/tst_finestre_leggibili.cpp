@@ -464,11 +464,18 @@ private slots:
         frmMain principale;
         principale.show();
         QStringList tagli;
-        QSet<QWidget *> viste;
+        QSet<QWidget *> viste, apparse;
         QTimer guarda;
         connect(&guarda, &QTimer::timeout, this, [&] {
             QWidget *w = QApplication::activeModalWidget();
             if (!w) return;
+            // Looked at once it has settled: a tick after it appeared, its layouts done (as the
+            // user sees it, not in the instant a list that has just filled widens it).
+            if (!apparse.contains(w)) {
+                apparse.insert(w);
+                return;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             if (!viste.contains(w)) {
                 viste.insert(w);
                 Verifica v{w, {}};
