@@ -153,6 +153,11 @@ const VoceEquipaggio *frmTempiManuale::equipaggioCorrente() const
 
 void frmTempiManuale::aggiungiFascia(QWidget *fascia) { destra_->insertWidget(0, fascia); }
 
+void frmTempiManuale::didascaliaRicerca(const QString &testo)
+{
+    if (cmdTempiMancanti_) cmdTempiMancanti_->setText(testo);
+}
+
 void frmTempiManuale::cmdTempiMancanti_Click()
 {
     try {
@@ -167,7 +172,7 @@ void frmTempiManuale::cmdTempiMancanti_Click()
     }
     if (treeEq_->isVisible()) {
         treeEq_->hide();
-        cmdTempiMancanti_->setText(TestoCerca);
+        didascaliaRicerca(TestoCerca);
         return;
     }
     CercaTempiMancanti();
@@ -195,7 +200,7 @@ void frmTempiManuale::CercaTempiMancanti()
     } catch (const db::Errore &e) {
         // Nothing half-built is shown: the list stays hidden, ready for another search.
         frmRicerca_->hide();
-        cmdTempiMancanti_->setText(TestoCerca);
+        didascaliaRicerca(TestoCerca);
         attesa.rilascia();
         MostraErroreTempi(e);
         return;
@@ -203,7 +208,7 @@ void frmTempiManuale::CercaTempiMancanti()
     frmRicerca_->hide();
 
     if (lista.empty()) {
-        cmdTempiMancanti_->setText(TestoCerca);
+        didascaliaRicerca(TestoCerca);
         attesa.rilascia();
         Messaggio(Icona::Informazione, QStringLiteral("Nessu Tempo Mancante Trovato"),
                   QStringLiteral("Ogni Equipaggio ha Tutti i Rilevamenti e Corretti"));
@@ -218,7 +223,7 @@ void frmTempiManuale::CercaTempiMancanti()
             for (const NodoRicerca &m : p.motivi) nodoPro->addChild(nuovoNodo(m));
         }
     }
-    cmdTempiMancanti_->setText(TestoNascondi);
+    didascaliaRicerca(TestoNascondi);
     treeEq_->show();
     treeEq_->raise();
     ripristinaSelezione(ricordata);

@@ -51,6 +51,8 @@ protected:
 private:
     void scegliEquipaggio(QTreeWidgetItem *voce);
     void cmdTempiMancanti_Click();
+    // The search button's caption, on the windows that have one.
+    void didascaliaRicerca(const QString &testo);
     void treeEq_Click(QTreeWidgetItem *nodo);
     bool selezionaEquipaggio(const QString &idEqu);
     void ripristinaSelezione(const QString &ricordata);
