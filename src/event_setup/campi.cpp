@@ -1,6 +1,7 @@
 #include "event_setup/campi.h"
 
 #include "platform/messaggi.h"
+#include "shell/colonne_elenchi.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -99,6 +101,19 @@ void ConvalidaMaschera(QLineEdit *campo, bool (*valida)(const QString &))
     });
 }
 
+void LarghezzaPerTesto(QLineEdit *campo)
+{
+    QStyleOptionFrame o;
+    o.initFrom(campo);
+    o.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, campo) : 0;
+    const QFontMetrics fm = campo->fontMetrics();
+    const QMargins m = campo->textMargins();
+    // The box keeps 2 pixels free on either side of its text, and one for the cursor.
+    const QSize testo(fm.horizontalAdvance(campo->text()) + 2 * 2 + 1 + m.left() + m.right(),
+                      fm.height());
+    campo->setMinimumWidth(campo->style()->sizeFromContents(QStyle::CT_LineEdit, &o, testo, campo).width());
+}
+
 QTreeWidget *NuovoElenco(QWidget *genitore, const char *nome, const QStringList &colonne)
 {
     auto *elenco = new QTreeWidget(genitore);
@@ -109,6 +124,7 @@ QTreeWidget *NuovoElenco(QWidget *genitore, const char *nome, const QStringList 
     elenco->setSelectionMode(QAbstractItemView::SingleSelection);
     elenco->setHeaderLabels(colonne);
     elenco->setToolTip(QStringLiteral("Doppio Click per Modificare"));
+    ColonneAlContenuto(elenco);
     return elenco;
 }
 

@@ -39,6 +39,9 @@ void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile);
 // The usual rule of masked boxes: empty, or valid; otherwise a beep.
 void ConvalidaMaschera(QLineEdit *campo, bool (*valida)(const QString &));
 
+// A read-only box at least as wide as the text it shows.
+void LarghezzaPerTesto(QLineEdit *campo);
+
 // A list in report view with these column headers, one row per entry, in the order added.
 QTreeWidget *NuovoElenco(QWidget *genitore, const char *nome, const QStringList &colonne);
 void AggiungiRiga(QTreeWidget *elenco, const QStringList &celle);

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,48 @@ QTreeWidget *elenco(QWidget *genitore, const char *nome, const QStringList &colo
     e->viewport()->installEventFilter(genitore);
     return e;
 }
+
+// The five lines that frame the non-ASI column: top, under the heading, left, right, bottom.
+// They lie behind the column's controls and follow them wherever the layout puts them.
+class CorniceColonna final : public QWidget {
+public:
+    CorniceColonna(QWidget *genitore, QLabel *intestazione, QList<QWidget *> colonna)
+        : QWidget(genitore), intestazione_(intestazione), colonna_(std::move(colonna))
+    {
+        setObjectName(QStringLiteral("CorniceNonASI"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        intestazione_->installEventFilter(this);
+        for (QWidget *w : colonna_) w->installEventFilter(this);
+        lower();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize) adatta();
+        return false;
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        const int sotto = intestazione_->geometry().bottom() - y() + 2;
+        p.drawLine(0, sotto, width() - 1, sotto);
+    }
+
+private:
+    void adatta()
+    {
+        QRect r = intestazione_->geometry();
+        for (const QWidget *w : colonna_) r |= w->geometry();
+        setGeometry(r.adjusted(-4, -3, 4, 3));
+        update();
+    }
+
+    QLabel *intestazione_;
+    QList<QWidget *> colonna_;
+};
 
 } // namespace
 
@@ -142,6 +185,9 @@ void frmModificaManifestazione::costruisci()
     cmdAnnulla = Pulsante(this, "cmdAnnulla", "Annulla");
     cmdSalva = Pulsante(this, "cmdSalva", "Salva Modifiche");
     for (QPushButton *p : {cmdAnnulla, cmdSalva}) p->setAutoDefault(false);
+    corniceNonASI_ = new CorniceColonna(this, Label1,
+                                        {cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI, txtPenUniPANoASI,
+                                         txtPenUniPMNoASI, txtPenUniCONoASI, txtMaxPenNoASI});
     for (QWidget *w : std::initializer_list<QWidget *>{
              Label1, cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI, txtPenUniPANoASI, txtPenUniPMNoASI,
              txtPenUniCONoASI, txtMaxPen, txtMaxPenNoASI, txtPenProNonSvo, txtNumFatNoASI})
@@ -184,13 +230,20 @@ void frmModificaManifestazione::costruisci()
          nullptr);
     g->addWidget(chkRagAuto, riga++, 0, 1, 4);
 
-    auto *elenchi = new QHBoxLayout;
+    // The lists stand beside the settings: stacked below them the window was taller than a
+    // laptop's screen and its buttons lay off it.
+    auto *elenchi = new QVBoxLayout;
     elenchi->addWidget(lstRag);
     elenchi->addWidget(lstSqu);
+    elenchi->addWidget(lstProve);
+    auto *impostazioni = new QVBoxLayout;
+    impostazioni->addLayout(g);
+    impostazioni->addStretch();
+    auto *fianco = new QHBoxLayout;
+    fianco->addLayout(impostazioni);
+    fianco->addLayout(elenchi);
     auto *v = new QVBoxLayout(this);
-    v->addLayout(g);
-    v->addLayout(elenchi);
-    v->addWidget(lstProve);
+    v->addLayout(fianco);
     v->addLayout(FilaPulsanti({cmdAnnulla}, cmdSalva));
     v->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -345,8 +398,8 @@ void frmModificaManifestazione::sceltaMaxPen()
 // The column's contents stay as they are: unticking and ticking again shows them unchanged.
 void frmModificaManifestazione::opzioneNonASI(bool attiva)
 {
-    MostraColonnaNonASI({Label1, cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI, txtPenUniPANoASI,
-                         txtPenUniPMNoASI, txtPenUniCONoASI},
+    MostraColonnaNonASI({corniceNonASI_, Label1, cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI,
+                         txtPenUniPANoASI, txtPenUniPMNoASI, txtPenUniCONoASI},
                         txtMaxPenNoASI, attiva, SceltoSi(cboMaxPen));
 }
 

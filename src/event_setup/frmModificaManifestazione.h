@@ -51,6 +51,7 @@ private:
     void sceltaMaxPen();
     void opzioneNonASI(bool attiva);
     void ragAutoCliccato(bool spuntato);
+    QWidget *corniceNonASI_ = nullptr;
     // The selected row's key as text, "0" when no row is selected.
     static QString chiaveScelta(const QTreeWidget *elenco);
 };

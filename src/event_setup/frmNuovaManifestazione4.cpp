@@ -187,6 +187,8 @@ void frmNuovaManifestazione4::attiva()
         txtPenCONoASI->setText(p.txtPenUniCONoASI->text());
         txtMaxPenNoASI->setText(limite(p.cboMaxPen, NumeroIniziale(p.txtMaxPenNoASI->text())));
     }
+    // This is the screen for checking before saving: every value shows whole.
+    for (QLineEdit *c : findChildren<QLineEdit *>()) LarghezzaPerTesto(c);
     emit larghezzaCambiata();
 
     CopiaElenco(p2_->lstRag, lstRag);

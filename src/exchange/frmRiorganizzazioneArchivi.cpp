@@ -5,6 +5,7 @@
 #include "platform/messaggi.h"
 #include "shell/db.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
@@ -42,10 +43,19 @@ void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
     {
         CursoreAttesa cursore;
         try {
-            // The work is a few statements per event: the event is the progress worth showing.
-            ::RiorganizzaArchivi([this](const QString &nome) {
-                lblMan->setText(nome);
-                lblMan->repaint();
+            // Every step is shown; painting every one of thousands of records would cost more
+            // than the work itself, so the window is painted every few hundredths of a second.
+            QElapsedTimer dipinta;
+            ::RiorganizzaArchivi([this, &dipinta](const AvanzamentoRiorganizzazione &a) {
+                const bool nuovoEvento = lblMan->text() != a.manifestazione;
+                lblMan->setText(a.manifestazione);
+                lblEqu->setText(a.equipaggio);
+                lblPro->setText(a.prova);
+                lblRil->setText(a.rilevamento);
+                if (nuovoEvento || !dipinta.isValid() || dipinta.elapsed() >= 40) {
+                    repaint();
+                    dipinta.start();
+                }
             });
             riuscita = true;
         } catch (const db::Errore &e) {

@@ -11,7 +11,8 @@ const char *const conTempo =
 
 } // namespace
 
-EsitoRiorganizzazione RiorganizzaArchivi(const std::function<void(const QString &)> &avanzamento)
+EsitoRiorganizzazione RiorganizzaArchivi(
+    const std::function<void(const AvanzamentoRiorganizzazione &)> &avanzamento)
 {
     EsitoRiorganizzazione esito;
     {
@@ -34,12 +35,36 @@ EsitoRiorganizzazione RiorganizzaArchivi(const std::function<void(const QString 
             "NOT EXISTS (SELECT 1 FROM Rilevamenti r WHERE r.IDPro_FK=p.IDPro AND "
             "r.IDEqu_FK=e.IDEqu) ORDER BY e.Num, e.IDEqu, p.IDPro"));
 
+        // The crews of an event and their records, as the user sees them go by.
+        db::Istruzione rilevamenti(QStringLiteral(
+            "SELECT e.IDEqu, ifnull(e.Num,'') || '-' || ifnull(e.Cog,'') || ' ' || ifnull(e.Nom,''), "
+            "r.IDRil, ifnull(p.Nom,''), ifnull(r.TPar,'') || ' -> ' || ifnull(r.TArr,'') FROM "
+            "Equipaggi e LEFT JOIN Rilevamenti r ON r.IDEqu_FK=e.IDEqu LEFT JOIN Prove p ON "
+            "p.IDPro=r.IDPro_FK WHERE e.IDMan_FK=? ORDER BY e.Num, e.IDEqu, r.IDRil"));
+
         QList<std::pair<QVariant, QString>> eventi;
         QSqlQuery q = db::esegui(QStringLiteral("SELECT IDMan, Nom FROM Manifestazioni ORDER BY IDMan"));
         while (q.next()) eventi.append({q.value(0), q.value(1).toString()});
         q.finish();
         for (const auto &[idMan, nome] : eventi) {
-            if (avanzamento) avanzamento(nome);
+            if (avanzamento) {
+                AvanzamentoRiorganizzazione a{nome, {}, {}, {}};
+                avanzamento(a);
+                QSqlQuery &r = rilevamenti.esegui({idMan});
+                QVariant equipaggio;
+                while (r.next()) {
+                    if (r.value(0) != equipaggio) {
+                        equipaggio = r.value(0);
+                        a.equipaggio = r.value(1).toString();
+                        avanzamento(a);
+                    }
+                    if (r.value(2).isNull()) continue;
+                    a.prova = r.value(3).toString();
+                    a.rilevamento = r.value(4).toString();
+                    avanzamento(a);
+                }
+                r.finish();
+            }
             esito.eliminati += estranei.esegui({idMan, idMan}).numRowsAffected();
             esito.eliminati += doppi.esegui({idMan}).numRowsAffected();
             esito.aggiunti += mancanti.esegui({idMan}).numRowsAffected();

@@ -13,6 +13,16 @@ struct EsitoRiorganizzazione {
     int aggiunti = 0;
 };
 
+// What is being looked at, as the progress window shows it. A Null field shows as nothing.
+struct AvanzamentoRiorganizzazione {
+    QString manifestazione; // the event's Nom
+    QString equipaggio;     // Num "-" Cog " " Nom of the crew
+    QString prova;          // the Nom of the record's test
+    QString rilevamento;    // TPar " -> " TArr of the record
+};
+
 // One transaction over the whole archive (a failure changes nothing), then the connections are
-// closed and reopened. avanzamento gets each event's name as its turn comes. Throws db::Errore.
-EsitoRiorganizzazione RiorganizzaArchivi(const std::function<void(const QString &)> &avanzamento = {});
+// closed and reopened. avanzamento is told each event as its turn comes, then each of its crews
+// and each record of the crew with its test. Throws db::Errore.
+EsitoRiorganizzazione RiorganizzaArchivi(
+    const std::function<void(const AvanzamentoRiorganizzazione &)> &avanzamento = {});

@@ -3,6 +3,7 @@
 #include "offline/frmCorrezioneOffLine.h"
 #include "offline/revisione_errori.h"
 #include "platform/messaggi.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -78,6 +79,8 @@ frmErroriTempiOffLine::frmErroriTempiOffLine(QWidget *genitore) : QDialog(genito
     } catch (const db::Errore &e) {
         MostraErroreTempi(e);
     }
+    // "[Correggi--->]" is how a correction starts: its column, like the others, shows whole.
+    ColonneAlContenuto(gridErrori_);
     resize(900, 500);
 }
 

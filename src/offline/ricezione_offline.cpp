@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -27,6 +28,8 @@ enum ColonnaPre { PreTesto, PreID, PreConc1, PreIDConc1, PreConc2, PreIDConc2 };
 
 // Design positions are twips; the screen has 15 twips to a pixel.
 int px(double twips) { return int(twips / 15.0); }
+// The width a control asks for, in twips.
+double inTwips(const QWidget *w) { return w->sizeHint().width() * 15.0; }
 
 const QColor Giallo(255, 255, 128);
 const QColor Verde(0, 128, 0);
@@ -77,6 +80,8 @@ RicezioneOffline::RicezioneOffline(const VarianteRicezione &variante, QWidget *g
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblStatus_->setFont(QFont(QStringLiteral("Arial"), 36, QFont::Bold));
+    // A long status ("Collegamento Stabilito Con TAG CP540") goes onto a second line.
+    lblStatus_->setWordWrap(true);
     lblInfo_ = new QLabel(frmStatus_);
     lblInfo_->setObjectName(QStringLiteral("lblInfo"));
     lblInfo_->setAlignment(Qt::AlignCenter);
@@ -141,6 +146,11 @@ RicezioneOffline::RicezioneOffline(const VarianteRicezione &variante, QWidget *g
         }
     });
     caricaElenchi();
+    // Narrower than this, the buttons' shares of the width would cut their captions.
+    double pulsanti = inTwips(cmdEsci_) / 0.1;
+    for (const QPushButton *b : {cmdIniziaRicezione_, cmdArrestaRicezione_, cmdSalva_})
+        pulsanti = std::max(pulsanti, inTwips(b) / 0.3);
+    setMinimumWidth(px(inizioPulsanti() + pulsanti + 120) + 1);
     resize(px(11850), px(8430));
     setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -445,6 +455,18 @@ bool RicezioneOffline::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
+double RicezioneOffline::allargamentoEtichette() const
+{
+    // The design widths, widened where the captions need more with the fonts here.
+    return std::max({2655.0, inTwips(lblPortaCOM_), lblChrono_ ? inTwips(lblChrono_) : 0.0}) - 2655;
+}
+
+double RicezioneOffline::inizioPulsanti() const
+{
+    // Right of the choices and of the check box below them.
+    return std::max({4680.0, 4680 + allargamentoEtichette(), 120 + inTwips(chkNumero_) + 120});
+}
+
 void RicezioneOffline::resizeEvent(QResizeEvent *evento)
 {
     QDialog::resizeEvent(evento);
@@ -452,20 +474,22 @@ void RicezioneOffline::resizeEvent(QResizeEvent *evento)
     const auto metti = [](QWidget *w, double x, double y, double l, double a) {
         w->setGeometry(px(x), px(y), std::max(0, px(l)), std::max(0, px(a)));
     };
+    const double allargamento = allargamentoEtichette();
+    const double etichette = 2655 + allargamento;
     metti(lblPro_, 120, 0, W - 240, 255);
     const double topChk = H - 375 - 120;
-    metti(chkNumero_, 120, topChk, 3135, 375);
+    metti(chkNumero_, 120, topChk, std::max(3135.0, inTwips(chkNumero_)), 375);
     const double topPorta = topChk - 300;
-    metti(lblPortaCOM_, variante_.sceltaModello ? 0 : 120, topPorta, 2655, 255);
-    metti(cboPortaCOM_, variante_.sceltaModello ? 2760 : 3000, topPorta - 60,
+    metti(lblPortaCOM_, variante_.sceltaModello ? 0 : 120, topPorta, etichette, 255);
+    metti(cboPortaCOM_, (variante_.sceltaModello ? 2760 : 3000) + allargamento, topPorta - 60,
           variante_.sceltaModello ? 1815 : 1575, 315);
     if (lblChrono_) {
-        metti(lblChrono_, 0, topChk - 800, 2655, 255);
-        metti(cboChrono_, 2760, topChk - 800, 1815, 315);
+        metti(lblChrono_, 0, topChk - 800, etichette, 255);
+        metti(cboChrono_, 2760 + allargamento, topChk - 800, 1815, 315);
     }
     const double altezzaPulsanti = variante_.sceltaModello ? 1215 : 855;
     const double topPulsanti = variante_.sceltaModello ? H - altezzaPulsanti - 120 : topPorta - 60 - 80;
-    const double sinistra = 4680;
+    const double sinistra = inizioPulsanti();
     const double B = std::round(W - sinistra - 120);
     double x = sinistra;
     for (auto [b, quota] : {std::pair{cmdIniziaRicezione_, 0.3}, std::pair{cmdArrestaRicezione_, 0.3},

@@ -56,6 +56,10 @@ protected:
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    // Twips the captions need beyond their design widths, and where the buttons start.
+    double allargamentoEtichette() const;
+    double inizioPulsanti() const;
+
     void caricaElenchi();
     void caricaImpostazioni();
     void aggiornaGriglia();

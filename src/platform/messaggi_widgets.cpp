@@ -23,7 +23,11 @@ QMessageBox::Icon iconaQt(Icona icona)
 
 Risposta BackendMessaggiWidgets::mostra(const Box &box)
 {
-    QMessageBox mb(iconaQt(box.icona), box.titolo, box.testo, QMessageBox::NoButton,
+    // The system's texts put a blank before "?" and "!": a no-break blank keeps the mark on its
+    // word's line instead of wrapping it alone onto the next one.
+    QString testo = box.testo;
+    testo.replace(QLatin1String(" ?"), QStringLiteral("\u00A0?")).replace(QLatin1String(" !"), QStringLiteral("\u00A0!"));
+    QMessageBox mb(iconaQt(box.icona), box.titolo, testo, QMessageBox::NoButton,
                    QApplication::activeWindow());
     QAbstractButton *ok = nullptr, *si = nullptr, *no = nullptr, *annulla = nullptr;
     switch (box.pulsanti) {

@@ -7,6 +7,7 @@
 #include "publishing/equipaggi_sms.h"
 #include "publishing/righe_colorate.h"
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -56,6 +57,8 @@ frmInvioSMS::frmInvioSMS(QWidget *genitore) : QDialog(genitore)
     lstEqu_->setColumnHidden(ID, true);
     lstEqu_->setToolTip(QStringLiteral("Doppio click per Inserire o Variare il Numero di Cellulare"));
     connect(lstEqu_, &QTreeWidget::itemDoubleClicked, this, [this] { modificaCellulare(); });
+    // The visible columns share the list's width: 8, 23, 23, 33 and 13 per cent.
+    ColonneInProporzione(lstEqu_, {{Num, 8}, {Conducente, 23}, {Navigatore, 23}, {Veicolo, 33}, {Cellulare, 13}});
 
     auto *lblDevice = new QLabel(QStringLiteral("Selezionare il Dispositivo GSM o la Porta COM a "
                                                 "cui \u00E8 collegato il Telefonino :"),
@@ -138,15 +141,6 @@ void frmInvioSMS::caricaDispositivi()
     cboDevice_->addItems(CanaleSMSCorrente().dispositivi());
     for (int i = 1; i <= 16; ++i) cboDevice_->addItem(QLatin1String("COM") + QString::number(i));
     cboDevice_->setCurrentIndex(-1);
-}
-
-void frmInvioSMS::resizeEvent(QResizeEvent *evento)
-{
-    QDialog::resizeEvent(evento);
-    // The visible columns share the list's width: 8, 23, 23, 33 and 13 per cent.
-    const int larghezza = lstEqu_->viewport()->width();
-    const int quote[] = {8, 23, 23, 33, 13};
-    for (int c = 0; c < 5; ++c) lstEqu_->setColumnWidth(c, larghezza * quote[c] / 100);
 }
 
 void frmInvioSMS::selezionaTutti(bool spunta)

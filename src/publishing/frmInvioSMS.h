@@ -29,9 +29,6 @@ public:
 
     void done(int risultato) override;
 
-protected:
-    void resizeEvent(QResizeEvent *evento) override;
-
 private:
     void CaricaEquipaggi();
     void caricaDispositivi();

@@ -3,6 +3,7 @@
 #include "platform/messaggi.h"
 #include "registration/griglia_modifica.h"
 #include "registration/prezzi.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -36,6 +37,7 @@ frmIncassi::frmIncassi(QWidget *genitore) : QDialog(genitore)
     lstEq->setHeaderLabels({QStringLiteral("IDEqu"), QStringLiteral("Num."), QStringLiteral("Equipaggio"),
                             QStringLiteral("Veicolo")});
     lstEq->setColumnHidden(0, true);
+    ColonneAlContenuto(lstEq);
 
     auto *titoloGriglia = new QLabel(QStringLiteral("EQUIPAGGIO"));
     titoloGriglia->setAlignment(Qt::AlignCenter);
@@ -53,6 +55,7 @@ frmIncassi::frmIncassi(QWidget *genitore) : QDialog(genitore)
     lstTotM->setObjectName(QStringLiteral("lstTotM"));
     lstTotM->setRootIsDecorated(false);
     lstTotM->setHeaderLabels({QStringLiteral("Tipologia"), QStringLiteral("Q.tà"), QStringLiteral("Totale")});
+    ColonneAlContenuto(lstTotM);
     lblTotInc = new QLabel;
     lblTotInc->setObjectName(QStringLiteral("lblTotInc"));
     auto *totale = new QHBoxLayout;
@@ -130,7 +133,10 @@ void frmIncassi::ScegliEquipaggio()
     } catch (const db::Errore &e) {
         mostraErrore(e);
     }
-    if (grQ->model() != modello_) grQ->impostaModello(modello_);
+    if (grQ->model() != modello_) {
+        grQ->impostaModello(modello_);
+        ColonneAlContenuto(grQ);
+    }
     AggiornaTotali();
 }
 

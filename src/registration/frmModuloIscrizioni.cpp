@@ -7,6 +7,7 @@
 #include "registration/equipaggi.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -156,6 +157,7 @@ void frmModuloIscrizioni::costruisci()
     lstEq->setColumnHidden(ColIDEqu, true);
     lstEq->header()->setSectionsClickable(true);
     lstEq->setMinimumWidth(260);
+    ColonneAlContenuto(lstEq);
 
     txtNum = new QLineEdit(this);
     txtNum->setObjectName(QStringLiteral("txtNum"));
@@ -302,11 +304,13 @@ void frmModuloIscrizioni::costruisci()
     scelte->addWidget(lblSqu);
     scelte->addWidget(cboSquadra, 1);
     auto *corpo = new QGridLayout;
-    corpo->addWidget(cornici[Con], 0, 0, 2, 1);
+    // The exclusion stands under the co-driver, beside the long driver's frame, and the notes
+    // take the whole width below: so the window fits a laptop's screen.
+    corpo->addWidget(cornici[Con], 0, 0, 3, 1);
     corpo->addWidget(cornici[Vei], 0, 1);
     corpo->addWidget(cornici[Nav], 1, 1);
-    corpo->addWidget(cornici[Esc], 2, 0);
-    corpo->addWidget(cornici[Note], 2, 1);
+    corpo->addWidget(cornici[Esc], 2, 1);
+    corpo->addWidget(cornici[Note], 3, 0, 1, 2);
     auto *destra = new QVBoxLayout;
     destra->addLayout(testata);
     destra->addLayout(scelte);

@@ -2,6 +2,7 @@
 
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/database.h"
 #include "shell/db.h"
 
@@ -34,6 +35,7 @@ frmRicercaAnagrafica::frmRicercaAnagrafica(QWidget *genitore) : QDialog(genitore
                              QStringLiteral("Manifestazione"), QStringLiteral("ID")});
     lstEqu->setColumnHidden(ID, true);
     lstEqu->headerItem()->setTextAlignment(Anno, Qt::AlignRight | Qt::AlignVCenter);
+    ColonneAlContenuto(lstEqu);
     auto *cmdSeleziona =
         new QPushButton(QStringLiteral("SELEZIONA L'EQUIPAGGIO ED INSERISCILO NELLE ISCRIZIONI"), this);
     cmdSeleziona->setObjectName(QStringLiteral("cmdSeleziona"));

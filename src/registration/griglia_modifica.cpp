@@ -165,8 +165,12 @@ void GrigliaModifica::impostaModello(ModelloGriglia *modello)
             [this](const QModelIndex &, const QModelIndex &prima) {
                 if (prima.isValid() && !scrivendo_) scrivi(prima.row());
             });
-    for (int c = 0; c < modello->columnCount(); ++c)
+    // Every heading shows whole; a saved layout read afterwards still sets the user's widths.
+    for (int c = 0; c < modello->columnCount(); ++c) {
         setColumnHidden(c, modello->colonne().at(c).nascosta);
+        horizontalHeader()->resizeSection(
+            c, std::max(horizontalHeader()->sectionSize(c), horizontalHeader()->sectionSizeHint(c)));
+    }
 }
 
 bool GrigliaModifica::scrivi(int riga)

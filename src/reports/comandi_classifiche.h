@@ -18,6 +18,6 @@ QList<QPair<QString, ComandoMenu>> ComandiClassifiche();
 
 // The day of a daily classification: the current event is checked (refusal titled
 // "Impossibile Generare la Classsifica"), then the day is asked with the event's first day
-// offered, again after every answer that is not a day d/m/yyyy ("Data NON Valida"). nullopt
+// offered, again after every answer that is not an Italian date ("Data NON Valida"). nullopt
 // when refused, cancelled or left empty; else the day as typed (without surrounding blanks).
 std::optional<QString> ChiediGiornoClassifica(const QString &titolo);

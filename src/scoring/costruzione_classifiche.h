@@ -17,7 +17,7 @@ extern const QString TitoloRifiuto;
 // description" and the build counts as not done (its transaction has rolled back).
 bool Intrappola(const std::function<bool()> &costruzione);
 
-// "" passes; else the day must be a date d/m/yyyy, or "Data NON Valida" is shown.
+// "" passes; else the day must be an Italian date (DataDelGiorno), or "Data NON Valida" is shown.
 bool GiornoValido(const QString &giorno);
 
 // With the year coefficient on, every vehicle year the coefficient reads must be there and

@@ -3,7 +3,7 @@
 #include "shell/db.h"
 
 #include <QDate>
-#include <QRegularExpression>
+#include <QLocale>
 #include <QVariant>
 #include <cmath>
 #include <cstdlib>
@@ -233,10 +233,18 @@ EsitoCoefficiente Coefficiente(const ParametriPunteggio &p, const DatiEquipaggio
 
 std::optional<QString> DataDelGiorno(const QString &giorno)
 {
-    static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-    const QRegularExpressionMatch m = forma.match(giorno.trimmed());
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    if (!d.isValid()) return std::nullopt;
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    // The Italian date forms: the short one with one or two digits for day and month and two or
+    // four for the year, and the long ones with the month's name. A two-digit year falls in
+    // 1930-2029, as the regional settings of the machines the events were typed on read it.
+    static const QStringList forme{QStringLiteral("d/M/yyyy"), QStringLiteral("d/M/yy"),
+                                   QStringLiteral("d MMMM yyyy"), QStringLiteral("dddd d MMMM yyyy")};
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    const QString testo = giorno.trimmed();
+    for (const QString &forma : forme) {
+        QDate d = italiano.toDate(testo, forma);
+        if (!d.isValid()) continue;
+        if (!forma.contains(QLatin1String("yyyy")) && d.year() < 1930) d = d.addYears(100);
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    return std::nullopt;
 }

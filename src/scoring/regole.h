@@ -115,8 +115,8 @@ struct EsitoCoefficiente {
 EsitoCoefficiente Coefficiente(const ParametriPunteggio &p, const DatiEquipaggio &e,
                                std::optional<double> fatGruppo);
 
-// The day of a daily sum as the tests store it ("5/3/2024" gives "05/03/2024"); nullopt when the
-// text is not a date.
+// The day of a daily sum as the tests store it ("5/3/2024" and "5/3/24" give "05/03/2024");
+// nullopt when the text is not an Italian date.
 std::optional<QString> DataDelGiorno(const QString &giorno);
 
 // The failures of the scoring routines reach callers as db::Errore, like any database failure,

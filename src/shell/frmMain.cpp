@@ -6,6 +6,7 @@
 #include "shell/aiuti.h"
 #include "shell/avvio.h"
 #include "shell/comandi.h"
+#include "shell/controlli.h"
 #include "shell/controllo_aggiornamento.h"
 #include "shell/db.h"
 #include "shell/elimina_manifestazione.h"
@@ -95,7 +96,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     l->addLayout(fascia);
     l->addStretch();
     l->addWidget(lblHelp);
-    l->addSpacing(80);
+    // The scoreboard clock is still to be tested and perfected: its button is shown but opens
+    // nothing.
+    auto *cmdOrologio = Pulsante(centro, "cmdOrologio", QStringLiteral("Orologio da testare e perfezionare"));
+    cmdOrologio->setAutoDefault(false);
+    l->addSpacing(40);
+    l->addWidget(cmdOrologio, 0, Qt::AlignLeft);
+    l->addSpacing(16);
     setCentralWidget(centro);
 
     statusBar()->setObjectName(QStringLiteral("stBar"));
@@ -114,6 +121,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     orologio->start(1000);
 
     comandi = CostruisciMenu(menuBar());
+    // Wide enough for every menu title, none hidden behind the overflow arrow.
+    resize(std::max(width(), menuBar()->sizeHint().width()), height());
     for (QAction *a : comandi) {
         const int indice = a->data().toInt();
         connect(a, &QAction::triggered, this, [this, indice] { esegui(VociMenu()[indice]); });

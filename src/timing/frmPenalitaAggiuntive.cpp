@@ -130,6 +130,7 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
     grT_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grT_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grT_->verticalHeader()->hide();
+    grT_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grT_->horizontalHeader()->setSectionResizeMode(ColonnaDescrizione, QHeaderView::Stretch);
     vBar_ = new QScrollBar(Qt::Vertical, this);
     vBar_->setObjectName(QStringLiteral("vBar"));
@@ -226,10 +227,4 @@ bool frmPenalitaAggiuntive::event(QEvent *evento)
 {
     if (evento->type() == QEvent::WindowActivate) impostaBarra();
     return QDialog::event(evento);
-}
-
-void frmPenalitaAggiuntive::resizeEvent(QResizeEvent *evento)
-{
-    QDialog::resizeEvent(evento);
-    AdattaColonneEquipaggi(lstEq_);
 }

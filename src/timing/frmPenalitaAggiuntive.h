@@ -28,7 +28,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    void resizeEvent(QResizeEvent *evento) override;
     bool event(QEvent *evento) override;
 
 private:

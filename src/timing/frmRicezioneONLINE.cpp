@@ -54,7 +54,7 @@ void ColoreSfondo(QLineEdit *campo, const QColor &colore)
 
 } // namespace
 
-frmRicezioneONLINE::frmRicezioneONLINE(QWidget *genitore) : frmTempiManuale(genitore)
+frmRicezioneONLINE::frmRicezioneONLINE(QWidget *genitore) : frmTempiManuale(genitore, false)
 {
     setObjectName(QStringLiteral("frmRicezioneONLINE"));
     setWindowTitle(QStringLiteral("Ricezione ONLINE da TAG CP520/CP540"));

@@ -1,6 +1,7 @@
 #include "timing/frmRipartenza.h"
 
 #include "platform/messaggi.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -28,6 +29,7 @@ frmRipartenza::frmRipartenza(QWidget *genitore)
     lstPro_->setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Tempo Imposto"),
                               QStringLiteral("IDPro")});
     lstPro_->setColumnHidden(ColIDPro, true);
+    ColonneAlContenuto(lstPro_);
     zonaVariante()->addWidget(lblInfo);
     zonaVariante()->addWidget(lstPro_);
 

@@ -35,7 +35,9 @@ QTreeWidgetItem *nuovoNodo(const NodoRicerca &n)
 }
 } // namespace
 
-frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
+frmTempiManuale::frmTempiManuale(QWidget *genitore) : frmTempiManuale(genitore, true) {}
+
+frmTempiManuale::frmTempiManuale(QWidget *genitore, bool conRicerca) : QDialog(genitore)
 {
     setObjectName(QStringLiteral("frmTempiManuale"));
     setWindowTitle(QStringLiteral("Immissione Manuale Rilevamenti"));
@@ -64,14 +66,16 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     auto *Label2 = new QLabel(
         QStringLiteral("UTILIZZARE I TASTI   +   E   -   PER SPOSTARSI TRA GLI EQUIPAGGI"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    cmdTempiMancanti_ = new QPushButton(TestoCerca, this);
-    cmdTempiMancanti_->setObjectName(QStringLiteral("cmdTempiMancanti"));
-    cmdTempiMancanti_->setAutoDefault(false);
+    cmdTempiMancanti_ = conRicerca ? new QPushButton(TestoCerca, this) : nullptr;
+    if (cmdTempiMancanti_) {
+        cmdTempiMancanti_->setObjectName(QStringLiteral("cmdTempiMancanti"));
+        cmdTempiMancanti_->setAutoDefault(false);
+        connect(cmdTempiMancanti_, &QPushButton::clicked, this, [this] { cmdTempiMancanti_Click(); });
+    }
     auto *cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
     cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
     cmdEsci->setAutoDefault(false);
     connect(cmdEsci, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdTempiMancanti_, &QPushButton::clicked, this, [this] { cmdTempiMancanti_Click(); });
 
     // The progress of a search floats over the window; resizeEvent places it.
     frmRicerca_ = new QGroupBox(QStringLiteral("Ricerca in corso. Attendere prego..."), this);
@@ -92,7 +96,7 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore) : QDialog(genitore)
     totale->addWidget(lblTotPen_);
     auto *piede = new QHBoxLayout;
     piede->addWidget(Label2, 1);
-    piede->addWidget(cmdTempiMancanti_);
+    if (cmdTempiMancanti_) piede->addWidget(cmdTempiMancanti_);
     piede->addWidget(cmdEsci);
     auto *destra = new QVBoxLayout;
     destra_ = destra;
@@ -152,6 +156,11 @@ const VoceEquipaggio *frmTempiManuale::equipaggioCorrente() const
 
 void frmTempiManuale::aggiungiFascia(QWidget *fascia) { destra_->insertWidget(0, fascia); }
 
+void frmTempiManuale::didascaliaRicerca(const QString &testo)
+{
+    if (cmdTempiMancanti_) cmdTempiMancanti_->setText(testo);
+}
+
 void frmTempiManuale::cmdTempiMancanti_Click()
 {
     try {
@@ -166,7 +175,7 @@ void frmTempiManuale::cmdTempiMancanti_Click()
     }
     if (treeEq_->isVisible()) {
         treeEq_->hide();
-        cmdTempiMancanti_->setText(TestoCerca);
+        didascaliaRicerca(TestoCerca);
         return;
     }
     CercaTempiMancanti();
@@ -194,7 +203,7 @@ void frmTempiManuale::CercaTempiMancanti()
     } catch (const db::Errore &e) {
         // Nothing half-built is shown: the list stays hidden, ready for another search.
         frmRicerca_->hide();
-        cmdTempiMancanti_->setText(TestoCerca);
+        didascaliaRicerca(TestoCerca);
         attesa.rilascia();
         MostraErroreTempi(e);
         return;
@@ -202,7 +211,7 @@ void frmTempiManuale::CercaTempiMancanti()
     frmRicerca_->hide();
 
     if (lista.empty()) {
-        cmdTempiMancanti_->setText(TestoCerca);
+        didascaliaRicerca(TestoCerca);
         attesa.rilascia();
         Messaggio(Icona::Informazione, QStringLiteral("Nessu Tempo Mancante Trovato"),
                   QStringLiteral("Ogni Equipaggio ha Tutti i Rilevamenti e Corretti"));
@@ -217,7 +226,7 @@ void frmTempiManuale::CercaTempiMancanti()
             for (const NodoRicerca &m : p.motivi) nodoPro->addChild(nuovoNodo(m));
         }
     }
-    cmdTempiMancanti_->setText(TestoNascondi);
+    didascaliaRicerca(TestoNascondi);
     treeEq_->show();
     treeEq_->raise();
     ripristinaSelezione(ricordata);
@@ -291,7 +300,6 @@ void frmTempiManuale::dopoScrittura()
 void frmTempiManuale::resizeEvent(QResizeEvent *evento)
 {
     QDialog::resizeEvent(evento);
-    AdattaColonneEquipaggi(lstEq_);
     const int l = width() * 90 / 100;
     const int h = 70;
     frmRicerca_->setGeometry(width() * 5 / 100, (height() - h) / 2, l, h);

@@ -34,6 +34,8 @@ public:
     void done(int esito) override;
 
 protected:
+    // conRicerca false: no search button, so the tree of suspect records never shows.
+    frmTempiManuale(QWidget *genitore, bool conRicerca);
     // For the windows that show the same crew list and sheet with controls of their own.
     QTreeWidget *listaEquipaggi() const { return lstEq_; }
     const std::vector<VoceEquipaggio> &equipaggi() const { return equipaggi_; }
@@ -49,6 +51,8 @@ protected:
 private:
     void scegliEquipaggio(QTreeWidgetItem *voce);
     void cmdTempiMancanti_Click();
+    // The search button's caption, on the windows that have one.
+    void didascaliaRicerca(const QString &testo);
     void treeEq_Click(QTreeWidgetItem *nodo);
     bool selezionaEquipaggio(const QString &idEqu);
     void ripristinaSelezione(const QString &ricordata);

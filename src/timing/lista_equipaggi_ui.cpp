@@ -1,13 +1,18 @@
 #include "timing/lista_equipaggi_ui.h"
 
+#include "shell/colonne_elenchi.h"
+
 #include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTreeWidget>
 
 namespace {
-// The list's margin for its scroll bar and border: 350 twips at 15 twips a pixel.
-constexpr int MargineLista = 350 / 15;
+// The shares of the list's width, in per cent.
+const std::vector<std::pair<int, int>> Quote{{ColNum, 20}, {ColEquipaggio, 40}, {ColVeicolo, 40}};
 } // namespace
 
 QTreeWidget *CreaListaEquipaggi(QWidget *genitore, const std::vector<VoceEquipaggio> &equipaggi)
@@ -27,6 +32,18 @@ QTreeWidget *CreaListaEquipaggi(QWidget *genitore, const std::vector<VoceEquipag
                                                                   : QStringLiteral("False")});
         voce->setData(ColIDEqu, Qt::UserRole, int(i));
     }
+    // The shares are of the viewport, which already leaves out the scroll bar and the border.
+    // The list asks for the width at which each column's share shows its heading and texts,
+    // up to half the screen.
+    int serve = 0;
+    for (const auto &[colonna, quota] : Quote) {
+        const int testo = std::max(static_cast<const QAbstractItemView *>(lista)->sizeHintForColumn(colonna), lista->header()->sectionSizeHint(colonna));
+        serve = std::max(serve, testo * 100 / quota);
+    }
+    const int schermo = lista->screen() ? lista->screen()->availableGeometry().width() / 2 : serve;
+    lista->setMinimumWidth(std::min(serve, schermo) + 2 * lista->frameWidth()
+                           + lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    ColonneInProporzione(lista, Quote);
     return lista;
 }
 
@@ -43,14 +60,6 @@ void PassaEquipaggio(QTreeWidget *lista, int passo)
     if (!voce) return;
     lista->setCurrentItem(voce);
     lista->scrollToItem(voce);
-}
-
-void AdattaColonneEquipaggi(QTreeWidget *lista)
-{
-    const int larghezza = std::max(0, lista->width() - MargineLista);
-    lista->setColumnWidth(ColNum, larghezza * 20 / 100);
-    lista->setColumnWidth(ColEquipaggio, larghezza * 40 / 100);
-    lista->setColumnWidth(ColVeicolo, larghezza * 40 / 100);
 }
 
 void ImpostaBarraRighe(QScrollBar *barra, int righe)

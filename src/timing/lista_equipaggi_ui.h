@@ -18,13 +18,12 @@ class QWidget;
 enum ColonnaListaEquipaggi { ColIDEqu, ColNum, ColEquipaggio, ColVeicolo, ColASI };
 
 // The list named lstEq, one row per crew in the given order; the first row is not chosen yet.
+// Its columns keep their shares of its width whenever that changes.
 QTreeWidget *CreaListaEquipaggi(QWidget *genitore, const std::vector<VoceEquipaggio> &equipaggi);
 // The position in that vector of a row.
 int IndiceEquipaggio(const QTreeWidgetItem *voce);
 // The next (passo 1) or previous (-1) row becomes the current one; nothing past either end.
 void PassaEquipaggio(QTreeWidget *lista, int passo);
-// Shares the width of the list less its 350-twip margin among the visible columns.
-void AdattaColonneEquipaggi(QTreeWidget *lista);
 
 // The scroll bar beside a grid of n rows: 1 to n, a row a step, a fifth of them a page.
 void ImpostaBarraRighe(QScrollBar *barra, int righe);

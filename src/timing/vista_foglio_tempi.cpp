@@ -85,6 +85,8 @@ VistaFoglioTempi::VistaFoglioTempi(OpzioniFoglio opzioni, QWidget *genitore)
     // The sheet is where typing goes: focusing it focuses the time grid's current cell.
     setFocusProxy(grT_);
     preparaGriglia(grT_);
+    // The first column names the test: it shows the whole name, the others share the rest.
+    grT_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     grS_->setModel(modelloRisultati_);
     grS_->setFocusPolicy(Qt::NoFocus);
     grS_->setSelectionMode(QAbstractItemView::NoSelection);

@@ -70,9 +70,16 @@ private slots:
         QCOMPARE(f.lstProve->topLevelItemCount(), 1);
         QCOMPARE(f.lstProve->topLevelItem(0)->text(2), QString("Controllo"));
 
+        // The column stands in its frame of lines, heading to last box.
+        const QWidget *cornice = f.findChild<QWidget *>("CorniceNonASI");
+        QVERIFY(cornice && cornice->isVisible());
+        for (const QWidget *w : std::initializer_list<const QWidget *>{f.Label1, f.cboPrePANoASI, f.txtMaxPenNoASI})
+            QVERIFY2(cornice->geometry().contains(w->geometry()), qPrintable(w->objectName()));
+
         // Unticking hides the column and keeps what it holds.
         f.chkOpzASI_NONASI->setChecked(false);
         QVERIFY(!f.txtPenUniPANoASI->isVisible());
+        QVERIFY(!cornice->isVisible());
         f.chkOpzASI_NONASI->setChecked(true);
         QCOMPARE(f.txtPenUniPANoASI->text(), QString("7"));
 

@@ -2,6 +2,7 @@
 #include "archivi_prova.h"
 #include "exchange/copia_esportata.h"
 #include "exchange/frmImportazione.h"
+#include "exchange/frmRiorganizzazioneArchivi.h"
 #include "exchange/registra_finestre.h"
 #include "exchange/scelta_file.h"
 #include "shell/comandi.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -297,6 +299,16 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().testo,
                  QStringLiteral("Riorganizzazione Effettuata Corretttamente."));
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti")), 1);
+
+        // The window names the event, the crew, the test and the record it last looked at.
+        db::esegui(QStringLiteral("UPDATE Rilevamenti SET TPar='10:00:00:00', TArr='10:01:00:00'"));
+        db::esegui(QStringLiteral("UPDATE Equipaggi SET Cog='Rossi', Nom='Mario'"));
+        frmRiorganizzazioneArchivi finestra;
+        finestra.exec();
+        QCOMPARE(figlio<QLabel>(&finestra, "lblMan")->text(), QStringLiteral("Coppa Test"));
+        QCOMPARE(figlio<QLabel>(&finestra, "lblEqu")->text(), QStringLiteral("1-Rossi Mario"));
+        QCOMPARE(figlio<QLabel>(&finestra, "lblPro")->text(), QStringLiteral("P1"));
+        QCOMPARE(figlio<QLabel>(&finestra, "lblRil")->text(), QStringLiteral("10:00:00:00 -> 10:01:00:00"));
     }
 };
 

@@ -96,11 +96,21 @@ private slots:
         const qint32 doppio = record(b, p1);
         const QList<qint32> prima = tutti();
 
-        QStringList eventi;
+        // The progress names each event, crew, test and record as they are looked at.
+        QStringList eventi, passi;
         const EsitoRiorganizzazione esito =
-            RiorganizzaArchivi([&](const QString &nome) { eventi << nome; });
+            RiorganizzaArchivi([&](const AvanzamentoRiorganizzazione &a) {
+                if (eventi.value(eventi.size() - 1) != a.manifestazione) eventi << a.manifestazione;
+                passi << a.equipaggio + QLatin1Char('|') + a.prova + QLatin1Char('|') + a.rilevamento;
+            });
         QCOMPARE(eventi, (QStringList{QStringLiteral("Uno"), QStringLiteral("Due"),
                                       QStringLiteral("Senza Prove")}));
+        QCOMPARE(passi.first(), QStringLiteral("||"));
+        QVERIFY2(passi.contains(QStringLiteral("1-Cognome1 |P1|10:00:00:00 -> 10:01:00:00")),
+                 qPrintable(passi.join('\n')));
+        // A record whose test is gone shows its times with no test name.
+        QCOMPARE(passi.filter(QRegularExpression(QStringLiteral("^\\d+-Cognome\\d+ \\|\\|12:00:00:00 -> $"))).size(), 1);
+        QVERIFY(passi.contains(QStringLiteral("2-Cognome2 |P1| -> ")));
         QCOMPARE(esito.eliminati, 3);
         QCOMPARE(esito.aggiunti, 1);
         QList<qint32> attesi = prima;

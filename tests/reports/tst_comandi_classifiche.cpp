@@ -153,7 +153,10 @@ private slots:
         QTest::newRow("31 febbraio, poi vuota")
             << true << QStringList{"31/02/2024", ""} << 2 << 1 << "";
         QTest::newRow("non nel formato, poi valida")
-            << true << QStringList{"5-6-2024", "2024/06/05", "5/6/24", "05/06/2024"} << 4 << 3 << "05/06/2024";
+            << true << QStringList{"5-6-2024", "2024/06/05", "5/6", "05/06/2024"} << 4 << 3 << "05/06/2024";
+        // What the Italian regional settings read as a date is passed on as typed.
+        QTest::newRow("anno di due cifre") << true << QStringList{"5/3/10"} << 1 << 0 << "5/3/10";
+        QTest::newRow("mese per nome") << true << QStringList{"5 giugno 2024"} << 1 << 0 << "5 giugno 2024";
     }
     void giornoChiesto()
     {

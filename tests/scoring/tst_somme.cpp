@@ -121,6 +121,9 @@ private slots:
         QTest::newRow("whole event, done") << "" << true << 5.0 << false;
         QTest::newRow("one day, all of it") << "01/06/2024" << false << 3.0 << false;
         QTest::newRow("day typed with one digit") << "2/6/2024" << false << 12.0 << false;
+        QTest::newRow("year typed with two digits") << "2/6/24" << false << 12.0 << false;
+        QTest::newRow("month by name") << "1 giugno 2024" << false << 3.0 << false;
+        QTest::newRow("two digits of another century") << "2/6/44" << false << 0.0 << false;
         QTest::newRow("one day, done") << "02/06/2024" << true << 4.0 << false;
         QTest::newRow("a day without tests") << "03/06/2024" << false << 0.0 << false;
         QTest::newRow("not a date") << "31/02/2024" << false << 0.0 << true;

@@ -4,6 +4,7 @@
 #include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/finestre.h"
 #include "shell/frmMain.h"
 #include "shell/istanza.h"
 #include "shell/manifestazione.h"
@@ -337,6 +338,25 @@ private slots:
             QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "0");
         }
         QVERIFY(testo(&finestra, "lblHelp") == "Per Ottenere un Aiuto in Ogni Finestra Premere F1");
+    }
+
+    // The scoreboard clock's button is there, and opens nothing.
+    void pulsanteOrologioSenzaAzione()
+    {
+        AmbienteTest env;
+        bool aperta = false;
+        RegistraFinestra("frmOrologio", [&aperta](QWidget *, const QVariantMap &) { aperta = true; });
+        frmMain finestra;
+        finestra.show();
+        auto *cmd = finestra.findChild<QPushButton *>("cmdOrologio");
+        QVERIFY(cmd);
+        QVERIFY(cmd->isVisible());
+        QCOMPARE(cmd->text(), "Orologio da testare e perfezionare");
+        cmd->click();
+        QTest::qWait(50);
+        QVERIFY(!aperta);
+        QVERIFY(!QApplication::activeModalWidget());
+        DimenticaFinestre();
     }
 
     // Closing runs the exit work once, whatever closes the window; a failing step is said and

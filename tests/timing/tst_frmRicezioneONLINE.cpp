@@ -86,6 +86,10 @@ private slots:
         QVERIFY(!figlio<QCheckBox>(w, "chkTabellone")->isChecked());
         QCOMPARE(figlio<QLabel>(w, "lblComTabellone")->text(), QString());
         QCOMPARE(figlio<QLineEdit>(w, "txtNum")->text(), QStringLiteral("7"));
+        // The search for missing times belongs to the manual entry window only.
+        QVERIFY(!w.findChild<QPushButton *>("cmdTempiMancanti"));
+        for (const QPushButton *p : w.findChildren<QPushButton *>())
+            QVERIFY2(!p->text().startsWith("Cerca Tempi"), qPrintable(p->text()));
         w.show();
         w.close();
         QCOMPARE(LeggiImpostazione("com", "online"), QStringLiteral("1"));

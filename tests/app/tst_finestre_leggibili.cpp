@@ -1,0 +1,556 @@
+#include "app/sottosistemi.h"
+#include "event_setup/DialogoNuovaManifestazione.h"
+#include "event_setup/frmModificaGruppo.h"
+#include "event_setup/frmModificaProva.h"
+#include "event_setup/frmModificaSquadra.h"
+#include "event_setup/frmNuovaManifestazione.h"
+#include "event_setup/frmNuovaManifestazione2.h"
+#include "event_setup/frmNuovaManifestazione2Bis.h"
+#include "event_setup/frmNuovaManifestazione3.h"
+#include "event_setup/frmNuovaManifestazione4.h"
+#include "event_setup/frmUtilityPMI.h"
+#include "exchange/frmRiorganizzazioneArchivi.h"
+#include "../exchange/archivi_prova.h"
+#include "offline/frmCorrezioneOffLine.h"
+#include "offline/frmErroriTempiOffLine.h"
+#include "offline/frmRicezioneOFFLINE.h"
+#include "offline/frmRicezioneProvediMedia.h"
+#include "platform/messaggi_widgets.h"
+#include "platform/orologio.h"
+#include "registration/frmImportazioneIscrizioniExcel.h"
+#include "shell/finestre.h"
+#include "shell/frmCambiaManifestazione.h"
+#include "shell/frmInformazioni.h"
+#include "shell/frmMain.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+#include "timing/catena_online.h"
+#include "timing/frmClassificaDiProvaInTempoReale.h"
+#include "timing/frmRicezioneONLINE.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTextLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOption>
+#include <QTableView>
+#include <QTreeView>
+#include <QTimer>
+
+namespace {
+
+QString senzaMnemonico(QString testo)
+{
+    testo.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    testo.remove(QLatin1Char('&'));
+    testo.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return testo;
+}
+
+// The size a text needs, line by line as it stands (a label that does not wrap shows each line
+// whole or not at all).
+QSize ingombro(const QFontMetrics &fm, const QString &testo)
+{
+    return fm.size(Qt::TextShowMnemonic, testo);
+}
+
+QString nomeDi(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+// A widget shows its text only where it lies inside every parent up to the window: what a
+// parent clips away, or what lies beyond the window's edge, is not seen.
+QRect parteVisibile(const QWidget *w, const QWidget *finestra)
+{
+    QRect visibile(w->mapTo(finestra, QPoint(0, 0)), w->size());
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        visibile &= QRect(p->mapTo(finestra, QPoint(0, 0)), p->size());
+        if (p == finestra) break;
+    }
+    return visibile;
+}
+
+// What a list may take of the screen's width, its window's other controls beside it.
+int larghezzaPossibile() { return QGuiApplication::primaryScreen()->availableGeometry().width() * 2 / 3; }
+
+struct Verifica {
+    const QWidget *finestra;
+    QStringList tagli;
+
+    void taglio(const QWidget *w, const QString &testo, const QString &come)
+    {
+        tagli << QStringLiteral("%1/%2 \"%3\": %4").arg(nomeDi(finestra), nomeDi(w), testo, come);
+    }
+
+    // The text must fit the rectangle the widget gives it, and the widget must be seen whole.
+    void misura(const QWidget *w, const QString &testo, const QRect &spazio, const QSize &serve)
+    {
+        if (testo.trimmed().isEmpty()) return;
+        if (serve.width() > spazio.width())
+            taglio(w, testo, QStringLiteral("larga %1, spazio %2").arg(serve.width()).arg(spazio.width()));
+        else if (serve.height() > spazio.height())
+            taglio(w, testo, QStringLiteral("alta %1, spazio %2").arg(serve.height()).arg(spazio.height()));
+        else if (parteVisibile(w, finestra).size() != w->size())
+            taglio(w, testo, QStringLiteral("fuori dalla finestra"));
+    }
+
+    void etichetta(const QLabel *l)
+    {
+        if (l->text().isEmpty() || l->textFormat() == Qt::RichText) return;
+        const QString testo = l->buddy() ? senzaMnemonico(l->text()) : l->text();
+        const QRect spazio = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(),
+                                                        -l->margin());
+        const QFontMetrics fm = l->fontMetrics();
+        const QSize serve = l->wordWrap()
+                                ? fm.boundingRect(QRect(0, 0, spazio.width(), 100000),
+                                                  Qt::TextWordWrap | int(l->alignment()), testo)
+                                      .size()
+                                : ingombro(fm, testo);
+        // A word longer than the line still overflows a wrapping label.
+        QSize conParole = serve;
+        if (l->wordWrap())
+            for (const QString &parola : testo.split(QRegularExpression(QStringLiteral("\\s+")),
+                                                     Qt::SkipEmptyParts))
+                conParole.setWidth(qMax(conParole.width(), fm.horizontalAdvance(parola)));
+        misura(l, testo, spazio, conParole);
+    }
+
+    void pulsante(const QAbstractButton *b)
+    {
+        if (b->text().isEmpty()) return;
+        const QString testo = senzaMnemonico(b->text());
+        QSize serve = ingombro(b->fontMetrics(), testo);
+        QRect spazio;
+        if (auto *c = qobject_cast<const QCheckBox *>(b)) {
+            QStyleOptionButton o;
+            o.initFrom(c);
+            o.text = c->text();
+            spazio = c->style()->subElementRect(QStyle::SE_CheckBoxContents, &o, c);
+        } else if (auto *r = qobject_cast<const QRadioButton *>(b)) {
+            QStyleOptionButton o;
+            o.initFrom(r);
+            o.text = r->text();
+            spazio = r->style()->subElementRect(QStyle::SE_RadioButtonContents, &o, r);
+        } else if (auto *p = qobject_cast<const QPushButton *>(b)) {
+            QStyleOptionButton o;
+            o.initFrom(p);
+            o.text = p->text();
+            if (p->autoDefault() || p->isDefault()) o.features |= QStyleOptionButton::AutoDefaultButton;
+            spazio = p->style()->subElementRect(QStyle::SE_PushButtonContents, &o, p);
+            if (!p->icon().isNull()) serve.rwidth() += p->iconSize().width() + 4;
+        } else {
+            spazio = b->contentsRect();
+        }
+        misura(b, testo, spazio, serve);
+    }
+
+    void casella(const QLineEdit *e)
+    {
+        if (!e->isReadOnly() || e->echoMode() != QLineEdit::Normal) return;
+        QStyleOptionFrame o;
+        o.initFrom(e);
+        o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+        const QMargins m = e->textMargins();
+        // QLineEdit keeps 2 pixels free on either side of its text.
+        const QRect spazio = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e)
+                                 .marginsRemoved(m)
+                                 .adjusted(2, 0, -2, 0);
+        misura(e, e->text(), spazio, QSize(e->fontMetrics().horizontalAdvance(e->text()),
+                                           e->fontMetrics().height()));
+    }
+
+    // Every shown column heading fits its section; and when all the columns together, with
+    // their headings and texts, would fit two thirds of the screen, no column lies beyond the
+    // list's edge (the user would have to scroll sideways to find
+    // what the window could have shown).
+    void intestazione(const QHeaderView *h)
+    {
+        if (h->orientation() != Qt::Horizontal || !h->model()) return;
+        int totale = 0;
+        int servono = 0;
+        QStringList oltre;
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s) || h->sectionSize(s) == 0) continue;
+            const QString testo = h->model()->headerData(s, Qt::Horizontal).toString();
+            QStyleOptionHeader o;
+            o.initFrom(h);
+            o.text = testo;
+            o.section = s;
+            const QVariant font = h->model()->headerData(s, Qt::Horizontal, Qt::FontRole);
+            if (font.isValid()) o.fontMetrics = QFontMetrics(font.value<QFont>());
+            const int serve = testo.isEmpty() ? 0 : h->style()->sizeFromContents(QStyle::CT_HeaderSection, &o, QSize(), h).width();
+            // The column needs its heading and its texts in sight.
+            const auto *vista = qobject_cast<const QAbstractItemView *>(h->parentWidget());
+            servono += qMax(serve, vista ? vista->sizeHintForColumn(s) : 0);
+            totale += h->sectionSize(s);
+            if (!testo.isEmpty() && serve > h->sectionSize(s))
+                taglio(h, testo, QStringLiteral("colonna %1 larga %2, serve %3").arg(s).arg(h->sectionSize(s)).arg(serve));
+            if (!testo.isEmpty() && h->sectionViewportPosition(s) + h->sectionSize(s) > h->viewport()->width())
+                oltre << testo;
+        }
+        if (!oltre.isEmpty() && servono <= larghezzaPossibile())
+            taglio(h, oltre.join(','), QStringLiteral("colonne oltre il bordo (%1 su %2)").arg(totale).arg(h->viewport()->width()));
+    }
+
+    // The cells in sight show their whole text (the delegate's size for a cell is what it takes
+    // to draw it uncut). Allowance: data of any length (names) cannot always fit; when the texts
+    // in sight could not all fit two thirds of the screen's width, whatever the columns and the
+    // window, eliding cells is the list's design and only the headings are held to. When they
+    // could, every cell must show.
+    void celle(const QAbstractItemView *v)
+    {
+        const QAbstractItemModel *m = v->model();
+        if (!m) return;
+        const auto *tabella = qobject_cast<const QTableView *>(v);
+        const auto *albero = qobject_cast<const QTreeView *>(v);
+        const QHeaderView *h = tabella ? tabella->horizontalHeader() : albero ? albero->header() : nullptr;
+        const QRect vista = v->viewport()->rect();
+        QMap<int, int> servono; // column -> width its texts in sight need
+        QStringList tagliate;
+        QList<QModelIndex> livello{QModelIndex()};
+        int viste = 0;
+        while (!livello.isEmpty() && viste < 200) {
+            const QModelIndex padre = livello.takeFirst();
+            for (int r = 0; r < m->rowCount(padre) && viste < 200; ++r) {
+                for (int c = 0; c < m->columnCount(padre); ++c) {
+                    const QModelIndex i = m->index(r, c, padre);
+                    const QRect cella = v->visualRect(i);
+                    if (cella.isEmpty() || !vista.intersects(cella)) continue;
+                    ++viste;
+                    const QString testo = i.data().toString();
+                    if (testo.isEmpty() || v->indexWidget(i)) continue;
+                    int serve = v->itemDelegateForIndex(i)->sizeHint(opzioni(v), i).width();
+                    // The tree's indentation is part of what the first column needs.
+                    if (albero && c == 0) serve += albero->visualRect(i).left() - albero->columnViewportPosition(0);
+                    servono[c] = qMax(servono.value(c), serve);
+                    if (serve > cella.width())
+                        tagliate << QStringLiteral("\"%1\" (cella %2,%3 larga %4, serve %5)")
+                                        .arg(testo).arg(r).arg(c).arg(cella.width()).arg(serve);
+                }
+                if (m->hasChildren(m->index(r, 0, padre))) livello << m->index(r, 0, padre);
+            }
+        }
+        if (tagliate.isEmpty()) return;
+        int totale = 0;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (h && (h->isSectionHidden(c) || h->sectionSize(c) == 0)) continue;
+            int intestazione = 0;
+            if (h && !m->headerData(c, Qt::Horizontal).toString().isEmpty() && !h->isHidden())
+                intestazione = h->sectionSizeHint(c);
+            totale += qMax(servono.value(c), intestazione);
+        }
+        if (totale <= larghezzaPossibile())
+            taglio(v, tagliate.first(), QStringLiteral("%1 celle tagliate, tutte starebbero in %2 (servono %3)")
+                                            .arg(tagliate.size()).arg(larghezzaPossibile()).arg(totale));
+    }
+    static QStyleOptionViewItem opzioni(const QAbstractItemView *v)
+    {
+        QStyleOptionViewItem o;
+        o.initFrom(v);
+        o.font = v->font();
+        o.fontMetrics = v->fontMetrics();
+        o.decorationSize = v->iconSize().isValid() ? v->iconSize() : QSize(16, 16);
+        o.showDecorationSelected = true;
+        return o;
+    }
+
+    void controlla()
+    {
+        // What lies off the screen is not seen either.
+        const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+        if (!schermo.contains(finestra->frameGeometry()))
+            taglio(finestra, finestra->windowTitle(),
+                   QStringLiteral("finestra %1x%2 in %3,%4 oltre lo schermo")
+                       .arg(finestra->frameGeometry().width()).arg(finestra->frameGeometry().height())
+                       .arg(finestra->frameGeometry().x()).arg(finestra->frameGeometry().y()));
+        for (const QWidget *w : finestra->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(finestra)) continue;
+            if (auto *l = qobject_cast<const QLabel *>(w)) etichetta(l);
+            else if (auto *b = qobject_cast<const QAbstractButton *>(w)) pulsante(b);
+            else if (auto *e = qobject_cast<const QLineEdit *>(w)) casella(e);
+            else if (auto *h = qobject_cast<const QHeaderView *>(w)) intestazione(h);
+            else if (auto *v = qobject_cast<const QAbstractItemView *>(w)) celle(v);
+        }
+    }
+};
+
+// The windows reached from other windows rather than by name, with what their opener sets.
+using Apertura = std::function<void(QWidget *genitore)>;
+
+template <typename Finestra> Apertura semplice()
+{
+    return [](QWidget *g) {
+        Finestra f(g);
+        f.exec();
+    };
+}
+
+// The wizard shown after `avanti` steps, the earlier steps filled as a user would.
+Apertura procedura(int avanti)
+{
+    return [avanti](QWidget *g) {
+        DialogoNuovaManifestazione d(g);
+        d.show();
+        d.passo1()->txtNom->setText(QStringLiteral("Coppa Città di Castelfranco Veneto"));
+        d.passo1()->cmdAvanti->click();
+        if (avanti >= 2) {
+            auto *p2 = d.passo2();
+            p2->txtNom->setText(QStringLiteral("Anteguerra"));
+            p2->txtFat->setText(QStringLiteral("1"));
+            p2->txtDaAnn->setText(QStringLiteral("1900"));
+            p2->txtAAnn->setText(QStringLiteral("1945"));
+            p2->cmdAgg->click();
+            p2->cmdAvanti->click();
+        }
+        if (avanti >= 3) d.passo2Bis()->cmdAvanti->click();
+        if (avanti >= 4) {
+            auto *p3 = d.passo3();
+            p3->cboPro->setCurrentText(QStringLiteral("PA"));
+            p3->txtNom->setText(QStringLiteral("Prova 1"));
+            p3->txtTem->setText(QStringLiteral("00:01:00"));
+            p3->cmdAgg->click();
+            p3->cmdAvanti->click();
+        }
+        // Shown already, exec() would not make it modal.
+        d.hide();
+        d.exec();
+    };
+}
+
+} // namespace
+
+// Every window at the size it opens, offscreen on a 1366x768 screen: no label, button, check box,
+// read-only box or column heading may cut its text, and none may lie outside the window.
+class TestFinestreLeggibili : public QObject {
+    Q_OBJECT
+private:
+    AmbienteTest *env_ = nullptr;
+
+    QList<QPair<QString, Apertura>> aperture()
+    {
+        QList<QPair<QString, Apertura>> a;
+        for (const QString &nome : FinestreRegistrate()) {
+            if (nome == QLatin1String("frmRiorganizzazioneArchivi")) continue; // below
+            // The import windows open over a copy exported from this event.
+            const bool importazione = nome.startsWith(QLatin1String("frmImportazione"))
+                                      && nome != QLatin1String("frmImportazioneIscrizioniExcel");
+            a.append({nome, [this, nome, importazione](QWidget *g) {
+                          QVariantMap parametri;
+                          if (importazione)
+                              parametri.insert(QStringLiteral("FileImportazione"), EsportaIn(env_->cartella()));
+                          ApriFinestraRegistrata(nome, g, parametri);
+                      }});
+        }
+        // The reorganisation runs as soon as it shows and closes itself: it is looked at
+        // shown again after its run, with the names of the last event, crew, test and record.
+        a.append({"frmRiorganizzazioneArchivi dopo il lavoro", [](QWidget *g) {
+                      frmRiorganizzazioneArchivi f(g);
+                      f.exec();
+                      f.setWindowModality(Qt::ApplicationModal);
+                      f.show();
+                      QTRY_VERIFY(!f.isVisible());
+                  }});
+        const char *passi[] = {"procedura passo 2", "procedura passo 2bis", "procedura passo 3",
+                               "procedura passo 4"};
+        for (int p = 0; p < 4; ++p) a.append({QLatin1String(passi[p]), procedura(p + 1)});
+        a.append({"frmModificaGruppo", [](QWidget *g) {
+                      frmModificaGruppo f([] { return false; }, g);
+                      f.exec();
+                  }});
+        a.append({"frmModificaProva", [](QWidget *g) {
+                      frmModificaProva f([] { return false; }, g);
+                      f.exec();
+                  }});
+        a.append({"frmModificaSquadra", semplice<frmModificaSquadra>()});
+        a.append({"frmUtilityPMI", semplice<frmUtilityPMI>()});
+        a.append({"frmErroriTempiOffLine", semplice<frmErroriTempiOffLine>()});
+        a.append({"frmCorrezioneOffLine", [](QWidget *g) {
+                      frmCorrezioneOffLine f(g);
+                      f.impostaEquipaggio(fixture::conta("SELECT min(IDEqu) FROM Equipaggi"));
+                      f.exec();
+                  }});
+        a.append({"frmRicezioneProvediMedia", semplice<frmRicezioneProvediMedia>()});
+        // Restored from maximised, at the size it was designed for.
+        a.append({"frmRicezioneOFFLINE non ingrandita", [](QWidget *g) {
+                      frmRicezioneOFFLINE f(g);
+                      f.setWindowState(Qt::WindowNoState);
+                      f.exec();
+                  }});
+        a.append({"frmRicezioneONLINE", [](QWidget *g) {
+                      frmRicezioneONLINE f(g);
+                      f.impostaCatena(CatenePA().front());
+                      f.setWindowState(f.windowState() | Qt::WindowMaximized);
+                      f.exec();
+                  }});
+        a.append({"frmClassificaDiProvaInTempoReale", [](QWidget *g) {
+                      const std::vector<ProvaOnline> catena = CatenePA().front();
+                      std::vector<qint32> id;
+                      for (const ProvaOnline &p : catena) id.push_back(p.idPro);
+                      frmClassificaDiProvaInTempoReale f(id, g);
+                      f.exec();
+                  }});
+        a.append({"frmCambiaManifestazione", semplice<frmCambiaManifestazione>()});
+        a.append({"frmInformazioni", semplice<frmInformazioni>()});
+        a.append({"frmImportazioneIscrizioniExcel", semplice<frmImportazioneIscrizioniExcel>()});
+        return a;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegistraSottosistemi();
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    }
+
+    void init()
+    {
+        env_ = new AmbienteTest;
+        ImpostaOrologio(QDateTime(QDate(2026, 5, 9), QTime(9, 0)));
+        const qint32 man = fixture::manifestazione(
+            {{"Nom", "Coppa Città di Castelfranco Veneto"}, {"ASIeNONASI", 1}});
+        const qint32 gru = fixture::raggruppamento(man, "Anteguerra e Dopoguerra", 1, 1900, 1980);
+        const qint32 squ = fixture::squadra(man, "Scuderia Veneta");
+        const qint32 pa = fixture::prova(man, {{"Tip", "PA"}, {"Tem", "00:02:00"},
+                                               {"Nom", "PA1 Tornanti del Grappa"}});
+        fixture::prova(man, {{"Tip", "PA"}, {"Tem", "00:01:30"}, {"ConA", pa},
+                             {"Nom", "PA2 Tornanti del Grappa"}});
+        const qint32 co = fixture::prova(man, {{"Tip", "CO"}, {"Tem", "00:10:00"},
+                                               {"Nom", "CO1 Bassano del Grappa"}});
+        fixture::inserisci("Prezzi", {{"IDMan_FK", man}, {"Des", "Iscrizione"}, {"Pre", 150}});
+        for (int i = 1; i <= 6; ++i) {
+            const qint32 e = fixture::equipaggio(
+                man, {{"Num", 100 + i}, {"Cog", "Bortolameolli"}, {"Nom", "Massimiliano"},
+                      {"Mar", "Lancia"}, {"Mod", "Aurelia B20 GT"}, {"Ann", 1950 + i},
+                      {"IDGru_FK", gru}, {"IDSqu_FK", squ}, {"Omo", i % 2 ? "A1234" : ""},
+                      {"CogNav", "Zanardelli"}, {"NomNav", "Annamaria"}, {"Cel", "3331234567"}});
+            fixture::tempi(e, pa, "10:00:00:00", QStringLiteral("10:02:0%1:00").arg(i));
+            fixture::tempi(e, co, "10:02:00:00", "10:12:00:00");
+        }
+        fixture::inserisci("ErroriSca", {{"Num", 101},
+                                         {"IDEqu_FK", fixture::conta("SELECT min(IDEqu) FROM Equipaggi")},
+                                         {"Equ", "Bortolameolli - Zanardelli"},
+                                         {"Vei", "Lancia Aurelia B20 GT"}, {"ErrTroTem", 1}});
+        fixture::inserisci("TempScar", {{"Num", 0}, {"Tem", "10:04:00:00"}});
+        ImpostaManifestazioneCorrente(man);
+    }
+    void cleanup()
+    {
+        delete env_;
+        env_ = nullptr;
+    }
+
+    void nessunTestoTagliato_data()
+    {
+        QTest::addColumn<int>("indice");
+        const auto a = aperture();
+        for (int i = 0; i < a.size(); ++i) QTest::newRow(qPrintable(a[i].first)) << i;
+    }
+    void nessunTestoTagliato()
+    {
+        QFETCH(int, indice);
+        frmMain principale;
+        principale.show();
+        QStringList tagli;
+        QSet<QWidget *> viste, apparse;
+        QTimer guarda;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w) return;
+            // Looked at once it has settled: a tick after it appeared, its layouts done (as the
+            // user sees it, not in the instant a list that has just filled widens it).
+            if (!apparse.contains(w)) {
+                apparse.insert(w);
+                return;
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (!viste.contains(w)) {
+                viste.insert(w);
+                Verifica v{w, {}};
+                v.controlla();
+                tagli << v.tagli;
+            }
+            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
+            else w->close();
+        });
+        guarda.start(50);
+        aperture()[indice].second(&principale);
+        guarda.stop();
+        QVERIFY(!viste.isEmpty());
+        QVERIFY2(tagli.isEmpty(), qPrintable(QLatin1Char('\n') + tagli.join(QLatin1Char('\n'))));
+    }
+
+    // A question as the program shows it: its closing "?" never stands alone on a line.
+    void domandaSenzaPuntoIsolato()
+    {
+        BackendMessaggiWidgets schermo;
+        ImpostaBackendMessaggi(&schermo);
+        QStringList righe;
+        QTimer::singleShot(50, this, [&] {
+            auto *mb = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!mb) return;
+            const auto *l = mb->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QTextLayout layout(l->text(), l->font());
+            layout.beginLayout();
+            for (QTextLine r = layout.createLine(); r.isValid(); r = layout.createLine()) {
+                r.setLineWidth(l->contentsRect().width());
+                righe << l->text().mid(r.textStart(), r.textLength()).trimmed();
+            }
+            layout.endLayout();
+            mb->reject();
+        });
+        Domanda(QStringLiteral("Uscire dall'Inserimento ?"),
+                QStringLiteral("La Manifestazione NON E' Stata Salvata Si Desidera Uscire Comunque ? "));
+        ImpostaBackendMessaggi(&env_->messaggi);
+        QVERIFY(!righe.isEmpty());
+        for (const QString &r : righe) QVERIFY2(r != QLatin1String("?"), qPrintable(righe.join('|')));
+    }
+
+    void finestraPrincipale()
+    {
+        frmMain principale;
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        Verifica v{&principale, {}};
+        v.controlla();
+        QVERIFY2(v.tagli.isEmpty(), qPrintable(QLatin1Char('\n') + v.tagli.join(QLatin1Char('\n'))));
+        // Every menu title shows in the bar.
+        const QMenuBar *barra = principale.menuBar();
+        for (QAction *a : barra->actions())
+            QVERIFY2(barra->rect().contains(barra->actionGeometry(a)), qPrintable(a->text()));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    PreparaProcessoTest();
+    // The offscreen screen is given the size of the small laptop screens the program runs on.
+    QTemporaryDir dir;
+    QFile schermo(dir.filePath(QStringLiteral("schermo.json")));
+    schermo.open(QIODevice::WriteOnly);
+    schermo.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                     "logicalDpiX": 96, "logicalDpiY": 96}]})");
+    schermo.close();
+    // On a real display (an Xvfb of that size, to look at the windows) it is left as it is.
+    const QByteArray piattaforma = qgetenv("QT_QPA_PLATFORM");
+    if (piattaforma.isEmpty() || piattaforma.startsWith("offscreen"))
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + schermo.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    TestFinestreLeggibili test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_finestre_leggibili.moc"
