@@ -42,9 +42,16 @@ void DisegnaPagina(QPainter &painter, const Pagina &pagina, const QSize &foglio,
     painter.scale(scala, scala);
     painter.setPen(QPen(Qt::black, SpessoreRighe));
     for (const LineaPosizionata &l : pagina.linee) painter.drawLine(l.linea);
+    // The font is set only when it changes: the preview records every state change of every
+    // page, and a card's texts mostly share one font.
+    const Carattere *ultimo = nullptr;
     for (const TestoPosizionato &t : pagina.testi) {
         if (t.testo.isEmpty()) continue;
-        painter.setFont(FontInTwip(t.carattere));
+        const Carattere &c = t.carattere;
+        if (!ultimo || c.famiglia != ultimo->famiglia || c.punti != ultimo->punti
+            || c.grassetto != ultimo->grassetto || c.corsivo != ultimo->corsivo)
+            painter.setFont(FontInTwip(c));
+        ultimo = &c;
         painter.drawText(t.rettangolo, FlagTesto(t.allineamento), t.testo);
     }
     painter.restore();

@@ -2,6 +2,7 @@
 
 #include "reports/layout.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSqlRecord>
 
@@ -18,28 +19,51 @@ const QVariant *Riga::valore(const QString &nome) const
     return nullptr;
 }
 
-QList<Riga> RigheDaQuery(QSqlQuery &query)
+namespace {
+
+// The first position of each named column in the record (every column when no names are given);
+// a name the record lacks is left out, so reading it later fails as it always did.
+QList<int> posizioni(const QSqlRecord &rec, const QStringList &colonne)
 {
-    const QSqlRecord rec = query.record();
-    QStringList nomi;
-    for (int i = 0; i < rec.count(); ++i) nomi << rec.fieldName(i);
-    QList<Riga> righe;
-    while (query.next()) {
-        QVariantList valori;
-        valori.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) valori << query.value(i);
-        righe << Riga(nomi, valori);
+    QList<int> out;
+    if (colonne.isEmpty()) {
+        for (int i = 0; i < rec.count(); ++i) out << i;
+        return out;
     }
-    return righe;
+    for (const QString &c : colonne)
+        for (int i = 0; i < rec.count(); ++i)
+            if (rec.fieldName(i).compare(c, Qt::CaseInsensitive) == 0) {
+                if (!out.contains(i)) out << i;
+                break;
+            }
+    return out;
 }
 
-QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
+QStringList nomiIn(const QSqlRecord &rec, const QList<int> &posizioni)
 {
-    QList<Gruppo> gruppi;
-    QHash<QString, qsizetype> indice; // key of the combination -> its group
-    for (const Riga &r : righe) {
+    QStringList nomi;
+    for (int i : posizioni) nomi << rec.fieldName(i);
+    return nomi;
+}
+
+Riga leggiRiga(const QSqlQuery &query, const QStringList &nomi, const QList<int> &posizioni)
+{
+    QVariantList valori;
+    valori.reserve(posizioni.size());
+    for (int i : posizioni) valori << query.value(i);
+    return Riga(nomi, valori);
+}
+
+// Rows joined into groups as they come: a row joins the group of its combination of grouping
+// columns, which is new when the combination is.
+class Raggruppatore {
+public:
+    explicit Raggruppatore(const QStringList &colonne) : colonne_(colonne) {}
+
+    void aggiungi(const Riga &r, Riga figlio)
+    {
         QVariantList chiave;
-        for (const QString &c : colonne) {
+        for (const QString &c : colonne_) {
             const QVariant *v = r.valore(c);
             if (!v)
                 throw ErroreReport(ErroreReport::CampoMancante,
@@ -51,14 +75,48 @@ QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
         for (const QVariant &v : chiave)
             testoChiave += QString::number(v.isNull() ? -1 : v.typeId()) + QLatin1Char(':')
                            + v.toString() + QChar(0x1F);
-        auto it = indice.constFind(testoChiave);
-        if (it == indice.constEnd()) {
-            it = indice.insert(testoChiave, gruppi.size());
-            gruppi.append(Gruppo{Riga(colonne, chiave), {}});
+        auto it = indice_.constFind(testoChiave);
+        if (it == indice_.constEnd()) {
+            it = indice_.insert(testoChiave, gruppi.size());
+            gruppi.append(Gruppo{Riga(colonne_, chiave), {}});
         }
-        gruppi[*it].figli << r;
+        gruppi[*it].figli << std::move(figlio);
     }
-    return gruppi;
+
+    QList<Gruppo> gruppi;
+
+private:
+    QStringList colonne_;
+    QHash<QString, qsizetype> indice_; // key of the combination -> its group
+};
+
+} // namespace
+
+QList<Riga> RigheDaQuery(QSqlQuery &query, const QStringList &colonne)
+{
+    const QSqlRecord rec = query.record();
+    const QList<int> pos = posizioni(rec, colonne);
+    const QStringList nomi = nomiIn(rec, pos);
+    QList<Riga> righe;
+    while (query.next()) righe << leggiRiga(query, nomi, pos);
+    return righe;
+}
+
+QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
+{
+    Raggruppatore r(colonne);
+    for (const Riga &riga : righe) r.aggiungi(riga, riga);
+    return std::move(r.gruppi);
+}
+
+QList<Gruppo> GruppiDaQuery(QSqlQuery &query, const QStringList &colonne, const QStringList &colonneFigli)
+{
+    const QSqlRecord rec = query.record();
+    const QList<int> tutte = posizioni(rec, {}), figlio = posizioni(rec, colonneFigli);
+    const QStringList nomi = nomiIn(rec, tutte), nomiFiglio = nomiIn(rec, figlio);
+    Raggruppatore r(colonne);
+    while (query.next()) r.aggiungi(leggiRiga(query, nomi, tutte), leggiRiga(query, nomiFiglio, figlio));
+    return std::move(r.gruppi);
 }
 
 QString TestoValore(const QVariant &valore)

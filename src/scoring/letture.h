@@ -17,6 +17,12 @@ std::vector<DatiProva> LeggiProveDaSommare(const QString &giorno, bool soloSvolt
 // The current event's tests marked done, in running order.
 std::vector<DatiProva> LeggiProveSvolte();
 
+// The stretch of the timing records table that holds every record of the event's tests, in
+// stored order (key order), with the columns given: a whole-event read. The stretch may hold
+// records of other events too (registered in between): callers keep those of the event's crews
+// and tests. Positioned before its first row; no row when the event has no record.
+QSqlQuery LeggiRilevamentiManifestazione(qint32 idMan, const QString &colonne);
+
 // A crew's timing records by test: the first one (lowest key) where a test has several.
 using RilevamentiPerProva = QHash<qint32, DatiRilevamento>;
 RilevamentiPerProva LeggiRilevamentiEquipaggio(qint32 idEqu);
