@@ -1,6 +1,7 @@
-// tarvo_bench [crews [tests [runs]]]: builds a synthetic event of that size (default 300 x 150)
+// tarvo_bench [crews [tests [runs [phase]]]]: builds a synthetic event of that size (default 300 x 150)
 // in a temporary program folder and times each phase of the table in fasi.cpp, the phases that
-// repeat over several runs (default 5), printing medians. Windows run offscreen unless a
+// repeat over several runs (default 5), printing medians; a phase name (or part of one) runs only
+// the repeated phases that match. Windows run offscreen unless a
 // platform is named in QT_QPA_PLATFORM.
 
 #include "banco.h"
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
     banco.prove = argomento(args, 2, banco.prove);
     const int ripetizioni = argomento(args, 3, 5);
     if (banco.equipaggi < 0 || banco.prove < 0 || ripetizioni < 0 || banco.equipaggi > 32767) {
-        out << "use: tarvo_bench [crews (1-32767) [tests [runs]]]" << Qt::endl;
+        out << "use: tarvo_bench [crews (1-32767) [tests [runs [phase]]]]" << Qt::endl;
         return 2;
     }
     const QString errore = AvviaDatabase();
@@ -63,7 +64,13 @@ int main(int argc, char *argv[])
     }
     out << "Tarvo bench: " << banco.equipaggi << " crews x " << banco.prove << " tests, medians of "
         << ripetizioni << " runs" << Qt::endl;
-    const bool ok = EseguiFasi(banco, FasiBanco(), ripetizioni);
+    // A fourth argument keeps the repeated phases whose name contains it (and the floor).
+    std::vector<Fase> fasi = FasiBanco();
+    if (args.size() > 4)
+        std::erase_if(fasi, [&](const Fase &f) {
+            return f.ripetibile && f.nome != QLatin1String("floor") && !f.nome.contains(args.at(4));
+        });
+    const bool ok = EseguiFasi(banco, fasi, ripetizioni);
     ChiudiFasi();
     ChiudiDatabase();
     return ok ? 0 : 1;

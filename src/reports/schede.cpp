@@ -146,11 +146,12 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
 
         // The first record of each crew and test, as stored (of the event's tests only).
         QHash<QPair<qint32, qint32>, TempiScheda> rilevamenti;
-        q = LeggiRilevamentiManifestazione(IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
-        while (q.next()) {
-            const QPair<qint32, qint32> chiave{q.value(0).toInt(), q.value(1).toInt()};
+        db::LetturaDiretta righe =
+            LeggiRilevamentiManifestazione(IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
+        while (righe.next()) {
+            const QPair<qint32, qint32> chiave{righe.value(0).toInt(), righe.value(1).toInt()};
             if (m.indiceProva(chiave.second) >= 0 && !rilevamenti.contains(chiave))
-                rilevamenti.insert(chiave, {q.value(2), q.value(3), q.value(4)});
+                rilevamenti.insert(chiave, {righe.value(2), righe.value(3), righe.value(4)});
         }
 
         // Groups by key alone, whichever event they belong to.

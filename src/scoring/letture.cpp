@@ -54,7 +54,7 @@ std::vector<DatiProva> LeggiProveDaSommare(const QString &giorno, bool soloSvolt
 
 std::vector<DatiProva> LeggiProveSvolte() { return prove(QStringLiteral(" AND Svo<>0"), {}); }
 
-QSqlQuery LeggiRilevamentiManifestazione(qint32 idMan, const QString &colonne)
+db::LetturaDiretta LeggiRilevamentiManifestazione(qint32 idMan, const QString &colonne)
 {
     // A crew's records are written together, so the event's records lie in one stretch of the
     // table: reading it in stored order costs a fraction of a seek per record through a test's
@@ -68,9 +68,9 @@ QSqlQuery LeggiRilevamentiManifestazione(qint32 idMan, const QString &colonne)
         q.next();
         return q;
     }();
-    return db::esegui(QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDRil BETWEEN ? AND ? ORDER BY IDRil")
-                          .arg(colonne),
-                      {estremi.value(0), estremi.value(1)});
+    return db::LetturaDiretta(QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDRil BETWEEN ? AND ? ORDER BY IDRil")
+                                  .arg(colonne),
+                              {estremi.value(0), estremi.value(1)});
 }
 
 RilevamentiPerProva LeggiRilevamentiEquipaggio(qint32 idEqu)

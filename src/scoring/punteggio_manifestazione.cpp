@@ -35,7 +35,7 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
 
     const size_t nProve = prove_.size();
     rilevamenti_.assign(equipaggi_.size() * nProve, DatiRilevamento());
-    auto leggi = [&](QSqlQuery &righe) {
+    auto leggi = [&](auto &righe) {
         while (righe.next()) {
             const int e = perIdEqu.value(righe.value(1).toInt(), -1);
             const int p = perProva_.value(righe.value(2).toInt(), -1);
@@ -54,8 +54,8 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
             if (perProva_.contains(idPro)) leggi(perProva.esegui({idPro}));
         return;
     }
-    q = LeggiRilevamentiManifestazione(idMan, ColonneRilevamento);
-    leggi(q);
+    db::LetturaDiretta righe = LeggiRilevamentiManifestazione(idMan, ColonneRilevamento);
+    leggi(righe);
 }
 
 const DatiRilevamento *PunteggioManifestazione::rilevamento(int equipaggio, int prova) const

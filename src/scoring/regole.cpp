@@ -146,7 +146,10 @@ DatiProva ProvaDaRiga(const QSqlQuery &q, int primo)
     return d;
 }
 
-DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo)
+namespace {
+
+template <typename Righe>
+DatiRilevamento rilevamentoDa(const Righe &q, int primo)
 {
     DatiRilevamento r;
     r.idRil = q.value(primo).toInt();
@@ -157,6 +160,11 @@ DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo)
     r.penAgg = q.value(primo + 5).toDouble();
     return r;
 }
+
+} // namespace
+
+DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo) { return rilevamentoDa(q, primo); }
+DatiRilevamento RilevamentoDaRiga(const db::LetturaDiretta &q, int primo) { return rilevamentoDa(q, primo); }
 
 DatiEquipaggio EquipaggioDaRiga(const QSqlQuery &q, int primo)
 {

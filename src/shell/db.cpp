@@ -1,6 +1,9 @@
 #include "shell/db.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
+#include <utility>
 
 namespace db {
 
@@ -51,6 +54,82 @@ QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase co
     lega(q, valori);
     if (!q.exec()) throw erroreDa(q.lastError(), sql);
     return q;
+}
+
+LetturaDiretta::LetturaDiretta(const QString &sql, const QVariantList &valori, QSqlDatabase conn) : sql_(sql)
+{
+    if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
+    const QVariant h = conn.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw Errore(-1, QStringLiteral("Connessione non SQLite"), sql);
+    sqlite3 *db = *static_cast<sqlite3 *const *>(h.constData());
+    const QByteArray testo = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione_, nullptr) != SQLITE_OK)
+        throw Errore(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        const QVariant &v = valori.at(i);
+        const int n = int(i) + 1;
+        int esito = SQLITE_OK;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            esito = sqlite3_bind_null(istruzione_, n);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            esito = sqlite3_bind_int64(istruzione_, n, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            esito = sqlite3_bind_double(istruzione_, n, v.toDouble());
+            break;
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            esito = sqlite3_bind_text(istruzione_, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (esito != SQLITE_OK) {
+            const Errore e(esito, QString::fromUtf8(sqlite3_errmsg(db)), sql);
+            sqlite3_finalize(istruzione_);
+            throw e;
+        }
+    }
+}
+
+LetturaDiretta::~LetturaDiretta() { sqlite3_finalize(istruzione_); }
+
+LetturaDiretta::LetturaDiretta(LetturaDiretta &&altra) noexcept
+    : istruzione_(std::exchange(altra.istruzione_, nullptr)), sql_(std::move(altra.sql_))
+{
+}
+
+bool LetturaDiretta::next()
+{
+    const int esito = sqlite3_step(istruzione_);
+    if (esito == SQLITE_ROW) return true;
+    if (esito == SQLITE_DONE) return false;
+    sqlite3 *db = sqlite3_db_handle(istruzione_);
+    throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
+}
+
+QVariant LetturaDiretta::value(int colonna) const
+{
+    switch (sqlite3_column_type(istruzione_, colonna)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(istruzione_, colonna));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(istruzione_, colonna);
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(istruzione_, colonna)),
+                          sqlite3_column_bytes(istruzione_, colonna));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna)),
+                                 sqlite3_column_bytes(istruzione_, colonna));
+    }
 }
 
 QVariant valore(const QString &sql, const QVariantList &valori, QSqlDatabase conn)

@@ -12,6 +12,8 @@
 
 #include "shell/database.h"
 
+struct sqlite3_stmt;
+
 namespace db {
 
 class Errore : public std::runtime_error {
@@ -44,6 +46,27 @@ public:
 
 private:
     QSqlQuery query_;
+    QString sql_;
+};
+
+// A read-only statement stepped straight on SQLite through the connection's own handle. QtSql
+// caches every value of every row as it steps, which costs several times SQLite's own work: the
+// reads of a whole event's timing records go through here. Values come back as QtSql gives them
+// (Null, qint64, double, QString, QByteArray). Throws Errore when the statement fails.
+class LetturaDiretta {
+public:
+    LetturaDiretta(const QString &sql, const QVariantList &valori = {}, QSqlDatabase conn = Conn());
+    ~LetturaDiretta();
+    LetturaDiretta(LetturaDiretta &&altra) noexcept;
+    LetturaDiretta(const LetturaDiretta &) = delete;
+    LetturaDiretta &operator=(const LetturaDiretta &) = delete;
+    LetturaDiretta &operator=(LetturaDiretta &&) = delete;
+
+    bool next();
+    QVariant value(int colonna) const;
+
+private:
+    ::sqlite3_stmt *istruzione_ = nullptr;
     QString sql_;
 };
 
