@@ -174,19 +174,42 @@ void tabellaSchede(Banco &banco)
     banco.nota = QStringLiteral("%1 rows").arg(db::valore(QStringLiteral("SELECT count(*) FROM Schede")).toInt());
 }
 
+// Every page painted into the print preview, as it shows the pages (it records them all).
+int inAnteprima(const report::DocumentoReport &d)
+{
+    QPrinter stampante(QPrinter::HighResolution);
+    stampante.setFullPage(true);
+    stampante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPrintPreviewWidget anteprima(&stampante);
+    QObject::connect(&anteprima, &QPrintPreviewWidget::paintRequested, &anteprima,
+                     [&d](QPrinter *p) { report::DisegnaDocumento(*p, d); });
+    anteprima.updatePreview();
+    return anteprima.pageCount();
+}
+
+void schedeImpaginate(Banco &banco)
+{
+    ImpostaPresentatoreReport([](const report::DocumentoReport &d) { documento() = d; });
+    if (!StampaReport(QStringLiteral("Schede"), QString(), QStringLiteral("Schede Individuali"), QString()))
+        throw db::Errore(-1, QStringLiteral("report non preparato"));
+    ImpostaPresentatoreReport({});
+    banco.nota = QStringLiteral("%1 pages").arg(documento().pagine.size());
+}
+
+void schedeInAnteprima(Banco &banco) { banco.nota = QStringLiteral("%1 pages").arg(inAnteprima(documento())); }
+
+void schedePdf(Banco &banco)
+{
+    const QString file = QDir(cartellaLavoro().path()).filePath(QStringLiteral("schede.pdf"));
+    if (!report::EsportaPdf(documento(), file)) throw db::Errore(-1, QStringLiteral("PDF non scritto"));
+    banco.nota = QStringLiteral("%1 kB").arg(QFileInfo(file).size() / 1024);
+}
+
 void schedeStampate(Banco &banco)
 {
+    documento() = {};
     int pagine = 0;
-    ImpostaPresentatoreReport([&pagine](const report::DocumentoReport &d) {
-        QPrinter stampante(QPrinter::HighResolution);
-        stampante.setFullPage(true);
-        stampante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPrintPreviewWidget anteprima(&stampante);
-        QObject::connect(&anteprima, &QPrintPreviewWidget::paintRequested, &anteprima,
-                         [&d](QPrinter *p) { report::DisegnaDocumento(*p, d); });
-        anteprima.updatePreview();
-        pagine = anteprima.pageCount();
-    });
+    ImpostaPresentatoreReport([&pagine](const report::DocumentoReport &d) { pagine = inAnteprima(d); });
     frmSchede finestra;
     finestra.show();
     finestra.findChild<QPushButton *>(QStringLiteral("cmdStampa"))->click();
@@ -290,6 +313,9 @@ std::vector<Fase> FasiBanco()
         {cerca, ricerca, true, nessuno, {}},
         {QStringLiteral("missing-times search, window"), ricercaDallaFinestra, true, cerca, apriFinestraTempi},
         {tabella, tabellaSchede, true, nessuno, {}},
+        {QStringLiteral("score-card report laid out"), schedeImpaginate, true, nessuno, {}},
+        {QStringLiteral("score cards painted into the preview"), schedeInAnteprima, true, nessuno, {}},
+        {QStringLiteral("score cards PDF"), schedePdf, true, nessuno, {}},
         {QStringLiteral("score cards printed, window + preview"), schedeStampate, true, tabella, {}},
         {QStringLiteral("whole site"), sito, true, nessuno, {}},
         {QStringLiteral("overall classification .xlsx"), esportazioneExcel, true, nessuno, {}},

@@ -1,8 +1,10 @@
 #include "reports/dati_report.h"
 
 #include "reports/layout.h"
+#include "shell/db.h"
 
 #include <QHash>
+#include <cstring>
 #include <QLocale>
 #include <QSqlRecord>
 
@@ -21,101 +23,152 @@ const QVariant *Riga::valore(const QString &nome) const
 
 namespace {
 
-// The first position of each named column in the record (every column when no names are given);
-// a name the record lacks is left out, so reading it later fails as it always did.
-QList<int> posizioni(const QSqlRecord &rec, const QStringList &colonne)
+// The first position of each named column among the result's names (every column when no
+// names are given); a name the result lacks is left out, so reading it later fails as it always
+// did.
+QList<int> posizioni(const QStringList &nomiRisultato, const QStringList &colonne)
 {
     QList<int> out;
     if (colonne.isEmpty()) {
-        for (int i = 0; i < rec.count(); ++i) out << i;
+        for (int i = 0; i < nomiRisultato.size(); ++i) out << i;
         return out;
     }
     for (const QString &c : colonne)
-        for (int i = 0; i < rec.count(); ++i)
-            if (rec.fieldName(i).compare(c, Qt::CaseInsensitive) == 0) {
-                if (!out.contains(i)) out << i;
+        for (int i = 0; i < nomiRisultato.size(); ++i)
+            if (nomiRisultato.at(i).compare(c, Qt::CaseInsensitive) == 0) {
+                out << i;
                 break;
             }
     return out;
 }
 
-QStringList nomiIn(const QSqlRecord &rec, const QList<int> &posizioni)
+QStringList nomiIn(const QStringList &nomiRisultato, const QList<int> &posizioni)
 {
     QStringList nomi;
-    for (int i : posizioni) nomi << rec.fieldName(i);
+    for (int i : posizioni) nomi << nomiRisultato.at(i);
     return nomi;
 }
 
-Riga leggiRiga(const QSqlQuery &query, const QStringList &nomi, const QList<int> &posizioni)
+QVariantList valoriIn(const db::LetturaDiretta &righe, const QList<int> &posizioni)
 {
     QVariantList valori;
     valori.reserve(posizioni.size());
-    for (int i : posizioni) valori << query.value(i);
-    return Riga(nomi, valori);
+    for (int i : posizioni) valori << righe.value(i);
+    return valori;
+}
+
+QVariantList chiaveDi(const Riga &r, const QStringList &colonne)
+{
+    QVariantList chiave;
+    for (const QString &c : colonne) {
+        const QVariant *v = r.valore(c);
+        if (!v)
+            throw ErroreReport(ErroreReport::CampoMancante,
+                               QStringLiteral("Campo '%1' non trovato nei dati").arg(c));
+        chiave << *v;
+    }
+    return chiave;
+}
+
+// Two values that make the same combination: the same type and the same text, as the key
+// compares them (a double's bits decide, so 0 and -0 stay apart as their texts do).
+bool stessoValore(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() != b.isNull() || a.typeId() != b.typeId()) return false;
+    if (a.isNull()) return true;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
 }
 
 // Rows joined into groups as they come: a row joins the group of its combination of grouping
-// columns, which is new when the combination is.
+// columns, which is new when the combination is. Rows of one group mostly come together, so
+// the combination is first compared with the last row's.
 class Raggruppatore {
 public:
     explicit Raggruppatore(const QStringList &colonne) : colonne_(colonne) {}
 
-    void aggiungi(const Riga &r, Riga figlio)
+    void aggiungi(const QVariantList &chiave, Riga figlio)
     {
-        QVariantList chiave;
-        for (const QString &c : colonne_) {
-            const QVariant *v = r.valore(c);
-            if (!v)
-                throw ErroreReport(ErroreReport::CampoMancante,
-                                   QStringLiteral("Campo '%1' non trovato nei dati").arg(c));
-            chiave << *v;
+        if (ultimo_ < 0 || !stessaChiave(chiave)) {
+            // Null and the empty text are different combinations, so the key keeps the type too.
+            QString testoChiave;
+            for (const QVariant &v : chiave)
+                testoChiave += QString::number(v.isNull() ? -1 : v.typeId()) + QLatin1Char(':')
+                               + v.toString() + QChar(0x1F);
+            auto it = indice_.constFind(testoChiave);
+            if (it == indice_.constEnd()) {
+                it = indice_.insert(testoChiave, gruppi.size());
+                gruppi.append(Gruppo{Riga(colonne_, chiave), {}});
+            }
+            ultimo_ = *it;
+            chiaveUltima_ = chiave;
         }
-        // Null and the empty text are different combinations, so the key keeps the type too.
-        QString testoChiave;
-        for (const QVariant &v : chiave)
-            testoChiave += QString::number(v.isNull() ? -1 : v.typeId()) + QLatin1Char(':')
-                           + v.toString() + QChar(0x1F);
-        auto it = indice_.constFind(testoChiave);
-        if (it == indice_.constEnd()) {
-            it = indice_.insert(testoChiave, gruppi.size());
-            gruppi.append(Gruppo{Riga(colonne_, chiave), {}});
-        }
-        gruppi[*it].figli << std::move(figlio);
+        gruppi[ultimo_].figli << std::move(figlio);
     }
 
     QList<Gruppo> gruppi;
 
 private:
+    bool stessaChiave(const QVariantList &chiave) const
+    {
+        for (qsizetype i = 0; i < chiave.size(); ++i)
+            if (!stessoValore(chiave.at(i), chiaveUltima_.at(i))) return false;
+        return true;
+    }
+
     QStringList colonne_;
     QHash<QString, qsizetype> indice_; // key of the combination -> its group
+    qsizetype ultimo_ = -1;
+    QVariantList chiaveUltima_;
 };
 
 } // namespace
 
-QList<Riga> RigheDaQuery(QSqlQuery &query, const QStringList &colonne)
+QList<Riga> RigheDaQuery(QSqlQuery &query)
 {
     const QSqlRecord rec = query.record();
-    const QList<int> pos = posizioni(rec, colonne);
-    const QStringList nomi = nomiIn(rec, pos);
+    QStringList nomi;
+    for (int i = 0; i < rec.count(); ++i) nomi << rec.fieldName(i);
     QList<Riga> righe;
-    while (query.next()) righe << leggiRiga(query, nomi, pos);
+    while (query.next()) {
+        QVariantList valori;
+        valori.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i) valori << query.value(i);
+        righe << Riga(nomi, valori);
+    }
     return righe;
+}
+
+QList<Riga> RigheDaQuery(db::LetturaDiretta &righe, const QStringList &colonne)
+{
+    const QList<int> pos = posizioni(righe.nomi(), colonne);
+    const QStringList nomi = nomiIn(righe.nomi(), pos);
+    QList<Riga> out;
+    while (righe.next()) out << Riga(nomi, valoriIn(righe, pos));
+    return out;
 }
 
 QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
 {
     Raggruppatore r(colonne);
-    for (const Riga &riga : righe) r.aggiungi(riga, riga);
+    for (const Riga &riga : righe) r.aggiungi(chiaveDi(riga, colonne), riga);
     return std::move(r.gruppi);
 }
 
-QList<Gruppo> GruppiDaQuery(QSqlQuery &query, const QStringList &colonne, const QStringList &colonneFigli)
+QList<Gruppo> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne, const QStringList &colonneFigli)
 {
-    const QSqlRecord rec = query.record();
-    const QList<int> tutte = posizioni(rec, {}), figlio = posizioni(rec, colonneFigli);
-    const QStringList nomi = nomiIn(rec, tutte), nomiFiglio = nomiIn(rec, figlio);
+    const QStringList nomi = righe.nomi();
+    const QList<int> chiave = posizioni(nomi, colonne), figlio = posizioni(nomi, colonneFigli);
+    const QStringList nomiFiglio = nomiIn(nomi, figlio);
     Raggruppatore r(colonne);
-    while (query.next()) r.aggiungi(leggiRiga(query, nomi, tutte), leggiRiga(query, nomiFiglio, figlio));
+    while (righe.next()) {
+        // A grouping column the rows lack fails at the first row, as Raggruppa fails.
+        if (chiave.size() != colonne.size()) chiaveDi(Riga(nomi, valoriIn(righe, posizioni(nomi, {}))), colonne);
+        r.aggiungi(valoriIn(righe, chiave), Riga(nomiFiglio, valoriIn(righe, figlio)));
+    }
     return std::move(r.gruppi);
 }
 

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace db {
+class LetturaDiretta;
+}
+
 namespace report {
 
 class Riga {
@@ -29,14 +33,16 @@ struct Gruppo {
     QList<Riga> figli;
 };
 
-// Every row of an executed query, with the named columns only (every column when none are
+// Every row of an executed query.
+QList<Riga> RigheDaQuery(QSqlQuery &query);
+// Every row of a report's query, with the named columns only (every column when none are
 // named): a long report holds only what it prints.
-QList<Riga> RigheDaQuery(QSqlQuery &query, const QStringList &colonne = {});
+QList<Riga> RigheDaQuery(db::LetturaDiretta &righe, const QStringList &colonne);
 // Throws ErroreReport when a grouping column is missing from the rows.
 QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne);
-// The rows of an executed query grouped as Raggruppa groups them, each child holding only the
+// The rows of a report's query grouped as Raggruppa groups them, each child holding only the
 // columns named in colonneFigli (every column when none are named).
-QList<Gruppo> GruppiDaQuery(QSqlQuery &query, const QStringList &colonne, const QStringList &colonneFigli);
+QList<Gruppo> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne, const QStringList &colonneFigli);
 
 // A value as the report shows it: numbers in the program's locale without thousands
 // separators and with at most 15 significant digits, Null as nothing.

@@ -261,8 +261,7 @@ DocumentoReport PreparaReport(const VoceReport &voce, const ArgomentiReport &arg
         layout.impostaEtichetta(e.banda, e.nome, e.testo(argomenti));
 
     const Interrogazione q = voce.dati(argomenti);
-    QSqlQuery query = db::esegui(q.sql, q.valori,
-                                 voce.connessione == Connessione::Principale ? Conn() : ConnShape());
+    db::LetturaDiretta query(q.sql, q.valori, voce.connessione == Connessione::Principale ? Conn() : ConnShape());
     if (layout.raggruppato()) return Impagina(layout, GruppiDaQuery(query, voce.gruppo, colonneDelleRighe(layout)));
     return Impagina(layout, RigheDaQuery(query, colonneDelleRighe(layout)));
 }

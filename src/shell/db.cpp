@@ -64,8 +64,11 @@ LetturaDiretta::LetturaDiretta(const QString &sql, const QVariantList &valori, Q
         throw Errore(-1, QStringLiteral("Connessione non SQLite"), sql);
     sqlite3 *db = *static_cast<sqlite3 *const *>(h.constData());
     const QByteArray testo = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione_, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione_, nullptr) != SQLITE_OK) {
+        // The statement fails under QtSql too: its error, worded as every other failure.
+        esegui(sql, valori, conn);
         throw Errore(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
+    }
     for (qsizetype i = 0; i < valori.size(); ++i) {
         const QVariant &v = valori.at(i);
         const int n = int(i) + 1;
@@ -112,6 +115,14 @@ bool LetturaDiretta::next()
     if (esito == SQLITE_DONE) return false;
     sqlite3 *db = sqlite3_db_handle(istruzione_);
     throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
+}
+
+QStringList LetturaDiretta::nomi() const
+{
+    QStringList out;
+    for (int i = 0; i < sqlite3_column_count(istruzione_); ++i)
+        out << QString::fromUtf8(sqlite3_column_name(istruzione_, i));
+    return out;
 }
 
 QVariant LetturaDiretta::value(int colonna) const

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <stdexcept>
@@ -64,6 +65,8 @@ public:
 
     bool next();
     QVariant value(int colonna) const;
+    // The names of the result's columns, in order.
+    QStringList nomi() const;
 
 private:
     ::sqlite3_stmt *istruzione_ = nullptr;

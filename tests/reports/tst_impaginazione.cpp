@@ -245,7 +245,7 @@ private slots:
     void gruppiDallaQuery()
     {
         AmbienteTest env;
-        QSqlQuery q = db::esegui("SELECT 'Rossa' AS Squ, 1 AS Num, 'a' AS Des, 10.5 AS Pen, 'x' AS Altro "
+        db::LetturaDiretta q("SELECT 'Rossa' AS Squ, 1 AS Num, 'a' AS Des, 10.5 AS Pen, 'x' AS Altro "
                                  "UNION ALL SELECT 'Blu', 2, 'b', 3.0, 'y' UNION ALL SELECT 'Rossa', 3, 'c', 20.0, 'z'");
         const QList<Gruppo> gruppi = GruppiDaQuery(q, {"squ"}, {"Num", "pen", "Manca"});
         QCOMPARE(gruppi.size(), 2);
