@@ -119,13 +119,18 @@ report::DocumentoReport &documento()
     return d;
 }
 
-void classificaImpaginata(Banco &banco)
+// A report laid out as the printer hands it to the preview, kept for the phases that paint it.
+void impagina(Banco &banco, const QString &chiave, const QString &titolo)
 {
     ImpostaPresentatoreReport([](const report::DocumentoReport &d) { documento() = d; });
-    if (!StampaReport(QStringLiteral("Classifica"), QString(), QStringLiteral("Classifica Assoluta"), QString()))
-        throw db::Errore(-1, QStringLiteral("report non preparato"));
+    if (!StampaReport(chiave, QString(), titolo, QString())) throw db::Errore(-1, QStringLiteral("report non preparato"));
     ImpostaPresentatoreReport({});
     banco.nota = QStringLiteral("%1 pages").arg(documento().pagine.size());
+}
+
+void classificaImpaginata(Banco &banco)
+{
+    impagina(banco, QStringLiteral("Classifica"), QStringLiteral("Classifica Assoluta"));
 }
 
 void classificaPdf(Banco &banco)
@@ -189,11 +194,7 @@ int inAnteprima(const report::DocumentoReport &d)
 
 void schedeImpaginate(Banco &banco)
 {
-    ImpostaPresentatoreReport([](const report::DocumentoReport &d) { documento() = d; });
-    if (!StampaReport(QStringLiteral("Schede"), QString(), QStringLiteral("Schede Individuali"), QString()))
-        throw db::Errore(-1, QStringLiteral("report non preparato"));
-    ImpostaPresentatoreReport({});
-    banco.nota = QStringLiteral("%1 pages").arg(documento().pagine.size());
+    impagina(banco, QStringLiteral("Schede"), QStringLiteral("Schede Individuali"));
 }
 
 void schedeInAnteprima(Banco &banco) { banco.nota = QStringLiteral("%1 pages").arg(inAnteprima(documento())); }

@@ -169,7 +169,7 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
 
         db::Transazione t;
         db::esegui(QStringLiteral("DELETE FROM Schede"));
-        db::Istruzione ins(QStringLiteral(
+        db::ScritturaDiretta ins(QStringLiteral(
             "INSERT INTO Schede (Num, Con, Nav, Vei, IDGru, FatAnnAtt, ASI, PosAss, PosGru, "
             "PosASIoNoASI, Cil, Ann, NomPro, IDPro, TImp, TPar, TArr, PenAgg, Net, TSca, Pen, "
             "FatAnn, FatGru, NomGru) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));

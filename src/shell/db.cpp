@@ -32,6 +32,69 @@ void lega(QSqlQuery &q, const QVariantList &valori)
     for (qsizetype i = 0; i < valori.size(); ++i) q.bindValue(int(i), valori.at(i));
 }
 
+// Binds values the way QtSql's SQLite driver binds them.
+void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QString &sql)
+{
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        const QVariant &v = valori.at(i);
+        const int n = int(i) + 1;
+        int esito = SQLITE_OK;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            esito = sqlite3_bind_null(istruzione, n);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            esito = sqlite3_bind_int64(istruzione, n, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            esito = sqlite3_bind_double(istruzione, n, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            esito = sqlite3_bind_blob(istruzione, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            esito = sqlite3_bind_text(istruzione, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (esito != SQLITE_OK) {
+            sqlite3 *db = sqlite3_db_handle(istruzione);
+            throw Errore(esito, QString::fromUtf8(sqlite3_errmsg(db)), sql);
+        }
+    }
+}
+
+sqlite3 *maniglia(QSqlDatabase conn, const QString &sql)
+{
+    if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
+    const QVariant h = conn.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw Errore(-1, QStringLiteral("Connessione non SQLite"), sql);
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+// Prepares on SQLite itself; a statement that does not prepare fails under QtSql too, and its
+// error is worded as every other failure.
+sqlite3_stmt *preparaDiretta(QSqlDatabase conn, const QString &sql)
+{
+    sqlite3 *db = maniglia(conn, sql);
+    const QByteArray testo = sql.toUtf8();
+    sqlite3_stmt *istruzione = nullptr;
+    if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione, nullptr) != SQLITE_OK) {
+        QSqlQuery q(conn);
+        prepara(q, sql);
+        throw Errore(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
+    }
+    return istruzione;
+}
+
 int &profondita(const QString &connessione)
 {
     static QHash<QString, int> livelli;
@@ -56,48 +119,14 @@ QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase co
     return q;
 }
 
-LetturaDiretta::LetturaDiretta(const QString &sql, const QVariantList &valori, QSqlDatabase conn) : sql_(sql)
+LetturaDiretta::LetturaDiretta(const QString &sql, const QVariantList &valori, QSqlDatabase conn)
+    : istruzione_(preparaDiretta(conn, sql)), sql_(sql)
 {
-    if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
-    const QVariant h = conn.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        throw Errore(-1, QStringLiteral("Connessione non SQLite"), sql);
-    sqlite3 *db = *static_cast<sqlite3 *const *>(h.constData());
-    const QByteArray testo = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione_, nullptr) != SQLITE_OK) {
-        // The statement fails under QtSql too: its error, worded as every other failure.
-        esegui(sql, valori, conn);
-        throw Errore(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
-    }
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        const QVariant &v = valori.at(i);
-        const int n = int(i) + 1;
-        int esito = SQLITE_OK;
-        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::UnknownType:
-            esito = sqlite3_bind_null(istruzione_, n);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Bool:
-            esito = sqlite3_bind_int64(istruzione_, n, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            esito = sqlite3_bind_double(istruzione_, n, v.toDouble());
-            break;
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            esito = sqlite3_bind_text(istruzione_, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-        }
-        if (esito != SQLITE_OK) {
-            const Errore e(esito, QString::fromUtf8(sqlite3_errmsg(db)), sql);
-            sqlite3_finalize(istruzione_);
-            throw e;
-        }
+    try {
+        legaDiretti(istruzione_, valori, sql);
+    } catch (...) {
+        sqlite3_finalize(istruzione_);
+        throw;
     }
 }
 
@@ -141,6 +170,25 @@ QVariant LetturaDiretta::value(int colonna) const
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna)),
                                  sqlite3_column_bytes(istruzione_, colonna));
     }
+}
+
+ScritturaDiretta::ScritturaDiretta(const QString &sql, QSqlDatabase conn)
+    : istruzione_(preparaDiretta(conn, sql)), sql_(sql)
+{
+}
+
+ScritturaDiretta::~ScritturaDiretta() { sqlite3_finalize(istruzione_); }
+
+void ScritturaDiretta::esegui(const QVariantList &valori)
+{
+    sqlite3_clear_bindings(istruzione_);
+    legaDiretti(istruzione_, valori, sql_);
+    const int esito = sqlite3_step(istruzione_);
+    // Reset at once: no statement stays in progress when the transaction ends.
+    sqlite3_reset(istruzione_);
+    if (esito == SQLITE_DONE || esito == SQLITE_ROW) return;
+    sqlite3 *db = sqlite3_db_handle(istruzione_);
+    throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
 }
 
 QVariant valore(const QString &sql, const QVariantList &valori, QSqlDatabase conn)

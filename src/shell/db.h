@@ -73,6 +73,22 @@ private:
     QString sql_;
 };
 
+// A statement prepared once on SQLite itself and run for many rows, values bound as QtSql binds
+// them: the bulk writes of whole-event work tables (hundreds of thousands of rows), where
+// QtSql's binding costs more than SQLite's own insert. Throws Errore when a run fails.
+class ScritturaDiretta {
+public:
+    explicit ScritturaDiretta(const QString &sql, QSqlDatabase conn = Conn());
+    ~ScritturaDiretta();
+    ScritturaDiretta(const ScritturaDiretta &) = delete;
+    ScritturaDiretta &operator=(const ScritturaDiretta &) = delete;
+    void esegui(const QVariantList &valori);
+
+private:
+    ::sqlite3_stmt *istruzione_ = nullptr;
+    QString sql_;
+};
+
 // All-or-nothing writes. Nested transactions on the same connection are savepoints of the outer
 // one, so a routine that writes in a transaction can be called inside another's.
 class Transazione {
