@@ -23,9 +23,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -179,17 +179,21 @@ void tabellaSchede(Banco &banco)
     banco.nota = QStringLiteral("%1 rows").arg(db::valore(QStringLiteral("SELECT count(*) FROM Schede")).toInt());
 }
 
-// Every page painted into the print preview, as it shows the pages (it records them all).
+// The preview opened on a document, its first pages painted, then closed: what the user waits
+// for before seeing the pages. Returns the page count it shows.
 int inAnteprima(const report::DocumentoReport &d)
 {
-    QPrinter stampante(QPrinter::HighResolution);
-    stampante.setFullPage(true);
-    stampante.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPrintPreviewWidget anteprima(&stampante);
-    QObject::connect(&anteprima, &QPrintPreviewWidget::paintRequested, &anteprima,
-                     [&d](QPrinter *p) { report::DisegnaDocumento(*p, d); });
-    anteprima.updatePreview();
-    return anteprima.pageCount();
+    int pagine = -1;
+    QTimer::singleShot(0, [&pagine] {
+        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialogo) return;
+        // What the screen shows: the window with the pages in view, painted.
+        dialogo->grab();
+        if (auto *vista = dialogo->findChild<report::VistaPagine *>()) pagine = vista->pagine();
+        dialogo->reject();
+    });
+    report::MostraAnteprima(d);
+    return pagine;
 }
 
 void schedeImpaginate(Banco &banco)
@@ -315,8 +319,8 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("missing-times search, window"), ricercaDallaFinestra, true, cerca, apriFinestraTempi},
         {tabella, tabellaSchede, true, nessuno, {}},
         {QStringLiteral("score-card report laid out"), schedeImpaginate, true, nessuno, {}},
-        {QStringLiteral("score cards painted into the preview"), schedeInAnteprima, true, nessuno, {}},
-        {QStringLiteral("score cards PDF"), schedePdf, true, nessuno, {}},
+        {QStringLiteral("score cards shown in the preview"), schedeInAnteprima, true, nessuno, {}},
+        {QStringLiteral("score cards PDF, every page"), schedePdf, true, nessuno, {}},
         {QStringLiteral("score cards printed, window + preview"), schedeStampate, true, tabella, {}},
         {QStringLiteral("whole site"), sito, true, nessuno, {}},
         {QStringLiteral("overall classification .xlsx"), esportazioneExcel, true, nessuno, {}},
