@@ -3,6 +3,8 @@
 #include "reports/layout.h"
 #include "shell/db.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QHash>
 #include <cstring>
 #include <QLocale>
@@ -86,11 +88,17 @@ bool stessoValore(const QVariant &a, const QVariant &b)
 // Rows joined into groups as they come: a row joins the group of its combination of grouping
 // columns, which is new when the combination is. Rows of one group mostly come together, so
 // the combination is first compared with the last row's.
+template <typename G>
 class Raggruppatore {
 public:
-    explicit Raggruppatore(const QStringList &colonne) : colonne_(colonne) {}
+    explicit Raggruppatore(const QStringList &colonne, QStringList nomiFigli = {})
+        : colonne_(colonne), nomiFigli_(std::move(nomiFigli))
+    {
+    }
 
-    void aggiungi(const QVariantList &chiave, Riga figlio)
+    // The child is a Riga for a Gruppo, its values for a GruppoCompatto.
+    template <typename F>
+    void aggiungi(const QVariantList &chiave, F &&figlio)
     {
         if (ultimo_ < 0 || !stessaChiave(chiave)) {
             // Null and the empty text are different combinations, so the key keeps the type too.
@@ -101,15 +109,19 @@ public:
             auto it = indice_.constFind(testoChiave);
             if (it == indice_.constEnd()) {
                 it = indice_.insert(testoChiave, gruppi.size());
-                gruppi.append(Gruppo{Riga(colonne_, chiave), {}});
+                G nuovo{};
+                nuovo.genitore = Riga(colonne_, chiave);
+                if constexpr (std::is_same_v<G, GruppoCompatto>) nuovo.nomiFigli = nomiFigli_;
+                gruppi.append(std::move(nuovo));
             }
             ultimo_ = *it;
             chiaveUltima_ = chiave;
         }
-        gruppi[ultimo_].figli << std::move(figlio);
+        if constexpr (std::is_same_v<G, GruppoCompatto>) gruppi[ultimo_].aggiungi(figlio);
+        else gruppi[ultimo_].figli << std::forward<F>(figlio);
     }
 
-    QList<Gruppo> gruppi;
+    QList<G> gruppi;
 
 private:
     bool stessaChiave(const QVariantList &chiave) const
@@ -120,6 +132,7 @@ private:
     }
 
     QStringList colonne_;
+    QStringList nomiFigli_;
     QHash<QString, qsizetype> indice_; // key of the combination -> its group
     qsizetype ultimo_ = -1;
     QVariantList chiaveUltima_;
@@ -151,23 +164,43 @@ QList<Riga> RigheDaQuery(db::LetturaDiretta &righe, const QStringList &colonne)
     return out;
 }
 
+void GruppoCompatto::aggiungi(const QVariantList &valori)
+{
+    QDataStream s(&figli, QIODevice::WriteOnly | QIODevice::Append);
+    s << valori;
+    ++numeroFigli;
+}
+
+QList<Riga> GruppoCompatto::spacchetta() const
+{
+    QList<Riga> out;
+    out.reserve(numeroFigli);
+    QDataStream s(figli);
+    for (qsizetype i = 0; i < numeroFigli; ++i) {
+        QVariantList valori;
+        s >> valori;
+        out << Riga(nomiFigli, std::move(valori));
+    }
+    return out;
+}
+
 QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
 {
-    Raggruppatore r(colonne);
-    for (const Riga &riga : righe) r.aggiungi(chiaveDi(riga, colonne), riga);
+    Raggruppatore<Gruppo> r(colonne);
+    for (const Riga &riga : righe) r.aggiungi(chiaveDi(riga, colonne), Riga(riga));
     return std::move(r.gruppi);
 }
 
-QList<Gruppo> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne, const QStringList &colonneFigli)
+QList<GruppoCompatto> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne,
+                                    const QStringList &colonneFigli)
 {
     const QStringList nomi = righe.nomi();
     const QList<int> chiave = posizioni(nomi, colonne), figlio = posizioni(nomi, colonneFigli);
-    const QStringList nomiFiglio = nomiIn(nomi, figlio);
-    Raggruppatore r(colonne);
+    Raggruppatore<GruppoCompatto> r(colonne, nomiIn(nomi, figlio));
     while (righe.next()) {
         // A grouping column the rows lack fails at the first row, as Raggruppa fails.
         if (chiave.size() != colonne.size()) chiaveDi(Riga(nomi, valoriIn(righe, posizioni(nomi, {}))), colonne);
-        r.aggiungi(valoriIn(righe, chiave), Riga(nomiFiglio, valoriIn(righe, figlio)));
+        r.aggiungi(valoriIn(righe, chiave), valoriIn(righe, figlio));
     }
     return std::move(r.gruppi);
 }

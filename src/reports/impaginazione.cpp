@@ -153,14 +153,12 @@ public:
     MotorePagine(const Layout &layout, const QList<Gruppo> &gruppi)
         : layout_(layout), gruppi_(gruppi), raggruppato_(true)
     {
-        primaDelGruppo_.reserve(size_t(gruppi.size()) + 1);
-        qsizetype k = 0;
-        for (const Gruppo &g : gruppi) {
-            primaDelGruppo_.push_back(k);
-            k += g.figli.size() + 2;
-        }
-        primaDelGruppo_.push_back(k);
-        emissioni_ = k + 1;
+        contaEmissioni([&](qsizetype g) { return gruppi.at(g).figli.size(); }, gruppi.size());
+    }
+    MotorePagine(const Layout &layout, const QList<GruppoCompatto> &gruppi)
+        : layout_(layout), compatti_(gruppi), raggruppato_(true)
+    {
+        contaEmissioni([&](qsizetype g) { return gruppi.at(g).numeroFigli; }, gruppi.size());
     }
 
     static DocumentoReport documento(std::shared_ptr<MotorePagine> motore);
@@ -179,18 +177,47 @@ private:
         if (!raggruppato_) return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {&righe_.at(k), nullptr}};
         const auto dopo = std::upper_bound(primaDelGruppo_.begin(), primaDelGruppo_.end(), k);
         const qsizetype g = qsizetype(dopo - primaDelGruppo_.begin()) - 1;
-        const Gruppo &gruppo = gruppi_.at(g);
         const qsizetype passo = k - primaDelGruppo_[size_t(g)];
-        if (passo == 0)
-            return {layout_.bandaDiTipo(TipoBanda::IntestazioneGruppo), {&gruppo.genitore, &gruppo.figli}};
-        if (passo <= gruppo.figli.size())
-            return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {&gruppo.figli.at(passo - 1), nullptr}};
-        return {layout_.bandaDiTipo(TipoBanda::PiedeGruppo), {&gruppo.genitore, &gruppo.figli}};
+        const Riga &genitore = compatti_.isEmpty() ? gruppi_.at(g).genitore : compatti_.at(g).genitore;
+        const QList<Riga> &figli = figliDi(g);
+        if (passo == 0) return {layout_.bandaDiTipo(TipoBanda::IntestazioneGruppo), {&genitore, &figli}};
+        if (passo <= figli.size())
+            return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {&figli.at(passo - 1), nullptr}};
+        return {layout_.bandaDiTipo(TipoBanda::PiedeGruppo), {&genitore, &figli}};
+    }
+
+    // Each group gives its header, its children and its footer; the report footer comes last.
+    template <typename F>
+    void contaEmissioni(F &&figli, qsizetype gruppi)
+    {
+        primaDelGruppo_.reserve(size_t(gruppi) + 1);
+        qsizetype k = 0;
+        for (qsizetype g = 0; g < gruppi; ++g) {
+            primaDelGruppo_.push_back(k);
+            k += figli(g) + 2;
+        }
+        primaDelGruppo_.push_back(k);
+        emissioni_ = k + 1;
+    }
+
+    // A packed group is unpacked when it is reached and kept until another one is: a band uses
+    // its row (or its group's rows) only while it is being prepared.
+    const QList<Riga> &figliDi(qsizetype g) const
+    {
+        if (compatti_.isEmpty()) return gruppi_.at(g).figli;
+        if (gruppoAperto_ != g) {
+            figliAperti_ = compatti_.at(g).spacchetta();
+            gruppoAperto_ = g;
+        }
+        return figliAperti_;
     }
 
     Layout layout_;
     QList<Riga> righe_;
     QList<Gruppo> gruppi_;
+    QList<GruppoCompatto> compatti_;
+    mutable qsizetype gruppoAperto_ = -1;
+    mutable QList<Riga> figliAperti_;
     bool raggruppato_ = false;
     std::vector<qsizetype> primaDelGruppo_;
     qsizetype emissioni_ = 0;
@@ -336,6 +363,11 @@ DocumentoReport Impagina(const Layout &layout, const QList<Riga> &righe)
 }
 
 DocumentoReport Impagina(const Layout &layout, const QList<Gruppo> &gruppi)
+{
+    return MotorePagine::documento(std::make_shared<MotorePagine>(layout, gruppi));
+}
+
+DocumentoReport Impagina(const Layout &layout, const QList<GruppoCompatto> &gruppi)
 {
     return MotorePagine::documento(std::make_shared<MotorePagine>(layout, gruppi));
 }

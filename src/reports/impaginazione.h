@@ -100,5 +100,6 @@ struct DocumentoReport {
 // Throws ErroreReport when a bound field or summed column is missing from the data.
 DocumentoReport Impagina(const Layout &layout, const QList<Riga> &righe);
 DocumentoReport Impagina(const Layout &layout, const QList<Gruppo> &gruppi);
+DocumentoReport Impagina(const Layout &layout, const QList<GruppoCompatto> &gruppi);
 
 } // namespace report

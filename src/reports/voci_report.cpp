@@ -246,6 +246,7 @@ QStringList colonneDelleRighe(const Layout &layout)
         for (const Controllo &c : b.controlli)
             if ((c.tipo == TipoControllo::Campo && b.tipo == TipoBanda::Dettaglio) || c.tipo == TipoControllo::Somma)
                 colonne << c.testo;
+    colonne.removeDuplicates();
     // A layout that prints nothing from its rows reads them whole, as it always did.
     return colonne;
 }

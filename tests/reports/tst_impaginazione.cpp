@@ -247,14 +247,21 @@ private slots:
         AmbienteTest env;
         db::LetturaDiretta q("SELECT 'Rossa' AS Squ, 1 AS Num, 'a' AS Des, 10.5 AS Pen, 'x' AS Altro "
                                  "UNION ALL SELECT 'Blu', 2, 'b', 3.0, 'y' UNION ALL SELECT 'Rossa', 3, 'c', 20.0, 'z'");
-        const QList<Gruppo> gruppi = GruppiDaQuery(q, {"squ"}, {"Num", "pen", "Manca"});
+        const QList<GruppoCompatto> gruppi = GruppiDaQuery(q, {"squ"}, {"Num", "pen", "Manca"});
         QCOMPARE(gruppi.size(), 2);
         QCOMPARE(gruppi.at(0).genitore.valori(), QVariantList{"Rossa"});
-        QCOMPARE(gruppi.at(0).figli.size(), 2);
-        QCOMPARE(gruppi.at(0).figli.at(1).nomi(), (QStringList{"Num", "Pen"}));
-        QCOMPARE(gruppi.at(0).figli.at(1).valori(), (QVariantList{3, 20.0}));
-        QCOMPARE(gruppi.at(1).figli.at(0).valori(), (QVariantList{2, 3.0}));
-        QVERIFY(!gruppi.at(1).figli.at(0).valore("Altro"));
+        const QList<Riga> rossa = gruppi.at(0).spacchetta(), blu = gruppi.at(1).spacchetta();
+        QCOMPARE(rossa.size(), 2);
+        QCOMPARE(rossa.at(1).nomi(), (QStringList{"Num", "Pen"}));
+        QCOMPARE(rossa.at(1).valori(), (QVariantList{qint64(3), 20.0}));
+        QCOMPARE(blu.at(0).valori(), (QVariantList{qint64(2), 3.0}));
+        QVERIFY(!blu.at(0).valore("Altro"));
+        // Packed values come back with their types, Null included.
+        GruppoCompatto g;
+        g.nomiFigli = {"A", "B", "C"};
+        g.aggiungi({QVariant(), QStringLiteral("x"), 1.5});
+        QCOMPARE(g.spacchetta().at(0).valori(), (QVariantList{QVariant(), "x", 1.5}));
+        QVERIFY(g.spacchetta().at(0).valori().at(0).isNull());
     }
 
     void campoMancante()
