@@ -24,7 +24,8 @@ public:
     QVariant value(const QString &nome) const
     {
         if (!indice_) return {};
-        return valori_.value(indice_->value(nome.toLower(), -1));
+        const auto i = indice_->constFind(nome);
+        return valori_.value(i != indice_->constEnd() ? *i : indice_->value(nome.toLower(), -1));
     }
 
 private:
@@ -127,7 +128,11 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
     db::LetturaDiretta q(QStringLiteral("SELECT * FROM Schede ORDER BY Num, IDPro"));
     QHash<QString, int> indice;
     const QStringList nomi = q.nomi();
-    for (int i = nomi.size() - 1; i >= 0; --i) indice.insert(nomi.at(i).toLower(), i); // the first wins
+    // By the name as written and in lower case (any letter case finds it); the first wins.
+    for (int i = nomi.size() - 1; i >= 0; --i) {
+        indice.insert(nomi.at(i), i);
+        indice.insert(nomi.at(i).toLower(), i);
+    }
     std::unique_ptr<PaginaHTML> pagina;
     RigaScheda ultima;
     qint64 scheda = 0;

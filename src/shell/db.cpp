@@ -60,8 +60,8 @@ void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QSt
             break;
         }
         default: {
-            const QByteArray t = v.toString().toUtf8();
-            esito = sqlite3_bind_text(istruzione, n, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            const QString t = v.toString();
+            esito = sqlite3_bind_text16(istruzione, n, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
         }
         }
         if (esito != SQLITE_OK) {
