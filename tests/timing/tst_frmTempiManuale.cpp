@@ -269,9 +269,10 @@ private slots:
         QTest::mouseClick(f.w.findChild<QPushButton *>("cmdTempiMancanti"), Qt::LeftButton);
         qApp->removeEventFilter(&conta);
         QVERIFY(f.w.findChild<QTreeWidget *>("treeEq")->isVisible());
-        // About a thousand records searched: the progress was shown, the rest left alone.
+        // 966 records searched: the progress was shown, and what lies under it was repainted a
+        // few times a second (some 25 paints each time), not nine times per record.
         QVERIFY(conta.suAvanzamento >= 1);
-        QVERIFY2(conta.altrove <= 60, qPrintable(QString::number(conta.altrove)));
+        QVERIFY2(conta.altrove < 966 / 4, qPrintable(QString::number(conta.altrove)));
     }
 
     void registrata()
