@@ -146,6 +146,32 @@ bool LetturaDiretta::next()
     throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
 }
 
+int LetturaDiretta::intero(int colonna) const
+{
+    switch (sqlite3_column_type(istruzione_, colonna)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(istruzione_, colonna));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(colonna).toInt();
+    }
+}
+
+double LetturaDiretta::reale(int colonna) const
+{
+    switch (sqlite3_column_type(istruzione_, colonna)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(istruzione_, colonna));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(istruzione_, colonna);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(colonna).toDouble();
+    }
+}
+
 QStringList LetturaDiretta::nomi() const
 {
     QStringList out;

@@ -65,6 +65,9 @@ public:
 
     bool next();
     QVariant value(int colonna) const;
+    // value(colonna).toInt() and .toDouble(), without the QVariant for a stored number.
+    int intero(int colonna) const;
+    double reale(int colonna) const;
     // The names of the result's columns, in order.
     QStringList nomi() const;
 
