@@ -1,6 +1,7 @@
 #pragma once
-// The bench's frame: a table of named phases run in order over one synthetic event, each timed.
-// A later phase is one more row of the table in fasi.cpp.
+// The bench's frame: a table of named phases run in order over one synthetic event. A phase that
+// only reads runs several times and its median is printed, with its peak memory and its ratio to
+// the floor (the least work any program must do to read the event's timing records).
 
 #include <QString>
 #include <functional>
@@ -12,18 +13,22 @@ struct Banco {
     qint32 idMan = 0;
     // What a phase wants printed after its time (a count, a checksum).
     QString nota;
-    // A phase that times a sample sets the factor that scales its time to the whole event.
-    double scala = 1;
+    // A phase that repeats one action n times sets n: its time is printed per action.
+    int azioni = 1;
 };
 
 struct Fase {
     QString nome;
     std::function<void(Banco &)> esegui;
-    // A phase that only reads may run several times; its best time is kept.
+    // A phase that only reads (or rewrites work tables) runs several times; the median is kept.
     bool ripetibile = false;
     // Another phase's name: the time is also printed as a multiple of that one.
     QString confrontoCon;
+    // Untimed, before each run (opening a window whose action is timed).
+    std::function<void(Banco &)> prima;
 };
 
-// Runs the phases in order and prints each time; returns false when a phase failed.
+// Runs the phases in order and prints each one's median time, its ratio to the floor (the phase
+// named "floor", once it has run), the peak memory it reached and its note; false when a phase
+// failed.
 bool EseguiFasi(Banco &banco, const std::vector<Fase> &fasi, int ripetizioni);

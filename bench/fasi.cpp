@@ -4,34 +4,72 @@
 #include "exchange/copia_esportata.h"
 #include "exchange/esportazione.h"
 #include "exchange/importazione.h"
+#include "publishing/pubblicazione.h"
+#include "reports/anteprima.h"
 #include "reports/classifica_prova.h"
+#include "reports/excel/esporta_excel.h"
+#include "reports/frmSchede.h"
+#include "reports/schede.h"
+#include "reports/stampa_report.h"
 #include "scoring/classifiche.h"
-#include "scoring/penalita.h"
 #include "scoring/punteggio_manifestazione.h"
-#include "scoring/somme.h"
+#include "shell/database.h"
 #include "shell/db.h"
+#include "support/righe_online.h"
+#include "timing/catena_online.h"
+#include "timing/frmTempiManuale.h"
+#include "timing/impulsi_online.h"
+#include "timing/ricerca_tempi.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 
-// The least any whole-event scoring can cost: one query that reads every timing record of the
-// event with its test, each value taken out once.
+QTemporaryDir &cartellaLavoro()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+// The least work any program must do to read the event's timing records: SQLite's own interface
+// stepping through the rows in the order they are stored, each column of a scoring read taken
+// out once, no library above it. Every "x floor" is a multiple of this.
 void pavimento(Banco &banco)
 {
-    QSqlQuery q = db::esegui(
-        QStringLiteral("SELECT Rilevamenti.IDRil, Rilevamenti.IDEqu_FK, Rilevamenti.IDPro_FK, "
-                       "Rilevamenti.TPar, Rilevamenti.TArr, Rilevamenti.PenAgg, Prove.Tem, "
-                       "Prove.Tip, Prove.Dat, Prove.Svo FROM Rilevamenti INNER JOIN Prove ON "
-                       "Prove.IDPro=Rilevamenti.IDPro_FK WHERE Prove.IDMan_FK=?"),
-        {banco.idMan});
-    qint64 righe = 0, nulli = 0;
-    while (q.next()) {
+    sqlite3 *db = nullptr;
+    const QByteArray file = FileDatabase().toLocal8Bit();
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw db::Errore(-1, QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT IDRil, IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg FROM Rilevamenti", -1, &st, nullptr);
+    qint64 righe = 0, somma = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
         ++righe;
-        for (int i = 0; i < 10; ++i) nulli += q.value(i).isNull();
+        somma += sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1) + sqlite3_column_int(st, 2);
+        somma += sqlite3_column_bytes(st, 3) + sqlite3_column_bytes(st, 4);
+        somma += qint64(sqlite3_column_double(st, 5));
+        (void)sqlite3_column_text(st, 3);
+        (void)sqlite3_column_text(st, 4);
     }
-    banco.nota = QStringLiteral("%1 rows, %2 Null values").arg(righe).arg(nulli);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    banco.nota = QStringLiteral("%1 rows, checksum %2").arg(righe).arg(somma);
+}
+
+// The event read as every classification, the score cards and the site read it.
+void lettura(Banco &banco)
+{
+    const PunteggioManifestazione m(banco.idMan);
+    banco.nota = QStringLiteral("%1 crews x %2 tests").arg(m.equipaggi().size()).arg(m.prove().size());
 }
 
 // Every crew's total over the tests done, as a classification needs it.
@@ -52,37 +90,6 @@ void punteggio(Banco &banco)
                      .arg(errori);
 }
 
-// The routines that score one crew, on a sample of crews, scaled to the whole event: what a
-// classification would cost if it scored crew by crew.
-void perChiamata(Banco &banco)
-{
-    const int campione = std::min(banco.equipaggi, 10);
-    double somma = 0;
-    for (int n = 1; n <= campione; ++n) somma += PenalitaTotale(qint16(n), QString(), true);
-    banco.scala = double(banco.equipaggi) / campione;
-    banco.nota = QStringLiteral("%1 crews timed, scaled to all; their totals sum to %2")
-                     .arg(campione)
-                     .arg(somma, 0, 'f', 2);
-}
-
-// One crew and one test at a time, as the time entry scores: a query set per crew and test.
-void perProva(Banco &banco)
-{
-    const int campione = std::min(banco.equipaggi, 3);
-    QList<qint32> prove;
-    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro FROM Prove WHERE IDMan_FK=? AND Svo<>0 "
-                                            "ORDER BY IDPro"),
-                             {banco.idMan});
-    while (q.next()) prove << q.value(0).toInt();
-    double somma = 0;
-    for (int n = 1; n <= campione; ++n)
-        for (qint32 idPro : prove) somma += PenalitaProva(qint16(n), idPro, false);
-    banco.scala = double(banco.equipaggi) / campione;
-    banco.nota = QStringLiteral("%1 crews timed, scaled to all; their penalties sum to %2")
-                     .arg(campione)
-                     .arg(somma, 0, 'f', 2);
-}
-
 // The overall classification as a silent caller builds it: checks, scoring, the table written in
 // one transaction, the connections closed and reopened.
 void classificaAssoluta(Banco &banco)
@@ -96,20 +103,170 @@ void classificaAssoluta(Banco &banco)
                               .toInt());
 }
 
-// The test classification of every test, ten tests a build (the most one build takes), each
-// build written as the window writes it.
-void classificheDiProva(Banco &banco)
+// One test's classification, as its window builds it (the first test).
+void classificaDiProva(Banco &banco)
 {
-    QList<qint32> prove;
-    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"),
+    const qint32 prima = db::valore(QStringLiteral("SELECT min(IDPro) FROM Prove WHERE IDMan_FK=?"), {banco.idMan}).toInt();
+    CostruisciClassificaProva({prima}, true);
+    banco.nota = QStringLiteral("%1 rows").arg(db::valore(QStringLiteral("SELECT count(*) FROM ClassificaProva")).toInt());
+}
+
+// The overall classification printed: the report query and the page count, then every page laid
+// out and painted into a PDF file, as the preview's "Salva PDF" writes it.
+report::DocumentoReport &documento()
+{
+    static report::DocumentoReport d;
+    return d;
+}
+
+// A report laid out as the printer hands it to the preview, kept for the phases that paint it.
+void impagina(Banco &banco, const QString &chiave, const QString &titolo)
+{
+    ImpostaPresentatoreReport([](const report::DocumentoReport &d) { documento() = d; });
+    if (!StampaReport(chiave, QString(), titolo, QString())) throw db::Errore(-1, QStringLiteral("report non preparato"));
+    ImpostaPresentatoreReport({});
+    banco.nota = QStringLiteral("%1 pages").arg(documento().pagine.size());
+}
+
+void classificaImpaginata(Banco &banco)
+{
+    impagina(banco, QStringLiteral("Classifica"), QStringLiteral("Classifica Assoluta"));
+}
+
+void classificaPdf(Banco &banco)
+{
+    const QString file = QDir(cartellaLavoro().path()).filePath(QStringLiteral("classifica.pdf"));
+    if (!report::EsportaPdf(documento(), file)) throw db::Errore(-1, QStringLiteral("PDF non scritto"));
+    banco.nota = QStringLiteral("%1 kB").arg(QFileInfo(file).size() / 1024);
+}
+
+// The search for missing and wrong times, bare and from the manual entry window (progress shown).
+void ricerca(Banco &banco)
+{
+    const std::vector<EquipaggioSospetto> lista = CercaTempiMancanti();
+    banco.nota = QStringLiteral("%1 crews listed").arg(lista.size());
+}
+
+std::unique_ptr<frmTempiManuale> &finestraTempi()
+{
+    static std::unique_ptr<frmTempiManuale> f;
+    return f;
+}
+
+void apriFinestraTempi(Banco &)
+{
+    if (!finestraTempi()) {
+        finestraTempi() = std::make_unique<frmTempiManuale>();
+        finestraTempi()->show();
+    }
+    // A second click hides the list: start from the list hidden.
+    if (finestraTempi()->findChild<QTreeWidget *>(QStringLiteral("treeEq"))->isVisible())
+        finestraTempi()->findChild<QPushButton *>(QStringLiteral("cmdTempiMancanti"))->click();
+}
+
+void ricercaDallaFinestra(Banco &banco)
+{
+    finestraTempi()->findChild<QPushButton *>(QStringLiteral("cmdTempiMancanti"))->click();
+    banco.nota = QStringLiteral("%1 crews listed")
+                     .arg(finestraTempi()->findChild<QTreeWidget *>(QStringLiteral("treeEq"))->topLevelItemCount());
+}
+
+// The score-card table, bare; then the score cards printed from their window: the table rebuilt
+// with the window's progress, the report laid out and every page painted into the print preview.
+void tabellaSchede(Banco &banco)
+{
+    if (!PopolaSchede({})) throw db::Errore(-1, QStringLiteral("schede non costruite"));
+    banco.nota = QStringLiteral("%1 rows").arg(db::valore(QStringLiteral("SELECT count(*) FROM Schede")).toInt());
+}
+
+// The preview opened on a document, its first pages painted, then closed: what the user waits
+// for before seeing the pages. Returns the page count it shows.
+int inAnteprima(const report::DocumentoReport &d)
+{
+    int pagine = -1;
+    QTimer::singleShot(0, [&pagine] {
+        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialogo) return;
+        // What the screen shows: the window with the pages in view, painted.
+        dialogo->grab();
+        if (auto *vista = dialogo->findChild<report::VistaPagine *>()) pagine = vista->pagine();
+        dialogo->reject();
+    });
+    report::MostraAnteprima(d);
+    return pagine;
+}
+
+void schedeImpaginate(Banco &banco)
+{
+    impagina(banco, QStringLiteral("Schede"), QStringLiteral("Schede Individuali"));
+}
+
+void schedeInAnteprima(Banco &banco) { banco.nota = QStringLiteral("%1 pages").arg(inAnteprima(documento())); }
+
+void schedePdf(Banco &banco)
+{
+    const QString file = QDir(cartellaLavoro().path()).filePath(QStringLiteral("schede.pdf"));
+    if (!report::EsportaPdf(documento(), file)) throw db::Errore(-1, QStringLiteral("PDF non scritto"));
+    banco.nota = QStringLiteral("%1 kB").arg(QFileInfo(file).size() / 1024);
+}
+
+void schedeStampate(Banco &banco)
+{
+    documento() = {};
+    int pagine = 0;
+    ImpostaPresentatoreReport([&pagine](const report::DocumentoReport &d) { pagine = inAnteprima(d); });
+    frmSchede finestra;
+    finestra.show();
+    finestra.findChild<QPushButton *>(QStringLiteral("cmdStampa"))->click();
+    ImpostaPresentatoreReport({});
+    banco.nota = QStringLiteral("%1 pages in the preview").arg(pagine);
+}
+
+// The whole site, every classification and score card rebuilt and written.
+void sito(Banco &banco)
+{
+    const QString cartella = QDir(cartellaLavoro().path()).filePath(QStringLiteral("sito"));
+    QDir().mkpath(cartella);
+    if (!Pubblicazione(cartella, {}).esegui()) throw db::Errore(-1, QStringLiteral("sito non pubblicato"));
+    banco.nota = QStringLiteral("%1 files").arg(QDir(cartella + QStringLiteral("/files")).count() - 2);
+}
+
+// The overall classification exported as a workbook (the last one built).
+void esportazioneExcel(Banco &banco)
+{
+    const QString cartella = QDir(cartellaLavoro().path()).filePath(QStringLiteral("xlsx"));
+    QDir().mkpath(cartella);
+    ImpostaCartellaEsportazioni(cartella);
+    ImpostaApritoreFile([](const QString &) { return true; });
+    EsportaExcel(QStringLiteral("Classifica"), QStringLiteral("Classifica Assoluta"), QString());
+    banco.nota = QStringLiteral("%1 files").arg(QDir(cartella).entryList(QDir::Files).size());
+}
+
+// Time impulses of an online run: the printer's line taken off the buffer and read, and the
+// times written into the crew's records of the chain, each impulse on its own.
+void impulsi(Banco &banco)
+{
+    const std::vector<std::vector<ProvaOnline>> catene = CatenePA();
+    if (catene.empty()) throw db::Errore(-1, QStringLiteral("nessuna catena"));
+    const std::vector<ProvaOnline> &catena = catene.front();
+    QList<qint32> equipaggi;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDEqu FROM Equipaggi WHERE IDMan_FK=? ORDER BY IDEqu LIMIT 100"),
                              {banco.idMan});
-    while (q.next()) prove << q.value(0).toInt();
-    int costruzioni = 0;
-    for (qsizetype i = 0; i < prove.size(); i += 10, ++costruzioni)
-        CostruisciClassificaProva(prove.mid(i, 10), true);
-    banco.nota = QStringLiteral("%1 builds of up to 10 tests, last one %2 rows")
-                     .arg(costruzioni)
-                     .arg(db::valore(QStringLiteral("SELECT count(*) FROM ClassificaProva")).toInt());
+    while (q.next()) equipaggi << q.value(0).toInt();
+    int scritti = 0;
+    for (qint32 idEqu : equipaggi) {
+        QByteArray buffer = TempoCP520("00:01:02.34");
+        for (const ImpulsoOnline &i : EstraiImpulsiOnline(buffer, ModelloCronometro::CP520)) {
+            const std::optional<Centesimi> corsa = TempoDiCorsa(i.riga, ModelloCronometro::CP520);
+            if (!corsa) continue;
+            std::vector<TempoOnline> tempi;
+            for (const ProvaOnline &p : catena) tempi.push_back({p.idPro, true, CentesimiInOrario(*corsa)});
+            ScriviTempiOnline(idEqu, tempi);
+            ++scritti;
+        }
+    }
+    banco.azioni = std::max(1, scritti);
+    banco.nota = QStringLiteral("%1 impulses, %2 tests a chain").arg(scritti).arg(catena.size());
 }
 
 // The event brought in again from an export copy of the database, as another installation
@@ -143,18 +300,33 @@ void importazione(Banco &banco)
 
 std::vector<Fase> FasiBanco()
 {
-    const QString nessuno, pavimentoNome = QStringLiteral("floor");
+    ImpostaCostruzioneSchede([] { return PopolaSchede({}); });
+    const QString nessuno, tabella = QStringLiteral("score-card table"),
+                           cerca = QStringLiteral("missing-times search");
     return {
-        // name, what it runs, may repeat (best time kept), compared with
-        {QStringLiteral("event and tests"), CreaManifestazioneSintetica, false, nessuno},
-        {QStringLiteral("registering crews with records"), IscriviEquipaggiSintetici, false, nessuno},
-        {QStringLiteral("writing times"), RegistraTempiSintetici, false, nessuno},
-        {pavimentoNome, pavimento, true, nessuno},
-        {QStringLiteral("scoring every crew"), punteggio, true, pavimentoNome},
-        {QStringLiteral("overall classification"), classificaAssoluta, true, pavimentoNome},
-        {QStringLiteral("test classification of every test"), classificheDiProva, true, pavimentoNome},
-        {QStringLiteral("per-crew routines (sample)"), perChiamata, false, pavimentoNome},
-        {QStringLiteral("per-test routine (sample)"), perProva, false, pavimentoNome},
-        {QStringLiteral("importing the event from an export copy"), importazione, false, nessuno},
+        // name, what it runs, repeats (median kept), compared with, untimed before each run
+        {QStringLiteral("event and tests"), CreaManifestazioneSintetica, false, nessuno, {}},
+        {QStringLiteral("registering crews with records"), IscriviEquipaggiSintetici, false, nessuno, {}},
+        {QStringLiteral("writing times"), RegistraTempiSintetici, false, nessuno, {}},
+        {QStringLiteral("floor"), pavimento, true, nessuno, {}},
+        {QStringLiteral("whole-event read"), lettura, true, nessuno, {}},
+        {QStringLiteral("scoring every crew"), punteggio, true, nessuno, {}},
+        {QStringLiteral("overall classification built"), classificaAssoluta, true, nessuno, {}},
+        {QStringLiteral("overall classification laid out"), classificaImpaginata, true, nessuno, {}},
+        {QStringLiteral("overall classification PDF"), classificaPdf, true, nessuno, {}},
+        {QStringLiteral("one test classification"), classificaDiProva, true, nessuno, {}},
+        {cerca, ricerca, true, nessuno, {}},
+        {QStringLiteral("missing-times search, window"), ricercaDallaFinestra, true, cerca, apriFinestraTempi},
+        {tabella, tabellaSchede, true, nessuno, {}},
+        {QStringLiteral("score-card report laid out"), schedeImpaginate, true, nessuno, {}},
+        {QStringLiteral("score cards shown in the preview"), schedeInAnteprima, true, nessuno, {}},
+        {QStringLiteral("score cards PDF, every page"), schedePdf, true, nessuno, {}},
+        {QStringLiteral("score cards printed, window + preview"), schedeStampate, true, tabella, {}},
+        {QStringLiteral("whole site"), sito, true, nessuno, {}},
+        {QStringLiteral("overall classification .xlsx"), esportazioneExcel, true, nessuno, {}},
+        {QStringLiteral("online impulse"), impulsi, true, nessuno, {}},
+        {QStringLiteral("importing the event from an export copy"), importazione, false, nessuno, {}},
     };
 }
+
+void ChiudiFasi() { finestraTempi().reset(); }

@@ -3,3 +3,5 @@
 
 // The bench's phases in the order they run.
 std::vector<Fase> FasiBanco();
+// Closes what the phases left open (windows), before the application ends.
+void ChiudiFasi();

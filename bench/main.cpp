@@ -1,12 +1,15 @@
-// tarvo_bench [crews [tests]]: builds a synthetic event of that size (default 300 x 150) in a
-// temporary program folder and times each phase of the table in fasi.cpp.
+// tarvo_bench [crews [tests [runs [phase]]]]: builds a synthetic event of that size (default 300 x 150)
+// in a temporary program folder and times each phase of the table in fasi.cpp, the phases that
+// repeat over several runs (default 5), printing medians; a phase name (or part of one) runs only
+// the repeated phases that match. Windows run offscreen unless a
+// platform is named in QT_QPA_PLATFORM.
 
 #include "banco.h"
 #include "fasi.h"
 #include "shell/avvio.h"
 #include "shell/database.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +25,14 @@ int argomento(const QStringList &args, int i, int predefinito)
     return ok && v > 0 ? v : -1;
 }
 
+// The offscreen platform warns at every window that it cannot pass on size hints: noise here.
+QtMessageHandler gestorePrecedente = nullptr;
+
+void filtraMessaggi(QtMsgType tipo, const QMessageLogContext &contesto, const QString &testo)
+{
+    if (!testo.contains(QLatin1String("propagateSizeHints"))) gestorePrecedente(tipo, contesto, testo);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -31,7 +42,9 @@ int main(int argc, char *argv[])
     if (!cartella.isValid()) return 2;
     qputenv("XDG_CONFIG_HOME", cartella.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("TARVO_DIR", cartella.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    gestorePrecedente = qInstallMessageHandler(filtraMessaggi);
+    QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTextStream out(stdout);
 
@@ -39,8 +52,9 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     banco.equipaggi = argomento(args, 1, banco.equipaggi);
     banco.prove = argomento(args, 2, banco.prove);
-    if (banco.equipaggi < 0 || banco.prove < 0 || banco.equipaggi > 32767) {
-        out << "use: tarvo_bench [crews (1-32767) [tests]]" << Qt::endl;
+    const int ripetizioni = argomento(args, 3, 5);
+    if (banco.equipaggi < 0 || banco.prove < 0 || ripetizioni < 0 || banco.equipaggi > 32767) {
+        out << "use: tarvo_bench [crews (1-32767) [tests [runs [phase]]]]" << Qt::endl;
         return 2;
     }
     const QString errore = AvviaDatabase();
@@ -48,8 +62,16 @@ int main(int argc, char *argv[])
         out << errore << Qt::endl;
         return 1;
     }
-    out << "Tarvo bench: " << banco.equipaggi << " crews x " << banco.prove << " tests" << Qt::endl;
-    const bool ok = EseguiFasi(banco, FasiBanco(), 3);
+    out << "Tarvo bench: " << banco.equipaggi << " crews x " << banco.prove << " tests, medians of "
+        << ripetizioni << " runs" << Qt::endl;
+    // A fourth argument keeps the repeated phases whose name contains it (and the floor).
+    std::vector<Fase> fasi = FasiBanco();
+    if (args.size() > 4)
+        std::erase_if(fasi, [&](const Fase &f) {
+            return f.ripetibile && f.nome != QLatin1String("floor") && !f.nome.contains(args.at(4));
+        });
+    const bool ok = EseguiFasi(banco, fasi, ripetizioni);
+    ChiudiFasi();
     ChiudiDatabase();
     return ok ? 0 : 1;
 }

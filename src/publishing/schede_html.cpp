@@ -3,8 +3,7 @@
 #include "publishing/pagina_html.h"
 #include "shell/db.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QHash>
 #include <cmath>
 #include <memory>
 
@@ -16,9 +15,27 @@ const QString G = QStringLiteral("<tr><td colspan='7'><div align='center'><em><s
 const QString valoreRiga = QStringLiteral("</strong></em></div></td><td><div align='center'><strong>");
 const QString fineRiga = QStringLiteral("</strong></div></td></tr>");
 
-QString numero(const QSqlRecord &r, const char *campo) { return TestoValore(r.value(QLatin1String(campo))); }
+// A row of Schede; its values are found by column name (any letter case) through one index of
+// the query's columns, not a search of the names for every value.
+class RigaScheda {
+public:
+    RigaScheda() = default;
+    RigaScheda(const QHash<QString, int> *indice, QVariantList valori) : indice_(indice), valori_(std::move(valori)) {}
+    QVariant value(const QString &nome) const
+    {
+        if (!indice_) return {};
+        const auto i = indice_->constFind(nome);
+        return valori_.value(i != indice_->constEnd() ? *i : indice_->value(nome.toLower(), -1));
+    }
 
-void scriviTestata(PaginaHTML &p, const QSqlRecord &r)
+private:
+    const QHash<QString, int> *indice_ = nullptr;
+    QVariantList valori_;
+};
+
+QString numero(const RigaScheda &r, const char *campo) { return TestoValore(r.value(QLatin1String(campo))); }
+
+void scriviTestata(PaginaHTML &p, const RigaScheda &r)
 {
     const QString num = numero(r, "Num");
     p.riga(QStringLiteral("<p align='center'><font face='Arial, Helvetica, sans-serif' size='+2'>"
@@ -64,7 +81,7 @@ void scriviTestata(PaginaHTML &p, const QSqlRecord &r)
                           "</strong></em></div></td></tr>"));
 }
 
-void scriviProva(PaginaHTML &p, const QSqlRecord &r)
+void scriviProva(PaginaHTML &p, const RigaScheda &r)
 {
     p.riga(QLatin1String("<tr><td>") + numero(r, "NomPro") + QLatin1String("</td>"));
     for (const char *campo : {"TImp", "TPar", "TArr", "Net", "TSca", "PenAgg", "Pen"})
@@ -72,7 +89,7 @@ void scriviProva(PaginaHTML &p, const QSqlRecord &r)
 }
 
 // The closing rows take the crew values of the card's last row.
-void scriviChiusura(PaginaHTML &p, const QSqlRecord &r, double penalita, double aggiuntive)
+void scriviChiusura(PaginaHTML &p, const RigaScheda &r, double penalita, double aggiuntive)
 {
     p.riga(QStringLiteral("<tr><td colspan='6'><div align='center'><em><strong>Penalit\u00E0 Totali"
                           "</strong></em></div></td><td><div align='center'><strong>") +
@@ -108,9 +125,16 @@ double TotaleScheda(double penalita, double aggiuntive)
 void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
                   const std::function<void(qint32)> &stato)
 {
-    QSqlQuery q = db::esegui(QStringLiteral("SELECT * FROM Schede ORDER BY Num, IDPro"));
+    db::LetturaDiretta q(QStringLiteral("SELECT * FROM Schede ORDER BY Num, IDPro"));
+    QHash<QString, int> indice;
+    const QStringList nomi = q.nomi();
+    // By the name as written and in lower case (any letter case finds it); the first wins.
+    for (int i = nomi.size() - 1; i >= 0; --i) {
+        indice.insert(nomi.at(i), i);
+        indice.insert(nomi.at(i).toLower(), i);
+    }
     std::unique_ptr<PaginaHTML> pagina;
-    QSqlRecord ultima;
+    RigaScheda ultima;
     qint64 scheda = 0;
     double penalita = 0, aggiuntive = 0;
     const auto chiudiScheda = [&] {
@@ -119,7 +143,10 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
         pagina.reset();
     };
     while (q.next()) {
-        const QSqlRecord r = q.record();
+        QVariantList valori;
+        valori.reserve(nomi.size());
+        for (int i = 0; i < nomi.size(); ++i) valori << q.value(i);
+        const RigaScheda r(&indice, std::move(valori));
         const qint64 num = r.value(QStringLiteral("Num")).toLongLong();
         if (pagina && num != scheda) chiudiScheda();
         if (!pagina) {

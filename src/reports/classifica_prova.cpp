@@ -89,7 +89,7 @@ QList<VoceProva> ElencoProveManifestazione()
 void CostruisciClassificaProva(const QList<qint32> &prove, bool perNumero,
                                const AvanzamentoProve &avanzamento)
 {
-    const PunteggioManifestazione m(IDManCorrente);
+    const PunteggioManifestazione m(IDManCorrente, prove);
     const auto &equipaggi = m.equipaggi();
     if (!m.parametri().difetto.isEmpty() && !equipaggi.empty())
         throw db::Errore(m.parametri().numeroDifetto, m.parametri().difetto);

@@ -1,5 +1,6 @@
 #include "reports/frmSceltaProve.h"
 
+#include "platform/avanzamento.h"
 #include "platform/messaggi.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
@@ -92,12 +93,14 @@ QList<qint32> FinestraSceltaProve::ProveScelte() const
 void FinestraSceltaProve::stampa()
 {
     AvanzamentoProve avanzamento;
+    RitmoAvanzamento ritmo;
     if (pBar && membro_.barra == BarraProve::Guidata) {
         pBar->setValue(0);
-        avanzamento = [this](int valore, int massimo) {
-            pBar->setRange(0, qMax(massimo, 1));
-            pBar->setValue(valore);
-            pBar->repaint();
+        avanzamento = [this, &ritmo](int valore, int massimo) {
+            ritmo.passo(valore == massimo, [&] {
+                pBar->setRange(0, qMax(massimo, 1));
+                pBar->setValue(valore);
+            });
         };
     }
     CreaClassificaProva(membro_, ProveScelte(), avanzamento);

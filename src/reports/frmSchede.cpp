@@ -1,5 +1,6 @@
 #include "reports/frmSchede.h"
 
+#include "platform/avanzamento.h"
 #include "platform/messaggi.h"
 #include "reports/schede.h"
 #include "reports/stampa_report.h"
@@ -145,21 +146,22 @@ bool frmSchede::PopolaTabella()
     o.posizioni = optStampa->isChecked();
 
     AvvisiSchede avvisi;
+    RitmoAvanzamento ritmo;
     avvisi.stato = [this](const QString &testo) {
         lblStato->setText(testo);
         lblStato->show();
         lblStato->repaint();
     };
-    avvisi.riga = [this](int valore, int massimo) {
-        if (lblStato->isVisible()) {
-            lblStato->hide();
-            pBar->setRange(0, qMax(massimo, 1));
-            pBar->setValue(0);
-            pBar->show();
-        }
-        pBar->setValue(valore);
-        pBar->setToolTip(QString::number(valore));
-        pBar->repaint();
+    avvisi.riga = [this, &ritmo](int valore, int massimo) {
+        ritmo.passo(valore == massimo, [&] {
+            if (lblStato->isVisible()) {
+                lblStato->hide();
+                pBar->setRange(0, qMax(massimo, 1));
+                pBar->show();
+            }
+            pBar->setValue(valore);
+            pBar->setToolTip(QString::number(valore));
+        });
     };
     const bool ok = PopolaSchede(o, avvisi);
     lblStato->hide();

@@ -2,6 +2,8 @@
 
 #include "reports/misura_testo.h"
 
+#include <algorithm>
+
 namespace report {
 
 const TestoPosizionato *Pagina::trova(const QString &controllo) const
@@ -51,18 +53,25 @@ const QVariant &campo(const Riga &riga, const QString &nome)
     return *v;
 }
 
-QString testoControllo(const Controllo &c, const Contesto &ctx)
+// The text of a control; with conTesto false only what it needs is looked up (a missing field
+// fails all the same) and the text is not formatted.
+QString testoControllo(const Controllo &c, const Contesto &ctx, bool conTesto)
 {
     switch (c.tipo) {
     case TipoControllo::Etichetta:
         return c.testo;
     case TipoControllo::Campo:
-        return ctx.riga ? TestoValore(campo(*ctx.riga, c.testo)) : QString();
+        if (!ctx.riga) return QString();
+        if (!conTesto) {
+            campo(*ctx.riga, c.testo);
+            return QString();
+        }
+        return TestoValore(campo(*ctx.riga, c.testo));
     case TipoControllo::Somma: {
         double somma = 0;
         if (ctx.figli)
             for (const Riga &r : *ctx.figli) somma += campo(r, c.testo).toDouble();
-        return TestoValore(somma);
+        return conTesto ? TestoValore(somma) : QString();
     }
     case TipoControllo::Linea:
         break;
@@ -70,7 +79,9 @@ QString testoControllo(const Controllo &c, const Contesto &ctx)
     return QString();
 }
 
-BandaPronta prepara(const Banda &banda, const Contesto &ctx)
+// With soloAltezza the band is only measured: texts are formatted only where they make a
+// control grow, and nothing is placed.
+BandaPronta prepara(const Banda &banda, const Contesto &ctx, bool soloAltezza = false)
 {
     BandaPronta p;
     p.banda = &banda;
@@ -80,7 +91,9 @@ BandaPronta prepara(const Banda &banda, const Contesto &ctx)
     for (qsizetype i = 0; i < n; ++i) {
         const Controllo &c = banda.controlli.at(i);
         if (c.tipo == TipoControllo::Linea) continue;
-        testi[i] = AdattaTesto(c, testoControllo(c, ctx));
+        const bool conTesto = !soloAltezza || c.cresce;
+        const QString testo = testoControllo(c, ctx, conTesto);
+        if (conTesto) testi[i] = AdattaTesto(c, testo);
         if (c.cresce)
             crescita[i] = qMax(0, AltezzaTesto(testi[i].carattere, c.larghezza, testi[i].testo) - c.altezza);
     }
@@ -98,6 +111,7 @@ BandaPronta prepara(const Banda &banda, const Contesto &ctx)
         extra = qMax(extra, spinta[i] + crescita[i]);
     }
     p.altezza = banda.altezza + extra;
+    if (soloAltezza) return p;
     for (qsizetype i = 0; i < n; ++i) {
         const Controllo &c = banda.controlli.at(i);
         const int alto = c.alto + spinta[i];
@@ -122,54 +136,137 @@ BandaPronta prepara(const Banda &banda, const Contesto &ctx)
     return p;
 }
 
-class Impaginatore {
+// An empty band of no height prints nothing: it must not carry a pending page break onto a page
+// of its own (a report footer after a card that breaks the page).
+bool stampabile(const Banda *b)
+{
+    return b && !(b->altezza == 0 && b->controlli.isEmpty() && b->interruzione == Interruzione::Nessuna);
+}
+
+} // namespace
+
+// The layout and the data of a report, the bands they print in order ("emissions": the details
+// and group bands, then the report footer) and the first emission of each page.
+class MotorePagine {
 public:
-    explicit Impaginatore(const Layout &layout) : layout_(layout)
+    MotorePagine(const Layout &layout, const QList<Riga> &righe) : layout_(layout), righe_(righe)
     {
-        doc_.nomeLayout = layout.nome;
-        doc_.didascalia = layout.didascalia;
-        doc_.titolo = layout.titolo;
-        doc_.orientamento = layout.orientamento;
-        doc_.foglio = layout.orientamento == Orientamento::Verticale
-                          ? QSize(LatoCortoA4, LatoLungoA4)
-                          : QSize(LatoLungoA4, LatoCortoA4);
-        if (const Banda *b = layout.bandaDiTipo(TipoBanda::PiedePagina))
-            piede_ = prepara(*b, {});
-        limite_ = doc_.foglio.height() - Margine - piede_.altezza;
+        emissioni_ = righe.size() + 1;
+    }
+    MotorePagine(const Layout &layout, const QList<Gruppo> &gruppi)
+        : layout_(layout), gruppi_(gruppi), raggruppato_(true)
+    {
+        contaEmissioni([&](qsizetype g) { return gruppi.at(g).figli.size(); }, gruppi.size());
+    }
+    MotorePagine(const Layout &layout, const QList<GruppoCompatto> &gruppi)
+        : layout_(layout), compatti_(gruppi), raggruppato_(true)
+    {
+        contaEmissioni([&](qsizetype g) { return gruppi.at(g).numeroFigli; }, gruppi.size());
     }
 
-    void inizio()
+    static DocumentoReport documento(std::shared_ptr<MotorePagine> motore);
+
+    qsizetype pagine() const { return inizi_.size(); }
+    Pagina pagina(qsizetype i) const;
+
+private:
+    class Impaginatore;
+
+    // The band of emission k and what it shows; -1 is the report header.
+    std::pair<const Banda *, Contesto> emissione(qsizetype k) const
     {
-        apriPagina();
-        emetti(TipoBanda::IntestazioneReport, {});
-        intestazionePagina();
+        if (k < 0) return {layout_.bandaDiTipo(TipoBanda::IntestazioneReport), {}};
+        if (k == emissioni_ - 1) return {layout_.bandaDiTipo(TipoBanda::PiedeReport), {}};
+        if (!raggruppato_) return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {&righe_.at(k), nullptr}};
+        const auto dopo = std::upper_bound(primaDelGruppo_.begin(), primaDelGruppo_.end(), k);
+        const qsizetype g = qsizetype(dopo - primaDelGruppo_.begin()) - 1;
+        const qsizetype passo = k - primaDelGruppo_[size_t(g)];
+        const Riga &genitore = compatti_.isEmpty() ? gruppi_.at(g).genitore : compatti_.at(g).genitore;
+        const QList<Riga> &figli = figliDi(g);
+        if (passo == 0) return {layout_.bandaDiTipo(TipoBanda::IntestazioneGruppo), {&genitore, &figli}};
+        if (passo <= figli.size())
+            return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {&figli.at(passo - 1), nullptr}};
+        return {layout_.bandaDiTipo(TipoBanda::PiedeGruppo), {&genitore, &figli}};
     }
 
-    // An empty band of no height prints nothing: it must not carry a pending page break onto
-    // a page of its own (a report footer after a card that breaks the page).
-    void emetti(TipoBanda tipo, const Contesto &ctx)
+    // Each group gives its header, its children and its footer; the report footer comes last.
+    template <typename F>
+    void contaEmissioni(F &&figli, qsizetype gruppi)
     {
-        const Banda *b = layout_.bandaDiTipo(tipo);
-        if (!b) return;
-        if (b->altezza == 0 && b->controlli.isEmpty() && b->interruzione == Interruzione::Nessuna)
-            return;
-        corpo(prepara(*b, ctx));
+        primaDelGruppo_.reserve(size_t(gruppi) + 1);
+        qsizetype k = 0;
+        for (qsizetype g = 0; g < gruppi; ++g) {
+            primaDelGruppo_.push_back(k);
+            k += figli(g) + 2;
+        }
+        primaDelGruppo_.push_back(k);
+        emissioni_ = k + 1;
     }
 
-    DocumentoReport fine()
+    // A packed group is unpacked when it is reached and kept until another one is: a band uses
+    // its row (or its group's rows) only while it is being prepared.
+    const QList<Riga> &figliDi(qsizetype g) const
     {
-        emetti(TipoBanda::PiedeReport, {});
-        chiudiPagina();
-        const QString totale = QString::number(doc_.pagine.size());
-        for (auto [pagina, testo] : conTotale_)
-            doc_.pagine[pagina].testi[testo].testo.replace(QLatin1String("%P"), totale);
-        return std::move(doc_);
+        if (compatti_.isEmpty()) return gruppi_.at(g).figli;
+        if (gruppoAperto_ != g) {
+            figliAperti_ = compatti_.at(g).spacchetta();
+            gruppoAperto_ = g;
+        }
+        return figliAperti_;
+    }
+
+    Layout layout_;
+    QList<Riga> righe_;
+    QList<Gruppo> gruppi_;
+    QList<GruppoCompatto> compatti_;
+    mutable qsizetype gruppoAperto_ = -1;
+    mutable QList<Riga> figliAperti_;
+    bool raggruppato_ = false;
+    std::vector<qsizetype> primaDelGruppo_;
+    qsizetype emissioni_ = 0;
+    QSize foglio_;
+    QList<qsizetype> inizi_; // the first emission of each page
+};
+
+// Lays the emissions out from the top of a page. Measuring, it runs to the end and notes where
+// each page begins; otherwise it places one page's texts and stops where the next page begins.
+class MotorePagine::Impaginatore {
+public:
+    Impaginatore(const MotorePagine &m, bool misura) : m_(m), misura_(misura)
+    {
+        if (const Banda *b = m.layout_.bandaDiTipo(TipoBanda::PiedePagina)) piede_ = prepara(*b, {}, misura);
+        limite_ = m.foglio_.height() - Margine - piede_.altezza;
+    }
+
+    // Measuring: the first emission of every page.
+    QList<qsizetype> misura()
+    {
+        esegui(0, 0);
+        return inizi_;
+    }
+
+    Pagina pagina(qsizetype indice, qsizetype da, qsizetype totale)
+    {
+        totale_ = QString::number(totale);
+        esegui(indice, da);
+        return std::move(pagina_);
     }
 
 private:
-    void apriPagina()
+    void esegui(qsizetype indice, qsizetype da)
     {
-        doc_.pagine.append(Pagina{int(doc_.pagine.size()) + 1, {}, {}});
+        apriPagina(indice, da);
+        if (indice == 0) corpo(-1);
+        intestazionePagina();
+        for (qsizetype k = da; k < m_.emissioni_; ++k)
+            if (!corpo(k)) return;
+        chiudiPagina();
+    }
+
+    void apriPagina(qsizetype indice, qsizetype da)
+    {
+        pagina_ = Pagina{int(indice) + 1, {}, {}};
+        inizi_ << da;
         y_ = Margine;
         vuota_ = true;
     }
@@ -178,78 +275,104 @@ private:
 
     void intestazionePagina()
     {
-        if (const Banda *b = layout_.bandaDiTipo(TipoBanda::IntestazionePagina))
-            posa(prepara(*b, {}), y_);
-    }
-
-    void nuovaPagina()
-    {
-        chiudiPagina();
-        apriPagina();
-        intestazionePagina();
+        if (const Banda *b = m_.layout_.bandaDiTipo(TipoBanda::IntestazionePagina))
+            posa(prepara(*b, {}, misura_), y_);
     }
 
     // A band of the body goes on the current page when it fits above the page footer, else on
     // a new one; a band taller than a whole page goes on a page of its own and is cut there.
-    void corpo(const BandaPronta &p)
+    // False when the page is done and only that page was asked for.
+    bool corpo(qsizetype k)
     {
-        const bool prima = p.banda->interruzione == Interruzione::Prima;
-        if (!vuota_ && (interruzioneInSospeso_ || prima || y_ + p.altezza > limite_)) nuovaPagina();
+        const auto [banda, ctx] = m_.emissione(k);
+        if (!stampabile(banda)) return true;
+        const BandaPronta p = prepara(*banda, ctx, misura_);
+        const bool prima = banda->interruzione == Interruzione::Prima;
+        if (!vuota_ && (interruzioneInSospeso_ || prima || y_ + p.altezza > limite_)) {
+            chiudiPagina();
+            if (!misura_) return false;
+            apriPagina(pagina_.numero, k);
+            intestazionePagina();
+        }
         interruzioneInSospeso_ = false;
         posa(p, y_);
-        if (p.banda->tipo != TipoBanda::IntestazioneReport) vuota_ = false;
-        interruzioneInSospeso_ = p.banda->interruzione == Interruzione::Dopo;
+        if (banda->tipo != TipoBanda::IntestazioneReport) vuota_ = false;
+        interruzioneInSospeso_ = banda->interruzione == Interruzione::Dopo;
+        return true;
     }
 
     void posa(const BandaPronta &p, int alto)
     {
         if (!p.banda) return;
-        Pagina &pagina = doc_.pagine.last();
-        const QString numero = QString::number(pagina.numero);
+        y_ = alto + p.altezza;
+        if (misura_) return;
+        const QString numero = QString::number(pagina_.numero);
         for (qsizetype i = 0; i < p.testi.size(); ++i) {
             TestoPosizionato t = p.testi.at(i);
             t.rettangolo.translate(Margine, alto);
             if (p.etichette.at(i)) {
                 t.testo.replace(QLatin1String("%p"), numero);
-                if (t.testo.contains(QLatin1String("%P")))
-                    conTotale_.append({doc_.pagine.size() - 1, pagina.testi.size()});
+                t.testo.replace(QLatin1String("%P"), totale_);
             }
-            pagina.testi << t;
+            pagina_.testi << t;
         }
-        for (QLine l : p.linee) pagina.linee << LineaPosizionata{p.banda->nome, l.translated(Margine, alto)};
-        y_ = alto + p.altezza;
+        for (QLine l : p.linee) pagina_.linee << LineaPosizionata{p.banda->nome, l.translated(Margine, alto)};
     }
 
-    const Layout &layout_;
-    DocumentoReport doc_;
+    const MotorePagine &m_;
+    const bool misura_;
     BandaPronta piede_;
     int limite_ = 0;
     int y_ = 0;
     bool vuota_ = true;
     bool interruzioneInSospeso_ = false;
-    QList<std::pair<qsizetype, qsizetype>> conTotale_;
+    Pagina pagina_;
+    QString totale_;
+    QList<qsizetype> inizi_;
 };
 
-} // namespace
+Pagina MotorePagine::pagina(qsizetype i) const
+{
+    return Impaginatore(*this, false).pagina(i, inizi_.at(i), inizi_.size());
+}
+
+DocumentoReport MotorePagine::documento(std::shared_ptr<MotorePagine> motore)
+{
+    DocumentoReport doc;
+    const Layout &layout = motore->layout_;
+    doc.nomeLayout = layout.nome;
+    doc.didascalia = layout.didascalia;
+    doc.titolo = layout.titolo;
+    doc.orientamento = layout.orientamento;
+    doc.foglio = layout.orientamento == Orientamento::Verticale ? QSize(LatoCortoA4, LatoLungoA4)
+                                                                : QSize(LatoLungoA4, LatoCortoA4);
+    motore->foglio_ = doc.foglio;
+    motore->inizi_ = Impaginatore(*motore, true).misura();
+    doc.pagine.motore_ = std::move(motore);
+    return doc;
+}
+
+qsizetype Pagine::size() const { return motore_ ? motore_->pagine() : 0; }
+
+Pagina Pagine::at(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < size());
+    return motore_->pagina(i);
+}
 
 DocumentoReport Impagina(const Layout &layout, const QList<Riga> &righe)
 {
-    Impaginatore imp(layout);
-    imp.inizio();
-    for (const Riga &r : righe) imp.emetti(TipoBanda::Dettaglio, {&r, nullptr});
-    return imp.fine();
+    return MotorePagine::documento(std::make_shared<MotorePagine>(layout, righe));
 }
 
 DocumentoReport Impagina(const Layout &layout, const QList<Gruppo> &gruppi)
 {
-    Impaginatore imp(layout);
-    imp.inizio();
-    for (const Gruppo &g : gruppi) {
-        imp.emetti(TipoBanda::IntestazioneGruppo, {&g.genitore, &g.figli});
-        for (const Riga &r : g.figli) imp.emetti(TipoBanda::Dettaglio, {&r, nullptr});
-        imp.emetti(TipoBanda::PiedeGruppo, {&g.genitore, &g.figli});
-    }
-    return imp.fine();
+    return MotorePagine::documento(std::make_shared<MotorePagine>(layout, gruppi));
+}
+
+DocumentoReport Impagina(const Layout &layout, const QList<GruppoCompatto> &gruppi)
+{
+    return MotorePagine::documento(std::make_shared<MotorePagine>(layout, gruppi));
 }
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "platform/cursore.h"
 #include "scoring/classifiche.h"
 #include "scoring/costruzione_classifiche.h"
+#include "scoring/letture.h"
 #include "scoring/punteggio_manifestazione.h"
 #include "shell/db.h"
 
@@ -31,28 +32,36 @@ std::optional<Copia> classifica(qint16 filtroASI)
     return copia;
 }
 
-QVariant posizione(const Copia &copia, qint32 num)
+// Each crew's place as the run wrote it, by number (the first row of a number counts).
+QHash<qint32, QVariant> posizioni(const Copia &copia)
 {
+    QHash<qint32, QVariant> out;
+    out.reserve(qsizetype(copia.size()));
     for (const Posto &p : copia)
-        if (p.num == num) return p.pos.isNull() ? QVariant() : QVariant(p.pos.toString());
-    return {};
+        if (!out.contains(p.num)) out.insert(p.num, p.pos.isNull() ? QVariant() : QVariant(p.pos.toString()));
+    return out;
 }
 
-// The crew's rank by penalty among the crews of its group in the overall run (crews without a
-// group rank among themselves); equal penalties keep the overall order.
-QVariant posizioneNelGruppo(const Copia &assoluta, qint32 gru, qint32 num)
+// Each crew's rank by penalty among the crews of its group in the overall run (crews without a
+// group rank among themselves); equal penalties keep the overall order. Each group is sorted
+// once, on totals made comparable once per crew.
+QHash<std::pair<qint32, qint32>, QVariant> posizioniNeiGruppi(const Copia &assoluta)
 {
-    std::vector<const Posto *> gruppo;
-    for (const Posto &p : assoluta)
-        if (p.gru == gru) gruppo.push_back(&p);
-    std::stable_sort(gruppo.begin(), gruppo.end(),
-                     [](const Posto *a, const Posto *b) {
-                         return classifiche::TotaleConfrontabile(a->pen)
-                                < classifiche::TotaleConfrontabile(b->pen);
-                     });
-    for (size_t i = 0; i < gruppo.size(); ++i)
-        if (gruppo[i]->num == num) return QString::number(i + 1);
-    return {};
+    struct Voce {
+        double pen;
+        qint32 num;
+    };
+    QHash<qint32, std::vector<Voce>> gruppi;
+    for (const Posto &p : assoluta) gruppi[p.gru].push_back({classifiche::TotaleConfrontabile(p.pen), p.num});
+    QHash<std::pair<qint32, qint32>, QVariant> out; // by group and number
+    out.reserve(qsizetype(assoluta.size()));
+    for (auto g = gruppi.begin(); g != gruppi.end(); ++g) {
+        std::vector<Voce> &gruppo = g.value();
+        std::stable_sort(gruppo.begin(), gruppo.end(), [](const Voce &a, const Voce &b) { return a.pen < b.pen; });
+        for (size_t i = 0; i < gruppo.size(); ++i)
+            if (!out.contains({g.key(), gruppo[i].num})) out.insert({g.key(), gruppo[i].num}, QString::number(i + 1));
+    }
+    return out;
 }
 
 struct Equipaggio {
@@ -87,7 +96,7 @@ std::vector<Equipaggio> leggiEquipaggi(const OpzioniSchede &o)
     return out;
 }
 
-struct Rilevamento {
+struct TempiScheda {
     QVariant tPar, tArr, penAgg;
 };
 
@@ -135,14 +144,15 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
             QStringLiteral("SELECT Nom, Tem FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"), {IDManCorrente});
         while (q.next()) prove.append({q.value(0), q.value(1)});
 
-        // The first record of each crew and test, as stored.
-        QHash<QPair<qint32, qint32>, Rilevamento> rilevamenti;
-        q = db::esegui(QStringLiteral("SELECT IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg FROM Rilevamenti "
-                                      "INNER JOIN Prove ON Prove.IDPro=Rilevamenti.IDPro_FK "
-                                      "WHERE Prove.IDMan_FK=? ORDER BY IDRil DESC"),
-                       {IDManCorrente});
-        while (q.next())
-            rilevamenti.insert({q.value(0).toInt(), q.value(1).toInt()}, {q.value(2), q.value(3), q.value(4)});
+        // The first record of each crew and test, as stored (of the event's tests only).
+        QHash<QPair<qint32, qint32>, TempiScheda> rilevamenti;
+        db::LetturaDiretta righe =
+            LeggiRilevamentiManifestazione(IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
+        while (righe.next()) {
+            const QPair<qint32, qint32> chiave{righe.value(0).toInt(), righe.value(1).toInt()};
+            if (m.indiceProva(chiave.second) >= 0 && !rilevamenti.contains(chiave))
+                rilevamenti.insert(chiave, {righe.value(2), righe.value(3), righe.value(4)});
+        }
 
         // Groups by key alone, whichever event they belong to.
         QHash<qint32, std::pair<QVariant, QVariant>> gruppi; // name, factor
@@ -151,12 +161,15 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
                        {IDManCorrente});
         while (q.next()) gruppi.insert(q.value(0).toInt(), {q.value(1), q.value(2)});
 
+        const QHash<qint32, QVariant> posAssolute = posizioni(*assoluta), posAsi = posizioni(*asi),
+                                       posNonAsi = posizioni(*nonAsi);
+        const auto posGruppi = posizioniNeiGruppi(*assoluta);
         QHash<qint32, int> indice;
         for (size_t i = 0; i < m.equipaggi().size(); ++i) indice.insert(m.equipaggi()[i].idEqu, int(i));
 
         db::Transazione t;
         db::esegui(QStringLiteral("DELETE FROM Schede"));
-        db::Istruzione ins(QStringLiteral(
+        db::ScritturaDiretta ins(QStringLiteral(
             "INSERT INTO Schede (Num, Con, Nav, Vei, IDGru, FatAnnAtt, ASI, PosAss, PosGru, "
             "PosASIoNoASI, Cil, Ann, NomPro, IDPro, TImp, TPar, TArr, PenAgg, Net, TSca, Pen, "
             "FatAnn, FatGru, NomGru) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
@@ -175,9 +188,9 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
                 if (e.esc) {
                     posAss = posGru = posAsiNonAsi = QStringLiteral("ESC");
                 } else {
-                    posAss = posizione(*assoluta, e.num);
-                    posGru = posizioneNelGruppo(*assoluta, e.idGru, e.num);
-                    posAsiNonAsi = posizione(e.asi ? *asi : *nonAsi, e.num);
+                    posAss = posAssolute.value(e.num);
+                    posGru = posGruppi.value({e.idGru, e.num});
+                    posAsiNonAsi = (e.asi ? posAsi : posNonAsi).value(e.num);
                 }
             }
             const auto gruppo = gruppi.constFind(e.idGru);
@@ -188,7 +201,7 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
             for (int p = 0; p < nProve; ++p) {
                 if (avvisi.riga) avvisi.riga(++fatte, totale);
                 const DatiProva &prova = m.prove()[size_t(p)];
-                const Rilevamento r = rilevamenti.value({e.idEqu, prova.idPro});
+                const TempiScheda r = rilevamenti.value({e.idEqu, prova.idPro});
                 const Centesimi trascorso = DifferenzaOrari(orario(r.tArr), orario(r.tPar));
                 const Centesimi imposto =
                     OrarioInCentesimi(prove.at(p).second.toString() + QStringLiteral(":00"));

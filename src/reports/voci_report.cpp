@@ -235,21 +235,36 @@ VoceReport VoceClassificaSquadre(const QString &giorno)
             Orientamento::Verticale, true, etichette};
 }
 
+namespace {
+
+// The columns a row is read for: the fields of the detail band and the summed columns (a group
+// band's fields come from its grouping columns). A report of thousands of rows keeps only those.
+QStringList colonneDelleRighe(const Layout &layout)
+{
+    QStringList colonne;
+    for (const Banda &b : layout.bande)
+        for (const Controllo &c : b.controlli)
+            if ((c.tipo == TipoControllo::Campo && b.tipo == TipoBanda::Dettaglio) || c.tipo == TipoControllo::Somma)
+                colonne << c.testo;
+    colonne.removeDuplicates();
+    // A layout that prints nothing from its rows reads them whole, as it always did.
+    return colonne;
+}
+
+} // namespace
+
 DocumentoReport PreparaReport(const VoceReport &voce, const ArgomentiReport &argomenti)
 {
-    const Interrogazione q = voce.dati(argomenti);
-    QSqlQuery query = db::esegui(q.sql, q.valori,
-                                 voce.connessione == Connessione::Principale ? Conn() : ConnShape());
-    const QList<Riga> righe = RigheDaQuery(query);
-
     Layout layout = voce.layout();
     layout.orientamento = voce.orientamento;
     if (voce.titoloDaArgomento) layout.didascalia = layout.titolo = argomenti.titolo;
     for (const EtichettaVoce &e : voce.etichette)
         layout.impostaEtichetta(e.banda, e.nome, e.testo(argomenti));
 
-    if (layout.raggruppato()) return Impagina(layout, Raggruppa(righe, voce.gruppo));
-    return Impagina(layout, righe);
+    const Interrogazione q = voce.dati(argomenti);
+    db::LetturaDiretta query(q.sql, q.valori, voce.connessione == Connessione::Principale ? Conn() : ConnShape());
+    if (layout.raggruppato()) return Impagina(layout, GruppiDaQuery(query, voce.gruppo, colonneDelleRighe(layout)));
+    return Impagina(layout, RigheDaQuery(query, colonneDelleRighe(layout)));
 }
 
 } // namespace report

@@ -54,6 +54,25 @@ std::vector<DatiProva> LeggiProveDaSommare(const QString &giorno, bool soloSvolt
 
 std::vector<DatiProva> LeggiProveSvolte() { return prove(QStringLiteral(" AND Svo<>0"), {}); }
 
+db::LetturaDiretta LeggiRilevamentiManifestazione(qint32 idMan, const QString &colonne)
+{
+    // A crew's records are written together, so the event's records lie in one stretch of the
+    // table: reading it in stored order costs a fraction of a seek per record through a test's
+    // index entries. Its ends come from each test's first and last key in the index.
+    const QSqlQuery estremi = [&] {
+        QSqlQuery q = db::esegui(
+            QStringLiteral("SELECT min(da), max(a) FROM (SELECT (SELECT min(IDRil) FROM Rilevamenti "
+                           "WHERE IDPro_FK=IDPro) AS da, (SELECT max(IDRil) FROM Rilevamenti WHERE "
+                           "IDPro_FK=IDPro) AS a FROM Prove WHERE IDMan_FK=?)"),
+            {idMan});
+        q.next();
+        return q;
+    }();
+    return db::LetturaDiretta(QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDRil BETWEEN ? AND ? ORDER BY IDRil")
+                                  .arg(colonne),
+                              {estremi.value(0), estremi.value(1)});
+}
+
 RilevamentiPerProva LeggiRilevamentiEquipaggio(qint32 idEqu)
 {
     RilevamentiPerProva r;

@@ -3,6 +3,7 @@
 // test. Each throws db::Errore when its row is missing.
 
 #include "scoring/regole.h"
+#include "shell/db.h"
 
 #include <QHash>
 #include <vector>
@@ -16,6 +17,12 @@ DatiProva LeggiProva(qint32 idPro);
 std::vector<DatiProva> LeggiProveDaSommare(const QString &giorno, bool soloSvolte);
 // The current event's tests marked done, in running order.
 std::vector<DatiProva> LeggiProveSvolte();
+
+// The stretch of the timing records table that holds every record of the event's tests, in
+// stored order (key order), with the columns given: a whole-event read, stepped on SQLite
+// itself. The stretch may hold records of other events too (registered in between): callers
+// keep those of the event's crews and tests. No row when the event has no record.
+db::LetturaDiretta LeggiRilevamentiManifestazione(qint32 idMan, const QString &colonne);
 
 // A crew's timing records by test: the first one (lowest key) where a test has several.
 using RilevamentiPerProva = QHash<qint32, DatiRilevamento>;

@@ -1,9 +1,11 @@
 #include "scoring/punteggio_manifestazione.h"
 
+#include "scoring/letture.h"
 #include "scoring/somme.h"
 #include "shell/db.h"
 
-PunteggioManifestazione::PunteggioManifestazione(qint32 idMan)
+PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
+                                                 const std::optional<QList<qint32>> &soloProve)
     : idMan_(idMan), parametri_(LeggiParametri(idMan))
 {
     QSqlQuery q = db::esegui(
@@ -33,18 +35,27 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan)
 
     const size_t nProve = prove_.size();
     rilevamenti_.assign(equipaggi_.size() * nProve, DatiRilevamento());
-    q = db::esegui(QStringLiteral("SELECT %1 FROM Rilevamenti INNER JOIN Prove ON "
-                                  "Prove.IDPro=Rilevamenti.IDPro_FK WHERE Prove.IDMan_FK=?")
-                       .arg(ColonneRilevamento),
-                   {idMan});
-    while (q.next()) {
-        const int e = perIdEqu.value(q.value(1).toInt(), -1);
-        if (e < 0) continue; // a crew of another event
-        DatiRilevamento &slot = rilevamenti_[size_t(e) * nProve + size_t(perProva_.value(q.value(2).toInt()))];
-        const qint32 idRil = q.value(0).toInt();
-        if (slot.idRil != 0 && slot.idRil < idRil) continue;
-        slot = RilevamentoDaRiga(q);
+    auto leggi = [&](auto &righe) {
+        while (righe.next()) {
+            const int e = perIdEqu.value(righe.value(1).toInt(), -1);
+            const int p = perProva_.value(righe.value(2).toInt(), -1);
+            if (e < 0 || p < 0) continue; // a record of another event, or of no test
+            DatiRilevamento &slot = rilevamenti_[size_t(e) * nProve + size_t(p)];
+            const qint32 idRil = righe.value(0).toInt();
+            if (slot.idRil != 0 && slot.idRil < idRil) continue;
+            slot = RilevamentoDaRiga(righe);
+        }
+    };
+    if (soloProve) {
+        // A few tests' records are a thin slice of the event's: the index finds them.
+        db::Istruzione perProva(
+            QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDPro_FK=?").arg(ColonneRilevamento));
+        for (qint32 idPro : *soloProve)
+            if (perProva_.contains(idPro)) leggi(perProva.esegui({idPro}));
+        return;
     }
+    db::LetturaDiretta righe = LeggiRilevamentiManifestazione(idMan, ColonneRilevamento);
+    leggi(righe);
 }
 
 const DatiRilevamento *PunteggioManifestazione::rilevamento(int equipaggio, int prova) const

@@ -8,6 +8,8 @@
 #include "shell/database.h"
 
 #include <QHash>
+#include <QList>
+#include <optional>
 #include <vector>
 
 // The components of a crew's total, as SommaPenalitaProve, SommaPenalitaAggiuntive,
@@ -33,8 +35,11 @@ struct SelezioneProve {
 
 class PunteggioManifestazione {
 public:
-    // Reads the event. Throws db::Errore when the event has no row.
-    explicit PunteggioManifestazione(qint32 idMan = IDManCorrente);
+    // Reads the event. With soloProve, only the records of those tests are read (the others
+    // count as missing): what a classification of a few tests needs. Throws db::Errore when the
+    // event has no row.
+    explicit PunteggioManifestazione(qint32 idMan = IDManCorrente,
+                                     const std::optional<QList<qint32>> &soloProve = std::nullopt);
 
     qint32 idMan() const { return idMan_; }
     const ParametriPunteggio &parametri() const { return parametri_; }

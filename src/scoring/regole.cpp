@@ -146,17 +146,31 @@ DatiProva ProvaDaRiga(const QSqlQuery &q, int primo)
     return d;
 }
 
-DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo)
+namespace {
+
+// A key and a number: through the value for QtSql, read in place when stepping on SQLite.
+int intero(const QSqlQuery &q, int i) { return q.value(i).toInt(); }
+int intero(const db::LetturaDiretta &q, int i) { return q.intero(i); }
+double reale(const QSqlQuery &q, int i) { return q.value(i).toDouble(); }
+double reale(const db::LetturaDiretta &q, int i) { return q.reale(i); }
+
+template <typename Righe>
+DatiRilevamento rilevamentoDa(const Righe &q, int primo)
 {
     DatiRilevamento r;
-    r.idRil = q.value(primo).toInt();
-    r.idEqu = q.value(primo + 1).toInt();
-    r.idPro = q.value(primo + 2).toInt();
+    r.idRil = intero(q, primo);
+    r.idEqu = intero(q, primo + 1);
+    r.idPro = intero(q, primo + 2);
     orario(q.value(primo + 3), r.par, r.haPar);
     orario(q.value(primo + 4), r.arr, r.haArr);
-    r.penAgg = q.value(primo + 5).toDouble();
+    r.penAgg = reale(q, primo + 5);
     return r;
 }
+
+} // namespace
+
+DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo) { return rilevamentoDa(q, primo); }
+DatiRilevamento RilevamentoDaRiga(const db::LetturaDiretta &q, int primo) { return rilevamentoDa(q, primo); }
 
 DatiEquipaggio EquipaggioDaRiga(const QSqlQuery &q, int primo)
 {

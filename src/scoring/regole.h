@@ -9,6 +9,10 @@
 #include <QString>
 #include <optional>
 
+namespace db {
+class LetturaDiretta;
+}
+
 // How finely a kind of test is timed. Codes are compared as exact text: "sec" is no code.
 enum class Precisione { Minuto, Secondo, Decimo, Centesimo, Nessuna };
 
@@ -91,6 +95,7 @@ extern const QString ColonneEquipaggio;
 ParametriPunteggio ParametriDaRiga(const QSqlQuery &q);
 DatiProva ProvaDaRiga(const QSqlQuery &q, int primo = 0);
 DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo = 0);
+DatiRilevamento RilevamentoDaRiga(const db::LetturaDiretta &q, int primo = 0);
 DatiEquipaggio EquipaggioDaRiga(const QSqlQuery &q, int primo = 0);
 
 // The current event's scoring parameters. Throws db::Errore when the event has no row.

@@ -46,6 +46,10 @@ QSqlDatabase apri(const QString &nome)
     {
         QSqlQuery q(conn);
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) errore = q.lastError();
+        // A whole event's timing records outgrow SQLite's default page cache of 2 MB many times
+        // over, and every classification rereads them: let them stay cached (32 MB at most,
+        // taken only as pages are read).
+        else if (!q.exec(QStringLiteral("PRAGMA cache_size=-32768"))) errore = q.lastError();
     }
     if (errore.isValid()) abbandona(conn, nome, errore);
     return conn;

@@ -1,6 +1,9 @@
 #include "shell/db.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
+#include <utility>
 
 namespace db {
 
@@ -29,6 +32,69 @@ void lega(QSqlQuery &q, const QVariantList &valori)
     for (qsizetype i = 0; i < valori.size(); ++i) q.bindValue(int(i), valori.at(i));
 }
 
+// Binds values the way QtSql's SQLite driver binds them.
+void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QString &sql)
+{
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        const QVariant &v = valori.at(i);
+        const int n = int(i) + 1;
+        int esito = SQLITE_OK;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            esito = sqlite3_bind_null(istruzione, n);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            esito = sqlite3_bind_int64(istruzione, n, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            esito = sqlite3_bind_double(istruzione, n, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            esito = sqlite3_bind_blob(istruzione, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QString t = v.toString();
+            esito = sqlite3_bind_text16(istruzione, n, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        }
+        }
+        if (esito != SQLITE_OK) {
+            sqlite3 *db = sqlite3_db_handle(istruzione);
+            throw Errore(esito, QString::fromUtf8(sqlite3_errmsg(db)), sql);
+        }
+    }
+}
+
+sqlite3 *maniglia(QSqlDatabase conn, const QString &sql)
+{
+    if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
+    const QVariant h = conn.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw Errore(-1, QStringLiteral("Connessione non SQLite"), sql);
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+// Prepares on SQLite itself; a statement that does not prepare fails under QtSql too, and its
+// error is worded as every other failure.
+sqlite3_stmt *preparaDiretta(QSqlDatabase conn, const QString &sql)
+{
+    sqlite3 *db = maniglia(conn, sql);
+    const QByteArray testo = sql.toUtf8();
+    sqlite3_stmt *istruzione = nullptr;
+    if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione, nullptr) != SQLITE_OK) {
+        QSqlQuery q(conn);
+        prepara(q, sql);
+        throw Errore(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
+    }
+    return istruzione;
+}
+
 int &profondita(const QString &connessione)
 {
     static QHash<QString, int> livelli;
@@ -51,6 +117,104 @@ QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase co
     lega(q, valori);
     if (!q.exec()) throw erroreDa(q.lastError(), sql);
     return q;
+}
+
+LetturaDiretta::LetturaDiretta(const QString &sql, const QVariantList &valori, QSqlDatabase conn)
+    : istruzione_(preparaDiretta(conn, sql)), sql_(sql)
+{
+    try {
+        legaDiretti(istruzione_, valori, sql);
+    } catch (...) {
+        sqlite3_finalize(istruzione_);
+        throw;
+    }
+}
+
+LetturaDiretta::~LetturaDiretta() { sqlite3_finalize(istruzione_); }
+
+LetturaDiretta::LetturaDiretta(LetturaDiretta &&altra) noexcept
+    : istruzione_(std::exchange(altra.istruzione_, nullptr)), sql_(std::move(altra.sql_))
+{
+}
+
+bool LetturaDiretta::next()
+{
+    const int esito = sqlite3_step(istruzione_);
+    if (esito == SQLITE_ROW) return true;
+    if (esito == SQLITE_DONE) return false;
+    sqlite3 *db = sqlite3_db_handle(istruzione_);
+    throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
+}
+
+int LetturaDiretta::intero(int colonna) const
+{
+    switch (sqlite3_column_type(istruzione_, colonna)) {
+    case SQLITE_INTEGER:
+        return int(sqlite3_column_int64(istruzione_, colonna));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(colonna).toInt();
+    }
+}
+
+double LetturaDiretta::reale(int colonna) const
+{
+    switch (sqlite3_column_type(istruzione_, colonna)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(istruzione_, colonna));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(istruzione_, colonna);
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(colonna).toDouble();
+    }
+}
+
+QStringList LetturaDiretta::nomi() const
+{
+    QStringList out;
+    for (int i = 0; i < sqlite3_column_count(istruzione_); ++i)
+        out << QString::fromUtf8(sqlite3_column_name(istruzione_, i));
+    return out;
+}
+
+QVariant LetturaDiretta::value(int colonna) const
+{
+    switch (sqlite3_column_type(istruzione_, colonna)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(istruzione_, colonna));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(istruzione_, colonna);
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(istruzione_, colonna)),
+                          sqlite3_column_bytes(istruzione_, colonna));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna)),
+                                 sqlite3_column_bytes(istruzione_, colonna));
+    }
+}
+
+ScritturaDiretta::ScritturaDiretta(const QString &sql, QSqlDatabase conn)
+    : istruzione_(preparaDiretta(conn, sql)), sql_(sql)
+{
+}
+
+ScritturaDiretta::~ScritturaDiretta() { sqlite3_finalize(istruzione_); }
+
+void ScritturaDiretta::esegui(const QVariantList &valori)
+{
+    sqlite3_clear_bindings(istruzione_);
+    legaDiretti(istruzione_, valori, sql_);
+    const int esito = sqlite3_step(istruzione_);
+    // Reset at once: no statement stays in progress when the transaction ends.
+    sqlite3_reset(istruzione_);
+    if (esito == SQLITE_DONE || esito == SQLITE_ROW) return;
+    sqlite3 *db = sqlite3_db_handle(istruzione_);
+    throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
 }
 
 QVariant valore(const QString &sql, const QVariantList &valori, QSqlDatabase conn)

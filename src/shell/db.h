@@ -6,11 +6,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <stdexcept>
 
 #include "shell/database.h"
+
+struct sqlite3_stmt;
 
 namespace db {
 
@@ -44,6 +47,48 @@ public:
 
 private:
     QSqlQuery query_;
+    QString sql_;
+};
+
+// A read-only statement stepped straight on SQLite through the connection's own handle. QtSql
+// caches every value of every row as it steps, which costs several times SQLite's own work: the
+// reads of a whole event's timing records go through here. Values come back as QtSql gives them
+// (Null, qint64, double, QString, QByteArray). Throws Errore when the statement fails.
+class LetturaDiretta {
+public:
+    LetturaDiretta(const QString &sql, const QVariantList &valori = {}, QSqlDatabase conn = Conn());
+    ~LetturaDiretta();
+    LetturaDiretta(LetturaDiretta &&altra) noexcept;
+    LetturaDiretta(const LetturaDiretta &) = delete;
+    LetturaDiretta &operator=(const LetturaDiretta &) = delete;
+    LetturaDiretta &operator=(LetturaDiretta &&) = delete;
+
+    bool next();
+    QVariant value(int colonna) const;
+    // value(colonna).toInt() and .toDouble(), without the QVariant for a stored number.
+    int intero(int colonna) const;
+    double reale(int colonna) const;
+    // The names of the result's columns, in order.
+    QStringList nomi() const;
+
+private:
+    ::sqlite3_stmt *istruzione_ = nullptr;
+    QString sql_;
+};
+
+// A statement prepared once on SQLite itself and run for many rows, values bound as QtSql binds
+// them: the bulk writes of whole-event work tables (hundreds of thousands of rows), where
+// QtSql's binding costs more than SQLite's own insert. Throws Errore when a run fails.
+class ScritturaDiretta {
+public:
+    explicit ScritturaDiretta(const QString &sql, QSqlDatabase conn = Conn());
+    ~ScritturaDiretta();
+    ScritturaDiretta(const ScritturaDiretta &) = delete;
+    ScritturaDiretta &operator=(const ScritturaDiretta &) = delete;
+    void esegui(const QVariantList &valori);
+
+private:
+    ::sqlite3_stmt *istruzione_ = nullptr;
     QString sql_;
 };
 

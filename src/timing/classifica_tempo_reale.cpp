@@ -11,7 +11,7 @@ std::vector<RigaClassificaTempoReale> ClassificaTempoReale(const std::vector<qin
 {
     std::vector<RigaClassificaTempoReale> righe;
     if (catena.empty()) return righe;
-    const PunteggioManifestazione punteggio(IDManCorrente);
+    const PunteggioManifestazione punteggio(IDManCorrente, QList<qint32>(catena.begin(), catena.end()));
     if (!punteggio.parametri().difetto.isEmpty())
         throw db::Errore(punteggio.parametri().numeroDifetto, punteggio.parametri().difetto);
     std::vector<int> prove;

@@ -1,5 +1,6 @@
 #include "timing/frmTempiManuale.h"
 
+#include "platform/avanzamento.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "shell/db.h"
@@ -188,17 +189,19 @@ void frmTempiManuale::CercaTempiMancanti()
     treeEq_->hide();
     pBar_->setValue(0);
     treeEq_->clear();
+    lblPerc_->clear();
     frmRicerca_->show();
     frmRicerca_->raise();
-    frmRicerca_->repaint();
 
     std::vector<EquipaggioSospetto> lista;
+    RitmoAvanzamento ritmo;
     try {
-        lista = ::CercaTempiMancanti([this](const QString &etichetta, int valore, int massimo) {
-            pBar_->setMaximum(massimo);
-            pBar_->setValue(valore);
-            lblPerc_->setText(etichetta);
-            lblPerc_->repaint();
+        lista = ::CercaTempiMancanti([&](const QString &etichetta, int valore, int massimo) {
+            ritmo.passo(valore == massimo, [&] {
+                pBar_->setMaximum(massimo);
+                pBar_->setValue(valore);
+                lblPerc_->setText(etichetta);
+            });
         });
     } catch (const db::Errore &e) {
         // Nothing half-built is shown: the list stays hidden, ready for another search.

@@ -6,10 +6,10 @@
 #include "support/costruttore.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -92,15 +92,17 @@ private slots:
             fixture::inserisci("Classifica", {{"Pos", i}, {"Num", i}, {"Pen", 10.0 * i}});
         InstallaAnteprimaReport();
 
-        QString titolo;
+        QString titolo, pagina;
         int pagine = -1;
-        bool salvaPdf = false;
+        bool salvaPdf = false, stampa = false;
         QTimer::singleShot(0, this, [&] {
-            auto *dlg = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(dlg);
             titolo = dlg->windowTitle();
-            pagine = dlg->findChild<QPrintPreviewWidget *>()->pageCount();
+            pagine = dlg->findChild<VistaPagine *>()->pagine();
+            pagina = dlg->findChild<QLabel *>("lblPagina")->text();
             salvaPdf = dlg->findChild<QAction *>("cmdSalvaPDF") != nullptr;
+            stampa = dlg->findChild<QAction *>("cmdStampa") != nullptr;
             dlg->reject();
         });
         const bool stampato = StampaReport("Classifica", "", "CLASSIFICA ASSOLUTA", "");
@@ -108,7 +110,8 @@ private slots:
         QVERIFY(stampato);
         QCOMPARE(titolo, "CLASSIFICA ASSOLUTA");
         QCOMPARE(pagine, 2);
-        QVERIFY(salvaPdf);
+        QCOMPARE(pagina, "Pagina 1 di 2");
+        QVERIFY(salvaPdf && stampa);
     }
 };
 

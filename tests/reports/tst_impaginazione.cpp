@@ -1,6 +1,7 @@
 #include "reports/costruzione_layout.h"
 #include "reports/impaginazione.h"
 #include "reports/misura_testo.h"
+#include "shell/db.h"
 #include "support/ambiente.h"
 
 #include <QFontMetricsF>
@@ -238,6 +239,85 @@ private slots:
         QCOMPARE(doc.pagine.at(1).testiDi("txtSqu"), QStringList{"Blu"});
         QCOMPARE(doc.pagine.at(1).testiDi("sumPen"), QStringList{"3"});
         QCOMPARE(doc.pagine.at(1).testiDi("lblPagina"), QStringList{"Pagina 2 di 2"});
+    }
+
+    // Pages are laid out when asked for, each from where the count found it begins: in any
+    // order, alone or in sequence, a page is the same, page numbers and page total included,
+    // across grown bands, breaks before and after, and a band taller than a page.
+    void pagineARichiesta()
+    {
+        AmbienteTest env(false);
+        Layout l = elenco();
+        l.bande.insert(2, banda(TipoBanda::IntestazioneGruppo, "Gruppo", 300, {campo("Squ", 0, 0, 2000)}));
+        l.bande[2].interruzione = Interruzione::Prima;
+        Banda &det = l.banda("Dettaglio");
+        det.controlli[1].cresce = true;
+        det.controlli[1].larghezza = 800;
+        Banda piede = banda(TipoBanda::PiedeGruppo, "PiedeGruppo", 300, {campo("Pen", 0, 0, 1000)});
+        piede.controlli[0].tipo = TipoControllo::Somma;
+        piede.controlli[0].nome = "sumPen";
+        l.bande.insert(4, piede);
+        QList<QVariantList> valori;
+        for (int i = 0; i < 120; ++i)
+            valori << QVariantList{QStringLiteral("S%1").arg(i / 40), i,
+                                   QString(i % 7 == 0 ? 40 : 4, u'x') + QStringLiteral(" y z"), i * 1.5};
+        valori[50][2] = QString(4000, u'w').replace(QStringLiteral("ww"), QStringLiteral("w "));
+        const DocumentoReport doc = Impagina(l, Raggruppa(righe({"Squ", "Num", "Des", "Pen"}, valori), {"Squ"}));
+
+        auto impronta = [](const Pagina &p) {
+            QStringList out{QString::number(p.numero)};
+            for (const TestoPosizionato &t : p.testi)
+                out << QStringLiteral("%1=%2@%3,%4,%5").arg(t.controllo, t.testo).arg(t.rettangolo.top())
+                           .arg(t.rettangolo.left()).arg(t.rettangolo.height());
+            for (const LineaPosizionata &r : p.linee) out << QStringLiteral("%1").arg(r.linea.y2());
+            return out.join(u'|');
+        };
+        QStringList inOrdine;
+        for (const Pagina &p : doc.pagine) inOrdine << impronta(p);
+        QVERIFY(doc.pagine.size() > 4);
+        QCOMPARE(inOrdine.size(), doc.pagine.size());
+        for (qsizetype i = doc.pagine.size() - 1; i >= 0; --i) QCOMPARE(impronta(doc.pagine.at(i)), inOrdine.at(i));
+        const QString totale = QString::number(doc.pagine.size());
+        QStringList numeri, tutti;
+        for (const Pagina &p : doc.pagine) {
+            numeri << p.testiDi("lblPagina");
+            tutti << p.testiDi("txtNum");
+        }
+        QCOMPARE(numeri.constFirst(), "Pagina 1 di " + totale);
+        QCOMPARE(numeri.constLast(), "Pagina " + totale + " di " + totale);
+        QCOMPARE(numeri.size(), doc.pagine.size());
+        // Every row printed once, in order; each group opens its own page.
+        QCOMPARE(tutti.size(), 120);
+        QCOMPARE(tutti.constLast(), "119");
+        QCOMPARE(doc.pagine.constLast().testiDi("txtSqu").value(0, "S2"), "S2");
+        QStringList gruppi;
+        for (const Pagina &p : doc.pagine)
+            if (!p.testiDi("txtSqu").isEmpty()) gruppi << p.testiDi("txtSqu");
+        QCOMPARE(gruppi, (QStringList{"S0", "S1", "S2"}));
+    }
+
+    // A grouped report read from its query keeps in each child only the columns it prints from
+    // rows; the groups are those Raggruppa makes.
+    void gruppiDallaQuery()
+    {
+        AmbienteTest env;
+        db::LetturaDiretta q("SELECT 'Rossa' AS Squ, 1 AS Num, 'a' AS Des, 10.5 AS Pen, 'x' AS Altro "
+                                 "UNION ALL SELECT 'Blu', 2, 'b', 3.0, 'y' UNION ALL SELECT 'Rossa', 3, 'c', 20.0, 'z'");
+        const QList<GruppoCompatto> gruppi = GruppiDaQuery(q, {"squ"}, {"Num", "pen", "Manca"});
+        QCOMPARE(gruppi.size(), 2);
+        QCOMPARE(gruppi.at(0).genitore.valori(), QVariantList{"Rossa"});
+        const QList<Riga> rossa = gruppi.at(0).spacchetta(), blu = gruppi.at(1).spacchetta();
+        QCOMPARE(rossa.size(), 2);
+        QCOMPARE(rossa.at(1).nomi(), (QStringList{"Num", "Pen"}));
+        QCOMPARE(rossa.at(1).valori(), (QVariantList{qint64(3), 20.0}));
+        QCOMPARE(blu.at(0).valori(), (QVariantList{qint64(2), 3.0}));
+        QVERIFY(!blu.at(0).valore("Altro"));
+        // Packed values come back with their types, Null included.
+        GruppoCompatto g;
+        g.nomiFigli = {"A", "B", "C"};
+        g.aggiungi({QVariant(), QStringLiteral("x"), 1.5});
+        QCOMPARE(g.spacchetta().at(0).valori(), (QVariantList{QVariant(), "x", 1.5}));
+        QVERIFY(g.spacchetta().at(0).valori().at(0).isNull());
     }
 
     void campoMancante()

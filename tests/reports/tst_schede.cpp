@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -272,6 +273,33 @@ private slots:
         QCOMPARE(doc.pagine.at(cambio - 1).testiDi("sumPen").size(), 1);
         QVERIFY(doc.pagine.at(1).testiDi("txtNum").isEmpty());
         QVERIFY(!doc.pagine.constLast().testi.isEmpty());
+    }
+
+    // The bar follows a thousand rows a few times a second, painted by the event loop, not
+    // forced to repaint per row; it is still seen.
+    void barraSenzaRidisegnoPerRiga()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        const qint32 idMan = evento();
+        for (int i = 0; i < 23; ++i) fixture::prova(idMan);
+        for (int i = 0; i < 36; ++i) fixture::equipaggio(idMan);
+        frmSchede f;
+        f.show();
+        struct Conta : QObject {
+            int dipinti = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                dipinti += e->type() == QEvent::Paint;
+                return false;
+            }
+        } barra;
+        f.pBar->installEventFilter(&barra);
+        f.cmdStampa->click();
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Schede"), 40 * 25);
+        QCOMPARE(reg.documenti.size(), 1);
+        QVERIFY(barra.dipinti >= 1);
+        QVERIFY2(barra.dipinti <= 50, qPrintable(QString::number(barra.dipinti)));
     }
 
     void finestra()

@@ -154,6 +154,42 @@ private slots:
                  "dell'Equipaggio n. 12 - Rossi ");
     }
 
+    // Two events registered in turns and a test added after the other event's crews, so their
+    // records interleave: the whole-event read finds exactly its own records, first ones first;
+    // a read of chosen tests finds theirs and no other.
+    void rilevamentiInterfogliatiEProveScelte()
+    {
+        AmbienteTest env;
+        const qint32 a = fixture::manifestazione(), b = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(a);
+        QList<qint32> prove = {fixture::prova(a)};
+        const qint32 pb = fixture::prova(b);
+        const QList<qint32> equipaggi = {fixture::equipaggio(a), fixture::equipaggio(b), fixture::equipaggio(a)};
+        fixture::equipaggio(b);
+        prove << fixture::prova(a);
+        fixture::prova(b);
+        fixture::inserisci("Rilevamenti", {{"IDEqu_FK", equipaggi[0]}, {"IDPro_FK", prove[1]}, {"PenAgg", 99}});
+        fixture::inserisci("Rilevamenti", {{"IDEqu_FK", equipaggi[1]}, {"IDPro_FK", prove[0]}, {"PenAgg", 99}});
+        db::esegui("UPDATE Rilevamenti SET PenAgg=IDRil WHERE PenAgg IS NULL");
+
+        const PunteggioManifestazione tutto;
+        const PunteggioManifestazione scelte(a, QList<qint32>{prove[1], pb});
+        QCOMPARE(tutto.equipaggi().size(), size_t(2));
+        for (int e = 0; e < 2; ++e)
+            for (int p = 0; p < 2; ++p) {
+                const qint32 idEqu = equipaggi[e * 2], idPro = prove[p];
+                const QVariant primo = db::valore("SELECT min(IDRil) FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?",
+                                                  {idEqu, idPro});
+                const DatiRilevamento *r = tutto.rilevamento(e, p);
+                QVERIFY(r);
+                QCOMPARE(r->idRil, primo.toInt());
+                QCOMPARE(r->penAgg, primo.toDouble());
+                const DatiRilevamento *s = scelte.rilevamento(e, p);
+                QCOMPARE(s != nullptr, p == 1);
+                if (s) QCOMPARE(s->idRil, r->idRil);
+            }
+    }
+
     void senzaManifestazione()
     {
         AmbienteTest env;

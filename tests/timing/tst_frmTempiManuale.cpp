@@ -254,6 +254,39 @@ private slots:
         QCOMPARE(f.grS->model()->rowCount(), 12);
     }
 
+    // The search's progress is painted by the event loop a few times a second, not per record:
+    // the label floats over both grids, and a forced repaint per record repainted them too.
+    void ricercaSenzaRidisegnoPerRecord()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        for (int i = 0; i < 40; ++i) fixture::prova(s.idMan);
+        for (int i = 0; i < 20; ++i) fixture::equipaggio(s.idMan);
+        Finestra f;
+        QWidget *frmRicerca = f.w.findChild<QWidget *>("frmRicerca");
+        struct Conta : QObject {
+            QWidget *avanzamento = nullptr;
+            int suAvanzamento = 0, altrove = 0;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() != QEvent::Paint) return false;
+                auto *w = qobject_cast<QWidget *>(o);
+                (w && (w == avanzamento || avanzamento->isAncestorOf(w)) ? suAvanzamento : altrove)++;
+                return false;
+            }
+        } conta;
+        conta.avanzamento = frmRicerca;
+        QApplication::processEvents();
+        qApp->installEventFilter(&conta);
+        QTest::mouseClick(f.w.findChild<QPushButton *>("cmdTempiMancanti"), Qt::LeftButton);
+        qApp->removeEventFilter(&conta);
+        QVERIFY(f.w.findChild<QTreeWidget *>("treeEq")->isVisible());
+        // 966 records searched: the progress was shown, and what lies under it was repainted a
+        // few times a second (some 25 paints each time), not nine times per record.
+        QVERIFY(conta.suAvanzamento >= 1);
+        QVERIFY2(conta.altrove < 966 / 4, qPrintable(QString::number(conta.altrove)));
+    }
+
     void registrata()
     {
         AmbienteTest env;
