@@ -194,8 +194,9 @@ private slots:
         det.controlli[1].larghezza = 1100;
         det.controlli[1].altezza = altezza;
         const DocumentoReport doc = Impagina(l, ::righe({"Num", "Des"}, {{1, valore}}));
-        const TestoPosizionato *t = doc.pagine.at(0).trova("txtDes");
-        const TestoPosizionato *vicino = doc.pagine.at(0).trova("txtNum");
+        const Pagina pagina = doc.pagine.at(0); // laid out on demand: keep it while its texts are read
+        const TestoPosizionato *t = pagina.trova("txtDes");
+        const TestoPosizionato *vicino = pagina.trova("txtNum");
         if (testo.startsWith('~')) {
             QVERIFY2(t->testo.startsWith(testo.mid(1)) && t->testo.endsWith(QChar(0x2026)),
                      qPrintable(t->testo));
