@@ -35,15 +35,29 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
 
     const size_t nProve = prove_.size();
     rilevamenti_.assign(equipaggi_.size() * nProve, DatiRilevamento());
+    // A crew's records are written together and mostly test after test: the last crew and the
+    // test after the last one found spare most of the lookups.
+    qint32 ultimoEqu = 0;
+    int e = -1, p = -1;
+    const auto trovaProva = [&](qint32 idPro) {
+        if (p + 1 < int(nProve) && prove_[size_t(p + 1)].idPro == idPro) return p + 1;
+        if (p >= 0 && prove_[size_t(p)].idPro == idPro) return p;
+        return perProva_.value(idPro, -1);
+    };
     auto leggi = [&](auto &righe) {
         while (righe.next()) {
-            const int e = perIdEqu.value(righe.value(1).toInt(), -1);
-            const int p = perProva_.value(righe.value(2).toInt(), -1);
-            if (e < 0 || p < 0) continue; // a record of another event, or of no test
+            const DatiRilevamento r = RilevamentoDaRiga(righe);
+            if (r.idEqu != ultimoEqu || e < 0) {
+                ultimoEqu = r.idEqu;
+                e = perIdEqu.value(r.idEqu, -1);
+                p = -1;
+            }
+            const int prova = trovaProva(r.idPro);
+            if (e < 0 || prova < 0) continue; // a record of another event, or of no test
+            p = prova;
             DatiRilevamento &slot = rilevamenti_[size_t(e) * nProve + size_t(p)];
-            const qint32 idRil = righe.value(0).toInt();
-            if (slot.idRil != 0 && slot.idRil < idRil) continue;
-            slot = RilevamentoDaRiga(righe);
+            if (slot.idRil != 0 && slot.idRil < r.idRil) continue;
+            slot = r;
         }
     };
     if (soloProve) {

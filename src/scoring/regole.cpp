@@ -154,6 +154,16 @@ int intero(const db::LetturaDiretta &q, int i) { return q.intero(i); }
 double reale(const QSqlQuery &q, int i) { return q.value(i).toDouble(); }
 double reale(const db::LetturaDiretta &q, int i) { return q.reale(i); }
 
+void orario(const QSqlQuery &q, int i, Centesimi &valore, bool &presente) { orario(q.value(i), valore, presente); }
+// Read in place where it is the usual stored text: a whole-event read parses two for each record.
+void orario(const db::LetturaDiretta &q, int i, Centesimi &valore, bool &presente)
+{
+    QLatin1StringView testo;
+    if (!q.testoAscii(i, testo)) return orario(q.value(i), valore, presente);
+    presente = !testo.isEmpty();
+    valore = presente ? OrarioInCentesimi(testo) : 0;
+}
+
 template <typename Righe>
 DatiRilevamento rilevamentoDa(const Righe &q, int primo)
 {
@@ -161,8 +171,8 @@ DatiRilevamento rilevamentoDa(const Righe &q, int primo)
     r.idRil = intero(q, primo);
     r.idEqu = intero(q, primo + 1);
     r.idPro = intero(q, primo + 2);
-    orario(q.value(primo + 3), r.par, r.haPar);
-    orario(q.value(primo + 4), r.arr, r.haArr);
+    orario(q, primo + 3, r.par, r.haPar);
+    orario(q, primo + 4, r.arr, r.haArr);
     r.penAgg = reale(q, primo + 5);
     return r;
 }

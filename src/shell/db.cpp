@@ -172,6 +172,17 @@ double LetturaDiretta::reale(int colonna) const
     }
 }
 
+bool LetturaDiretta::testoAscii(int colonna, QLatin1StringView &testo) const
+{
+    if (sqlite3_column_type(istruzione_, colonna) != SQLITE_TEXT) return false;
+    const auto *byte = reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna));
+    const int n = sqlite3_column_bytes(istruzione_, colonna);
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(byte[i]) >= 0x80) return false;
+    testo = QLatin1StringView(byte, n);
+    return true;
+}
+
 QStringList LetturaDiretta::nomi() const
 {
     QStringList out;

@@ -68,6 +68,9 @@ public:
     // value(colonna).toInt() and .toDouble(), without the QVariant for a stored number.
     int intero(int colonna) const;
     double reale(int colonna) const;
+    // A stored text of single-byte characters (ASCII), in place, valid until the next step; false
+    // for any other value, which value() then gives.
+    bool testoAscii(int colonna, QLatin1StringView &testo) const;
     // The names of the result's columns, in order.
     QStringList nomi() const;
 

@@ -4,35 +4,90 @@
 
 namespace {
 
-bool cifra(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-QString dueCifre(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+bool cifra(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The leading number of a text: blanks skipped, reading stops at the first non-digit.
-int numeroIniziale(QStringView s)
+template <typename Vista>
+int numeroIniziale(Vista s)
 {
     int v = 0;
-    for (QChar c : s) {
-        if (c == QLatin1Char(' ')) continue;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == u' ') continue;
         if (!cifra(c)) break;
-        v = v * 10 + (c.unicode() - '0');
+        v = v * 10 + (c - u'0');
     }
     return v;
 }
 
 // hh:mm:ss (or hh:mm), hours 00-23, minutes and seconds 00-59; -1 when it is not a time of day.
-int secondiDelGiorno(QStringView s)
+// Blanks of a partly typed mask count as zeros.
+template <typename Vista>
+int secondiDelGiorno(Vista s)
 {
     if (s.size() != 8 && s.size() != 5) return -1;
+    const auto carattere = [&s](qsizetype i) -> char16_t {
+        const char16_t c = s[i].unicode();
+        return c == u' ' ? u'0' : c;
+    };
     int campi[3] = {0, 0, 0};
     for (qsizetype i = 0, c = 0; i < s.size(); i += 3, ++c) {
-        if (!cifra(s[i]) || !cifra(s[i + 1])) return -1;
-        if (i + 2 < s.size() && s[i + 2] != QLatin1Char(':')) return -1;
-        campi[c] = (s[i].unicode() - '0') * 10 + (s[i + 1].unicode() - '0');
+        const char16_t decine = carattere(i), unita = carattere(i + 1);
+        if (!cifra(decine) || !cifra(unita)) return -1;
+        if (i + 2 < s.size() && carattere(i + 2) != u':') return -1;
+        campi[c] = (decine - u'0') * 10 + (unita - u'0');
     }
     if (campi[0] > 23 || campi[1] > 59 || campi[2] > 59) return -1;
     return campi[0] * 3600 + campi[1] * 60 + campi[2];
 }
+
+// The time of day that a time text begins with, in seconds; -1 when it begins with none. Only a
+// text of exactly five characters is read as hh:mm; otherwise the first eight.
+template <typename Vista>
+int secondiDelTesto(Vista testo)
+{
+    if (testo.size() == 5) return secondiDelGiorno(testo);
+    return testo.size() >= 8 ? secondiDelGiorno(testo.left(8)) : -1;
+}
+
+template <typename Vista>
+Centesimi orarioInCentesimi(Vista testo)
+{
+    const Centesimi cc = numeroIniziale(testo.right(2));
+    const int secondi = secondiDelTesto(testo);
+    if (secondi < 0) return cc;
+    return cc + secondi * 100;
+}
+
+// A field of at least two digits, written right to left ending at fine; returns its start.
+char *dueCifre(char *fine, int v)
+{
+    char *inizio = fine;
+    do {
+        *--inizio = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (fine - inizio < 2) *--inizio = '0';
+    return inizio;
+}
+
+// The fields of a time, first the hours, each written with at least two digits and ':' between.
+// The score cards and the site write one for every crew and test: a buffer on the stack instead
+// of a string per field.
+template <std::size_t N>
+QString campiOrario(const int (&campi)[N])
+{
+    char testo[N * 12];
+    char *inizio = testo + sizeof testo;
+    for (std::size_t i = N; i-- > 0;) {
+        inizio = dueCifre(inizio, campi[i]);
+        if (i > 0) *--inizio = ':';
+    }
+    return QString::fromLatin1(inizio, testo + sizeof testo - inizio);
+}
+
+// A negative field keeps its sign as QString::number writes it ("-5").
+QString dueCifreConSegno(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
 
 } // namespace
 
@@ -44,8 +99,10 @@ QString CentesimiInOrario(Centesimi n)
     n -= m * 6000;
     const int s = n / 100;
     const int cc = n - s * 100;
-    return dueCifre(h) + QLatin1Char(':') + dueCifre(m) + QLatin1Char(':') + dueCifre(s)
-           + QLatin1Char(':') + dueCifre(cc);
+    if (h < 0 || m < 0 || s < 0 || cc < 0)
+        return dueCifreConSegno(h) + QLatin1Char(':') + dueCifreConSegno(m) + QLatin1Char(':') +
+               dueCifreConSegno(s) + QLatin1Char(':') + dueCifreConSegno(cc);
+    return campiOrario({h, m, s, cc});
 }
 
 QString SecondiInOrario(std::int32_t n)
@@ -54,29 +111,17 @@ QString SecondiInOrario(std::int32_t n)
     n -= h * 3600;
     const int m = n / 60;
     const int s = n - m * 60;
-    return dueCifre(h) + QLatin1Char(':') + dueCifre(m) + QLatin1Char(':') + dueCifre(s);
+    if (h < 0 || m < 0 || s < 0)
+        return dueCifreConSegno(h) + QLatin1Char(':') + dueCifreConSegno(m) + QLatin1Char(':') +
+               dueCifreConSegno(s);
+    return campiOrario({h, m, s});
 }
 
-namespace {
-// The time of day that a time text begins with, in seconds; -1 when it begins with none.
-int secondiDelTesto(QString testo)
-{
-    testo.replace(QLatin1Char(' '), QLatin1Char('0'));
-    // Only a text of exactly five characters is read as hh:mm; otherwise the first eight.
-    const QStringView ora = testo.size() == 5 ? QStringView(testo) : QStringView(testo).left(8);
-    return ora.size() == 8 || testo.size() == 5 ? secondiDelGiorno(ora) : -1;
-}
-} // namespace
+Centesimi OrarioInCentesimi(const QString &testo) { return orarioInCentesimi(QStringView(testo)); }
 
-Centesimi OrarioInCentesimi(QString testo)
-{
-    const Centesimi cc = numeroIniziale(QStringView(testo).right(2));
-    const int secondi = secondiDelTesto(testo);
-    if (secondi < 0) return cc;
-    return cc + secondi * 100;
-}
+Centesimi OrarioInCentesimi(QLatin1StringView testo) { return orarioInCentesimi(testo); }
 
-bool OrarioLeggibile(const QString &testo) { return secondiDelTesto(testo) >= 0; }
+bool OrarioLeggibile(const QString &testo) { return secondiDelTesto(QStringView(testo)) >= 0; }
 
 Centesimi DifferenzaOrari(Centesimi a, Centesimi b)
 {

@@ -15,7 +15,9 @@ QString CentesimiInOrario(Centesimi n);
 QString SecondiInOrario(std::int32_t secondi);
 // Never fails: a text that is not a time of day gives only the value of its last two characters
 // (the hundredths), so "" gives 0. Blanks of a partly typed mask count as zeros.
-Centesimi OrarioInCentesimi(QString testo);
+Centesimi OrarioInCentesimi(const QString &testo);
+// The same reading of a text held as single bytes (a stored time read in place).
+Centesimi OrarioInCentesimi(QLatin1StringView testo);
 // Whether OrarioInCentesimi reads the text as a time of day, not only as its hundredths.
 bool OrarioLeggibile(const QString &testo);
 // The distance of two times of day the shorter way round midnight.

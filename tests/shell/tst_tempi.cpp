@@ -16,6 +16,7 @@ private slots:
         QTest::newRow("last hundredth") << 8639999 << "23:59:59:99";
         QTest::newRow("a whole day") << 8640000 << "24:00:00:00";
         QTest::newRow("hundred hours") << 36000000 << "100:00:00:00";
+        QTest::newRow("negative, as numbers write it") << -150 << "00:00:-1:-50";
     }
     void centesimiInOrario()
     {
@@ -67,6 +68,9 @@ private slots:
         const QString prima = testo;
         QCOMPARE(OrarioInCentesimi(testo), n);
         QCOMPARE(testo, prima);
+        // A stored time read in place as bytes reads the same.
+        const QByteArray byte = testo.toLatin1();
+        QCOMPARE(OrarioInCentesimi(QLatin1StringView(byte)), n);
     }
 
     void andataERitorno()
