@@ -1,5 +1,7 @@
 #include "publishing/codifica_html.h"
 
+#include <algorithm>
+
 QString &CodificaHTML(QString &testo)
 {
     // The ampersand goes first, so the ampersands of the entities brought in later stay as they are.
@@ -19,6 +21,12 @@ QString &CodificaHTML(QString &testo)
 
 QString TestoHTML(const QString &testo)
 {
+    // Most values hold nothing to escape: they go out as they are, without a copy.
+    const auto speciale = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'';
+    };
+    if (std::none_of(testo.cbegin(), testo.cend(), speciale)) return testo;
     QString r;
     r.reserve(testo.size());
     for (const QChar c : testo) {

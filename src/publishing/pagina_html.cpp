@@ -4,6 +4,7 @@
 #include "shell/versione.h"
 
 #include <QLocale>
+#include <algorithm>
 
 ErrorePubblicazione::ErrorePubblicazione(int numero, const QString &descrizione)
     : std::runtime_error(descrizione.toStdString()), numero_(numero), descrizione_(descrizione)
@@ -19,8 +20,8 @@ PaginaHTML::PaginaHTML(const QString &percorso) : file_(percorso)
 
 void PaginaHTML::riga(const QString &testo)
 {
-    const QByteArray dati = Latin1ConRiferimenti(testo) + "\r\n";
-    if (file_.write(dati) != dati.size())
+    const QByteArray dati = Latin1ConRiferimenti(testo);
+    if (file_.write(dati) != dati.size() || file_.write("\r\n", 2) != 2)
         throw ErrorePubblicazione(int(file_.error()), file_.errorString());
 }
 
@@ -34,6 +35,9 @@ void PaginaHTML::chiudi()
 
 QByteArray Latin1ConRiferimenti(const QString &testo)
 {
+    // Nearly every line holds only characters of the code page: one conversion for them.
+    if (std::all_of(testo.cbegin(), testo.cend(), [](QChar c) { return c.unicode() <= 0xFF; }))
+        return testo.toLatin1();
     QByteArray r;
     r.reserve(testo.size());
     for (qsizetype i = 0; i < testo.size(); ++i) {
@@ -52,9 +56,19 @@ QByteArray Latin1ConRiferimenti(const QString &testo)
 
 QString NumeroGenerale(double valore)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(valore, 'g', 15);
+    // Pages write one for every crew and test: the locale with its options is made again only
+    // when the default locale changes.
+    thread_local QLocale base, senzaGruppi = [] {
+        QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
+    if (QLocale() != base) {
+        base = QLocale();
+        senzaGruppi = base;
+        senzaGruppi.setNumberOptions(QLocale::OmitGroupSeparator);
+    }
+    return senzaGruppi.toString(valore, 'g', 15);
 }
 
 bool ValoreNumerico(const QVariant &valore)

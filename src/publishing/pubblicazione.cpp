@@ -6,6 +6,7 @@
 #include "publishing/schede_html.h"
 #include "platform/messaggi.h"
 #include "scoring/classifiche.h"
+#include "scoring/punteggio_manifestazione.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
@@ -125,6 +126,8 @@ bool Pubblicazione::esegui()
 void Pubblicazione::scrivi(const QString &radice)
 {
     const qint32 idMan = IDManCorrente;
+    // Every page of one publication is built from one reading of the event.
+    const PunteggioCondiviso unaLettura;
     QString nome = NomeManifestazione();
     const QString nomeCodificato = CodificaHTML(nome);
     const QString files = radice + QLatin1Char('/') + QLatin1String(CartellaPagine);

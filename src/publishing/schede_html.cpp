@@ -3,7 +3,7 @@
 #include "publishing/pagina_html.h"
 #include "shell/db.h"
 
-#include <QHash>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -15,29 +15,56 @@ const QString G = QStringLiteral("<tr><td colspan='7'><div align='center'><em><s
 const QString valoreRiga = QStringLiteral("</strong></em></div></td><td><div align='center'><strong>");
 const QString fineRiga = QStringLiteral("</strong></div></td></tr>");
 
-// A row of Schede; its values are found by column name (any letter case) through one index of
-// the query's columns, not a search of the names for every value.
+// The columns of Schede a card reads, found once by name in the query's columns (any letter
+// case; the first of a name wins); -1 for one the table lacks, which reads as Null. The crew's
+// own come first: only the heading reads them, from the first row of a card.
+enum Colonna {
+    Con, Nav, Vei, Ann, Cil, PosAss, ASI, PosASIoNoASI, NomGru, PosGru,
+    Num, IDGru, FatGru, FatAnnAtt, FatAnn, NomPro, TImp, TPar, TArr, Net, TSca, PenAgg, Pen,
+    NumeroColonne
+};
+constexpr Colonna PrimaDiOgniRiga = Num;
+const char *const nomiColonne[NumeroColonne] = {
+    "Con", "Nav", "Vei", "Ann", "Cil", "PosAss", "ASI", "PosASIoNoASI", "NomGru", "PosGru",
+    "Num", "IDGru", "FatGru", "FatAnnAtt", "FatAnn", "NomPro", "TImp", "TPar", "TArr", "Net", "TSca",
+    "PenAgg", "Pen"};
+
+// A row of Schede: the values of the columns above, each read once from the step.
 class RigaScheda {
 public:
     RigaScheda() = default;
-    RigaScheda(const QHash<QString, int> *indice, QVariantList valori) : indice_(indice), valori_(std::move(valori)) {}
-    QVariant value(const QString &nome) const
+    void leggi(const db::LetturaDiretta &q, const std::array<int, NumeroColonne> &indici, Colonna da, Colonna a)
     {
-        if (!indice_) return {};
-        const auto i = indice_->constFind(nome);
-        return valori_.value(i != indice_->constEnd() ? *i : indice_->value(nome.toLower(), -1));
+        for (int c = da; c < a; ++c) {
+            const int i = indici[size_t(c)];
+            valori_[size_t(c)] = i >= 0 ? q.value(i) : QVariant();
+        }
     }
+    const QVariant &value(Colonna c) const { return valori_[size_t(c)]; }
 
 private:
-    const QHash<QString, int> *indice_ = nullptr;
-    QVariantList valori_;
+    std::array<QVariant, NumeroColonne> valori_;
 };
 
-QString numero(const RigaScheda &r, const char *campo) { return TestoValore(r.value(QLatin1String(campo))); }
+std::array<int, NumeroColonne> indiciColonne(const QStringList &nomi)
+{
+    std::array<int, NumeroColonne> indici;
+    for (int c = 0; c < NumeroColonne; ++c) {
+        indici[size_t(c)] = -1;
+        for (int i = 0; i < nomi.size(); ++i)
+            if (nomi.at(i).compare(QLatin1String(nomiColonne[c]), Qt::CaseInsensitive) == 0) {
+                indici[size_t(c)] = i;
+                break;
+            }
+    }
+    return indici;
+}
+
+QString numero(const RigaScheda &r, Colonna c) { return TestoValore(r.value(c)); }
 
 void scriviTestata(PaginaHTML &p, const RigaScheda &r)
 {
-    const QString num = numero(r, "Num");
+    const QString num = numero(r, Num);
     p.riga(QStringLiteral("<p align='center'><font face='Arial, Helvetica, sans-serif' size='+2'>"
                           "<strong><em>Scheda Individuale - Equipaggio n\u00B0 ") +
            num + QLatin1String("</em></strong></font></p>"));
@@ -46,25 +73,25 @@ void scriviTestata(PaginaHTML &p, const RigaScheda &r)
                           "cellspacing='0' bordercolor='#000000'>"));
     p.riga(QLatin1String("<tr><td colspan='8'><em>Numero : </em><strong>") + num +
            QLatin1String("</strong></td></tr>"));
-    p.riga(QLatin1String("<tr><td colspan= 8 ><em>Equipaggio : </em><strong>") + numero(r, "Con") +
-           QLatin1Char(' ') + numero(r, "Nav") + QLatin1String("</strong></td></tr>"));
-    p.riga(QLatin1String("<tr><td colspan='4'><em>Veicolo : </em><strong>") + numero(r, "Vei") +
+    p.riga(QLatin1String("<tr><td colspan= 8 ><em>Equipaggio : </em><strong>") + numero(r, Con) +
+           QLatin1Char(' ') + numero(r, Nav) + QLatin1String("</strong></td></tr>"));
+    p.riga(QLatin1String("<tr><td colspan='4'><em>Veicolo : </em><strong>") + numero(r, Vei) +
            QLatin1String("</strong></td>"));
-    p.riga(QLatin1String("<td colspan='2'><em>Anno : </em><strong>") + numero(r, "Ann") +
+    p.riga(QLatin1String("<td colspan='2'><em>Anno : </em><strong>") + numero(r, Ann) +
            QLatin1String("</strong></td>"));
-    p.riga(QLatin1String("<td colspan='2'><em>Cil : </em><strong>") + numero(r, "Cil") +
+    p.riga(QLatin1String("<td colspan='2'><em>Cil : </em><strong>") + numero(r, Cil) +
            QLatin1String("</strong></td></tr>"));
     p.riga(QStringLiteral("<tr><td><em>Posizioni</em></td>"));
-    p.riga(QLatin1String("<td colspan='2'><em>Assoluta : </em><strong>") + numero(r, "PosAss") +
+    p.riga(QLatin1String("<td colspan='2'><em>Assoluta : </em><strong>") + numero(r, PosAss) +
            QLatin1String("</strong></td>"));
     p.riga(QLatin1String("<td colspan='3'><em>Class. ") +
-           (r.value(QStringLiteral("ASI")).toBool() ? QString() : QStringLiteral("NON ")) +
+           (r.value(ASI).toBool() ? QString() : QStringLiteral("NON ")) +
            QLatin1String("ASI : </em>"));
-    p.riga(QLatin1String("<strong>") + numero(r, "PosASIoNoASI") + QLatin1String("</strong></td>"));
+    p.riga(QLatin1String("<strong>") + numero(r, PosASIoNoASI) + QLatin1String("</strong></td>"));
     p.riga(QStringLiteral("<td colspan='2'><em>di Raggr. </em>"));
-    if (r.value(QStringLiteral("IDGru")).toLongLong() != 0)
-        p.riga(QLatin1String("<strong>(") + numero(r, "NomGru") + QLatin1String(") : ") +
-               numero(r, "PosGru") + QLatin1String("</strong></td></tr>"));
+    if (r.value(IDGru).toLongLong() != 0)
+        p.riga(QLatin1String("<strong>(") + numero(r, NomGru) + QLatin1String(") : ") +
+               numero(r, PosGru) + QLatin1String("</strong></td></tr>"));
     static const struct {
         const char *larghezza, *testo;
     } colonne[] = {{"20", "Prova"},    {"10", "T. Imposto"}, {"10", "T. Start"},
@@ -83,9 +110,11 @@ void scriviTestata(PaginaHTML &p, const RigaScheda &r)
 
 void scriviProva(PaginaHTML &p, const RigaScheda &r)
 {
-    p.riga(QLatin1String("<tr><td>") + numero(r, "NomPro") + QLatin1String("</td>"));
-    for (const char *campo : {"TImp", "TPar", "TArr", "Net", "TSca", "PenAgg", "Pen"})
-        p.riga(V + numero(r, campo) + W);
+    // The row's eight lines go out in one write.
+    QString righe = QLatin1String("<tr><td>") + numero(r, NomPro) + QLatin1String("</td>");
+    for (Colonna campo : {TImp, TPar, TArr, Net, TSca, PenAgg, Pen})
+        righe += QLatin1String("\r\n") + V + numero(r, campo) + W;
+    p.riga(righe);
 }
 
 // The closing rows take the crew values of the card's last row.
@@ -96,14 +125,14 @@ void scriviChiusura(PaginaHTML &p, const RigaScheda &r, double penalita, double 
            NumeroGenerale(aggiuntive) +
            QLatin1String("</strong></div></td><td><div align='center'><strong>") +
            NumeroGenerale(penalita) + fineRiga);
-    if (r.value(QStringLiteral("IDGru")).toLongLong() != 0) {
-        const double fatGru = r.value(QStringLiteral("FatGru")).toDouble();
+    if (r.value(IDGru).toLongLong() != 0) {
+        const double fatGru = r.value(FatGru).toDouble();
         p.riga(G + QLatin1String("Fattore di Correzione di Raggruppamento") + valoreRiga +
                (fatGru == 0 ? QStringLiteral("1") : NumeroGenerale(fatGru)) + fineRiga);
         if (fatGru != 0) penalita *= fatGru;
     }
-    if (r.value(QStringLiteral("FatAnnAtt")).toBool()) {
-        const QVariant fatAnn = r.value(QStringLiteral("FatAnn"));
+    if (r.value(FatAnnAtt).toBool()) {
+        const QVariant fatAnn = r.value(FatAnn);
         p.riga(G + QStringLiteral("Coefficiente delle Penalit\u00E0 per Veicolo") + valoreRiga +
                TestoValore(fatAnn) + fineRiga);
         if (!fatAnn.isNull() && fatAnn.toDouble() != 0) penalita *= fatAnn.toDouble();
@@ -126,29 +155,21 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
                   const std::function<void(qint32)> &stato)
 {
     db::LetturaDiretta q(QStringLiteral("SELECT * FROM Schede ORDER BY Num, IDPro"));
-    QHash<QString, int> indice;
-    const QStringList nomi = q.nomi();
-    // By the name as written and in lower case (any letter case finds it); the first wins.
-    for (int i = nomi.size() - 1; i >= 0; --i) {
-        indice.insert(nomi.at(i), i);
-        indice.insert(nomi.at(i).toLower(), i);
-    }
+    const std::array<int, NumeroColonne> indici = indiciColonne(q.nomi());
     std::unique_ptr<PaginaHTML> pagina;
-    RigaScheda ultima;
+    RigaScheda riga;
     qint64 scheda = 0;
     double penalita = 0, aggiuntive = 0;
     const auto chiudiScheda = [&] {
-        scriviChiusura(*pagina, ultima, penalita, aggiuntive);
+        scriviChiusura(*pagina, riga, penalita, aggiuntive);
         pagina->chiudi();
         pagina.reset();
     };
     while (q.next()) {
-        QVariantList valori;
-        valori.reserve(nomi.size());
-        for (int i = 0; i < nomi.size(); ++i) valori << q.value(i);
-        const RigaScheda r(&indice, std::move(valori));
-        const qint64 num = r.value(QStringLiteral("Num")).toLongLong();
+        // The card's closing takes the previous row: the number is read before the row is.
+        const qint64 num = indici[Num] >= 0 ? q.value(indici[Num]).toLongLong() : 0;
         if (pagina && num != scheda) chiudiScheda();
+        riga.leggi(q, indici, PrimaDiOgniRiga, NumeroColonne);
         if (!pagina) {
             scheda = num;
             penalita = aggiuntive = 0;
@@ -158,13 +179,13 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
             ScriviCornice(*pagina, nomeCodificato,
                           QStringLiteral(" - Scheda Individuale - Equipaggio n\u00B0 ") +
                               QString::number(num) + QLatin1String("</title>"));
-            scriviTestata(*pagina, r);
+            riga.leggi(q, indici, Colonna(0), PrimaDiOgniRiga);
+            scriviTestata(*pagina, riga);
         }
-        scriviProva(*pagina, r);
+        scriviProva(*pagina, riga);
         // An empty additional penalty adds nothing, as in the engine's sums.
-        penalita += r.value(QStringLiteral("Pen")).toDouble();
-        aggiuntive += r.value(QStringLiteral("PenAgg")).toDouble();
-        ultima = r;
+        penalita += riga.value(Pen).toDouble();
+        aggiuntive += riga.value(PenAgg).toDouble();
     }
     if (pagina) chiudiScheda();
 }

@@ -117,6 +117,8 @@ void avvisa(const AvvisiSchede &a, const char *stato)
 bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
 {
     CursoreAttesa clessidra;
+    // The three runs and the cards read the event once.
+    const PunteggioCondiviso unaLettura;
     // The overall run gives both the overall places and the ranks within each group.
     avvisa(avvisi, "Generazione Classifica Assoluta");
     const std::optional<Copia> assoluta = classifica(0);
@@ -132,17 +134,25 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
     const bool scritte = classifiche::Intrappola([&] {
         const std::vector<Equipaggio> equipaggi = leggiEquipaggi(opzioni);
         avvisa(avvisi, "Recupero Dati Manifestazione");
-        const PunteggioManifestazione m(IDManCorrente);
+        std::optional<PunteggioManifestazione> propria;
+        const PunteggioManifestazione &m = PunteggioPerCostruzione(IDManCorrente, propria);
         const ParametriPunteggio &par = m.parametri();
         avvisa(avvisi, "Recupero Dati Prove");
         const int nProve = int(m.prove().size());
         if (!par.difetto.isEmpty() && !equipaggi.empty() && nProve > 0)
             throw db::Errore(par.numeroDifetto, par.difetto);
 
-        QList<std::pair<QVariant, QVariant>> prove; // name, imposed time as stored
+        // Each test's name, imposed time as stored, and imposed time in hundredths.
+        struct ProvaScheda {
+            QVariant nom, tem;
+            Centesimi imposto;
+        };
+        std::vector<ProvaScheda> prove;
         QSqlQuery q = db::esegui(
             QStringLiteral("SELECT Nom, Tem FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"), {IDManCorrente});
-        while (q.next()) prove.append({q.value(0), q.value(1)});
+        while (q.next())
+            prove.push_back({q.value(0), q.value(1),
+                             OrarioInCentesimi(q.value(1).toString() + QStringLiteral(":00"))});
 
         // The first record of each crew and test, as stored (of the event's tests only).
         QHash<QPair<qint32, qint32>, TempiScheda> rilevamenti;
@@ -198,18 +208,20 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
             const QVariant fatGru = conGruppo ? gruppo->second : QVariant(0.0);
             const QVariant nomGru = conGruppo ? gruppo->first : QVariant();
 
+            // What the crew's rows share is bound once; each row binds its test's values.
+            ins.lega(1, {e.num, e.con, e.nav, e.vei, e.idGru, fatAnnAtt, e.asi, posAss, posGru,
+                         posAsiNonAsi, e.cil, e.ann});
+            ins.lega(22, {fatAnn, fatGru, nomGru});
             for (int p = 0; p < nProve; ++p) {
                 if (avvisi.riga) avvisi.riga(++fatte, totale);
                 const DatiProva &prova = m.prove()[size_t(p)];
+                const ProvaScheda &ps = prove.at(size_t(p));
                 const TempiScheda r = rilevamenti.value({e.idEqu, prova.idPro});
                 const Centesimi trascorso = DifferenzaOrari(orario(r.tArr), orario(r.tPar));
-                const Centesimi imposto =
-                    OrarioInCentesimi(prove.at(p).second.toString() + QStringLiteral(":00"));
-                ins.esegui({e.num, e.con, e.nav, e.vei, e.idGru, fatAnnAtt, e.asi, posAss, posGru,
-                            posAsiNonAsi, e.cil, e.ann, prove.at(p).first, prova.idPro,
-                            prove.at(p).second, r.tPar, r.tArr, r.penAgg,
-                            CentesimiInOrario(trascorso), CentesimiInOrario(std::abs(imposto - trascorso)),
-                            m.penalitaProva(em, p, true), fatAnn, fatGru, nomGru});
+                ins.lega(13, {ps.nom, prova.idPro, ps.tem, r.tPar, r.tArr, r.penAgg,
+                              CentesimiInOrario(trascorso), CentesimiInOrario(std::abs(ps.imposto - trascorso)),
+                              m.penalitaProva(em, p, true)});
+                ins.esegui();
             }
         }
         t.commit();

@@ -59,7 +59,8 @@ bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, 
 {
     return Intrappola([&] {
         if (!ControllaManifestazioneCorrente(TitoloRifiuto) || !GiornoValido(giorno)) return false;
-        PunteggioManifestazione m(IDManCorrente);
+        std::optional<PunteggioManifestazione> propria;
+        PunteggioManifestazione &m = PunteggioPerCostruzione(IDManCorrente, propria);
         if (!silenzioso && ProveNonSvolte(m, giorno))
             Messaggio(Icona::Informazione, QStringLiteral("Classifica Assoluta Parziale"),
                       QStringLiteral("ATTENZIONE : Alcune Prove NON Sono Ancora State SVOLTE"));

@@ -15,7 +15,8 @@ bool GeneraClassificaSquadre(const QString &giorno, bool inExcel, bool silenzios
 {
     return Intrappola([&] {
         if (!ControllaManifestazioneCorrente(TitoloRifiuto) || !GiornoValido(giorno)) return false;
-        PunteggioManifestazione m(IDManCorrente);
+        std::optional<PunteggioManifestazione> propria;
+        PunteggioManifestazione &m = PunteggioPerCostruzione(IDManCorrente, propria);
         if (!senzaControlloAnni && !AnniValidi(m.parametri())) return false;
 
         QString esclusi;

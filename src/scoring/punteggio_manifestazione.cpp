@@ -171,3 +171,35 @@ void PunteggioManifestazione::segnalaErrore(int equipaggio) const
 {
     SegnalaErrorePenalita(equipaggi_[size_t(equipaggio)]);
 }
+
+namespace {
+struct Condivisione {
+    bool attiva = false;
+    std::optional<PunteggioManifestazione> lettura;
+};
+Condivisione &condivisione()
+{
+    static Condivisione c;
+    return c;
+}
+} // namespace
+
+PunteggioCondiviso::PunteggioCondiviso() : esterno_(!condivisione().attiva)
+{
+    condivisione().attiva = true;
+}
+
+PunteggioCondiviso::~PunteggioCondiviso()
+{
+    if (!esterno_) return;
+    condivisione().attiva = false;
+    condivisione().lettura.reset();
+}
+
+PunteggioManifestazione &PunteggioPerCostruzione(qint32 idMan, std::optional<PunteggioManifestazione> &propria)
+{
+    Condivisione &c = condivisione();
+    if (!c.attiva) return propria.emplace(idMan);
+    if (!c.lettura || c.lettura->idMan() != idMan) c.lettura.emplace(idMan);
+    return *c.lettura;
+}

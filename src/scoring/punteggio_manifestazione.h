@@ -81,3 +81,22 @@ private:
     // One slot per crew and test (crew-major); idRil 0 = no record.
     std::vector<DatiRilevamento> rilevamenti_;
 };
+
+// While one lives, the whole-event builds (classifications, teams, score cards) share one reading
+// of the event instead of each reading it again: for a run of builds in which nothing but the
+// builds themselves writes the event, such as a publication. A build's own changes (exclusions)
+// reach the shared reading as they reach the database. Scopes nest; the outermost holds.
+class PunteggioCondiviso {
+public:
+    PunteggioCondiviso();
+    ~PunteggioCondiviso();
+    PunteggioCondiviso(const PunteggioCondiviso &) = delete;
+    PunteggioCondiviso &operator=(const PunteggioCondiviso &) = delete;
+
+private:
+    bool esterno_;
+};
+
+// The whole event idMan for a build: the shared reading inside a PunteggioCondiviso (read at its
+// first use), else a reading of its own kept in propria.
+PunteggioManifestazione &PunteggioPerCostruzione(qint32 idMan, std::optional<PunteggioManifestazione> &propria);

@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 #include <utility>
 
@@ -33,11 +34,11 @@ void lega(QSqlQuery &q, const QVariantList &valori)
 }
 
 // Binds values the way QtSql's SQLite driver binds them.
-void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QString &sql)
+void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QString &sql, int primo = 1)
 {
     for (qsizetype i = 0; i < valori.size(); ++i) {
         const QVariant &v = valori.at(i);
-        const int n = int(i) + 1;
+        const int n = int(i) + primo;
         int esito = SQLITE_OK;
         switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
         case QMetaType::UnknownType:
@@ -61,7 +62,16 @@ void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QSt
         }
         default: {
             const QString t = v.toString();
-            esito = sqlite3_bind_text16(istruzione, n, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            // The database holds UTF-8: a text of ASCII characters goes in as its bytes, which
+            // spares SQLite a conversion of its own for every text of a bulk write.
+            QVarLengthArray<char, 256> ascii(t.size());
+            const char16_t *c = reinterpret_cast<const char16_t *>(t.utf16());
+            qsizetype k = 0;
+            for (; k < t.size() && c[k] < 0x80; ++k) ascii[k] = char(c[k]);
+            if (k == t.size())
+                esito = sqlite3_bind_text(istruzione, n, ascii.constData(), int(k), SQLITE_TRANSIENT);
+            else
+                esito = sqlite3_bind_text16(istruzione, n, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
         }
         }
         if (esito != SQLITE_OK) {
@@ -220,6 +230,13 @@ void ScritturaDiretta::esegui(const QVariantList &valori)
 {
     sqlite3_clear_bindings(istruzione_);
     legaDiretti(istruzione_, valori, sql_);
+    esegui();
+}
+
+void ScritturaDiretta::lega(int primo, const QVariantList &valori) { legaDiretti(istruzione_, valori, sql_, primo); }
+
+void ScritturaDiretta::esegui()
+{
     const int esito = sqlite3_step(istruzione_);
     // Reset at once: no statement stays in progress when the transaction ends.
     sqlite3_reset(istruzione_);

@@ -89,6 +89,10 @@ public:
     ScritturaDiretta(const ScritturaDiretta &) = delete;
     ScritturaDiretta &operator=(const ScritturaDiretta &) = delete;
     void esegui(const QVariantList &valori);
+    // Binds values from parameter primo (1-based) on, leaving the others as they are: a value
+    // shared by many rows is bound once. esegui() runs with the values bound so far.
+    void lega(int primo, const QVariantList &valori);
+    void esegui();
 
 private:
     ::sqlite3_stmt *istruzione_ = nullptr;

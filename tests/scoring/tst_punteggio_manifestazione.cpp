@@ -1,4 +1,5 @@
 #include "scoring/esclusione.h"
+#include "scoring/regole.h"
 #include "scoring/penalita.h"
 #include "scoring/punteggio_manifestazione.h"
 #include "scoring/somme.h"
@@ -188,6 +189,68 @@ private slots:
                 QCOMPARE(s != nullptr, p == 1);
                 if (s) QCOMPARE(s->idRil, r->idRil);
             }
+    }
+
+    // The whole-event read parses stored times in place; whatever form a time is stored in, it
+    // must read as the query of one crew reads it.
+    void orariInOgniFormaComeLaLetturaDiUnEquipaggio_data()
+    {
+        QTest::addColumn<QVariant>("orario");
+        QTest::newRow("time") << QVariant("10:02:01:50");
+        QTest::newRow("blank mask") << QVariant("  :  :  :  ");
+        QTest::newRow("partly typed") << QVariant("12:05:3 :  ");
+        QTest::newRow("empty") << QVariant("");
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("not ASCII") << QVariant(QStringLiteral("10:02:01:5\u00B2"));
+        QTest::newRow("not ASCII in the time of day") << QVariant(QStringLiteral("1\u00B2:02:01:50"));
+        QTest::newRow("stored as a number") << QVariant(1002);
+        QTest::newRow("short") << QVariant("9:05");
+    }
+    void orariInOgniFormaComeLaLetturaDiUnEquipaggio()
+    {
+        QFETCH(QVariant, orario);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 idPro = fixture::prova(idMan), idEqu = fixture::equipaggio(idMan);
+        fixture::inserisci("Rilevamenti", {{"IDEqu_FK", idEqu}, {"IDPro_FK", idPro}, {"TPar", orario},
+                                           {"TArr", orario}});
+        QSqlQuery q = db::esegui(QStringLiteral("SELECT %1 FROM Rilevamenti").arg(ColonneRilevamento));
+        QVERIFY(q.next());
+        const DatiRilevamento atteso = RilevamentoDaRiga(q);
+        const PunteggioManifestazione m;
+        const DatiRilevamento *r = m.rilevamento(0, 0);
+        QVERIFY(r);
+        QCOMPARE(r->haPar, atteso.haPar);
+        QCOMPARE(r->par, atteso.par);
+        QCOMPARE(r->haArr, atteso.haArr);
+        QCOMPARE(r->arr, atteso.arr);
+    }
+
+    // One reading serves the builds of a scope (a publication); a change made after the scope is
+    // seen by the next build, and an inner scope's end leaves the outer reading in place.
+    void letturaCondivisaSoloNelloScope()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 idPro = fixture::prova(idMan), idEqu = fixture::equipaggio(idMan);
+        fixture::tempi(idEqu, idPro, "10:00:00:00", "10:02:00:00", 5);
+        {
+            const PunteggioCondiviso pubblicazione;
+            std::optional<PunteggioManifestazione> propria;
+            const PunteggioManifestazione *prima = &PunteggioPerCostruzione(idMan, propria);
+            {
+                const PunteggioCondiviso annidato;
+                QCOMPARE(&PunteggioPerCostruzione(idMan, propria), prima);
+            }
+            QCOMPARE(&PunteggioPerCostruzione(idMan, propria), prima);
+            QVERIFY(!propria);
+        }
+        db::esegui("UPDATE Rilevamenti SET PenAgg=7");
+        std::optional<PunteggioManifestazione> propria;
+        QCOMPARE(PunteggioPerCostruzione(idMan, propria).rilevamento(0, 0)->penAgg, 7.0);
+        QVERIFY(propria);
     }
 
     void senzaManifestazione()
