@@ -3,9 +3,8 @@
 #include "reports/layout.h"
 #include "shell/db.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <QLocale>
 #include <QSqlRecord>
@@ -76,9 +75,25 @@ QVariantList chiaveDi(const Riga &r, const QStringList &colonne)
 // compares them (a double's bits decide, so 0 and -0 stay apart as their texts do).
 bool stessoValore(const QVariant &a, const QVariant &b)
 {
-    if (a.isNull() != b.isNull() || a.typeId() != b.typeId()) return false;
+    const int tipo = a.typeId();
+    if (tipo != b.typeId()) return false;
+    // The values a query gives, compared in place: every row of a long report compares its whole
+    // key with the last row's.
+    if (!a.data_ptr().is_null && !b.data_ptr().is_null) {
+        switch (tipo) {
+        case QMetaType::QString:
+            return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+        case QMetaType::LongLong:
+            return *static_cast<const qint64 *>(a.constData()) == *static_cast<const qint64 *>(b.constData());
+        case QMetaType::Double:
+            return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+        default:
+            break;
+        }
+    }
+    if (a.isNull() != b.isNull()) return false;
     if (a.isNull()) return true;
-    if (a.typeId() == QMetaType::Double) {
+    if (tipo == QMetaType::Double) {
         const double x = a.toDouble(), y = b.toDouble();
         return std::memcmp(&x, &y, sizeof x) == 0;
     }
@@ -94,11 +109,11 @@ public:
     explicit Raggruppatore(const QStringList &colonne, QStringList nomiFigli = {})
         : colonne_(colonne), nomiFigli_(std::move(nomiFigli))
     {
+        if constexpr (std::is_same_v<G, GruppoCompatto>) valori_ = std::make_shared<ValoriDistinti>();
     }
 
-    // The child is a Riga for a Gruppo, its values for a GruppoCompatto.
-    template <typename F>
-    void aggiungi(const QVariantList &chiave, F &&figlio)
+    // The group the row of that combination joins.
+    G &gruppo(const QVariantList &chiave)
     {
         if (ultimo_ < 0 || !stessaChiave(chiave)) {
             // Null and the empty text are different combinations, so the key keeps the type too.
@@ -111,14 +126,16 @@ public:
                 it = indice_.insert(testoChiave, gruppi.size());
                 G nuovo{};
                 nuovo.genitore = Riga(colonne_, chiave);
-                if constexpr (std::is_same_v<G, GruppoCompatto>) nuovo.nomiFigli = nomiFigli_;
+                if constexpr (std::is_same_v<G, GruppoCompatto>) {
+                    nuovo.nomiFigli = nomiFigli_;
+                    nuovo.valori = valori_;
+                }
                 gruppi.append(std::move(nuovo));
             }
             ultimo_ = *it;
             chiaveUltima_ = chiave;
         }
-        if constexpr (std::is_same_v<G, GruppoCompatto>) gruppi[ultimo_].aggiungi(figlio);
-        else gruppi[ultimo_].figli << std::forward<F>(figlio);
+        return gruppi[ultimo_];
     }
 
     QList<G> gruppi;
@@ -133,6 +150,7 @@ private:
 
     QStringList colonne_;
     QStringList nomiFigli_;
+    std::shared_ptr<ValoriDistinti> valori_;
     QHash<QString, qsizetype> indice_; // key of the combination -> its group
     qsizetype ultimo_ = -1;
     QVariantList chiaveUltima_;
@@ -164,10 +182,57 @@ QList<Riga> RigheDaQuery(db::LetturaDiretta &righe, const QStringList &colonne)
     return out;
 }
 
-void GruppoCompatto::aggiungi(const QVariantList &valori)
+qint32 ValoriDistinti::aggiungi(const QVariant &valore)
 {
-    QDataStream s(&figli, QIODevice::WriteOnly | QIODevice::Append);
-    s << valori;
+    auto nuovo = [&] {
+        valori_.append(valore);
+        return qint32(valori_.size() - 1);
+    };
+    auto cerca = [&](auto &indice, const auto &chiave) {
+        auto it = indice.constFind(chiave);
+        if (it != indice.constEnd()) return *it;
+        const qint32 i = nuovo();
+        indice.insert(chiave, i);
+        return i;
+    };
+    if (!valore.isValid()) {
+        if (nullo_ < 0) nullo_ = nuovo();
+        return nullo_;
+    }
+    // A typed Null, a null text or null bytes are rare: kept apart rather than shared, so none
+    // is taken for the empty value it compares equal to.
+    if (valore.data_ptr().is_null) return nuovo();
+    switch (valore.typeId()) {
+    case QMetaType::QString: {
+        const QString &t = *static_cast<const QString *>(valore.constData());
+        return t.isNull() ? nuovo() : cerca(testi_, t);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray &b = *static_cast<const QByteArray *>(valore.constData());
+        return b.isNull() ? nuovo() : cerca(byte_, b);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // The bits decide: 0 and -0 print differently and must not share a value.
+        quint64 bit = 0;
+        std::memcpy(&bit, valore.constData(), size_t(qMin<qsizetype>(valore.metaType().sizeOf(), sizeof bit)));
+        return cerca(numeri_, qMakePair(valore.typeId(), bit));
+    }
+    default:
+        return nuovo();
+    }
+}
+
+void GruppoCompatto::aggiungi(const QVariantList &riga)
+{
+    Q_ASSERT(riga.size() == nomiFigli.size());
+    if (!valori) valori = std::make_shared<ValoriDistinti>();
+    for (const QVariant &v : riga) figli << valori->aggiungi(v);
     ++numeroFigli;
 }
 
@@ -175,11 +240,12 @@ QList<Riga> GruppoCompatto::spacchetta() const
 {
     QList<Riga> out;
     out.reserve(numeroFigli);
-    QDataStream s(figli);
+    const qsizetype colonne = nomiFigli.size();
     for (qsizetype i = 0; i < numeroFigli; ++i) {
-        QVariantList valori;
-        s >> valori;
-        out << Riga(nomiFigli, std::move(valori));
+        QVariantList riga;
+        riga.reserve(colonne);
+        for (qsizetype c = 0; c < colonne; ++c) riga << valore(i, c);
+        out << Riga(nomiFigli, std::move(riga));
     }
     return out;
 }
@@ -187,22 +253,70 @@ QList<Riga> GruppoCompatto::spacchetta() const
 QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
 {
     Raggruppatore<Gruppo> r(colonne);
-    for (const Riga &riga : righe) r.aggiungi(chiaveDi(riga, colonne), Riga(riga));
+    for (const Riga &riga : righe) r.gruppo(chiaveDi(riga, colonne)).figli << riga;
     return std::move(r.gruppi);
 }
 
-QList<GruppoCompatto> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne,
-                                    const QStringList &colonneFigli)
+namespace {
+
+// The rows of a report's query grouped and packed; inOrdine is asked about every row before it
+// is taken, and reading stops when it says no.
+template <typename F>
+std::optional<QList<GruppoCompatto>> gruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne,
+                                                   const QStringList &colonneFigli, F &&inOrdine)
 {
     const QStringList nomi = righe.nomi();
     const QList<int> chiave = posizioni(nomi, colonne), figlio = posizioni(nomi, colonneFigli);
     Raggruppatore<GruppoCompatto> r(colonne, nomiIn(nomi, figlio));
+    // One list takes every row's key in turn: a row of the same group as the last one costs no
+    // list of its own.
+    QVariantList valoriChiave(chiave.size());
     while (righe.next()) {
         // A grouping column the rows lack fails at the first row, as Raggruppa fails.
         if (chiave.size() != colonne.size()) chiaveDi(Riga(nomi, valoriIn(righe, posizioni(nomi, {}))), colonne);
-        r.aggiungi(valoriIn(righe, chiave), valoriIn(righe, figlio));
+        if (!inOrdine(nomi)) return std::nullopt;
+        for (qsizetype i = 0; i < chiave.size(); ++i) valoriChiave[i] = righe.value(chiave.at(i));
+        GruppoCompatto &g = r.gruppo(valoriChiave);
+        for (int i : figlio) g.figli << g.valori->aggiungi(righe.value(i));
+        ++g.numeroFigli;
     }
     return std::move(r.gruppi);
+}
+
+} // namespace
+
+QList<GruppoCompatto> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne,
+                                    const QStringList &colonneFigli)
+{
+    return *gruppiDaQuery(righe, colonne, colonneFigli, [](const QStringList &) { return true; });
+}
+
+std::optional<QList<GruppoCompatto>> GruppiSeInOrdine(db::LetturaDiretta &righe, const QStringList &colonne,
+                                                      const QStringList &colonneFigli,
+                                                      const QStringList &ordine)
+{
+    QList<int> pos;
+    QList<qint64> ultimo;
+    return gruppiDaQuery(righe, colonne, colonneFigli, [&](const QStringList &nomi) {
+        if (pos.isEmpty()) {
+            pos = posizioni(nomi, ordine);
+            if (pos.isEmpty() || pos.size() != ordine.size()) return false;
+        }
+        bool oltre = ultimo.isEmpty();
+        ultimo.resize(pos.size());
+        for (qsizetype k = 0; k < pos.size(); ++k) {
+            const QVariant v = righe.value(pos.at(k));
+            // Only integers: they compare here as SQLite compares them.
+            if (v.typeId() != QMetaType::LongLong || v.data_ptr().is_null) return false;
+            const qint64 n = *static_cast<const qint64 *>(v.constData());
+            if (!oltre) {
+                if (n < ultimo.at(k)) return false;
+                oltre = n > ultimo.at(k);
+            }
+            ultimo[k] = n;
+        }
+        return true;
+    });
 }
 
 QString TestoValore(const QVariant &valore)

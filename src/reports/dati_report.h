@@ -3,10 +3,14 @@
 // the way the grouped queries of the layouts expect: one parent per distinct combination of the
 // grouping columns, in the order the combinations first appear, with its rows as children.
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <optional>
 
 namespace db {
 class LetturaDiretta;
@@ -33,17 +37,45 @@ struct Gruppo {
     QList<Riga> figli;
 };
 
-// A group whose children are kept packed, their values serialized one after another: a report
-// of hundreds of thousands of rows holds them in a fraction of the memory of Riga objects, and
-// unpacks one group at a time as it lays the group out.
+// The distinct values of a report's rows, each held once: rows hold their positions here, so a
+// report of hundreds of thousands of rows keeps each time, name and penalty once, and the page
+// formats and measures a value once however many rows repeat it. Values are told apart by type
+// as well as content (1 and "1", 0.0 and -0.0 stay two values), so a row gets back exactly what
+// it gave.
+class ValoriDistinti {
+public:
+    qint32 aggiungi(const QVariant &valore);
+    const QVariant &at(qint32 i) const { return valori_.at(i); }
+    qsizetype size() const { return valori_.size(); }
+
+private:
+    QList<QVariant> valori_;
+    QHash<QString, qint32> testi_;
+    QHash<QByteArray, qint32> byte_;
+    QHash<QPair<int, quint64>, qint32> numeri_; // type and bits
+    qint32 nullo_ = -1;
+};
+
+// A group whose children are kept packed, as positions among distinct values: a report of
+// hundreds of thousands of rows holds them in a fraction of the memory of Riga objects, and
+// reads one value in place as it lays a row out.
 struct GruppoCompatto {
     Riga genitore;
     QStringList nomiFigli;
-    QByteArray figli;
+    std::shared_ptr<ValoriDistinti> valori; // shared by the groups of one query
+    QList<qint32> figli;                    // numeroFigli rows of nomiFigli.size() positions
     qsizetype numeroFigli = 0;
 
     void aggiungi(const QVariantList &valori);
     QList<Riga> spacchetta() const;
+    qint32 indice(qsizetype figlio, qsizetype colonna) const
+    {
+        return figli.at(figlio * nomiFigli.size() + colonna);
+    }
+    const QVariant &valore(qsizetype figlio, qsizetype colonna) const
+    {
+        return valori->at(indice(figlio, colonna));
+    }
 };
 
 // Every row of an executed query.
@@ -57,6 +89,13 @@ QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne);
 // columns named in colonneFigli (every column when none are named), packed.
 QList<GruppoCompatto> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList &colonne,
                                     const QStringList &colonneFigli);
+// As GruppiDaQuery, for rows read in the order they are stored (the key's) that the report wants
+// in the order of the integer columns ordine, ties kept in stored order: nothing as soon as a row
+// breaks that order (or holds anything but an integer there), and the rows must then be read
+// sorted.
+std::optional<QList<GruppoCompatto>> GruppiSeInOrdine(db::LetturaDiretta &righe, const QStringList &colonne,
+                                                      const QStringList &colonneFigli,
+                                                      const QStringList &ordine);
 
 // A value as the report shows it: numbers in the program's locale without thousands
 // separators and with at most 15 significant digits, Null as nothing.

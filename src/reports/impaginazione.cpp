@@ -2,6 +2,8 @@
 
 #include "reports/misura_testo.h"
 
+#include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 
 namespace report {
@@ -29,10 +31,13 @@ QStringList Pagina::testiDi(const QString &controllo) const
 namespace {
 
 // What a band shows for one row: the row of a detail or group header, the parent and its
-// children in a group footer, nothing in the page bands.
+// children in a group footer, nothing in the page bands. A packed group gives its children in
+// place: a detail shows child figlio of compatto, a group band sums compatto's children.
 struct Contesto {
     const Riga *riga = nullptr;
     const QList<Riga> *figli = nullptr;
+    const GruppoCompatto *compatto = nullptr;
+    qsizetype figlio = -1;
 };
 
 // A band made ready for one row: its height after growing and its content relative to its top.
@@ -44,97 +49,160 @@ struct BandaPronta {
     QList<bool> etichette; // per text: a label (page-number placeholders are filled only there)
 };
 
+[[noreturn]] void campoMancante(const QString &nome)
+{
+    throw ErroreReport(ErroreReport::CampoMancante,
+                       QStringLiteral("Campo '%1' non trovato nei dati").arg(nome));
+}
+
 const QVariant &campo(const Riga &riga, const QString &nome)
 {
     const QVariant *v = riga.valore(nome);
-    if (!v)
-        throw ErroreReport(ErroreReport::CampoMancante,
-                           QStringLiteral("Campo '%1' non trovato nei dati").arg(nome));
+    if (!v) campoMancante(nome);
     return *v;
 }
 
-// The text of a control; with conTesto false only what it needs is looked up (a missing field
-// fails all the same) and the text is not formatted.
-QString testoControllo(const Controllo &c, const Contesto &ctx, bool conTesto)
-{
-    switch (c.tipo) {
-    case TipoControllo::Etichetta:
-        return c.testo;
-    case TipoControllo::Campo:
-        if (!ctx.riga) return QString();
-        if (!conTesto) {
-            campo(*ctx.riga, c.testo);
-            return QString();
+// Prepares the bands of one layout. The texts of a report repeat (the same test, the same
+// caption on every card): what a control makes of a text, fitted and measured, is kept, so each
+// distinct text is shaped once rather than once per row. The layout must outlive it.
+class Preparatore {
+public:
+    // With soloAltezza the band is only measured: texts are formatted only where they make a
+    // control grow, and nothing is placed.
+    BandaPronta prepara(const Banda &banda, const Contesto &ctx, bool soloAltezza)
+    {
+        BandaPronta p;
+        p.banda = &banda;
+        const qsizetype n = banda.controlli.size();
+        QVarLengthArray<const Adattato *, 32> testi(n, nullptr);
+        QVarLengthArray<int, 32> crescita(n, 0);
+        for (qsizetype i = 0; i < n; ++i) {
+            const Controllo &c = banda.controlli.at(i);
+            if (c.tipo == TipoControllo::Linea) continue;
+            const bool conTesto = !soloAltezza || c.cresce;
+            const QString testo = testoControllo(c, ctx, conTesto);
+            if (!conTesto) continue;
+            testi[i] = &adatta(c, testo);
+            if (c.cresce) crescita[i] = testi[i]->crescita;
         }
-        return TestoValore(campo(*ctx.riga, c.testo));
-    case TipoControllo::Somma: {
-        double somma = 0;
-        if (ctx.figli)
-            for (const Riga &r : *ctx.figli) somma += campo(r, c.testo).toDouble();
-        return conTesto ? TestoValore(somma) : QString();
+        // A control that grows pushes down what stands below it; the band grows by the most that
+        // any control's bottom moved.
+        QVarLengthArray<int, 32> spinta(n, 0);
+        int extra = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const Controllo &c = banda.controlli.at(i);
+            for (qsizetype g = 0; g < n; ++g) {
+                const Controllo &cg = banda.controlli.at(g);
+                if (g != i && crescita[g] > 0 && cg.alto + cg.altezza <= c.alto)
+                    spinta[i] = qMax(spinta[i], crescita[g]);
+            }
+            extra = qMax(extra, spinta[i] + crescita[i]);
+        }
+        p.altezza = banda.altezza + extra;
+        if (soloAltezza) return p;
+        for (qsizetype i = 0; i < n; ++i) {
+            const Controllo &c = banda.controlli.at(i);
+            const int alto = c.alto + spinta[i];
+            if (c.tipo == TipoControllo::Linea) {
+                // A rule down to the band's foot follows the band when it grows (the column grid).
+                int basso = c.alto + c.altezza;
+                basso = (c.altezza > 0 && basso >= banda.altezza) ? p.altezza : basso + spinta[i];
+                p.linee << QLine(c.sinistra, alto, c.sinistra + c.larghezza, basso);
+                continue;
+            }
+            TestoPosizionato t;
+            t.banda = banda.nome;
+            t.controllo = c.nome;
+            t.testo = testi[i]->testo.testo;
+            const int abbassa = testi[i]->testo.abbassa;
+            t.rettangolo = QRect(c.sinistra, alto + abbassa, c.larghezza, c.altezza + crescita[i] - abbassa);
+            t.carattere = testi[i]->testo.carattere;
+            t.allineamento = c.allineamento;
+            p.testi << t;
+            p.etichette << (c.tipo == TipoControllo::Etichetta);
+        }
+        return p;
     }
-    case TipoControllo::Linea:
-        break;
-    }
-    return QString();
-}
 
-// With soloAltezza the band is only measured: texts are formatted only where they make a
-// control grow, and nothing is placed.
-BandaPronta prepara(const Banda &banda, const Contesto &ctx, bool soloAltezza = false)
-{
-    BandaPronta p;
-    p.banda = &banda;
-    const qsizetype n = banda.controlli.size();
-    QList<TestoAdattato> testi(n);
-    QList<int> crescita(n, 0);
-    for (qsizetype i = 0; i < n; ++i) {
-        const Controllo &c = banda.controlli.at(i);
-        if (c.tipo == TipoControllo::Linea) continue;
-        const bool conTesto = !soloAltezza || c.cresce;
-        const QString testo = testoControllo(c, ctx, conTesto);
-        if (conTesto) testi[i] = AdattaTesto(c, testo);
+private:
+    struct Adattato {
+        TestoAdattato testo;
+        int crescita = 0; // how far a control that grows grows for it
+    };
+
+    // A report with hundreds of thousands of distinct figures keeps only the latest of them.
+    static constexpr qsizetype MassimoTestiPerControllo = 4096;
+
+    const Adattato &adatta(const Controllo &c, const QString &testo)
+    {
+        QHash<QString, Adattato> &fatti = adattati_[&c];
+        auto it = fatti.constFind(testo);
+        if (it != fatti.constEnd()) return *it;
+        if (fatti.size() >= MassimoTestiPerControllo) fatti.clear();
+        Adattato a{AdattaTesto(c, testo)};
         if (c.cresce)
-            crescita[i] = qMax(0, AltezzaTesto(testi[i].carattere, c.larghezza, testi[i].testo) - c.altezza);
+            a.crescita = qMax(0, AltezzaTesto(a.testo.carattere, c.larghezza, a.testo.testo) - c.altezza);
+        return *fatti.insert(testo, std::move(a));
     }
-    // A control that grows pushes down what stands below it; the band grows by the most that
-    // any control's bottom moved.
-    QList<int> spinta(n, 0);
-    int extra = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Controllo &c = banda.controlli.at(i);
-        for (qsizetype g = 0; g < n; ++g) {
-            const Controllo &cg = banda.controlli.at(g);
-            if (g != i && crescita[g] > 0 && cg.alto + cg.altezza <= c.alto)
-                spinta[i] = qMax(spinta[i], crescita[g]);
+
+    // The position of a column among a packed group's children; the groups of one query share
+    // their names, so the positions are found once per control.
+    qsizetype colonna(const GruppoCompatto &g, const Controllo &c)
+    {
+        if (g.nomiFigli != nomiColonne_) {
+            nomiColonne_ = g.nomiFigli;
+            colonne_.clear();
         }
-        extra = qMax(extra, spinta[i] + crescita[i]);
-    }
-    p.altezza = banda.altezza + extra;
-    if (soloAltezza) return p;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Controllo &c = banda.controlli.at(i);
-        const int alto = c.alto + spinta[i];
-        if (c.tipo == TipoControllo::Linea) {
-            // A rule down to the band's foot follows the band when it grows (the column grid).
-            int basso = c.alto + c.altezza;
-            basso = (c.altezza > 0 && basso >= banda.altezza) ? p.altezza : basso + spinta[i];
-            p.linee << QLine(c.sinistra, alto, c.sinistra + c.larghezza, basso);
-            continue;
+        auto it = colonne_.constFind(&c);
+        if (it == colonne_.constEnd()) {
+            qsizetype pos = -1;
+            for (qsizetype i = 0; i < g.nomiFigli.size() && pos < 0; ++i)
+                if (g.nomiFigli.at(i).compare(c.testo, Qt::CaseInsensitive) == 0) pos = i;
+            it = colonne_.insert(&c, pos);
         }
-        TestoPosizionato t;
-        t.banda = banda.nome;
-        t.controllo = c.nome;
-        t.testo = testi[i].testo;
-        const int abbassa = testi[i].abbassa;
-        t.rettangolo = QRect(c.sinistra, alto + abbassa, c.larghezza, c.altezza + crescita[i] - abbassa);
-        t.carattere = testi[i].carattere;
-        t.allineamento = c.allineamento;
-        p.testi << t;
-        p.etichette << (c.tipo == TipoControllo::Etichetta);
+        if (*it < 0) campoMancante(c.testo);
+        return *it;
     }
-    return p;
-}
+
+    // The text of a control; with conTesto false only what it needs is looked up (a missing
+    // field fails all the same) and the text is not formatted.
+    QString testoControllo(const Controllo &c, const Contesto &ctx, bool conTesto)
+    {
+        switch (c.tipo) {
+        case TipoControllo::Etichetta:
+            return c.testo;
+        case TipoControllo::Campo:
+            if (ctx.riga) {
+                const QVariant &v = campo(*ctx.riga, c.testo);
+                return conTesto ? TestoValore(v) : QString();
+            }
+            if (ctx.compatto && ctx.figlio >= 0) {
+                const qsizetype pos = colonna(*ctx.compatto, c);
+                return conTesto ? TestoValore(ctx.compatto->valore(ctx.figlio, pos)) : QString();
+            }
+            return QString();
+        case TipoControllo::Somma: {
+            double somma = 0;
+            if (ctx.figli) {
+                for (const Riga &r : *ctx.figli) somma += campo(r, c.testo).toDouble();
+            } else if (ctx.compatto && ctx.figlio < 0 && ctx.compatto->numeroFigli > 0) {
+                const qsizetype pos = colonna(*ctx.compatto, c);
+                if (conTesto)
+                    for (qsizetype f = 0; f < ctx.compatto->numeroFigli; ++f)
+                        somma += ctx.compatto->valore(f, pos).toDouble();
+            }
+            return conTesto ? TestoValore(somma) : QString();
+        }
+        case TipoControllo::Linea:
+            break;
+        }
+        return QString();
+    }
+
+    QHash<const Controllo *, QHash<QString, Adattato>> adattati_;
+    QStringList nomiColonne_;
+    QHash<const Controllo *, qsizetype> colonne_;
+};
 
 // An empty band of no height prints nothing: it must not carry a pending page break onto a page
 // of its own (a report footer after a card that breaks the page).
@@ -181,12 +249,18 @@ private:
         const auto dopo = std::upper_bound(primaDelGruppo_.begin(), primaDelGruppo_.end(), k);
         const qsizetype g = qsizetype(dopo - primaDelGruppo_.begin()) - 1;
         const qsizetype passo = k - primaDelGruppo_[size_t(g)];
-        const Riga &genitore = compatti_.isEmpty() ? gruppi_.at(g).genitore : compatti_.at(g).genitore;
-        const QList<Riga> &figli = figliDi(g);
-        if (passo == 0) return {layout_.bandaDiTipo(TipoBanda::IntestazioneGruppo), {&genitore, &figli}};
-        if (passo <= figli.size())
-            return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {&figli.at(passo - 1), nullptr}};
-        return {layout_.bandaDiTipo(TipoBanda::PiedeGruppo), {&genitore, &figli}};
+        if (!compatti_.isEmpty()) {
+            const GruppoCompatto &gruppo = compatti_.at(g);
+            if (passo == 0) return {layout_.bandaDiTipo(TipoBanda::IntestazioneGruppo), {&gruppo.genitore, nullptr, &gruppo}};
+            if (passo <= gruppo.numeroFigli)
+                return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {nullptr, nullptr, &gruppo, passo - 1}};
+            return {layout_.bandaDiTipo(TipoBanda::PiedeGruppo), {&gruppo.genitore, nullptr, &gruppo}};
+        }
+        const Gruppo &gruppo = gruppi_.at(g);
+        if (passo == 0) return {layout_.bandaDiTipo(TipoBanda::IntestazioneGruppo), {&gruppo.genitore, &gruppo.figli}};
+        if (passo <= gruppo.figli.size())
+            return {layout_.bandaDiTipo(TipoBanda::Dettaglio), {&gruppo.figli.at(passo - 1), nullptr}};
+        return {layout_.bandaDiTipo(TipoBanda::PiedeGruppo), {&gruppo.genitore, &gruppo.figli}};
     }
 
     // Each group gives its header, its children and its footer; the report footer comes last.
@@ -203,24 +277,11 @@ private:
         emissioni_ = k + 1;
     }
 
-    // A packed group is unpacked when it is reached and kept until another one is: a band uses
-    // its row (or its group's rows) only while it is being prepared.
-    const QList<Riga> &figliDi(qsizetype g) const
-    {
-        if (compatti_.isEmpty()) return gruppi_.at(g).figli;
-        if (gruppoAperto_ != g) {
-            figliAperti_ = compatti_.at(g).spacchetta();
-            gruppoAperto_ = g;
-        }
-        return figliAperti_;
-    }
-
     Layout layout_;
     QList<Riga> righe_;
     QList<Gruppo> gruppi_;
     QList<GruppoCompatto> compatti_;
-    mutable qsizetype gruppoAperto_ = -1;
-    mutable QList<Riga> figliAperti_;
+    mutable Preparatore preparatore_; // pages are laid out one after another, on one thread
     bool raggruppato_ = false;
     std::vector<qsizetype> primaDelGruppo_;
     qsizetype emissioni_ = 0;
@@ -234,7 +295,7 @@ class MotorePagine::Impaginatore {
 public:
     Impaginatore(const MotorePagine &m, bool misura) : m_(m), misura_(misura)
     {
-        if (const Banda *b = m.layout_.bandaDiTipo(TipoBanda::PiedePagina)) piede_ = prepara(*b, {}, misura);
+        if (const Banda *b = m.layout_.bandaDiTipo(TipoBanda::PiedePagina)) piede_ = prepara(*b, {});
         limite_ = m.foglio_.height() - Margine - piede_.altezza;
     }
 
@@ -273,10 +334,15 @@ private:
 
     void chiudiPagina() { posa(piede_, limite_); }
 
+    BandaPronta prepara(const Banda &banda, const Contesto &ctx)
+    {
+        return m_.preparatore_.prepara(banda, ctx, misura_);
+    }
+
     void intestazionePagina()
     {
         if (const Banda *b = m_.layout_.bandaDiTipo(TipoBanda::IntestazionePagina))
-            posa(prepara(*b, {}, misura_), y_);
+            posa(prepara(*b, {}), y_);
     }
 
     // A band of the body goes on the current page when it fits above the page footer, else on
@@ -286,7 +352,7 @@ private:
     {
         const auto [banda, ctx] = m_.emissione(k);
         if (!stampabile(banda)) return true;
-        const BandaPronta p = prepara(*banda, ctx, misura_);
+        const BandaPronta p = prepara(*banda, ctx);
         const bool prima = banda->interruzione == Interruzione::Prima;
         if (!vuota_ && (interruzioneInSospeso_ || prima || y_ + p.altezza > limite_)) {
             chiudiPagina();

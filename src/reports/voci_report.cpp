@@ -124,7 +124,9 @@ Interrogazione prospettoTempi(const ArgomentiReport &)
 // there (no vehicle year) multiplies nothing: neither may blank the test's total.
 Interrogazione schede(const ArgomentiReport &)
 {
-    return {QStringLiteral(
+    // The cards are written crew by crew, test by test: read in that order, the rows mostly need
+    // no sort. IDSch is the rowid, so the stored order breaks ties as the ORDER BY does.
+    const QString righe = QStringLiteral(
                 "SELECT *,iif(ASI<>0,'Class. ASI :','Class. NON ASI :') AS ClassASIeNONASI,"
                 "iif(IDGru<>0,'di Raggruppamento :','') AS EticClassRaggr,"
                 "iif(IDGru<>0,NomGru,'') AS StampaNomGru,"
@@ -135,8 +137,9 @@ Interrogazione schede(const ArgomentiReport &)
                 "iif(FatAnnAtt<>0,FatAnn,'') AS StampaFatAnn,"
                 "(Pen*iif(FatAnnAtt<>0,ifnull(FatAnn,1),1)*iif(IDGru<>0,iif(FatGru=0,1,FatGru),1))"
                 "+ifnull(PenAgg,0) AS PenCorr"
-                " FROM Schede ORDER BY Num,IDPro,IDSch"),
-            {}};
+                " FROM Schede");
+    return {righe + QStringLiteral(" ORDER BY Num,IDPro,IDSch"), {}, righe + QStringLiteral(" ORDER BY IDSch"),
+            {QStringLiteral("Num"), QStringLiteral("IDPro")}};
 }
 
 QList<VoceReport> costruisci()
@@ -262,7 +265,13 @@ DocumentoReport PreparaReport(const VoceReport &voce, const ArgomentiReport &arg
         layout.impostaEtichetta(e.banda, e.nome, e.testo(argomenti));
 
     const Interrogazione q = voce.dati(argomenti);
-    db::LetturaDiretta query(q.sql, q.valori, voce.connessione == Connessione::Principale ? Conn() : ConnShape());
+    const QSqlDatabase conn = voce.connessione == Connessione::Principale ? Conn() : ConnShape();
+    if (layout.raggruppato() && !q.sqlInOrdineScritto.isEmpty()) {
+        db::LetturaDiretta inOrdine(q.sqlInOrdineScritto, q.valori, conn);
+        if (auto gruppi = GruppiSeInOrdine(inOrdine, voce.gruppo, colonneDelleRighe(layout), q.ordine))
+            return Impagina(layout, *gruppi);
+    }
+    db::LetturaDiretta query(q.sql, q.valori, conn);
     if (layout.raggruppato()) return Impagina(layout, GruppiDaQuery(query, voce.gruppo, colonneDelleRighe(layout)));
     return Impagina(layout, RigheDaQuery(query, colonneDelleRighe(layout)));
 }

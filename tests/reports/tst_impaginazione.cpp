@@ -5,6 +5,7 @@
 #include "support/ambiente.h"
 
 #include <QFontMetricsF>
+#include <cmath>
 
 using namespace report;
 
@@ -52,6 +53,25 @@ Layout elenco()
               {etichetta("lblPagina", "Pagina %p di %P", 0, 0, 10000)}),
     };
     return l;
+}
+
+// Everything a page prints: each text with its box and type, each rule.
+QStringList impronta(const Pagina &p)
+{
+    QStringList out{QString::number(p.numero)};
+    for (const TestoPosizionato &t : p.testi) {
+        const QRect &r = t.rettangolo;
+        out << QStringLiteral("%1/%2=%3@%4,%5,%6,%7 %8 %9%10%11 %12")
+                   .arg(t.banda, t.controllo, t.testo)
+                   .arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height())
+                   .arg(t.carattere.famiglia).arg(t.carattere.punti)
+                   .arg(t.carattere.grassetto ? "b" : "").arg(t.carattere.corsivo ? "i" : "")
+                   .arg(int(t.allineamento));
+    }
+    for (const LineaPosizionata &l : p.linee)
+        out << QStringLiteral("%1:%2,%3-%4,%5").arg(l.banda).arg(l.linea.x1()).arg(l.linea.y1())
+                   .arg(l.linea.x2()).arg(l.linea.y2());
+    return out;
 }
 
 } // namespace
@@ -319,6 +339,143 @@ private slots:
         g.aggiungi({QVariant(), QStringLiteral("x"), 1.5});
         QCOMPARE(g.spacchetta().at(0).valori(), (QVariantList{QVariant(), "x", 1.5}));
         QVERIFY(g.spacchetta().at(0).valori().at(0).isNull());
+    }
+
+    // Packed children hold their values once, shared among rows; each row gets back exactly the
+    // value it gave, type and Null included, however alike two values look or compare.
+    void valoriCompattiTornanoUguali_data()
+    {
+        QTest::addColumn<QVariantList>("valori");
+        QTest::addColumn<int>("distinti");
+        QTest::newRow("zero e meno zero") << QVariantList{0.0, -0.0, 0.0} << 2;
+        QTest::newRow("stesso numero, tipi diversi")
+            << QVariantList{qint64(1), 1.0, QStringLiteral("1"), 1, true, qint64(1)} << 5;
+        QTest::newRow("null e vuoti")
+            << QVariantList{QVariant(), QStringLiteral(""), QString(), QVariant(QMetaType(QMetaType::Double)),
+                            QByteArray(""), QVariant(), QStringLiteral("")}
+            << 5;
+        QTest::newRow("testo e byte") << QVariantList{QByteArray("a"), QStringLiteral("a"), QByteArray("a")} << 2;
+        QTest::newRow("ripetuti") << QVariantList{QStringLiteral("Prova 1"), 2.5, QStringLiteral("Prova 1"), 2.5} << 2;
+    }
+    void valoriCompattiTornanoUguali()
+    {
+        QFETCH(QVariantList, valori);
+        QFETCH(int, distinti);
+        GruppoCompatto g;
+        g.nomiFigli = {"V"};
+        for (const QVariant &v : valori) g.aggiungi({v});
+        QCOMPARE(g.valori->size(), distinti);
+        const QList<Riga> figli = g.spacchetta();
+        QCOMPARE(figli.size(), valori.size());
+        for (qsizetype i = 0; i < valori.size(); ++i) {
+            const QVariant &atteso = valori.at(i), &letto = figli.at(i).valori().at(0);
+            QCOMPARE(letto.typeId(), atteso.typeId());
+            QCOMPARE(letto.isNull(), atteso.isNull());
+            QCOMPARE(TestoValore(letto), TestoValore(atteso));
+            if (atteso.typeId() == QMetaType::Double && !atteso.isNull())
+                QCOMPARE(std::signbit(letto.toDouble()), std::signbit(atteso.toDouble()));
+            if (atteso.typeId() == QMetaType::QString)
+                QCOMPARE(letto.toString().isNull(), atteso.toString().isNull());
+            QCOMPARE(letto, atteso);
+        }
+    }
+
+    // Rows read in stored order are taken only while the order columns confirm the report's
+    // order (equal keys keep the stored order); then they are the groups the sorted read makes.
+    void gruppiInOrdineScritto_data()
+    {
+        QTest::addColumn<QString>("righe"); // Num, IDPro, Des
+        QTest::addColumn<bool>("inOrdine");
+        QTest::newRow("in ordine") << "(1, 1, 'a'), (1, 2, 'b'), (2, 1, 'c')" << true;
+        QTest::newRow("pari nell'ordine scritto") << "(1, 1, 'b'), (1, 1, 'a'), (2, 0, 'c')" << true;
+        QTest::newRow("numero che scende") << "(2, 1, 'a'), (1, 2, 'b')" << false;
+        QTest::newRow("prova che scende") << "(1, 2, 'a'), (1, 1, 'b')" << false;
+        QTest::newRow("fuori ordine in fondo") << "(1, 1, 'a'), (3, 1, 'b'), (2, 9, 'c')" << false;
+        QTest::newRow("numero nullo") << "(NULL, 1, 'a'), (1, 1, 'b')" << false;
+        QTest::newRow("numero reale") << "(1.0, 1, 'a'), (1, 2, 'b')" << false;
+        QTest::newRow("numero testo") << "(1, 1, 'a'), ('2', 1, 'b')" << false;
+    }
+    void gruppiInOrdineScritto()
+    {
+        QFETCH(QString, righe);
+        QFETCH(bool, inOrdine);
+        AmbienteTest env;
+        const QString sql = "SELECT column1 AS Num, column2 AS IDPro, column3 AS Des FROM (VALUES " + righe + ")";
+        db::LetturaDiretta scritte(sql);
+        const auto gruppi = GruppiSeInOrdine(scritte, {"Num"}, {"IDPro", "Des"}, {"Num", "IDPro"});
+        QCOMPARE(gruppi.has_value(), inOrdine);
+        if (!inOrdine) return;
+        db::LetturaDiretta dinuovo(sql);
+        const QList<GruppoCompatto> attesi = GruppiDaQuery(dinuovo, {"Num"}, {"IDPro", "Des"});
+        QCOMPARE(gruppi->size(), attesi.size());
+        for (qsizetype g = 0; g < attesi.size(); ++g) {
+            QCOMPARE(gruppi->at(g).genitore.valori(), attesi.at(g).genitore.valori());
+            QStringList letti, voluti;
+            for (const Riga &r : gruppi->at(g).spacchetta()) letti << r.valore("Des")->toString();
+            for (const Riga &r : attesi.at(g).spacchetta()) voluti << r.valore("Des")->toString();
+            QCOMPARE(letti, voluti);
+        }
+    }
+
+    // Packed groups print the very pages their rows print: texts, boxes, types and rules. Texts
+    // repeat across rows and controls (each is fitted once per control that shows it), a
+    // growing text gets exactly the height it needs in each control, and no band runs into the
+    // page footer.
+    void gruppiCompattiComeRighe()
+    {
+        AmbienteTest env(false);
+        Layout l = elenco();
+        l.bande.insert(2, banda(TipoBanda::IntestazioneGruppo, "Gruppo", 300, {campo("Squ", 0, 0, 2000)}));
+        Banda &det = l.banda("Dettaglio");
+        det.controlli[1].cresce = true;
+        det.controlli[1].larghezza = 800;
+        Controllo largo = campo("Des", 4000, 0, 2600);
+        largo.nome = "txtDesLargo";
+        largo.cresce = true;
+        det.controlli << largo << campo("Pen", 7000, 0, 900) << campo("Ora", 8000, 0, 500);
+        Banda piede = banda(TipoBanda::PiedeGruppo, "PiedeGruppo", 300, {campo("Pen", 0, 0, 1000)});
+        piede.controlli[0].tipo = TipoControllo::Somma;
+        piede.controlli[0].nome = "sumPen";
+        piede.interruzione = Interruzione::Dopo;
+        l.bande.insert(4, piede);
+
+        const QStringList descrizioni = {"breve", "una prova di regolarita' con un nome lungo",
+                                         "Prova", "tre parole qui"};
+        const QStringList nomi = {"Squ", "Num", "Des", "Pen", "Ora"};
+        QList<QVariantList> valori;
+        for (int i = 0; i < 90; ++i)
+            valori << QVariantList{QStringLiteral("S%1").arg(i / 25), i, descrizioni.at(i % 4),
+                                   i % 3 == 0 ? QVariant(i % 2 ? -0.0 : 0.0) : QVariant(i * 1.25),
+                                   QStringLiteral("10:%1:00:00").arg(i % 60, 2, 10, QLatin1Char('0'))};
+        valori[7][3] = QVariant();
+        const DocumentoReport atteso = Impagina(l, Raggruppa(righe(nomi, valori), {"Squ"}));
+
+        QList<GruppoCompatto> compatti;
+        for (const Gruppo &g : Raggruppa(righe(nomi, valori), {"Squ"})) {
+            GruppoCompatto c;
+            c.genitore = g.genitore;
+            c.nomiFigli = nomi;
+            for (const Riga &r : g.figli) c.aggiungi(r.valori());
+            compatti << c;
+        }
+        const DocumentoReport doc = Impagina(l, compatti);
+        QCOMPARE(doc.pagine.size(), atteso.pagine.size());
+        QVERIFY(doc.pagine.size() > 3);
+        QStringList numeri;
+        for (qsizetype i = doc.pagine.size() - 1; i >= 0; --i) {
+            const Pagina pagina = doc.pagine.at(i);
+            QCOMPARE(impronta(pagina), impronta(atteso.pagine.at(i)));
+            numeri = pagina.testiDi("txtNum") + numeri;
+            for (const TestoPosizionato &t : pagina.testi) {
+                if (t.banda != "Fondo") QVERIFY2(t.rettangolo.bottom() < doc.foglio.height() - 567 - 300, qPrintable(t.testo));
+                if (t.controllo.startsWith("txtDes"))
+                    QCOMPARE(t.rettangolo.height(),
+                             qMax(250, AltezzaTesto(t.carattere, t.rettangolo.width(), t.testo)));
+            }
+        }
+        QStringList tutti;
+        for (int i = 0; i < 90; ++i) tutti << QString::number(i);
+        QCOMPARE(numeri, tutti);
     }
 
     void campoMancante()

@@ -56,6 +56,19 @@ QVariantList colonna(const QString &campo)
     return valori(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro").arg(campo));
 }
 
+// Everything a page prints, text by text and rule by rule.
+QStringList impronta(const report::Pagina &p)
+{
+    QStringList out;
+    for (const report::TestoPosizionato &t : p.testi)
+        out << QStringLiteral("%1=%2@%3,%4,%5,%6 %7").arg(t.controllo, t.testo).arg(t.rettangolo.left())
+                   .arg(t.rettangolo.top()).arg(t.rettangolo.width()).arg(t.rettangolo.height())
+                   .arg(t.carattere.punti);
+    for (const report::LineaPosizionata &l : p.linee)
+        out << QStringLiteral("%1,%2-%3,%4").arg(l.linea.x1()).arg(l.linea.y1()).arg(l.linea.x2()).arg(l.linea.y2());
+    return out;
+}
+
 } // namespace
 
 class TestSchede : public QObject {
@@ -224,6 +237,34 @@ private slots:
         QCOMPARE(quattro.trova("txtPosAss")->testo, "ESC");
         QCOMPARE(quattro.trova("txtStampaFatGru")->testo, "1");
         QCOMPARE(quattro.trova("txtStampaNomGru")->testo, "Zero");
+    }
+
+    // The cards are read as they were written while that is their order: rows stored in any
+    // other order print the very same pages.
+    void schedeScritteFuoriOrdine_data()
+    {
+        QTest::addColumn<QString>("sposta");
+        QTest::newRow("al contrario") << "UPDATE Schede SET IDSch=-IDSch";
+        QTest::newRow("la prima riga in fondo")
+            << "UPDATE Schede SET IDSch=(SELECT max(IDSch)+1 FROM Schede) WHERE IDSch=(SELECT min(IDSch) FROM Schede)";
+        QTest::newRow("l'ultima scheda in testa")
+            << "UPDATE Schede SET IDSch=-IDSch WHERE Num=(SELECT max(Num) FROM Schede)";
+    }
+    void schedeScritteFuoriOrdine()
+    {
+        QFETCH(QString, sposta);
+        AmbienteTest env;
+        RegistroReport reg;
+        evento();
+        QVERIFY(PopolaSchede({}));
+        QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
+        QList<QStringList> attese;
+        for (const report::Pagina &p : reg.ultimo().pagine) attese << impronta(p);
+        db::esegui(sposta);
+        QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
+        QList<QStringList> pagine;
+        for (const report::Pagina &p : reg.ultimo().pagine) pagine << impronta(p);
+        QCOMPARE(pagine, attese);
     }
 
     // Under the year coefficient a crew without vehicle year has no coefficient: its card shows
