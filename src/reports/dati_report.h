@@ -38,10 +38,9 @@ struct Gruppo {
 };
 
 // The distinct values of a report's rows, each held once: rows hold their positions here, so a
-// report of hundreds of thousands of rows keeps each time, name and penalty once, and the page
-// formats and measures a value once however many rows repeat it. Values are told apart by type
-// as well as content (1 and "1", 0.0 and -0.0 stay two values), so a row gets back exactly what
-// it gave.
+// report of hundreds of thousands of rows keeps each test name, time and penalty once. Values
+// are told apart by type as well as content (1 and "1", 0.0 and -0.0 stay two values), so a row
+// gets back exactly what it gave.
 class ValoriDistinti {
 public:
     qint32 aggiungi(const QVariant &valore);

@@ -22,8 +22,8 @@ struct Interrogazione {
     // For a grouped report whose rows are written in the order it prints them: the same rows in
     // stored order, which SQLite reads without sorting, and the integer columns that order them
     // before the stored order does. The rows are sorted only when they turn out not to be in order.
-    QString sqlInOrdineScritto;
-    QStringList ordine;
+    QString sqlInOrdineScritto = {};
+    QStringList ordine = {};
 };
 
 enum class Connessione { Principale, Raggruppata };
