@@ -228,6 +228,12 @@ qint32 ValoriDistinti::aggiungi(const QVariant &valore)
     }
 }
 
+qint32 ValoriDistinti::accoda(const QVariant &valore)
+{
+    valori_.append(valore);
+    return qint32(valori_.size() - 1);
+}
+
 void GruppoCompatto::aggiungi(const QVariantList &riga)
 {
     Q_ASSERT(riga.size() == nomiFigli.size());
@@ -271,14 +277,31 @@ std::optional<QList<GruppoCompatto>> gruppiDaQuery(db::LetturaDiretta &righe, co
     // One list takes every row's key in turn: a row of the same group as the last one costs no
     // list of its own.
     QVariantList valoriChiave(chiave.size());
+    // A column whose values hardly repeat (arrival times, net times) gains nothing from the
+    // search for its value among those kept: after a first stretch of rows, such a column keeps
+    // its values as they come.
+    constexpr int Prova = 4096;
+    QList<int> trovati(figlio.size(), 0);
+    qsizetype lette = 0;
     while (righe.next()) {
         // A grouping column the rows lack fails at the first row, as Raggruppa fails.
         if (chiave.size() != colonne.size()) chiaveDi(Riga(nomi, valoriIn(righe, posizioni(nomi, {}))), colonne);
         if (!inOrdine(nomi)) return std::nullopt;
         for (qsizetype i = 0; i < chiave.size(); ++i) valoriChiave[i] = righe.value(chiave.at(i));
         GruppoCompatto &g = r.gruppo(valoriChiave);
-        for (int i : figlio) g.figli << g.valori->aggiungi(righe.value(i));
+        ValoriDistinti &valori = *g.valori;
+        for (qsizetype c = 0; c < figlio.size(); ++c) {
+            const QVariant v = righe.value(figlio.at(c));
+            if (lette >= Prova && trovati.at(c) < Prova / 4) {
+                g.figli << valori.accoda(v);
+                continue;
+            }
+            const qsizetype prima = valori.size();
+            g.figli << valori.aggiungi(v);
+            if (lette < Prova && valori.size() == prima) ++trovati[c];
+        }
         ++g.numeroFigli;
+        ++lette;
     }
     return std::move(r.gruppi);
 }

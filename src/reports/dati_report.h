@@ -44,6 +44,8 @@ struct Gruppo {
 class ValoriDistinti {
 public:
     qint32 aggiungi(const QVariant &valore);
+    // Kept without looking for it among the others: for values that seldom repeat.
+    qint32 accoda(const QVariant &valore);
     const QVariant &at(qint32 i) const { return valori_.at(i); }
     qsizetype size() const { return valori_.size(); }
 

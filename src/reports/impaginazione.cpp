@@ -71,6 +71,13 @@ public:
     // control grow, and nothing is placed.
     BandaPronta prepara(const Banda &banda, const Contesto &ctx, bool soloAltezza)
     {
+        if (soloAltezza && ctx.compatto && ctx.figlio >= 0) return misuraFiglio(banda, ctx);
+        return componi(banda, ctx, soloAltezza);
+    }
+
+private:
+    BandaPronta componi(const Banda &banda, const Contesto &ctx, bool soloAltezza)
+    {
         BandaPronta p;
         p.banda = &banda;
         const qsizetype n = banda.controlli.size();
@@ -124,7 +131,51 @@ public:
         return p;
     }
 
-private:
+    // The height of a packed row's band follows from the value of its one growing field (when
+    // it has one): the rows of a long report repeat a handful of those, so each is measured
+    // once, and the band's other fields are looked up once per set of column names.
+    struct Misure {
+        const ValoriDistinti *valori = nullptr;
+        QStringList nomi;
+        qsizetype colonna = -1; // of the growing field
+        bool altra = false;     // something else grows: every row is measured
+        QHash<qint32, int> altezze;
+    };
+
+    BandaPronta misuraFiglio(const Banda &banda, const Contesto &ctx)
+    {
+        const GruppoCompatto &g = *ctx.compatto;
+        Misure &m = misure_[&banda];
+        if (m.valori != g.valori.get() || m.nomi != g.nomiFigli) {
+            Misure nuove;
+            for (const Controllo &c : banda.controlli) {
+                if (c.tipo == TipoControllo::Campo) {
+                    const qsizetype pos = colonna(g, c); // a missing field fails here, as always
+                    if (c.cresce) {
+                        nuove.altra = nuove.altra || nuove.colonna >= 0;
+                        nuove.colonna = pos;
+                    }
+                } else if (c.cresce && c.tipo != TipoControllo::Linea) {
+                    nuove.altra = true;
+                }
+            }
+            nuove.valori = g.valori.get();
+            nuove.nomi = g.nomiFigli;
+            m = std::move(nuove);
+        }
+        if (m.altra) return componi(banda, ctx, true);
+        const qint32 chiave = m.colonna < 0 ? -1 : g.indice(ctx.figlio, m.colonna);
+        auto it = m.altezze.constFind(chiave);
+        if (it == m.altezze.constEnd()) {
+            if (m.altezze.size() >= MassimoTestiPerControllo) m.altezze.clear();
+            it = m.altezze.insert(chiave, componi(banda, ctx, true).altezza);
+        }
+        BandaPronta p;
+        p.banda = &banda;
+        p.altezza = *it;
+        return p;
+    }
+
     struct Adattato {
         TestoAdattato testo;
         int crescita = 0; // how far a control that grows grows for it
@@ -200,6 +251,7 @@ private:
     }
 
     QHash<const Controllo *, QHash<QString, Adattato>> adattati_;
+    QHash<const Banda *, Misure> misure_;
     QStringList nomiColonne_;
     QHash<const Controllo *, qsizetype> colonne_;
 };

@@ -421,8 +421,15 @@ private slots:
     // repeat across rows and controls (each is fitted once per control that shows it), a
     // growing text gets exactly the height it needs in each control, and no band runs into the
     // page footer.
+    void gruppiCompattiComeRighe_data()
+    {
+        QTest::addColumn<bool>("dueCrescono");
+        QTest::newRow("un campo cresce") << false;
+        QTest::newRow("due campi crescono") << true;
+    }
     void gruppiCompattiComeRighe()
     {
+        QFETCH(bool, dueCrescono);
         AmbienteTest env(false);
         Layout l = elenco();
         l.bande.insert(2, banda(TipoBanda::IntestazioneGruppo, "Gruppo", 300, {campo("Squ", 0, 0, 2000)}));
@@ -431,7 +438,7 @@ private slots:
         det.controlli[1].larghezza = 800;
         Controllo largo = campo("Des", 4000, 0, 2600);
         largo.nome = "txtDesLargo";
-        largo.cresce = true;
+        largo.cresce = dueCrescono;
         det.controlli << largo << campo("Pen", 7000, 0, 900) << campo("Ora", 8000, 0, 500);
         Banda piede = banda(TipoBanda::PiedeGruppo, "PiedeGruppo", 300, {campo("Pen", 0, 0, 1000)});
         piede.controlli[0].tipo = TipoControllo::Somma;
@@ -468,7 +475,7 @@ private slots:
             numeri = pagina.testiDi("txtNum") + numeri;
             for (const TestoPosizionato &t : pagina.testi) {
                 if (t.banda != "Fondo") QVERIFY2(t.rettangolo.bottom() < doc.foglio.height() - 567 - 300, qPrintable(t.testo));
-                if (t.controllo.startsWith("txtDes"))
+                if (t.controllo == "txtDes" || (dueCrescono && t.controllo == "txtDesLargo"))
                     QCOMPARE(t.rettangolo.height(),
                              qMax(250, AltezzaTesto(t.carattere, t.rettangolo.width(), t.testo)));
             }
@@ -489,6 +496,35 @@ private slots:
             QVERIFY(e.descrizione().contains("Des"));
         }
         QVERIFY_THROWS_EXCEPTION(ErroreReport, Raggruppa(righe({"Num"}, {{1}}), {"Squ"}));
+    }
+
+    // Packed children fail on a missing field as rows do, whether the field grows or not.
+    void campoMancanteNeiGruppiCompatti_data()
+    {
+        QTest::addColumn<bool>("cresce");
+        QTest::newRow("campo fisso") << false;
+        QTest::newRow("campo che cresce") << true;
+    }
+    void campoMancanteNeiGruppiCompatti()
+    {
+        QFETCH(bool, cresce);
+        AmbienteTest env(false);
+        Layout l = elenco();
+        l.bande.insert(2, banda(TipoBanda::IntestazioneGruppo, "Gruppo", 300, {campo("Squ", 0, 0, 2000)}));
+        l.banda("Dettaglio").controlli[1].cresce = cresce;
+        GruppoCompatto vuoto, g;
+        vuoto.genitore = g.genitore = Riga({"Squ"}, {"S"});
+        vuoto.nomiFigli = g.nomiFigli = {"Num", "Altro"};
+        g.aggiungi({1, "x"});
+        // A group without rows prints no detail, so it looks no field up.
+        QCOMPARE(Impagina(l, QList<GruppoCompatto>{vuoto}).pagine.size(), 1);
+        try {
+            Impagina(l, QList<GruppoCompatto>{vuoto, g});
+            QFAIL("a field missing from the packed rows must fail");
+        } catch (const ErroreReport &e) {
+            QCOMPARE(e.numero(), ErroreReport::CampoMancante);
+            QVERIFY(e.descrizione().contains("Des"));
+        }
     }
 
     void testoValore_data()
