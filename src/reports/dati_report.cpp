@@ -139,6 +139,9 @@ public:
     }
 
     QList<G> gruppi;
+    // The group of the last row and its key; none before the first row.
+    G *ultimo() { return ultimo_ < 0 ? nullptr : &gruppi[ultimo_]; }
+    const QVariantList &chiaveUltima() const { return chiaveUltima_; }
 
 private:
     bool stessaChiave(const QVariantList &chiave) const
@@ -265,6 +268,25 @@ QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
 
 namespace {
 
+// Whether the row's grouping columns hold the key of the last row. Most rows share it: a plain
+// text is compared where it stands, so a row of the same group reads no text of its key.
+bool stessaChiave(const db::LetturaDiretta &righe, const QList<int> &chiave, const QVariantList &ultima)
+{
+    for (qsizetype i = 0; i < chiave.size(); ++i) {
+        const QVariant &u = ultima.at(i);
+        QLatin1StringView testo;
+        if (righe.testoAscii(chiave.at(i), testo)) {
+            // As value() would give it: a text, equal to the last one's.
+            if (u.typeId() != QMetaType::QString || u.data_ptr().is_null
+                || *static_cast<const QString *>(u.constData()) != testo)
+                return false;
+        } else if (!stessoValore(righe.value(chiave.at(i)), u)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The rows of a report's query grouped and packed; inOrdine is asked about every row before it
 // is taken, and reading stops when it says no.
 template <typename F>
@@ -287,8 +309,12 @@ std::optional<QList<GruppoCompatto>> gruppiDaQuery(db::LetturaDiretta &righe, co
         // A grouping column the rows lack fails at the first row, as Raggruppa fails.
         if (chiave.size() != colonne.size()) chiaveDi(Riga(nomi, valoriIn(righe, posizioni(nomi, {}))), colonne);
         if (!inOrdine(nomi)) return std::nullopt;
-        for (qsizetype i = 0; i < chiave.size(); ++i) valoriChiave[i] = righe.value(chiave.at(i));
-        GruppoCompatto &g = r.gruppo(valoriChiave);
+        GruppoCompatto *ultimo = r.ultimo();
+        if (!ultimo || !stessaChiave(righe, chiave, r.chiaveUltima())) {
+            for (qsizetype i = 0; i < chiave.size(); ++i) valoriChiave[i] = righe.value(chiave.at(i));
+            ultimo = &r.gruppo(valoriChiave);
+        }
+        GruppoCompatto &g = *ultimo;
         ValoriDistinti &valori = *g.valori;
         for (qsizetype c = 0; c < figlio.size(); ++c) {
             const QVariant v = righe.value(figlio.at(c));
