@@ -56,10 +56,11 @@ for m in $(sed -n 's/^__pkg_config_arguments_[^=]*=//p' "$build/CMakeCache.txt" 
     p=$(pkg-config --path "$m" 2>/dev/null) || p="pkg-config module $m"
     needs+=("$p|pkg-config module $m")
 done
-# The CMake packages that find_package found (Qt's modules).
+# The CMake packages that find_package found (Qt's modules). A find module's include folder
+# (SQLite3_INCLUDE_DIR=/usr/include) is no package: its library is on the link lines above.
 for d in $(sed -n 's/^[A-Za-z0-9_]*_DIR:PATH=\(\/usr\/.*\)/\1/p' "$build/CMakeCache.txt" | sort -u); do
     c=$(ls "$d"/*Config.cmake "$d"/*-config.cmake 2>/dev/null | head -1)
-    needs+=("${c:-$d}|CMake package in $d")
+    [[ -n $c ]] && needs+=("$c|CMake package in $d")
 done
 # What the build runs and what the programs load or start at run time, which no link line shows.
 multiarch=$(g++ -print-multiarch)
