@@ -1,11 +1,11 @@
 #include "exchange/frmRiorganizzazioneArchivi.h"
 
 #include "exchange/riorganizzazione.h"
+#include "platform/avanzamento.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "shell/db.h"
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
@@ -44,18 +44,16 @@ void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
         CursoreAttesa cursore;
         try {
             // Every step is shown; painting every one of thousands of records would cost more
-            // than the work itself, so the window is painted every few hundredths of a second.
-            QElapsedTimer dipinta;
-            ::RiorganizzaArchivi([this, &dipinta](const AvanzamentoRiorganizzazione &a) {
+            // than the work itself, so the window is painted every few hundredths of a second,
+            // and at once when an event begins.
+            RitmoAvanzamento ritmo(40);
+            ::RiorganizzaArchivi([this, &ritmo](const AvanzamentoRiorganizzazione &a) {
                 const bool nuovoEvento = lblMan->text() != a.manifestazione;
                 lblMan->setText(a.manifestazione);
                 lblEqu->setText(a.equipaggio);
                 lblPro->setText(a.prova);
                 lblRil->setText(a.rilevamento);
-                if (nuovoEvento || !dipinta.isValid() || dipinta.elapsed() >= 40) {
-                    repaint();
-                    dipinta.start();
-                }
+                ritmo.passo(nuovoEvento, [] {});
             });
             riuscita = true;
         } catch (const db::Errore &e) {

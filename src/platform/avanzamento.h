@@ -11,11 +11,12 @@ public:
     explicit RitmoAvanzamento(int intervalloMs = 100) : intervallo_(intervalloMs) {}
 
     // Calls aggiorna (which sets the display's values) when a refresh is due, then lets the
-    // event loop paint.
+    // event loop paint. subito: the step is shown whatever the interval (the last one, the start
+    // of a new stage).
     template <typename F>
-    void passo(bool ultimo, F &&aggiorna)
+    void passo(bool subito, F &&aggiorna)
     {
-        if (orologio_.isValid() && !ultimo && orologio_.elapsed() < intervallo_) return;
+        if (orologio_.isValid() && !subito && orologio_.elapsed() < intervallo_) return;
         aggiorna();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         orologio_.start();

@@ -15,50 +15,30 @@ const QString G = QStringLiteral("<tr><td colspan='7'><div align='center'><em><s
 const QString valoreRiga = QStringLiteral("</strong></em></div></td><td><div align='center'><strong>");
 const QString fineRiga = QStringLiteral("</strong></div></td></tr>");
 
-// The columns of Schede a card reads, found once by name in the query's columns (any letter
-// case; the first of a name wins); -1 for one the table lacks, which reads as Null. The crew's
-// own come first: only the heading reads them, from the first row of a card.
+// The columns of Schede a card reads, in the order the query selects them. The crew's own come
+// first: only the heading reads them, from the first row of a card.
 enum Colonna {
     Con, Nav, Vei, Ann, Cil, PosAss, ASI, PosASIoNoASI, NomGru, PosGru,
     Num, IDGru, FatGru, FatAnnAtt, FatAnn, NomPro, TImp, TPar, TArr, Net, TSca, PenAgg, Pen,
     NumeroColonne
 };
 constexpr Colonna PrimaDiOgniRiga = Num;
-const char *const nomiColonne[NumeroColonne] = {
-    "Con", "Nav", "Vei", "Ann", "Cil", "PosAss", "ASI", "PosASIoNoASI", "NomGru", "PosGru",
-    "Num", "IDGru", "FatGru", "FatAnnAtt", "FatAnn", "NomPro", "TImp", "TPar", "TArr", "Net", "TSca",
-    "PenAgg", "Pen"};
+const char *const ColonneSchede = "Con, Nav, Vei, Ann, Cil, PosAss, ASI, PosASIoNoASI, NomGru, PosGru, "
+                                  "Num, IDGru, FatGru, FatAnnAtt, FatAnn, NomPro, TImp, TPar, TArr, Net, "
+                                  "TSca, PenAgg, Pen";
 
 // A row of Schede: the values of the columns above, each read once from the step.
 class RigaScheda {
 public:
-    RigaScheda() = default;
-    void leggi(const db::LetturaDiretta &q, const std::array<int, NumeroColonne> &indici, Colonna da, Colonna a)
+    void leggi(const db::LetturaDiretta &q, Colonna da, Colonna a)
     {
-        for (int c = da; c < a; ++c) {
-            const int i = indici[size_t(c)];
-            valori_[size_t(c)] = i >= 0 ? q.value(i) : QVariant();
-        }
+        for (int c = da; c < a; ++c) valori_[size_t(c)] = q.value(c);
     }
     const QVariant &value(Colonna c) const { return valori_[size_t(c)]; }
 
 private:
     std::array<QVariant, NumeroColonne> valori_;
 };
-
-std::array<int, NumeroColonne> indiciColonne(const QStringList &nomi)
-{
-    std::array<int, NumeroColonne> indici;
-    for (int c = 0; c < NumeroColonne; ++c) {
-        indici[size_t(c)] = -1;
-        for (int i = 0; i < nomi.size(); ++i)
-            if (nomi.at(i).compare(QLatin1String(nomiColonne[c]), Qt::CaseInsensitive) == 0) {
-                indici[size_t(c)] = i;
-                break;
-            }
-    }
-    return indici;
-}
 
 QString numero(const RigaScheda &r, Colonna c) { return TestoValore(r.value(c)); }
 
@@ -154,8 +134,7 @@ double TotaleScheda(double penalita, double aggiuntive)
 void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
                   const std::function<void(qint32)> &stato)
 {
-    db::LetturaDiretta q(QStringLiteral("SELECT * FROM Schede ORDER BY Num, IDPro"));
-    const std::array<int, NumeroColonne> indici = indiciColonne(q.nomi());
+    db::LetturaDiretta q(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro").arg(QLatin1String(ColonneSchede)));
     std::unique_ptr<PaginaHTML> pagina;
     RigaScheda riga;
     qint64 scheda = 0;
@@ -167,9 +146,9 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
     };
     while (q.next()) {
         // The card's closing takes the previous row: the number is read before the row is.
-        const qint64 num = indici[Num] >= 0 ? q.value(indici[Num]).toLongLong() : 0;
+        const qint64 num = q.value(Num).toLongLong();
         if (pagina && num != scheda) chiudiScheda();
-        riga.leggi(q, indici, PrimaDiOgniRiga, NumeroColonne);
+        riga.leggi(q, PrimaDiOgniRiga, NumeroColonne);
         if (!pagina) {
             scheda = num;
             penalita = aggiuntive = 0;
@@ -179,7 +158,7 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
             ScriviCornice(*pagina, nomeCodificato,
                           QStringLiteral(" - Scheda Individuale - Equipaggio n\u00B0 ") +
                               QString::number(num) + QLatin1String("</title>"));
-            riga.leggi(q, indici, Colonna(0), PrimaDiOgniRiga);
+            riga.leggi(q, Colonna(0), PrimaDiOgniRiga);
             scriviTestata(*pagina, riga);
         }
         scriviProva(*pagina, riga);

@@ -52,11 +52,8 @@ void DisegnaPagina(QPainter &painter, const Pagina &pagina, const QSize &foglio,
     const Carattere *ultimo = nullptr;
     for (const TestoPosizionato &t : pagina.testi) {
         if (t.testo.isEmpty()) continue;
-        const Carattere &c = t.carattere;
-        if (!ultimo || c.famiglia != ultimo->famiglia || c.punti != ultimo->punti
-            || c.grassetto != ultimo->grassetto || c.corsivo != ultimo->corsivo)
-            painter.setFont(FontInTwip(c));
-        ultimo = &c;
+        if (!ultimo || t.carattere != *ultimo) painter.setFont(FontInTwip(t.carattere));
+        ultimo = &t.carattere;
         painter.drawText(t.rettangolo, FlagTesto(t.allineamento), t.testo);
     }
     painter.restore();

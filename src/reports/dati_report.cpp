@@ -4,10 +4,9 @@
 #include "shell/db.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <cstring>
-#include <QLocale>
-#include <QSqlRecord>
 
 namespace report {
 
@@ -160,21 +159,6 @@ private:
 };
 
 } // namespace
-
-QList<Riga> RigheDaQuery(QSqlQuery &query)
-{
-    const QSqlRecord rec = query.record();
-    QStringList nomi;
-    for (int i = 0; i < rec.count(); ++i) nomi << rec.fieldName(i);
-    QList<Riga> righe;
-    while (query.next()) {
-        QVariantList valori;
-        valori.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i) valori << query.value(i);
-        righe << Riga(nomi, valori);
-    }
-    return righe;
-}
 
 QList<Riga> RigheDaQuery(db::LetturaDiretta &righe, const QStringList &colonne)
 {

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
@@ -79,8 +78,6 @@ struct GruppoCompatto {
     }
 };
 
-// Every row of an executed query.
-QList<Riga> RigheDaQuery(QSqlQuery &query);
 // Every row of a report's query, with the named columns only (every column when none are
 // named): a long report holds only what it prints.
 QList<Riga> RigheDaQuery(db::LetturaDiretta &righe, const QStringList &colonne);

@@ -31,6 +31,8 @@ struct Carattere {
     double punti = 9.75;
     bool grassetto = false;
     bool corsivo = false;
+
+    bool operator==(const Carattere &) const = default;
 };
 
 // The family the printed page really uses: the layouts name Arial, which this platform prints

@@ -142,17 +142,10 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
         if (!par.difetto.isEmpty() && !equipaggi.empty() && nProve > 0)
             throw db::Errore(par.numeroDifetto, par.difetto);
 
-        // Each test's name, imposed time as stored, and imposed time in hundredths.
-        struct ProvaScheda {
-            QVariant nom, tem;
-            Centesimi imposto;
-        };
-        std::vector<ProvaScheda> prove;
+        QList<std::pair<QVariant, QVariant>> prove; // name, imposed time as stored
         QSqlQuery q = db::esegui(
             QStringLiteral("SELECT Nom, Tem FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"), {IDManCorrente});
-        while (q.next())
-            prove.push_back({q.value(0), q.value(1),
-                             OrarioInCentesimi(q.value(1).toString() + QStringLiteral(":00"))});
+        while (q.next()) prove.append({q.value(0), q.value(1)});
 
         // The first record of each crew and test, as stored (of the event's tests only).
         QHash<QPair<qint32, qint32>, TempiScheda> rilevamenti;
@@ -215,11 +208,10 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
             for (int p = 0; p < nProve; ++p) {
                 if (avvisi.riga) avvisi.riga(++fatte, totale);
                 const DatiProva &prova = m.prove()[size_t(p)];
-                const ProvaScheda &ps = prove.at(size_t(p));
                 const TempiScheda r = rilevamenti.value({e.idEqu, prova.idPro});
                 const Centesimi trascorso = DifferenzaOrari(orario(r.tArr), orario(r.tPar));
-                ins.lega(13, {ps.nom, prova.idPro, ps.tem, r.tPar, r.tArr, r.penAgg,
-                              CentesimiInOrario(trascorso), CentesimiInOrario(std::abs(ps.imposto - trascorso)),
+                ins.lega(13, {prove.at(p).first, prova.idPro, prove.at(p).second, r.tPar, r.tArr, r.penAgg,
+                              CentesimiInOrario(trascorso), CentesimiInOrario(std::abs(prova.imposto - trascorso)),
                               m.penalitaProva(em, p, true)});
                 ins.esegui();
             }

@@ -1,7 +1,6 @@
 #include "shell/colonne_elenchi.h"
 
 #include <QEvent>
-#include <functional>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -9,13 +8,14 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 
 namespace {
 
-QHeaderView *intestazione(QAbstractItemView *lista)
+QHeaderView *intestazione(const QAbstractItemView *lista)
 {
-    if (auto *t = qobject_cast<QTableView *>(lista)) return t->horizontalHeader();
-    if (auto *t = qobject_cast<QTreeView *>(lista)) return t->header();
+    if (auto *t = qobject_cast<const QTableView *>(lista)) return t->horizontalHeader();
+    if (auto *t = qobject_cast<const QTreeView *>(lista)) return t->header();
     return nullptr;
 }
 
@@ -26,14 +26,13 @@ void adattaAlContenuto(QAbstractItemView *lista)
     int totale = 0;
     for (int c = 0; c < h->count(); ++c) {
         if (h->isSectionHidden(c)) continue;
-        // What the column needs, not its size: a stretched last column is as wide as the list.
-        const int serve = std::max(lista->sizeHintForColumn(c), h->isHidden() ? 0 : h->sectionSizeHint(c));
+        const int serve = LarghezzaColonna(lista, c);
         h->resizeSection(c, serve);
         totale += serve;
     }
     if (auto *t = qobject_cast<QTableView *>(lista); t && t->verticalHeader()->isVisible())
         totale += t->verticalHeader()->sizeHint().width();
-    totale += 2 * lista->frameWidth() + lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    totale += BordiLista(lista);
     // A list wider than the screen could give scrolls sideways instead of pushing its window off it.
     if (const QScreen *s = lista->screen()) totale = std::min(totale, s->availableGeometry().width() * 2 / 3);
     lista->setMinimumWidth(totale);
@@ -62,6 +61,18 @@ private:
 };
 
 } // namespace
+
+int LarghezzaColonna(const QAbstractItemView *lista, int colonna)
+{
+    // What the column needs, not its size: a stretched last column is as wide as the list.
+    const QHeaderView *h = intestazione(lista);
+    return std::max(lista->sizeHintForColumn(colonna), !h || h->isHidden() ? 0 : h->sectionSizeHint(colonna));
+}
+
+int BordiLista(const QAbstractItemView *lista)
+{
+    return 2 * lista->frameWidth() + lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 void ColonneAlContenuto(QAbstractItemView *lista)
 {

@@ -17,3 +17,8 @@ void ColonneAlContenuto(QAbstractItemView *lista);
 // pair a column and its share.
 void ColonneInProporzione(QAbstractItemView *lista, std::vector<std::pair<int, int>> quote,
                           int margine = 0);
+
+// The width a column needs for its heading and its texts.
+int LarghezzaColonna(const QAbstractItemView *lista, int colonna);
+// What a list takes beside its columns: its border and a vertical scroll bar.
+int BordiLista(const QAbstractItemView *lista);

@@ -33,6 +33,12 @@ void lega(QSqlQuery &q, const QVariantList &valori)
     for (qsizetype i = 0; i < valori.size(); ++i) q.bindValue(int(i), valori.at(i));
 }
 
+// The failure of a statement run on SQLite itself, worded as every other failure.
+[[noreturn]] void erroreDiretto(sqlite3_stmt *istruzione, int codice, const QString &sql)
+{
+    throw Errore(codice, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(istruzione))), sql);
+}
+
 // Binds values the way QtSql's SQLite driver binds them.
 void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QString &sql, int primo = 1)
 {
@@ -74,10 +80,7 @@ void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QSt
                 esito = sqlite3_bind_text16(istruzione, n, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
         }
         }
-        if (esito != SQLITE_OK) {
-            sqlite3 *db = sqlite3_db_handle(istruzione);
-            throw Errore(esito, QString::fromUtf8(sqlite3_errmsg(db)), sql);
-        }
+        if (esito != SQLITE_OK) erroreDiretto(istruzione, esito, sql);
     }
 }
 
@@ -152,8 +155,7 @@ bool LetturaDiretta::next()
     const int esito = sqlite3_step(istruzione_);
     if (esito == SQLITE_ROW) return true;
     if (esito == SQLITE_DONE) return false;
-    sqlite3 *db = sqlite3_db_handle(istruzione_);
-    throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
+    erroreDiretto(istruzione_, sqlite3_extended_errcode(sqlite3_db_handle(istruzione_)), sql_);
 }
 
 int LetturaDiretta::intero(int colonna) const
@@ -241,8 +243,7 @@ void ScritturaDiretta::esegui()
     // Reset at once: no statement stays in progress when the transaction ends.
     sqlite3_reset(istruzione_);
     if (esito == SQLITE_DONE || esito == SQLITE_ROW) return;
-    sqlite3 *db = sqlite3_db_handle(istruzione_);
-    throw Errore(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql_);
+    erroreDiretto(istruzione_, sqlite3_extended_errcode(sqlite3_db_handle(istruzione_)), sql_);
 }
 
 QVariant valore(const QString &sql, const QVariantList &valori, QSqlDatabase conn)

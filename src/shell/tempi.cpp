@@ -1,6 +1,9 @@
 #include "shell/tempi.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -71,12 +74,21 @@ char *dueCifre(char *fine, int v)
     return inizio;
 }
 
+// A field as QString::number writes it, with at least two digits: a negative one keeps its sign
+// ("-5").
+QString dueCifreConSegno(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+
 // The fields of a time, first the hours, each written with at least two digits and ':' between.
 // The score cards and the site write one for every crew and test: a buffer on the stack instead
 // of a string per field.
 template <std::size_t N>
 QString campiOrario(const int (&campi)[N])
 {
+    if (std::any_of(std::begin(campi), std::end(campi), [](int v) { return v < 0; })) {
+        QStringList testi;
+        for (int v : campi) testi << dueCifreConSegno(v);
+        return testi.join(QLatin1Char(':'));
+    }
     char testo[N * 12];
     char *inizio = testo + sizeof testo;
     for (std::size_t i = N; i-- > 0;) {
@@ -85,9 +97,6 @@ QString campiOrario(const int (&campi)[N])
     }
     return QString::fromLatin1(inizio, testo + sizeof testo - inizio);
 }
-
-// A negative field keeps its sign as QString::number writes it ("-5").
-QString dueCifreConSegno(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
 
 } // namespace
 
@@ -99,9 +108,6 @@ QString CentesimiInOrario(Centesimi n)
     n -= m * 6000;
     const int s = n / 100;
     const int cc = n - s * 100;
-    if (h < 0 || m < 0 || s < 0 || cc < 0)
-        return dueCifreConSegno(h) + QLatin1Char(':') + dueCifreConSegno(m) + QLatin1Char(':') +
-               dueCifreConSegno(s) + QLatin1Char(':') + dueCifreConSegno(cc);
     return campiOrario({h, m, s, cc});
 }
 
@@ -111,9 +117,6 @@ QString SecondiInOrario(std::int32_t n)
     n -= h * 3600;
     const int m = n / 60;
     const int s = n - m * 60;
-    if (h < 0 || m < 0 || s < 0)
-        return dueCifreConSegno(h) + QLatin1Char(':') + dueCifreConSegno(m) + QLatin1Char(':') +
-               dueCifreConSegno(s);
     return campiOrario({h, m, s});
 }
 

@@ -3,10 +3,8 @@
 #include "shell/colonne_elenchi.h"
 
 #include <QApplication>
-#include <QHeaderView>
-#include <QScreen>
-#include <QStyle>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -36,13 +34,9 @@ QTreeWidget *CreaListaEquipaggi(QWidget *genitore, const std::vector<VoceEquipag
     // The list asks for the width at which each column's share shows its heading and texts,
     // up to half the screen.
     int serve = 0;
-    for (const auto &[colonna, quota] : Quote) {
-        const int testo = std::max(static_cast<const QAbstractItemView *>(lista)->sizeHintForColumn(colonna), lista->header()->sectionSizeHint(colonna));
-        serve = std::max(serve, testo * 100 / quota);
-    }
+    for (const auto &[colonna, quota] : Quote) serve = std::max(serve, LarghezzaColonna(lista, colonna) * 100 / quota);
     const int schermo = lista->screen() ? lista->screen()->availableGeometry().width() / 2 : serve;
-    lista->setMinimumWidth(std::min(serve, schermo) + 2 * lista->frameWidth()
-                           + lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    lista->setMinimumWidth(std::min(serve, schermo) + BordiLista(lista));
     ColonneInProporzione(lista, Quote);
     return lista;
 }
