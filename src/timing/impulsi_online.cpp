@@ -59,6 +59,13 @@ std::vector<ImpulsoOnline> EstraiImpulsiOnline(QByteArray &buffer, ModelloCronom
         buffer.remove(0, fino);
     };
     while (!buffer.isEmpty()) {
+        // Control bytes between lines (a LF after the CR of a printer set to end its lines with
+        // both, a NUL or a byte of line noise) cannot begin an impulse, and no time is lost with
+        // them: they go without a word.
+        if (ByteDiControllo(buffer.front())) {
+            buffer.remove(0, 1);
+            continue;
+        }
         if (Partenza(buffer, f, modello)) {
             impulsi.push_back({ImpulsoOnline::Tipo::Partenza, buffer.left(f.partenza)});
             buffer.remove(0, f.partenza);
@@ -67,21 +74,27 @@ std::vector<ImpulsoOnline> EstraiImpulsiOnline(QByteArray &buffer, ModelloCronom
         const qsizetype primaFine = buffer.indexOf(f.fine);
         const bool primaRigaTempo = buffer.at(0) == f.letteraTempo && primaFine == f.partenza - 1;
         if (primaRigaTempo) {
-            const qsizetype seconda = buffer.indexOf(f.fine, primaFine + 1);
-            if (seconda == f.tempo - 1) {
+            // The same control bytes may stand between the two lines of a time.
+            qsizetype inizioSeconda = primaFine + 1;
+            while (inizioSeconda < buffer.size() && ByteDiControllo(buffer.at(inizioSeconda)))
+                ++inizioSeconda;
+            const qsizetype lunghezzaSeconda = f.tempo - f.partenza;
+            const qsizetype seconda = buffer.indexOf(f.fine, inizioSeconda);
+            if (seconda >= 0 && seconda + 1 - inizioSeconda == lunghezzaSeconda) {
                 impulsi.push_back({ImpulsoOnline::Tipo::Tempo, buffer.left(f.partenza)});
-                buffer.remove(0, f.tempo);
+                buffer.remove(0, seconda + 1);
                 continue;
             }
-            if (seconda < 0 && buffer.size() < f.tempo) break; // the second line is coming
+            // The second line is coming.
+            if (seconda < 0 && buffer.size() - inizioSeconda < lunghezzaSeconda) break;
             // A second line of another length: the first line goes, the rest is looked at anew.
             scarta(primaFine + 1);
             continue;
         }
         const auto eLettera = [&](char c) { return c == f.letteraPartenza || c == f.letteraTempo; };
         if (!eLettera(buffer.at(0))) {
-            // Stray bytes before a line (a LF after a CR, noise): dropped up to the next line
-            // letter or through the next line end, whichever comes first.
+            // Printable stray bytes before a line: dropped up to the next line letter or through
+            // the next line end, whichever comes first.
             qsizetype k = 1;
             while (k < buffer.size() && !eLettera(buffer.at(k)) && buffer.at(k) != f.fine) ++k;
             scarta(k < buffer.size() && buffer.at(k) == f.fine ? k + 1 : k);

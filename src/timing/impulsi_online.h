@@ -18,9 +18,10 @@ struct ImpulsoOnline {
     QByteArray riga; // the first line of the impulse (what was dropped, for Scartato)
 };
 
-// Takes the impulses off the front of the buffer, in the order received. Bytes that can no
-// longer become an impulse (a line of another length or letter, a lost character) are dropped up
-// to their line end and reported as Scartato, so the impulses that follow are still recognised.
+// Takes the impulses off the front of the buffer, in the order received. Control bytes between
+// lines (below the blank, DEL and above) are skipped without a report. Printable bytes that can
+// no longer become an impulse (a line of another length or letter, a lost character) are dropped
+// up to their line end and reported as Scartato, so the impulses that follow are still recognised.
 // What is left may still become an impulse and waits for more bytes.
 std::vector<ImpulsoOnline> EstraiImpulsiOnline(QByteArray &buffer, ModelloCronometro modello);
 

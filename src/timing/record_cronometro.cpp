@@ -1,5 +1,7 @@
 #include "timing/record_cronometro.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Formato {
@@ -8,10 +10,15 @@ struct Formato {
     int inizioNumero; // 0-based
     int inizioOrario;
     int lunghezzaOrario;
+    int lunghezza; // a whole record line, its line end included
 };
 
-constexpr Formato FormatoCP520{'\r', 'T', 7, 15, 11};
-constexpr Formato FormatoCP540{'\n', 'A', 3, 16, 14};
+// A CP520 line: 30 characters and its CR. A CP540 line: 36 characters, TAB, four hex digits of
+// the sum of the 36, CR, LF.
+constexpr Formato FormatoCP520{'\r', 'T', 7, 15, 11, 31};
+constexpr Formato FormatoCP540{'\n', 'A', 3, 16, 14, 43};
+constexpr int TabCP540 = 36;
+constexpr int CrCP540 = 41;
 
 const Formato &FormatoDi(ModelloCronometro modello)
 {
@@ -42,9 +49,123 @@ bool CampoNumero(const QString &campo)
     return true;
 }
 
+// The time field that starts at position da, as hh:mm:ss:cc; empty when the line is too short.
+QString OrarioDa(const QByteArray &riga, qsizetype da, const Formato &f)
+{
+    QByteArray campo = riga.mid(da, f.lunghezzaOrario);
+    if (campo.size() < f.lunghezzaOrario) return {};
+    campo.replace(' ', '0');
+    const QString c = QString::fromLatin1(campo);
+    return c.mid(0, 2) + u':' + c.mid(3, 2) + u':' + c.mid(6, 2) + u':' + c.mid(9, 2);
+}
+
 int Valore(const QString &testo, int da)
 {
     return testo.mid(da, 2).toInt();
+}
+
+// A line (without its line end) rid of the control bytes the line picked up: all of them before
+// its first character, and inside it all but the TAB and CR that a CP540 line carries.
+QByteArray SenzaControlli(const QByteArray &riga, ModelloCronometro modello)
+{
+    qsizetype da = 0;
+    while (da < riga.size() && ByteDiControllo(riga[da])) ++da;
+    QByteArray pulita;
+    pulita.reserve(riga.size() - da);
+    const bool cp540 = modello == ModelloCronometro::CP540;
+    for (qsizetype i = da; i < riga.size(); ++i) {
+        const char c = riga[i];
+        if (!ByteDiControllo(c) || (cp540 && (c == '\t' || c == '\r'))) pulita += c;
+    }
+    return pulita;
+}
+
+// The line (without its line end) has exactly the record layout of its model.
+bool RigaIntera(const QByteArray &riga, ModelloCronometro modello)
+{
+    const Formato &f = FormatoDi(modello);
+    if (riga.size() != f.lunghezza - 1 || riga.front() != f.lettera) return false;
+    return modello == ModelloCronometro::CP520
+           || (riga[TabCP540] == '\t' && riga[CrCP540] == '\r');
+}
+
+// What came, for the list of the download's faults: the line without its line end, anything
+// unprintable shown as "?".
+QString Ricevuto(const QByteArray &riga)
+{
+    // The CR of a CP540 line end is no character received.
+    QString testo = QString::fromLatin1(riga.endsWith('\r') ? riga.chopped(1) : riga);
+    for (QChar &c : testo)
+        if (ByteDiControllo(char(c.unicode()))) c = u'?';
+    return testo.trimmed();
+}
+
+RecordCronometro Passaggio(const QString &numero, const QString &orario, bool valido)
+{
+    RecordCronometro r;
+    r.numero = numero;
+    r.orario = orario;
+    r.valido = valido;
+    return r;
+}
+
+RecordCronometro Illeggibile(const QByteArray &riga)
+{
+    RecordCronometro r = Passaggio({}, Ricevuto(riga), false);
+    r.leggibile = false;
+    return r;
+}
+
+void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<RecordCronometro> &record)
+{
+    const QString numero = NumeroDaRiga(riga, modello);
+    const QString orario = OrarioDaRiga(riga, modello);
+    bool somma = true;
+    if (modello == ModelloCronometro::CP540)
+        somma = ChecksumCP540(riga.left(TabCP540 + 1)) == QLatin1String(riga.mid(TabCP540 + 1, 4));
+    const bool valido = somma && OrarioDelGiornoValido(orario);
+    if (!CampoNumero(numero)) {
+        // The printer's own headings have no crew and no time: they are no passage. A time
+        // without a readable crew is one passage of a crew nobody can tell.
+        if (OrarioDelGiornoValido(orario)) record.append(Illeggibile(riga));
+        return;
+    }
+    // A changed byte: the sum tells, but not which field; the time goes, the passage stays.
+    record.append(Passaggio(numero, somma ? orario : Ricevuto(riga.left(TabCP540)), valido));
+}
+
+// A line that has lost or gained bytes: its fields may have moved. Read where the line's start
+// puts them and where its line end puts them, the crew number is only believed when every
+// reading agrees; the time never is. A line with neither a number nor a time in either place is
+// not a record (the printer's headings).
+void RigaDanneggiata(const QByteArray &riga, ModelloCronometro modello,
+                     QList<RecordCronometro> &record)
+{
+    const Formato &f = FormatoDi(modello);
+    if (riga.isEmpty() || riga.front() != f.lettera) return;
+    QList<qsizetype> spostamenti{0};
+    if (const qsizetype fine = riga.size() + 1 - f.lunghezza; fine != 0) spostamenti << fine;
+    QStringList numeri;
+    bool haOrario = false;
+    for (qsizetype o : spostamenti) {
+        // Position 0 is the record letter: a field read there has moved out of the line.
+        if (f.inizioNumero + o >= 1 && f.inizioNumero + o + 4 <= riga.size())
+            numeri << QString::fromLatin1(riga.mid(f.inizioNumero + o, 4));
+        if (f.inizioOrario + o >= 1)
+            haOrario = haOrario || OrarioDelGiornoValido(OrarioDa(riga, f.inizioOrario + o, f));
+    }
+    const auto leggibile = [&](const QString &n) {
+        return CampoNumero(n) && NumeroEquipaggioRicevuto(n) == NumeroEquipaggioRicevuto(numeri[0]);
+    };
+    if (!haOrario && std::none_of(numeri.cbegin(), numeri.cend(), CampoNumero)) return;
+    if (!numeri.isEmpty() && std::all_of(numeri.cbegin(), numeri.cend(), leggibile)) {
+        record.append(Passaggio(numeri[0], Ricevuto(riga), false));
+        return;
+    }
+    RecordCronometro illeggibile = Illeggibile(riga);
+    for (const QString &n : numeri)
+        if (CampoNumero(n)) illeggibile.numeriPossibili << NumeroEquipaggioRicevuto(n);
+    record.append(illeggibile);
 }
 
 } // namespace
@@ -72,11 +193,7 @@ QString NumeroDaRiga(const QByteArray &riga, ModelloCronometro modello)
 QString OrarioDaRiga(const QByteArray &riga, ModelloCronometro modello)
 {
     const Formato &f = FormatoDi(modello);
-    QByteArray campo = riga.mid(f.inizioOrario, f.lunghezzaOrario);
-    if (campo.size() < f.lunghezzaOrario) return {};
-    campo.replace(' ', '0');
-    const QString c = QString::fromLatin1(campo);
-    return c.mid(0, 2) + u':' + c.mid(3, 2) + u':' + c.mid(6, 2) + u':' + c.mid(9, 2);
+    return OrarioDa(riga, f.inizioOrario, f);
 }
 
 bool OrarioDelGiornoValido(const QString &orario)
@@ -98,25 +215,24 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
     qsizetype inizio = 0;
     for (qsizetype fine = testo.indexOf(f.fineRiga); fine >= 0;
          inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio)) {
-        const QByteArray riga = testo.mid(inizio, fine + 1 - inizio);
-        if (riga.front() != f.lettera) continue;
-        const QString numero = NumeroDaRiga(riga, modello);
-        const QString orario = OrarioDaRiga(riga, modello);
-        const bool valido = OrarioDelGiornoValido(orario);
-        // A line with neither a time nor a crew number field is no passage at all: the printer's
-        // own headings ("TAG HEUER CP520") begin with the record letter too.
-        if (!valido && !CampoNumero(numero)) continue;
-        // What came, for the report of the download's faults: the rebuilt time when the field
-        // is whole, the received characters otherwise.
-        QString letto = orario;
-        if (letto.isEmpty()) {
-            QByteArray campo = riga.mid(f.inizioOrario);
-            if (campo.endsWith(f.fineRiga)) campo.chop(1);
-            letto = QString::fromLatin1(campo);
+        const QByteArray riga = SenzaControlli(testo.mid(inizio, fine - inizio), modello);
+        // Measured from its line end, a whole record is the line's last bytes: what stands before
+        // them is noise, or a line whose own end was lost.
+        const qsizetype prima = riga.size() - (f.lunghezza - 1);
+        if (prima >= 0 && RigaIntera(riga.mid(prima), modello)) {
+            RigaDanneggiata(riga.left(prima), modello, record);
+            RecordIntero(riga.mid(prima), modello, record);
+        } else {
+            RigaDanneggiata(riga, modello, record);
         }
-        record.append({numero, letto, valido});
     }
     return record;
+}
+
+bool ByteDiControllo(char c)
+{
+    const auto b = static_cast<quint8>(c);
+    return b < 0x20 || b >= 0x7F;
 }
 
 int NumeroEquipaggioRicevuto(const QString &campo)

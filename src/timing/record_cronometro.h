@@ -17,10 +17,18 @@ int PosizioneModello(ModelloCronometro modello);
 
 struct RecordCronometro {
     QString numero; // the 4 characters of the number field, blanks included
-    QString orario; // hh:mm:ss:cc; for a record that is not valido, the field as it came
-    // False when the time field is not a time of day: the record still took a switch of its
-    // crew, but its time must never be stored.
+    // hh:mm:ss:cc. For a record that is not valido, what came: the rebuilt field when only the
+    // time is impossible, the line's characters when the line itself is damaged.
+    QString orario;
+    // False when no time may be taken from the record (not a time of day, a CP540 sum that
+    // does not match, a damaged line): it still took a switch of its crew, but its time must
+    // never be stored.
     bool valido = true;
+    // False for a passage whose crew cannot be read: it is given to nobody, and it is told.
+    bool leggibile = true;
+    // For such a passage, the crews it may have been (its number read in the places a damaged
+    // line can have moved it to): their later times can no longer be placed by count.
+    QList<int> numeriPossibili;
     bool operator==(const RecordCronometro &) const = default;
 };
 
@@ -33,12 +41,18 @@ QString NumeroDaRiga(const QByteArray &riga, ModelloCronometro modello);
 // hh:mm:ss:cc with hours 00-23, minutes and seconds 00-59, hundredths 00-99.
 bool OrarioDelGiornoValido(const QString &orario);
 
-// The time records of a downloaded text, in the order received: lines that end with the model's
-// line end (CR for the CP520, LF for the CP540) and begin with its record letter ("T", "A").
-// A record whose time field is not a time of day (or is cut short) is kept, marked not valido,
-// when its number field is a number (or blank): it is still one passage of its crew, and leaving
-// it out would move every later time of that crew one switch earlier.
+// The time records of a downloaded text, in the order received. A record is found by its fixed
+// layout measured back from its line end (CR for the CP520, LF for the CP540) and begins with
+// the model's record letter ("T", "A"); control bytes a line picks up (below the blank, DEL and
+// above) are no part of it and are skipped. Every record whose crew number can be read is one
+// passage of that crew, kept even when no time can be taken from it (marked not valido):
+// leaving it out would move every later time of that crew one switch earlier. A damaged record
+// line whose number cannot be read is kept as not leggibile, so the passage missing is told.
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello);
+
+// A byte that is no character of a printer's line: below the blank, DEL and above. What a serial
+// line picks up as noise (a NUL, 0xFF) or a line end of another convention (a LF after a CR).
+bool ByteDiControllo(char c);
 
 // The value of a received number field as the receiving windows read it: blanks ignored, digits
 // read up to the first other character, 0 when there are none.

@@ -12,8 +12,15 @@ QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char le
 QByteArray RigaCP540(const QByteArray &numero, const QByteArray &orario, char lettera)
 {
     Q_ASSERT(numero.size() == 4 && orario.size() == 14);
-    return lettera + QByteArrayLiteral("01") + numero + QByteArrayLiteral(" 0001 C1 ") + orario
-           + QByteArrayLiteral(" 00000 0\r\n");
+    return RigaConSommaCP540(lettera + QByteArrayLiteral("01") + numero
+                             + QByteArrayLiteral(" 0001 C1 ") + orario + QByteArrayLiteral(" 00000"));
+}
+
+QByteArray RigaConSommaCP540(const QByteArray &testa)
+{
+    int somma = 0;
+    for (char c : testa) somma += static_cast<unsigned char>(c);
+    return testa + '\t' + QByteArray::number(somma, 16).toUpper().rightJustified(4, '0') + "\r\n";
 }
 
 QByteArray CatturaCronometro(const QString &nome)

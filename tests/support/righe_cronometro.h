@@ -5,8 +5,11 @@
 
 // 31 bytes: letter, number in 8-11, time hh:mm:ss.cc in 16-26, CR.
 QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char lettera = 'T');
-// Letter, number in 4-7, time hh:mm:ss.ddddd in 17-30, CR LF.
+// 43 bytes: letter, number in 4-7, time hh:mm:ss.ddddd in 17-30, 36 characters in all, then
+// TAB, the sum of the 36 in four hex digits, CR LF.
 QByteArray RigaCP540(const QByteArray &numero, const QByteArray &orario, char lettera = 'A');
+// A CP540 line: the text, TAB, the sum of its bytes in four upper-case hex digits, CR LF.
+QByteArray RigaConSommaCP540(const QByteArray &testa);
 
 // A captured byte stream of tests/data/timing, read whole.
 QByteArray CatturaCronometro(const QString &nome);

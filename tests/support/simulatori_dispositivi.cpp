@@ -1,18 +1,8 @@
 #include "support/simulatori_dispositivi.h"
 
+#include "support/righe_cronometro.h"
+
 #include <QTimer>
-
-namespace {
-
-// The CP540 closes each reply line with the sum of the bytes before its TAB.
-QByteArray RigaConSomma(const QByteArray &testa)
-{
-    int somma = 0;
-    for (char c : testa) somma += static_cast<unsigned char>(c);
-    return testa + '\t' + QByteArray::number(somma, 16).toUpper().rightJustified(4, '0') + "\r\n";
-}
-
-} // namespace
 
 void SimulatoreCP520::stampa(const QList<QByteArray> &tratti, std::chrono::milliseconds pausa)
 {
@@ -47,7 +37,7 @@ void SimulatoreCP540::ricevuti(const QByteArray &dati)
 
 void SimulatoreCP540::rispondi(const QByteArray &comando)
 {
-    const QByteArray accettato = RigaConSomma("AK C");
+    const QByteArray accettato = RigaConSommaCP540("AK C");
     if (comando == "#ID\t\r\n") {
         invia(preambolo + "ID " + numeroSerie_ + " TAG CP540\r\n" + accettato);
         return;
@@ -56,14 +46,14 @@ void SimulatoreCP540::rispondi(const QByteArray &comando)
     bool numero = false;
     const int manche = comando.mid(4, comando.size() - 7).toInt(&numero);
     if (!numero || !manche_.contains(manche)) {
-        invia(RigaConSomma("AK F"));
+        invia(RigaConSommaCP540("AK F"));
         return;
     }
     QByteArray risposta = accettato + "RUN " + QByteArray::number(manche) + "\r\n"
                           + "SN " + numeroSerie_ + "\r\n";
     for (const QByteArray &riga : manche_[manche]) risposta += riga;
     if (!senzaFine)
-        risposta += RigaConSomma("DE " + QByteArray::number(manche).rightJustified(2, '0'));
+        risposta += RigaConSommaCP540("DE " + QByteArray::number(manche).rightJustified(2, '0'));
     invia(risposta);
 }
 

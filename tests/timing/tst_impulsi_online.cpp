@@ -52,8 +52,19 @@ private slots:
             << cp520 << QList<QByteArray>{"X garbage\r" + PartenzaCP520()} << "XP|0";
         QTest::newRow("a short line is dropped") << cp520
                                                  << QList<QByteArray>{"T 12:00\r", t520} << "XT|0";
-        QTest::newRow("a LF after the CR does not cost the next impulse")
-            << cp520 << QList<QByteArray>{PartenzaCP520() + "\n" + t520} << "PXT|0";
+        // Control bytes between lines are no datum: nothing is dropped, nothing is reported.
+        QTest::newRow("a LF after the CR is skipped")
+            << cp520 << QList<QByteArray>{PartenzaCP520() + "\n" + t520} << "PT|0";
+        QTest::newRow("a printer ending its lines with CR LF")
+            << cp520
+            << QList<QByteArray>{QByteArray(PartenzaCP520() + t520).replace("\r", "\r\n")}
+            << "PT|0";
+        QTest::newRow("NUL and 0xFF between the two lines of a time, LF waiting")
+            << cp520 << QList<QByteArray>{t520.left(31) + QByteArray("\0\xFF", 2), t520.mid(31) + "\n"}
+            << "T|0";
+        QTest::newRow("cp540 CR before each line")
+            << cp540 << QList<QByteArray>{"\r" + PartenzaCP540() + "\r" + t540.left(43) + "\r" + t540.mid(43)}
+            << "PT|0";
         QTest::newRow("a second line of another length drops the first")
             << cp520 << QList<QByteArray>{t520.left(31) + "T short\r" + PartenzaCP520()}
             << "XXP|0";

@@ -9,8 +9,31 @@ QStringList Testi(const QList<RecordCronometro> &record)
 {
     QStringList testi;
     for (const RecordCronometro &r : record)
-        testi << r.numero + u';' + r.orario + (r.valido ? QString() : QStringLiteral("!"));
+        testi << (r.leggibile ? r.numero : QStringLiteral("?")) + u';' + r.orario
+                     + (r.valido ? QString() : QStringLiteral("!"));
     return testi;
+}
+
+// The passages found, by crew: "2" a time, "2!" a passage without a time, "?" a line whose crew
+// cannot be read.
+QString Passaggi(const QList<RecordCronometro> &record)
+{
+    QStringList p;
+    for (const RecordCronometro &r : record)
+        p << (!r.leggibile ? QStringLiteral("?")
+                           : QString::number(NumeroEquipaggioRicevuto(r.numero))
+                                 + (r.valido ? QString() : QStringLiteral("!")));
+    return p.join(u' ');
+}
+
+// Crews 1, 2 and 3, one line each, as the model sends them.
+QList<QByteArray> TreRighe(bool cp540)
+{
+    if (cp540)
+        return {RigaCP540("   1", "10:01:00.00000"), RigaCP540("   2", "10:02:00.00000"),
+                RigaCP540("   3", "10:03:00.00000")};
+    return {RigaCP520("   1", "10:01:00.00"), RigaCP520("   2", "10:02:00.00"),
+            RigaCP520("   3", "10:03:00.00")};
 }
 
 
@@ -34,8 +57,8 @@ private slots:
         QTest::newRow("other letters and lower-case t are not records")
             << false << RigaCP520("  13", "10:00:00.00", 'X') + RigaCP520("  14", "10:00:00.00", 't') + t15
             << QStringList{"  15;11:00:00:01"};
-        QTest::newRow("LF after a CP520 line spoils the next one")
-            << false << t12 + "\n" + t15 << QStringList{"  12;10:15:27:64"};
+        QTest::newRow("LF after a CP520 line is skipped")
+            << false << t12 + "\n" + t15 << QStringList{"  12;10:15:27:64", "  15;11:00:00:01"};
         QTest::newRow("text after the last line end is not used")
             << false << t12 + t15.chopped(1) << QStringList{"  12;10:15:27:64"};
         // Each is still a passage of its crew: kept in its place, marked as no time.
@@ -46,9 +69,18 @@ private slots:
                    + RigaCP520("   5", "23:59:59.99")
             << QStringList{"   1;24:00:00:00!", "   2;10:60:00:00!", "   3;10:00:60:00!",
                            "   4;--:--:--:--!", "   5;23:59:59:99"};
-        QTest::newRow("a line too short for its time is kept, marked")
+        QTest::newRow("a line too short for its time is kept, marked, as received")
             << false << QByteArray("T 0001   12 M1 10:15\r") + t15
-            << QStringList{"  12;10:15!", "  15;11:00:00:01"};
+            << QStringList{"  12;T 0001   12 M1 10:15!", "  15;11:00:00:01"};
+        QTest::newRow("printer headings are no passage")
+            << false << QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r") + t15
+            << QStringList{"  15;11:00:00:01"};
+        QTest::newRow("a whole line without a readable number is told")
+            << false << RigaCP520("  1Z", "10:15:27.64") + t15
+            << QStringList{"?;T 0001   1Z M1 10:15:27.64!", "  15;11:00:00:01"};
+        QTest::newRow("a line whose end was lost is told, the next one is whole")
+            << false << t12.chopped(1) + t15
+            << QStringList{"  12;T 0001   12 M1 10:15:27.64!", "  15;11:00:00:01"};
         QTest::newRow("cp540 record, hundredths from the five decimals")
             << true << RigaCP540("  12", "10:15:27.64123") + RigaCP540("  31", "10:05:03.27999")
             << QStringList{"  12;10:15:27:64", "  31;10:05:03:27"};
@@ -57,6 +89,13 @@ private slots:
         QTest::newRow("cp540 keeps only A lines")
             << true << RigaCP540("   8", "10:00:00.00000", 'B') + RigaCP540("   9", "10:00:00.00000")
             << QStringList{"   9;10:00:00:00"};
+        QByteArray somma = RigaCP540("   9", "10:00:00.00000");
+        somma[38] = somma[38] == '0' ? '1' : '0';
+        QTest::newRow("cp540 line whose sum does not match: no time")
+            << true << somma << QStringList{"   9;A01   9 0001 C1 10:00:00.00000 00000!"};
+        QTest::newRow("cp540 line without its sum is damaged")
+            << true << QByteArray("A01   9 0001 C1 10:00:00.00000 00000\r\n")
+            << QStringList{"   9;A01   9 0001 C1 10:00:00.00000 00000!"};
     }
     void estrai()
     {
@@ -65,6 +104,66 @@ private slots:
         QFETCH(QStringList, attesi);
         const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
         QCOMPARE(Testi(EstraiRecordCronometro(testo, modello)), attesi);
+    }
+
+    // What a serial line picks up, put into the second of three lines (or before it): no
+    // passage is lost or moved to another crew, no time is taken from a line that was touched,
+    // and a passage whose crew cannot be read is there to be told.
+    void rumore_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<QString>("attesi");
+        for (bool cp540 : {false, true}) {
+            const QList<QByteArray> righe = TreRighe(cp540);
+            const QByteArray &r2 = righe[1];
+            const int numero = cp540 ? 3 : 7; // start of the number field
+            const int orario = cp540 ? 16 : 15;
+            struct Caso {
+                const char *nome;
+                QByteArray seconda;
+                const char *attesi;
+            };
+            const auto dentro = [&](int dove, const QByteArray &b) {
+                return QByteArray(r2).insert(dove, b);
+            };
+            QList<Caso> casi{
+                {"NUL before the line", '\0' + r2, "1 2 3"},
+                {"0xFF before the line", '\xFF' + r2, "1 2 3"},
+                {"blank before the line", ' ' + r2, "1 2 3"},
+                {"LF after the line end of the line before", '\n' + r2, "1 2 3"},
+                {"NUL in the number field", dentro(numero + 2, QByteArray(1, '\0')), "1 2 3"},
+                {"0xFF in the time field", dentro(orario + 4, "\xFF"), "1 2 3"},
+                {"NUL and 0xFF after the line", r2 + QByteArray("\0\xFF", 2), "1 2 3"},
+                {"blank before the number", dentro(numero, " "), "1 ? 3"},
+                {"blank in the time field", dentro(orario + 4, " "), "1 2! 3"},
+                {"line cut in its time field", r2.left(orario + 5) + r2.right(1),
+                 "1 2! 3"},
+            };
+            if (cp540) {
+                QByteArray cifra = r2;
+                cifra[orario + 4] = '8'; // 10:02 becomes 10:08: only the sum tells
+                casi << Caso{"CR before the line", '\r' + r2, "1 2 3"}
+                     << Caso{"changed digit in the time", cifra, "1 2! 3"}
+                     << Caso{"CR in the time field", dentro(orario + 4, "\r"), "1 2! 3"};
+            }
+            for (const Caso &c : casi)
+                QTest::addRow("%s %s", cp540 ? "cp540" : "cp520", c.nome)
+                    << cp540 << righe[0] + c.seconda + righe[2] << QString::fromLatin1(c.attesi);
+        }
+    }
+    void rumore()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(QByteArray, testo);
+        QFETCH(QString, attesi);
+        const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
+        const QList<RecordCronometro> record = EstraiRecordCronometro(testo, modello);
+        QCOMPARE(Passaggi(record), attesi);
+        // A time taken is the one the crew's line carried.
+        const QStringList orari{"", "10:01:00:00", "10:02:00:00", "10:03:00:00"};
+        for (const RecordCronometro &r : record)
+            if (r.valido) QCOMPARE(r.orario, orari.value(NumeroEquipaggioRicevuto(r.numero)));
     }
 
     // Captured downloads, replayed through the parser against their expected records.

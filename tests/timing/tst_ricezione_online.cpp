@@ -242,6 +242,43 @@ private slots:
         FineConGuasto(env.messaggi);
     }
 
+    // Control bytes between lines (a printer that ends its lines with CR LF, line noise) are no
+    // datum: the run goes on and each time lands in its own test.
+    void controlliTraLeRighe_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<QByteArray>("rumore"); // after every line end
+        QTest::newRow("cp520 LF after every CR") << false << QByteArray("\n");
+        QTest::newRow("cp520 NUL") << false << QByteArray(1, '\0');
+        QTest::newRow("cp520 0xFF") << false << QByteArray("\xFF");
+        QTest::newRow("cp540 CR before every line") << true << QByteArray("\r");
+        QTest::newRow("cp540 NUL") << true << QByteArray(1, '\0');
+    }
+    void controlliTraLeRighe()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(QByteArray, rumore);
+        AmbienteTest env;
+        const Scena s = scena();
+        Banco b(s, cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520, true, false);
+        const char fine = cp540 ? '\n' : '\r';
+        const auto sporca = [&](QByteArray righe) {
+            return rumore + righe.replace(QByteArray(1, fine), fine + rumore);
+        };
+        QVERIFY(b.ricezione.avvia());
+        b.stampante.scrivi(sporca(cp540 ? PartenzaCP540() : PartenzaCP520()));
+        QTRY_COMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
+        b.invia(sporca(cp540 ? TempoCP540("  :01:05.00000") : TempoCP520("  :01:05.00")), 1);
+        b.invia(sporca(cp540 ? TempoCP540("  :01:40.00000") : TempoCP520("  :01:40.00")), 2);
+        QCOMPARE(tempo(s.equ, s.t1, "TArr"), QStringLiteral("00:01:05:00"));
+        QCOMPARE(tempo(s.equ, s.t2, "TPar"), QStringLiteral("00:01:05:00"));
+        QCOMPARE(tempo(s.equ, s.t2, "TArr"), QStringLiteral("00:01:40:00"));
+        QCOMPARE(tempo(s.equ, s.t3, "TPar"), QStringLiteral("00:01:40:00"));
+        QCOMPARE(b.ricezione.schermo().sfondo, SfondoOnline::Arancio);
+        QCOMPARE(b.chiusa.size(), 0);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
     // A CP540 in chunks; a crew without homologation is cut and scored with the other set and
     // capped with its own cap.
     void cp540NonASI()
