@@ -4,6 +4,7 @@
 #include "shell/manifestazione.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -24,6 +25,16 @@ public:
     {
         int corrente = 0;
         for (const RecordCronometro &r : record) {
+            if (!r.leggibile) {
+                // Somebody's passage, nobody knows whose. With numbers sent only at a crew's
+                // first switch it may have carried a new number: the lines without one that
+                // follow cannot be given to the last crew any more.
+                esito_.illeggibili << r.orario;
+                for (int n : r.numeriPossibili)
+                    if (n != 0) incerti_.insert(n);
+                corrente = 0;
+                continue;
+            }
             int num = NumeroEquipaggioRicevuto(r.numero);
             if (d_.numeroSoloPrimo) {
                 if (num != 0) corrente = num;
@@ -61,13 +72,23 @@ private:
     void tempo(int num, const RecordCronometro &r)
     {
         const QString &orario = r.orario;
-        if (!r.valido) esito_.nonValidi.push_back({num, orario});
+        // A crew that an unreadable line may have passed for has lost count of its switches:
+        // none of its later times can be placed on one.
+        const bool incerto = incerti_.contains(num);
+        if (!r.valido || incerto) esito_.nonValidi.push_back({num, orario});
         const EquipaggioScarico *e = perNumero_.value(num, nullptr);
         if (ricerca_ && num == 0) {
             esito_.scartati.push_back({0, orario});
             return;
         }
         if (!e && !ricerca_) return;
+        if (incerto) {
+            if (ricerca_) {
+                errore(num, e).pochiTempi = true;
+                esito_.scartati.push_back({num, orario});
+            }
+            return;
+        }
         int i = indiceConteggio(num);
         if (i < 0) {
             errore(num, nullptr).nonIscritto = true;
@@ -133,6 +154,7 @@ private:
     const DatiScarico &d_;
     bool ricerca_;
     QHash<int, const EquipaggioScarico *> perNumero_;
+    QSet<int> incerti_;
     EsitoScarico esito_;
 };
 
@@ -239,17 +261,32 @@ QString TestoRicezioneTerminata(int validi)
     return QStringLiteral("Ricezione Terminata\r\nRicevuti %1 Rilevamenti Validi").arg(validi);
 }
 
-QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
+QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi,
+                            const QStringList &illeggibili)
 {
-    constexpr size_t Elencati = 20;
-    QString testo = QStringLiteral("Sono Stati Ricevuti %1 Tempi Non Validi, Non Assegnati:")
-                        .arg(nonValidi.size());
-    for (size_t i = 0; i < nonValidi.size() && i < Elencati; ++i)
-        testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2")
-                     .arg(nonValidi[i].num)
-                     .arg(nonValidi[i].tempo);
-    if (nonValidi.size() > Elencati)
-        testo += QStringLiteral("\r\n... e Altri %1").arg(nonValidi.size() - Elencati);
+    constexpr qsizetype Elencati = 20;
+    const auto altri = [](qsizetype quanti) {
+        return quanti > Elencati ? QStringLiteral("\r\n... e Altri %1").arg(quanti - Elencati)
+                                 : QString();
+    };
+    QString testo;
+    if (!nonValidi.empty()) {
+        testo = QStringLiteral("Sono Stati Ricevuti %1 Tempi Non Validi, Non Assegnati:")
+                    .arg(nonValidi.size());
+        for (size_t i = 0; i < nonValidi.size() && i < size_t(Elencati); ++i)
+            testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2")
+                         .arg(nonValidi[i].num)
+                         .arg(nonValidi[i].tempo);
+        testo += altri(qsizetype(nonValidi.size()));
+    }
+    if (!illeggibili.isEmpty()) {
+        if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
+        testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:")
+                     .arg(illeggibili.size());
+        for (qsizetype i = 0; i < illeggibili.size() && i < Elencati; ++i)
+            testo += QStringLiteral("\r\nRiga : ") + illeggibili[i];
+        testo += altri(illeggibili.size());
+    }
     return testo;
 }
 

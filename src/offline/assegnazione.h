@@ -55,9 +55,12 @@ struct EsitoScarico {
     // Error search only.
     std::vector<ErroreScarico> errori;
     std::vector<TempoScartato> scartati;
-    // Records whose time is not a time of day, whatever crew they name: each took its crew's
-    // switch and staged nothing.
+    // Records from which no time may be taken (not a time of day, a damaged line, a CP540 sum
+    // that does not match), whatever crew they name: each took its crew's switch and staged
+    // nothing.
     std::vector<TempoScartato> nonValidi;
+    // Damaged lines whose crew cannot be read, as received: a passage of somebody is missing.
+    QStringList illeggibili;
 };
 
 struct DatiScarico {
@@ -90,5 +93,7 @@ QString TestoFineMedia(int validi);                       // the status panel, a
 QString TestoRicezioneTerminata(int validi, int previsti); // the box "Ricezione OK"
 QString TestoRicezioneTerminata(int validi);               // the same without the expected count
 QString TestoDomandaErrori(int equipaggi);
-// The box that lists the records without a time of day (the first twenty).
-QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi);
+// The box that lists the records without a time (the first twenty) and the lines that could not
+// be read (the first twenty); shown when either list has something.
+QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi,
+                            const QStringList &illeggibili = {});

@@ -260,7 +260,8 @@ void RicezioneOffline::cmdIniziaRicezione_Click()
     stato(QString(), Giallo, palette().color(QPalette::WindowText));
 
     ricezione_ = std::make_unique<RicezioneCronometro>(
-        modello_, LineaSuPorta(portaOffline_, VelocitaCronometro), tempi_);
+        modello_, LineaSuPorta(portaOffline_, VelocitaCronometro), cboPortaCOM_->currentText(),
+        tempi_);
     RicezioneCronometro *r = ricezione_.get();
     connect(r, &RicezioneCronometro::cursoreAttesa, this, &RicezioneOffline::cursore);
     connect(r, &RicezioneCronometro::attesaDati, this, [this] {
@@ -335,9 +336,10 @@ void RicezioneOffline::elabora(const QByteArray &testo)
     Messaggio(Icona::Informazione, QStringLiteral("Ricezione OK"),
               variante_.previsti ? TestoRicezioneTerminata(esito.validi, previsti)
                                  : TestoRicezioneTerminata(esito.validi));
-    if (!esito.nonValidi.empty())
+    // Told before anything can be saved: each of these is a passage without a time.
+    if (!esito.nonValidi.empty() || !esito.illeggibili.isEmpty())
         Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"),
-                  TestoTempiNonValidi(esito.nonValidi));
+                  TestoTempiNonValidi(esito.nonValidi, esito.illeggibili));
     try {
         aggiornaGriglia();
     } catch (const db::Errore &e) {

@@ -125,7 +125,7 @@ void frmRicezioneLista::cmdIniziaRicezione_Click()
     const int porta = cboPortaCOM_->currentIndex() + 1;
     // The engine of the previous reception has ended; none of its handlers is running now.
     ricezione_ = std::make_unique<RicezioneCronometro>(
-        modello, LineaSuPorta(porta, VelocitaCronometro), tempiProva);
+        modello, LineaSuPorta(porta, VelocitaCronometro), cboPortaCOM_->currentText(), tempiProva);
     RicezioneCronometro *r = ricezione_.get();
     connect(r, &RicezioneCronometro::cursoreAttesa, this, &frmRicezioneLista::cursore);
     connect(r, &RicezioneCronometro::attesaDati, this, [this] {

@@ -2,13 +2,24 @@
 
 #include "platform/messaggi.h"
 
-RicezioneCronometro::RicezioneCronometro(ModelloCronometro modello, ApriLinea apri,
+#include <QSerialPort>
+
+QString TestoErroreComunicazione(const QString &porta)
+{
+    return QStringLiteral("Errore di Comunicazione sulla Porta %1.\r\n"
+                          "La Ricezione è Stata Interrotta: Nessun Tempo è Stato Ricevuto.\r\n"
+                          "Controllare I Collegamenti e Quindi Riprovare.")
+        .arg(porta);
+}
+
+RicezioneCronometro::RicezioneCronometro(ModelloCronometro modello, ApriLinea apri, QString porta,
                                          TempiRicezione tempi, QObject *parent)
-    : QObject(parent), modello_(modello), apri_(std::move(apri)), tempi_(tempi)
+    : QObject(parent), modello_(modello), apri_(std::move(apri)), porta_(std::move(porta)),
+      tempi_(tempi)
 {
     silenzio_.setSingleShot(true);
     risposta_.setSingleShot(true);
-    connect(&silenzio_, &QTimer::timeout, this, &RicezioneCronometro::silenzioCP520);
+    connect(&silenzio_, &QTimer::timeout, this, &RicezioneCronometro::silenzio);
     connect(&risposta_, &QTimer::timeout, this, &RicezioneCronometro::nessunaRisposta);
 }
 
@@ -38,7 +49,8 @@ bool RicezioneCronometro::avvia()
     }
     ErroreLinea errore;
     if (!ScriviTutto(*linea_, ComandoIdentificazioneCP540(), errore)) {
-        MostraErroreLinea(errore);
+        // A line that failed has already said so.
+        if (inCorso()) MostraErroreLinea(errore);
         arresta();
         return false;
     }
@@ -70,6 +82,10 @@ bool RicezioneCronometro::apriLinea()
     linea->setParent(this);
     linea_ = linea.release();
     connect(linea_, &QIODevice::readyRead, this, &RicezioneCronometro::leggi);
+    if (auto *porta = qobject_cast<QSerialPort *>(linea_.data()))
+        connect(porta, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+            if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) lineaGuasta();
+        });
     return true;
 }
 
@@ -102,12 +118,30 @@ void RicezioneCronometro::ricevutoCP520(const QByteArray &dati)
     silenzio_.start(tempi_.silenzioCP520);
 }
 
-void RicezioneCronometro::silenzioCP520()
+void RicezioneCronometro::silenzio()
 {
+    // A CP540 ends its run with the end record: going quiet before it is a line that failed.
+    if (fase_ == Fase::ScaricoCP540) {
+        lineaGuasta();
+        return;
+    }
     if (fase_ != Fase::RicezioneCP520) return;
     emit elaborazione();
     chiudiLinea();
     termina();
+}
+
+void RicezioneCronometro::lineaGuasta()
+{
+    if (fase_ == Fase::Ferma || fase_ == Fase::Manche) return;
+    // What came so far may look like a whole download: it is never handed on.
+    silenzio_.stop();
+    risposta_.stop();
+    chiudiLinea();
+    emit cursoreAttesa(false);
+    Messaggio(Icona::Esclamazione, QStringLiteral("Errore di Comunicazione"),
+              TestoErroreComunicazione(porta_));
+    arresta();
 }
 
 void RicezioneCronometro::ricevutoIdentificazione(const QByteArray &dati)
@@ -139,10 +173,12 @@ void RicezioneCronometro::ricevutoScarico(const QByteArray &dati)
         return;
     }
     if (buffer_.startsWith(RigaAccettazioneCP540())) {
-        // Once the printer has accepted, a long download may take its time: no time limit.
+        // Once the printer has accepted, a long download may take its time as long as it keeps
+        // sending: the silence is counted again from every chunk.
         risposta_.stop();
         fase_ = Fase::ScaricoCP540;
         emit ricezioneInCorso();
+        silenzio_.start(tempi_.silenzioCP540);
     }
     if (buffer_.endsWith(RecordFineCP540(manche_))) {
         chiudiLinea();
@@ -175,7 +211,7 @@ void RicezioneCronometro::chiediManche()
         fase_ = Fase::RichiestaScarico;
         ErroreLinea errore;
         if (!ScriviTutto(*linea_, ComandoScaricoCP540(manche_), errore)) {
-            MostraErroreLinea(errore);
+            if (inCorso()) MostraErroreLinea(errore);
             arresta();
             return;
         }

@@ -6,7 +6,9 @@
 // The engine owns the bytes, the timings, the steps of the exchange and their messages; the
 // window that uses it shows the progress from the signals, keeps the hourglass from
 // cursoreAttesa and processes the finished text from completata. The lines are opened through
-// an ApriLinea at the steps where the printer's protocol needs them, never two at once.
+// an ApriLinea at the steps where the printer's protocol needs them, never two at once. A line
+// that fails (a device unplugged, an adapter gone) or a CP540 download that goes silent ends the
+// reception with "Errore di Comunicazione": a partial transfer is never handed on as whole.
 
 #include "timing/linea_seriale.h"
 #include "timing/record_cronometro.h"
@@ -22,7 +24,13 @@ struct TempiRicezione {
     std::chrono::milliseconds silenzioCP520{3000};
     // Time the CP540 has to answer its identification and the download command.
     std::chrono::milliseconds rispostaCP540{5000};
+    // Silence that ends an accepted CP540 download as failed, counted again from every chunk:
+    // a printer that answers within the answer time has not gone quiet for longer mid-run.
+    std::chrono::milliseconds silenzioCP540{5000};
 };
+
+// The box of a line that failed or went silent in the middle of a download: it names the port.
+QString TestoErroreComunicazione(const QString &porta);
 
 class RicezioneCronometro : public QObject {
     Q_OBJECT
@@ -34,11 +42,12 @@ public:
         Identificazione, // CP540: "#ID" sent
         Manche,          // CP540: asking the run number
         RichiestaScarico,// CP540: "#DL_" sent, waiting for acceptance or refusal
-        ScaricoCP540,    // CP540: accepted, receiving until the end record
+        ScaricoCP540,    // CP540: accepted, receiving until the end record or a silence
     };
 
-    RicezioneCronometro(ModelloCronometro modello, ApriLinea apri, TempiRicezione tempi = {},
-                        QObject *parent = nullptr);
+    // porta: the port as the user chose it ("COM 3"), for the messages.
+    RicezioneCronometro(ModelloCronometro modello, ApriLinea apri, QString porta,
+                        TempiRicezione tempi = {}, QObject *parent = nullptr);
     ~RicezioneCronometro() override;
 
     // Starts a reception, emptying the buffers. False when the line cannot be opened: the error
@@ -62,8 +71,8 @@ signals:
     // The finished download (a CP540 one already trimmed), ready for EstraiRecordCronometro.
     // The reception is over when this arrives.
     void completata(const QByteArray &testo);
-    // The reception has stopped without a result: by arresta(), a time-out, an error or an
-    // empty run number. The window restores its controls here.
+    // The reception has stopped without a result: by arresta(), a time-out, a line error, a
+    // silence in a CP540 download or an empty run number. The window restores its controls here.
     void fermata();
 
 private:
@@ -71,7 +80,8 @@ private:
     void chiudiLinea();
     void leggi();
     void ricevutoCP520(const QByteArray &dati);
-    void silenzioCP520();
+    void silenzio();
+    void lineaGuasta();
     void ricevutoIdentificazione(const QByteArray &dati);
     void ricevutoScarico(const QByteArray &dati);
     void chiediManche();
@@ -81,6 +91,7 @@ private:
 
     ModelloCronometro modello_;
     ApriLinea apri_;
+    QString porta_;
     TempiRicezione tempi_;
     Fase fase_ = Fase::Ferma;
     QPointer<QIODevice> linea_;

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr TempiRicezione Rapidi{400ms, 400ms};
+constexpr TempiRicezione Rapidi{400ms, 400ms, 400ms};
 
 // A current event with a skill test and a time control, and crews 1 (ASI) and 2.
 struct Scena {
@@ -304,6 +304,85 @@ private slots:
                      .toString(),
                  QStringLiteral("09:30:00:00"));
         QCOMPARE(Righe("ErroriSca"), 0);
+    }
+
+    // A noisy line, end to end: crews 1 and 2 through the three switches (start and arrival of
+    // the skill test, arrival of the time control), noise in crew 1's second line or before it,
+    // downloaded, then saved with "Salva". No time ever lands on a switch other than its own, and
+    // whatever could not be read was told before the save.
+    void lineaRumorosa_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<QByteArray>("rumore"); // inserted into the line
+        QTest::addColumn<int>("dove");          // at this position; -1 changes a time digit
+        QTest::addColumn<QStringList>("equipaggio1");
+        QTest::addColumn<QString>("detto"); // what the box of the faults says, "" none
+        const QStringList intero{"10:00:00:10|10:01:00:30", "|10:05:00:00"};
+        const QStringList senzaTempo{"10:00:00:10|", "|10:05:00:00"};
+        const QStringList illeggibile{"10:00:00:10|", "|"};
+        for (bool cp540 : {false, true}) {
+            const char *m = cp540 ? "cp540" : "cp520";
+            const int orario = cp540 ? 16 : 15;
+            const auto riga = [&](const char *nome, const QByteArray &rumore, int dove,
+                                  const QStringList &atteso, const char *detto) {
+                QTest::addRow("%s %s", m, nome)
+                    << cp540 << rumore << dove << atteso << QString::fromLatin1(detto);
+            };
+            riga("NUL before the line", QByteArray(1, '\0'), 0, intero, "");
+            riga("0xFF before the line", "\xFF", 0, intero, "");
+            riga("blank before the line", " ", 0, intero, "");
+            riga("LF before the line", "\n", 0, intero, "");
+            riga("NUL in the time", QByteArray(1, '\0'), orario + 4, intero, "");
+            riga("blank in the time", " ", orario + 4, senzaTempo, "Eq. N. : 1 --> T.: ");
+            riga("blank before the number", " ", cp540 ? 3 : 7, illeggibile,
+                 "1 Righe Non Leggibili");
+            if (cp540) {
+                riga("CR before the line", "\r", 0, intero, "");
+                riga("changed digit", {}, -1, senzaTempo, "Eq. N. : 1 --> T.: A01   1");
+            }
+        }
+    }
+    void lineaRumorosa()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(QByteArray, rumore);
+        QFETCH(int, dove);
+        QFETCH(QStringList, equipaggio1);
+        QFETCH(QString, detto);
+        AmbienteTest env;
+        const Scena s = scena();
+        PseudoTerminale pty;
+        SalvaImpostazione("porte", "COM1", pty.percorso());
+        SalvaImpostazione("chrono", "offline", cp540 ? "1" : "0");
+        const auto riga = [&](const char *num, const char *ora) {
+            return cp540 ? RigaCP540(num, QByteArray(ora) + "000") : RigaCP520(num, ora);
+        };
+        QList<QByteArray> righe{riga("   1", "10:00:00.12"), riga("   2", "11:00:00.56"),
+                                riga("   1", "10:01:00.34"), riga("   2", "11:01:00.00"),
+                                riga("   1", "10:05:00.00"), riga("   2", "11:05:00.00")};
+        if (dove < 0) righe[2][(cp540 ? 16 : 15) + 4] = '8'; // 10:01 becomes 10:08
+        else righe[2].insert(dove, rumore);
+        SimulatoreCP540 cp540Sim(pty, "04711");
+        cp540Sim.aggiungiManche(3, righe);
+        env.messaggi.digita("3");
+        frmRicezioneOFFLINE f;
+        f.impostaTempiRicezione(Rapidi);
+        spunta(&f, {0, 1, 2});
+        f.cmdIniziaRicezione_Click();
+        SimulatoreCP520 cp520(pty);
+        if (!cp540) cp520.stampa({righe.join()}, 0ms);
+        QTRY_VERIFY(!f.ricezioneInCorso());
+
+        QString fatti;
+        for (const Box &b : env.messaggi.boxes)
+            if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) fatti += b.testo;
+        if (detto.isEmpty()) QCOMPARE(fatti, QString());
+        else QVERIFY2(fatti.contains(detto), qPrintable(fatti));
+
+        f.cmdSalva_Click();
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
+        QCOMPARE(Rilevamenti(s.eq1), equipaggio1);
+        QCOMPARE(Rilevamenti(s.eq2), (QStringList{"11:00:00:50|11:01:00:00", "|11:05:00:00"}));
     }
 
     // The reduced window: six ports, no model, the save keeps the rows and marks nothing done.

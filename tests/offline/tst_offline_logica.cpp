@@ -250,6 +250,49 @@ private slots:
         }
     }
 
+    // A line whose crew cannot be read is told, with what came. The crews it may have been
+    // have lost count of their switches: their later times are listed, never placed; with
+    // numbers sent only at a crew's first switch, the numberless lines after it belong to nobody.
+    void righeIlleggibili_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QStringList>("attese"); // crew / switch of each staged time
+        QTest::addColumn<QString>("nonValidi");  // numbers listed without a time
+        QTest::newRow("numbers on every line") << false << QStringList{"12/1", "15/1", "15/2"} << "12";
+        QTest::newRow("numbers only with the first switch")
+            << true << QStringList{"12/1", "15/1", "15/2"} << "";
+    }
+    void righeIlleggibili()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QStringList, attese);
+        QFETCH(QString, nonValidi);
+        AmbienteTest env;
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}}, {{12, "X"}, {15, "X"}});
+        Scarico s(0, 1);
+        QByteArray danneggiata = RigaCP520("  12", "10:01:00.00");
+        danneggiata.insert(7, ' '); // the number field moved: read 0 from the start, 12 from the end
+        const QByteArray testo = RigaCP520("  12", "10:00:00.00") + danneggiata
+                                 + RigaCP520(soloPrimo ? "   0" : "  12", "10:02:00.00")
+                                 + RigaCP520("  15", "10:03:00.00")
+                                 + RigaCP520(soloPrimo ? "   0" : "  15", "10:04:00.00");
+        const EsitoScarico esito =
+            AssegnaTempi(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(soloPrimo));
+        QStringList date;
+        for (const TempoStaging &r : esito.righe)
+            date << QStringLiteral("%1/%2").arg(e.equipaggi.key(r.idEqu)).arg(r.tPar.isNull() ? 2 : 1);
+        QCOMPARE(date, attese);
+        QStringList elencati;
+        for (const TempoScartato &t : esito.nonValidi) elencati << QString::number(t.num);
+        QCOMPARE(elencati.join(u' '), nonValidi);
+        QCOMPARE(esito.illeggibili, QStringList{"T 0001    12 M1 10:01:00.00"});
+        const QString testoBox = TestoTempiNonValidi(esito.nonValidi, esito.illeggibili);
+        QVERIFY(testoBox.endsWith(QStringLiteral("1 Righe Non Leggibili, Passaggi Non Assegnati:"
+                                                 "\r\nRiga : T 0001    12 M1 10:01:00.00")));
+        QCOMPARE(testoBox.startsWith(QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi")),
+                 !soloPrimo);
+    }
+
     // Each test of a chained switch gets the time cut to its own kind's precision; only the
     // switch's own time shows and counts.
     void precisioneEConcatenate()

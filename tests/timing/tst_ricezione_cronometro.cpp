@@ -11,7 +11,8 @@ namespace {
 
 // Short enough to keep the suite quick, long enough that a loaded machine does not split a
 // printer's chunks into two downloads.
-constexpr TempiRicezione Rapidi{400ms, 400ms};
+constexpr TempiRicezione Rapidi{400ms, 400ms, 400ms};
+const QString Porta = QStringLiteral("COM 4");
 
 const QString TitoloManche = QStringLiteral("Inserimento Numero della Manche da Scaricare");
 const QString TestoNessunaRisposta = QStringLiteral(
@@ -22,14 +23,15 @@ QStringList Record(const QByteArray &testo, ModelloCronometro modello)
 {
     QStringList testi;
     for (const RecordCronometro &r : EstraiRecordCronometro(testo, modello))
-        testi << r.numero + u';' + r.orario + (r.valido ? QString() : QStringLiteral("!"));
+        testi << (r.leggibile ? r.numero : QStringLiteral("?")) + u';' + r.orario
+                     + (r.valido ? QString() : QStringLiteral("!"));
     return testi;
 }
 
 // A printer on a pseudo-terminal and the engine on the other side of it.
 struct Banco {
     explicit Banco(ModelloCronometro modello, TempiRicezione tempi = Rapidi)
-        : ricezione(modello, LineaSuDispositivo(pty.percorso(), VelocitaCronometro), tempi)
+        : ricezione(modello, LineaSuDispositivo(pty.percorso(), VelocitaCronometro), Porta, tempi)
     {
     }
     PseudoTerminale pty;
@@ -38,6 +40,16 @@ struct Banco {
     QSignalSpy fermata{&ricezione, &RicezioneCronometro::fermata};
     QByteArray testo() const { return completata.constFirst().constFirst().toByteArray(); }
 };
+
+// The reception ended on a failed line: one box, naming the port.
+void VerificaErroreComunicazione(const RegistroMessaggi &messaggi)
+{
+    QCOMPARE(messaggi.boxes.size(), 1);
+    QCOMPARE(messaggi.boxes[0].icona, Icona::Esclamazione);
+    QCOMPARE(messaggi.boxes[0].titolo, QStringLiteral("Errore di Comunicazione"));
+    QCOMPARE(messaggi.boxes[0].testo, TestoErroreComunicazione(Porta));
+    QVERIFY(messaggi.boxes[0].testo.contains(QStringLiteral("COM 4")));
+}
 
 const QList<QByteArray> Manche7{RigaCP540("  12", "10:15:27.64123"),
                                 RigaCP540("  15", "10:16:02.50000")};
@@ -145,8 +157,10 @@ private slots:
         QCOMPARE(pointer, (QList<bool>{true, false, false, true}));
     }
 
-    // Once the printer has accepted the run, a slow download is waited for without a limit.
-    void cp540ScaricoSenzaLimite()
+    // Once the printer has accepted the run, a download that keeps sending is waited for however
+    // long it lasts; one that goes silent before its end record has failed: the message names
+    // the port and nothing is handed on.
+    void cp540ScaricoInSilenzio()
     {
         AmbienteTest env(false);
         Banco banco(ModelloCronometro::CP540);
@@ -156,12 +170,60 @@ private slots:
         env.messaggi.digita("7");
         QVERIFY(banco.ricezione.avvia());
         QTRY_COMPARE(banco.ricezione.fase(), RicezioneCronometro::Fase::ScaricoCP540);
-        QTest::qWait(2 * int(Rapidi.rispostaCP540.count()));
-        QVERIFY(env.messaggi.boxes.isEmpty());
+        const auto pausa = Rapidi.silenzioCP540 / 2;
+        for (const QByteArray &riga : Manche7) {
+            QTest::qWait(int(pausa.count()));
+            banco.pty.scrivi(riga);
+        }
+        QTest::qWait(int(pausa.count()));
         QVERIFY(banco.ricezione.inCorso());
-        banco.ricezione.arresta();
-        QCOMPARE(banco.fermata.size(), 1);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        QTRY_COMPARE(banco.fermata.size(), 1);
+        VerificaErroreComunicazione(env.messaggi);
         QCOMPARE(banco.completata.size(), 0);
+    }
+
+    // The device unplugged in the middle of a transfer: the reception ends at once with the
+    // message, however long the silence limits are, and what came is never taken as a whole
+    // download.
+    void lineaStaccata_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("inDati"); // during the data, or before any
+        QTest::newRow("CP520 waiting for its print-out") << false << false;
+        QTest::newRow("CP520 during its print-out") << false << true;
+        QTest::newRow("CP540 waiting for its identification") << true << false;
+        QTest::newRow("CP540 during the run's data") << true << true;
+    }
+    void lineaStaccata()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, inDati);
+        AmbienteTest env(false);
+        Banco banco(cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520,
+                    TempiRicezione{60s, 60s, 60s});
+        SimulatoreCP540 simulatore(banco.pty, "04711");
+        simulatore.aggiungiManche(7, Manche7);
+        simulatore.senzaFine = true;
+        simulatore.muto = cp540 && !inDati;
+        env.messaggi.digita("7");
+        QVERIFY(banco.ricezione.avvia());
+        if (cp540 && inDati) {
+            QTRY_COMPARE(banco.ricezione.fase(), RicezioneCronometro::Fase::ScaricoCP540);
+        } else if (cp540) {
+            QTRY_COMPARE(simulatore.comandi.size(), 1);
+        } else if (inDati) {
+            QSignalSpy inCorso(&banco.ricezione, &RicezioneCronometro::ricezioneInCorso);
+            banco.pty.scrivi(RigaCP520("  12", "10:15:27.64"));
+            QTRY_COMPARE(inCorso.size(), 1);
+        }
+        banco.pty.stacca();
+        QTRY_COMPARE(banco.fermata.size(), 1);
+        VerificaErroreComunicazione(env.messaggi);
+        QVERIFY(!banco.ricezione.inCorso());
+        QTest::qWait(50);
+        QCOMPARE(banco.completata.size(), 0);
+        QCOMPARE(banco.fermata.size(), 1);
     }
 
     // A refused run is asked again, on a line opened afresh with an empty buffer.
@@ -295,7 +357,7 @@ private slots:
         AmbienteTest env(false);
         RicezioneCronometro ricezione(cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520,
                                       LineaSuDispositivo("/nonexistent/tty", VelocitaCronometro),
-                                      Rapidi);
+                                      Porta, Rapidi);
         QSignalSpy fermata(&ricezione, &RicezioneCronometro::fermata);
         QVERIFY(!ricezione.avvia());
         QCOMPARE(fermata.size(), 1);
