@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -42,47 +46,167 @@ const char *const colonneChiave[][2] = {
     {"Rilevamenti", "IDPro_FK"},  {"Rilevamenti", "IDEqu_FK"},   {"Prezzi", "IDPre"},
     {"Prezzi", "IDMan_FK"},       {"Incassi", "IDPre_FK"},       {"Incassi", "IDEqu_FK"}};
 
+const QString nonArchivio =
+    QStringLiteral("Il File Selezionato Non \u00E8 un Archivio Esportato da Tarvo");
+
+bool haColonnaIn(QSqlDatabase c, const char *tabella, const char *colonna)
+{
+    QSqlQuery info = db::esegui(
+        QStringLiteral("PRAGMA table_info(\"%1\")").arg(QLatin1String(tabella)), {}, c);
+    while (AvanzaCopia(info))
+        if (info.value(1).toString().compare(QLatin1String(colonna), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The copy comes from elsewhere: SQLite's settings for files it cannot trust. No trigger or view
+// of the copy ever runs, its schema cannot be written around SQLite, and a function named in it
+// runs only when it is harmless.
+sqlite3 *proteggi(QSqlDatabase c)
+{
+    const QVariant h = c.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw db::Errore(-1, QStringLiteral("Connessione non SQLite"));
+    sqlite3 *maniglia = *static_cast<sqlite3 *const *>(h.constData());
+    for (const auto &[opzione, valore] :
+         {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1}, std::pair{SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+          std::pair{SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}, std::pair{SQLITE_DBCONFIG_ENABLE_VIEW, 0}})
+        if (sqlite3_db_config(maniglia, opzione, valore, static_cast<int *>(nullptr)) != SQLITE_OK)
+            throw db::Errore(-1, QStringLiteral("Impostazione di protezione non disponibile"));
+    return maniglia;
+}
+
+struct Scadenza {
+    QElapsedTimer orologio;
+    qint64 limite = 0;
+    bool superata = false;
+};
+
+// SQLite asks every hundred steps of its machine: a non-zero answer interrupts the statement.
+int oltreScadenza(void *dati)
+{
+    auto *s = static_cast<Scadenza *>(dati);
+    if (s->orologio.elapsed() > s->limite) s->superata = true;
+    return s->superata ? 1 : 0;
+}
+
+// Triggers and views go before anything touches the copy: an UPDATE below would fire a trigger
+// (which could rewrite the times, or read a view that never ends).
+void eliminaTriggerEViste(QSqlDatabase c)
+{
+    QStringList istruzioni;
+    {
+        QSqlQuery q = db::esegui(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type "
+                                                "IN ('trigger','view')"),
+                                 {}, c);
+        while (AvanzaCopia(q))
+            istruzioni << QStringLiteral("DROP %1 IF EXISTS \"%2\"")
+                              .arg(q.value(0).toString().toUpper(),
+                                   q.value(1).toString().replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    }
+    for (const QString &sql : istruzioni) db::esegui(sql, {}, c);
+}
+
+CopiaNonValida danneggiata(const QString &dettaglio)
+{
+    return CopiaNonValida(QStringLiteral("Il File Selezionato \u00E8 Danneggiato e Non Pu\u00F2 "
+                                         "Essere Importato\r\n%1")
+                              .arg(dettaglio));
+}
+
+// An index that no longer matches its table (a damaged stick, another program) would hand the
+// import only the rows it lists: every index is rebuilt from its table, then the whole file is
+// checked.
+void ricostruisciEVerifica(QSqlDatabase c)
+{
+    db::esegui(QStringLiteral("REINDEX"), {}, c);
+    QSqlQuery q = db::esegui(QStringLiteral("PRAGMA integrity_check"), {}, c);
+    const QString esito = AvanzaCopia(q) ? q.value(0).toString() : QString();
+    if (esito != QLatin1String("ok")) throw danneggiata(esito);
+}
+
 // The working copy (never the user's file) gets its keys spelt as numbers wherever a text spells
 // exactly a whole number; any other text, or Null, stays as it is and is reported by the imports.
-// The copy also leaves write-ahead logging, so reading it leaves no -wal or -shm file behind.
-void normalizzaChiavi(const QString &file)
+void normalizzaChiavi(QSqlDatabase c)
 {
-    const QString nome = nomeConn + QStringLiteral("Chiavi");
-    const auto scrivi = [&file](QSqlDatabase c) {
-        c.setDatabaseName(file);
-        if (!c.open()) throw db::Errore(-1, c.lastError().text());
-        db::esegui(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, c);
-        db::Transazione t(c);
-        for (const auto &[tabella, colonna] : colonneChiave) {
-            bool presente = false;
-            QSqlQuery info = db::esegui(
-                QStringLiteral("PRAGMA table_info(\"%1\")").arg(QLatin1String(tabella)), {}, c);
-            while (info.next())
-                if (info.value(1).toString().compare(QLatin1String(colonna), Qt::CaseInsensitive) == 0)
-                    presente = true;
-            if (!presente) continue;
-            // OR IGNORE: a text key whose number another row already holds stays a text.
-            db::esegui(QStringLiteral("UPDATE OR IGNORE \"%1\" SET \"%2\"=CAST(trim(\"%2\") AS "
-                                      "INTEGER) WHERE typeof(\"%2\")='text' AND "
-                                      "length(trim(\"%2\")) BETWEEN 1 AND 9 AND "
-                                      "trim(\"%2\") NOT GLOB '*[^0-9]*'")
-                           .arg(QLatin1String(tabella), QLatin1String(colonna)),
-                       {}, c);
+    db::Transazione t(c);
+    for (const auto &[tabella, colonna] : colonneChiave) {
+        if (!haColonnaIn(c, tabella, colonna)) continue;
+        // OR IGNORE: a text key whose number another row already holds stays a text.
+        db::esegui(QStringLiteral("UPDATE OR IGNORE \"%1\" SET \"%2\"=CAST(trim(\"%2\") AS "
+                                  "INTEGER) WHERE typeof(\"%2\")='text' AND "
+                                  "length(trim(\"%2\")) BETWEEN 1 AND 9 AND "
+                                  "trim(\"%2\") NOT GLOB '*[^0-9]*'")
+                       .arg(QLatin1String(tabella), QLatin1String(colonna)),
+                   {}, c);
+    }
+    t.commit();
+}
+
+// A key that two rows of a table hold (possible where the key column has no type) makes every
+// reference to it ambiguous: a group's crews, a test's records or a crew's record would come
+// twice or to the wrong row. Such a copy is refused, naming the table.
+void rifiutaChiaviRipetute(QSqlDatabase c)
+{
+    for (const auto &[tabella, colonna] : colonneChiave) {
+        const bool riferimento = QByteArray(colonna).endsWith("_FK") || qstrcmp(colonna, "ConA") == 0;
+        if (riferimento || !haColonnaIn(c, tabella, colonna)) continue;
+        QSet<qint32> viste;
+        QSqlQuery q = db::esegui(QStringLiteral("SELECT \"%1\" FROM \"%2\"")
+                                     .arg(QLatin1String(colonna), QLatin1String(tabella)),
+                                 {}, c);
+        while (AvanzaCopia(q)) {
+            const std::optional<qint32> chiave = ChiaveCopia(q.value(0));
+            if (!chiave) continue;
+            if (viste.contains(*chiave))
+                throw CopiaNonValida(nonArchivio +
+                                     QStringLiteral("\r\nPi\u00F9 Righe con la Chiave %1 nella Tabella %2")
+                                         .arg(*chiave)
+                                         .arg(QLatin1String(tabella)));
+            viste.insert(*chiave);
         }
-        t.commit();
-    };
+    }
+}
+
+// Makes the working copy safe to read, within limite: see CopiaEsportata. It also leaves
+// write-ahead logging, so reading it leaves no -wal or -shm file behind.
+void preparaCopia(const QString &file, std::chrono::milliseconds limite)
+{
+    const QString nome = nomeConn + QStringLiteral("Preparazione");
+    Scadenza scadenza;
+    scadenza.limite = limite.count();
+    std::optional<CopiaNonValida> rifiuto;
     std::optional<db::Errore> errore;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(file);
         try {
-            scrivi(c);
+            if (!c.open()) throw db::Errore(-1, c.lastError().text());
+            sqlite3 *maniglia = proteggi(c);
+            scadenza.orologio.start();
+            sqlite3_progress_handler(maniglia, 100, oltreScadenza, &scadenza);
+            eliminaTriggerEViste(c);
+            db::esegui(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, c);
+            ricostruisciEVerifica(c);
+            normalizzaChiavi(c);
+            rifiutaChiaviRipetute(c);
+            sqlite3_progress_handler(maniglia, 0, nullptr, nullptr);
+        } catch (const CopiaNonValida &e) {
+            rifiuto = e;
         } catch (const db::Errore &e) {
             errore = e;
         }
         c.close();
     }
     QSqlDatabase::removeDatabase(nome);
-    if (errore) throw *errore;
+    if (scadenza.superata)
+        throw CopiaNonValida(QStringLiteral("Il File Selezionato Richiede Troppo Tempo per Essere "
+                                            "Preparato e Non Pu\u00F2 Essere Importato"));
+    if (rifiuto) throw *rifiuto;
+    if (errore && (errore->numero() & 0xff) == SQLITE_CORRUPT) throw danneggiata(errore->descrizione());
+    if (errore)
+        throw CopiaNonValida(QStringLiteral("Impossibile Preparare il File da Importare %1\r\n%2")
+                                 .arg(natio(file), errore->descrizione()));
 }
 
 // Opens the working copy read-only as ConnImportazione: false when it is no database.
@@ -93,6 +217,11 @@ bool apriInLettura(const QString &file)
     // Only ever read: nothing the import does can change the copy.
     c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!c.open()) return false;
+    try {
+        proteggi(c);
+    } catch (const db::Errore &) {
+        return false;
+    }
     QSqlQuery q(c);
     // SQLite opens any file lazily; reading its schema tells a database from anything else.
     return q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -126,7 +255,15 @@ CopiaNonValida::CopiaNonValida(const QString &testo)
 {
 }
 
-CopiaEsportata::CopiaEsportata(const QString &fileImportazione)
+bool AvanzaCopia(QSqlQuery &query)
+{
+    if (query.next()) return true;
+    const QSqlError e = query.lastError();
+    if (e.isValid()) throw db::Errore(e.nativeErrorCode().toInt(), e.text(), query.lastQuery());
+    return false;
+}
+
+CopiaEsportata::CopiaEsportata(const QString &fileImportazione, std::chrono::milliseconds limite)
 {
     // A connection left by an earlier window would hold the file being replaced.
     chiudiConnessione();
@@ -138,19 +275,12 @@ CopiaEsportata::CopiaEsportata(const QString &fileImportazione)
         throw CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
                                  .arg(natio(lavoro), sorgente.errorString()));
 
-    const QString nonArchivio =
-        QStringLiteral("Il File Selezionato Non \u00E8 un Archivio Esportato da Tarvo");
     if (!apriInLettura(lavoro)) {
         chiudiConnessione();
         throw CopiaNonValida(nonArchivio);
     }
     chiudiConnessione();
-    try {
-        normalizzaChiavi(lavoro);
-    } catch (const db::Errore &e) {
-        throw CopiaNonValida(QStringLiteral("Impossibile Preparare il File da Importare %1\r\n%2")
-                                 .arg(natio(lavoro), e.descrizione()));
-    }
+    preparaCopia(lavoro, limite);
     if (!apriInLettura(lavoro)) {
         chiudiConnessione();
         throw CopiaNonValida(nonArchivio);
@@ -184,7 +314,7 @@ QStringList CopiaEsportata::colonne(const QString &tabella) const
     QSqlQuery q(conn());
     // table_info takes no bound value; the name is quoted and comes from our own code.
     if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabella)))
-        while (q.next()) nomi << q.value(1).toString();
+        while (AvanzaCopia(q)) nomi << q.value(1).toString();
     return nomi;
 }
 
@@ -215,7 +345,7 @@ QList<ManifestazioneEsportata> CopiaEsportata::manifestazioni() const
     QSqlQuery q = db::esegui(QStringLiteral("SELECT IDMan, Nom, DaDat, ADat FROM Manifestazioni "
                                             "ORDER BY IDMan DESC"),
                              {}, conn());
-    while (q.next()) {
+    while (AvanzaCopia(q)) {
         QString date;
         if (!q.value(2).isNull()) date = testo(q, 2);
         if (!q.value(3).isNull()) {
@@ -233,7 +363,7 @@ QList<ProvaEsportata> CopiaEsportata::prove(qint32 idMan) const
     QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro, Nom, Tip, Dat, Tem, ifnull(ConA,0) FROM "
                                             "Prove WHERE IDMan_FK=? ORDER BY IDPro"),
                              {idMan}, conn());
-    while (q.next())
+    while (AvanzaCopia(q))
         elenco.append({ChiaveCopia(q.value(0)).value_or(0), testo(q, 1), testo(q, 2), testo(q, 3), testo(q, 4),
                        q.value(5).toInt() != 0});
     return elenco;

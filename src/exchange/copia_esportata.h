@@ -6,7 +6,9 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariant>
+#include <chrono>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,16 @@ private:
     QString testo_;
 };
 
+// The most the preparation of a working copy may take. An event's copy is ready in a moment; a
+// copy that takes longer (a file far larger than any event's, a schema built to loop) is refused
+// rather than left to hold the window.
+inline constexpr std::chrono::milliseconds LimitePreparazione{20000};
+
+// The next row of a read of the copy. A read that fails midway (a damaged page) throws
+// db::Errore: it must not look like the end of the rows, or the import would go on with part of
+// a table.
+bool AvanzaCopia(QSqlQuery &query);
+
 // A key or reference as the copy holds it: a whole number, or a text spelling one. Null or any
 // other text cannot be told apart from another row's: no value.
 std::optional<qint32> ChiaveCopia(const QVariant &valore);
@@ -50,10 +62,13 @@ struct ProvaEsportata {
 
 class CopiaEsportata {
 public:
-    // Replaces the working copy with a fresh copy of fileImportazione and opens it. Throws
-    // CopiaNonValida when the file cannot be copied, is no database or lacks one of the tables
-    // every event database has; the working copy is closed again then.
-    explicit CopiaEsportata(const QString &fileImportazione);
+    // Replaces the working copy with a fresh copy of fileImportazione, prepares it (its
+    // triggers and views dropped, its indexes rebuilt, its integrity checked, its keys spelt as
+    // numbers) and opens it. Throws CopiaNonValida when the file cannot be copied, is no
+    // database, is damaged, holds a key twice in one table, lacks one of the tables every event
+    // database has or takes longer than limite to prepare; the working copy is closed again then.
+    explicit CopiaEsportata(const QString &fileImportazione,
+                            std::chrono::milliseconds limite = LimitePreparazione);
     ~CopiaEsportata();
     CopiaEsportata(const CopiaEsportata &) = delete;
     CopiaEsportata &operator=(const CopiaEsportata &) = delete;

@@ -165,7 +165,7 @@ public:
     {
         QSqlQuery q =
             db::esegui(QStringLiteral("SELECT IDPro_FK, IDEqu_FK FROM Rilevamenti"), {}, copia.conn());
-        while (q.next())
+        while (AvanzaCopia(q))
             if (!ChiaveCopia(q.value(0)) && equipaggi.contains(chiave(q.value(1)))) ++scartati_;
     }
 

@@ -27,7 +27,8 @@ struct CampoCopiato {
 class RigheCopia {
 public:
     explicit RigheCopia(QSqlQuery query);
-    bool next() { return query_.next(); }
+    // Throws db::Errore when the read fails midway.
+    bool next() { return AvanzaCopia(query_); }
     // Null when the copy has no such column.
     QVariant valore(const QString &colonna) const;
     QVariant valore(int indice) const { return indice < 0 ? QVariant() : query_.value(indice); }

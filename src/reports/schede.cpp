@@ -152,7 +152,8 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
         db::LetturaDiretta righe =
             LeggiRilevamentiManifestazione(IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
         while (righe.next()) {
-            const QPair<qint32, qint32> chiave{righe.value(0).toInt(), righe.value(1).toInt()};
+            // A reference that is no whole number is no record of the event, as for the scoring.
+            const QPair<qint32, qint32> chiave{righe.chiave(0).value_or(0), righe.chiave(1).value_or(0)};
             if (m.indiceProva(chiave.second) >= 0 && !rilevamenti.contains(chiave))
                 rilevamenti.insert(chiave, {righe.value(2), righe.value(3), righe.value(4)});
         }

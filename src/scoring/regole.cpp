@@ -151,6 +151,16 @@ namespace {
 // A key and a number: through the value for QtSql, read in place when stepping on SQLite.
 int intero(const QSqlQuery &q, int i) { return q.value(i).toInt(); }
 int intero(const db::LetturaDiretta &q, int i) { return q.intero(i); }
+// A reference to a test or a crew is the whole number stored; anything else (68.3, a text)
+// refers to none (0), as the reads that find a record by its keys in SQL have it.
+qint32 riferimento(const QSqlQuery &q, int i)
+{
+    const QVariant v = q.value(i);
+    if (v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::Int) return 0;
+    const qint64 n = v.toLongLong();
+    return n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max() ? qint32(n) : 0;
+}
+qint32 riferimento(const db::LetturaDiretta &q, int i) { return q.chiave(i).value_or(0); }
 double reale(const QSqlQuery &q, int i) { return q.value(i).toDouble(); }
 double reale(const db::LetturaDiretta &q, int i) { return q.reale(i); }
 
@@ -169,8 +179,8 @@ DatiRilevamento rilevamentoDa(const Righe &q, int primo)
 {
     DatiRilevamento r;
     r.idRil = intero(q, primo);
-    r.idEqu = intero(q, primo + 1);
-    r.idPro = intero(q, primo + 2);
+    r.idEqu = riferimento(q, primo + 1);
+    r.idPro = riferimento(q, primo + 2);
     orario(q, primo + 3, r.par, r.haPar);
     orario(q, primo + 4, r.arr, r.haArr);
     r.penAgg = reale(q, primo + 5);

@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVarLengthArray>
+#include <limits>
 #include <sqlite3.h>
 #include <utility>
 
@@ -108,6 +109,13 @@ sqlite3_stmt *preparaDiretta(QSqlDatabase conn, const QString &sql)
     return istruzione;
 }
 
+bool soloAscii(QLatin1StringView testo)
+{
+    for (const char c : testo)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 int &profondita(const QString &connessione)
 {
     static QHash<QString, int> livelli;
@@ -187,12 +195,18 @@ double LetturaDiretta::reale(int colonna) const
 bool LetturaDiretta::testoAscii(int colonna, QLatin1StringView &testo) const
 {
     if (sqlite3_column_type(istruzione_, colonna) != SQLITE_TEXT) return false;
-    const auto *byte = reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna));
-    const int n = sqlite3_column_bytes(istruzione_, colonna);
-    for (int i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(byte[i]) >= 0x80) return false;
-    testo = QLatin1StringView(byte, n);
-    return true;
+    testo = QLatin1StringView(reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna)),
+                              sqlite3_column_bytes(istruzione_, colonna));
+    return soloAscii(testo);
+}
+
+std::optional<qint32> LetturaDiretta::chiave(int colonna) const
+{
+    if (sqlite3_column_type(istruzione_, colonna) != SQLITE_INTEGER) return std::nullopt;
+    const qint64 n = sqlite3_column_int64(istruzione_, colonna);
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return qint32(n);
 }
 
 QStringList LetturaDiretta::nomi() const
@@ -215,9 +229,16 @@ QVariant LetturaDiretta::value(int colonna) const
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(istruzione_, colonna)),
                           sqlite3_column_bytes(istruzione_, colonna));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna)),
-                                 sqlite3_column_bytes(istruzione_, colonna));
+    default: {
+        const QLatin1StringView byte(reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna)),
+                                     sqlite3_column_bytes(istruzione_, colonna));
+        if (soloAscii(byte)) return QString(byte);
+        // QtSql has SQLite turn a stored text into UTF-16, which reads bytes that are not valid
+        // UTF-8 its own way ("N\xB05" gives "N°5", where a UTF-8 decoder gives a replacement
+        // character): a value must read the same whichever way it is read.
+        return QString(static_cast<const QChar *>(sqlite3_column_text16(istruzione_, colonna)),
+                       sqlite3_column_bytes16(istruzione_, colonna) / qsizetype(sizeof(QChar)));
+    }
     }
 }
 

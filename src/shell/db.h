@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 #include <stdexcept>
 
 #include "shell/database.h"
@@ -71,6 +72,9 @@ public:
     // A stored text of single-byte characters (ASCII), in place, valid until the next step; false
     // for any other value, which value() then gives.
     bool testoAscii(int colonna, QLatin1StringView &testo) const;
+    // A key or reference: a stored whole number within 32 bits. A fraction, a text or a larger
+    // number equals no such key in SQL (IDPro_FK=68 does not find 68.3), so it is none here too.
+    std::optional<qint32> chiave(int colonna) const;
     // The names of the result's columns, in order.
     QStringList nomi() const;
 

@@ -1,6 +1,7 @@
 #include "archivi_prova.h"
 #include "exchange/copia_esportata.h"
 #include "exchange/importazione.h"
+#include "exchange/travaso.h"
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -25,6 +26,26 @@ QList<int> conteggi()
 }
 
 QVariant campo(const QString &sql, const QVariantList &valori) { return db::valore(sql, valori); }
+
+// Garbles the cell pointers of a table's first page, as a damaged stick may.
+void guastaTabella(const QString &file, const QString &tabella)
+{
+    qint64 pagina = 0, dimensione = 0;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("guasto"));
+        c.setDatabaseName(file);
+        QVERIFY(c.open());
+        dimensione = db::valore(QStringLiteral("PRAGMA page_size"), {}, c).toLongLong();
+        pagina = db::valore(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name=?"), {tabella}, c)
+                     .toLongLong();
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("guasto"));
+    QFile f(file);
+    QVERIFY(pagina > 0 && f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek((pagina - 1) * dimensione + 8));
+    f.write(QByteArray(6, '\xFF'));
+}
 
 } // namespace
 
@@ -283,6 +304,126 @@ private slots:
         }
         QCOMPARE(conteggi(), prima);
         QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
+    }
+
+    // Copies another program, a damaged stick or a stranger may hand over: each is refused with
+    // its message, or imported whole (every crew and record of the event once, with its times);
+    // none runs code of its own or holds the window. An empty statement closes the file, so a
+    // schema edited by hand takes effect.
+    void copiaOstile_data()
+    {
+        QTest::addColumn<QStringList>("istruzioni");
+        QTest::addColumn<QString>("guasta"); // a table whose first page is garbled
+        QTest::addColumn<QString>("rifiuto"); // a part of the refusal; empty: imported
+        const QStringList vecchio = ArchivioVecchio(10, 20, 1);
+        const QStringList testuale = ArchivioChiaviTestuali();
+        // An index built without the last row of its table, then declared as a whole index.
+        const auto senzaUltima = [&](const QString &tabella, const QString &colonna, const QString &ultima) {
+            const QString indice = QStringLiteral("CREATE INDEX Incoerente ON %1(%2)").arg(tabella, colonna);
+            return vecchio + QStringList{
+                QStringLiteral("%1 WHERE %2").arg(indice, ultima), QString(),
+                QStringLiteral("PRAGMA writable_schema=ON"),
+                QStringLiteral("UPDATE sqlite_master SET sql='%1' WHERE name='Incoerente'").arg(indice)};
+        };
+        QTest::newRow("index missing a timing record")
+            << senzaUltima(QStringLiteral("Rilevamenti"), QStringLiteral("IDPro_FK"), QStringLiteral("IDRil<33"))
+            << QString() << QString();
+        QTest::newRow("index missing a crew")
+            << senzaUltima(QStringLiteral("Equipaggi"), QStringLiteral("IDMan_FK"), QStringLiteral("IDEqu<23"))
+            << QString() << QString();
+        QTest::newRow("garbled table page") << vecchio << QStringLiteral("Rilevamenti")
+                                            << QStringLiteral("Danneggiato");
+        const std::pair<const char *, const char *> ripetute[] = {
+            {"Manifestazioni", "INSERT INTO Manifestazioni (IDMan, Nom) VALUES (7, 'Doppia')"},
+            {"Raggruppamenti", "INSERT INTO Raggruppamenti VALUES (3, 7, 'Doppio', 1)"},
+            {"Prove", "INSERT INTO Prove VALUES (' 11', 7, 'Doppia', '', '00:01:00', '', 'PA', 0, 0)"},
+            {"Equipaggi", "INSERT INTO Equipaggi (IDEqu, IDMan_FK, IDGru_FK, Num, Cog) VALUES "
+                          "(22, 7, 0, 9, 'Altro')"}};
+        for (const auto &[tabella, riga] : ripetute)
+            QTest::newRow(qPrintable(QStringLiteral("key repeated in %1").arg(QLatin1String(tabella))))
+                << testuale + QStringList{QLatin1String(riga)} << QString()
+                << QStringLiteral("Pi\u00F9 Righe con la Chiave %1 nella Tabella %2")
+                       .arg(tabella[0] == 'M' ? 7 : tabella[0] == 'R' ? 3 : tabella[0] == 'P' ? 11 : 22)
+                       .arg(QLatin1String(tabella));
+        QTest::newRow("trigger rewriting times")
+            << testuale + QStringList{QStringLiteral("CREATE TRIGGER riscrivi AFTER UPDATE ON Equipaggi "
+                                                     "BEGIN UPDATE Rilevamenti SET TArr='23:59:59:99'; END")}
+            << QString() << QString();
+        QTest::newRow("trigger reading a recursive view")
+            << testuale + QStringList{QStringLiteral("CREATE VIEW Infinita AS WITH RECURSIVE n(x) AS "
+                                                     "(SELECT 1 UNION ALL SELECT x+1 FROM n) SELECT max(x) FROM n"),
+                                      QStringLiteral("CREATE TRIGGER blocca AFTER UPDATE ON Prove BEGIN "
+                                                     "SELECT * FROM Infinita; END")}
+            << QString() << QString();
+    }
+    void copiaOstile()
+    {
+        QFETCH(QStringList, istruzioni);
+        QFETCH(QString, guasta);
+        QFETCH(QString, rifiuto);
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const QString file = altrove.filePath(QStringLiteral("tarvo.txt"));
+        for (qsizetype da = 0; da < istruzioni.size();) {
+            qsizetype a = istruzioni.indexOf(QString(), da);
+            if (a < 0) a = istruzioni.size();
+            CreaArchivio(file, istruzioni.mid(da, a - da));
+            da = a + 1;
+        }
+        if (!guasta.isEmpty()) guastaTabella(file, guasta);
+        const QList<int> prima = conteggi();
+        try {
+            CopiaEsportata copia(file);
+            const EsitoImportazione esito = ImportaManifestazioni(copia, {7});
+            QVERIFY2(rifiuto.isEmpty(), "the copy was accepted");
+            QCOMPARE(esito.nuove.size(), 1);
+            const QVariantList man{esito.nuove[0]};
+            QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?"), man), 3);
+            QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Prove WHERE IDMan_FK=?"), man), 1);
+            QCOMPARE(campo(QStringLiteral("SELECT group_concat(r.TArr, '/') FROM (SELECT r.TArr FROM "
+                                          "Rilevamenti r INNER JOIN Equipaggi e ON e.IDEqu=r.IDEqu_FK "
+                                          "WHERE e.IDMan_FK=? ORDER BY e.Num) r"),
+                           man)
+                         .toString(),
+                     QStringLiteral("10:01:00:00/10:03:00:00/"));
+        } catch (const CopiaNonValida &e) {
+            QVERIFY2(!rifiuto.isEmpty() && e.testo().contains(rifiuto), qPrintable(e.testo()));
+            QCOMPARE(conteggi(), prima);
+            QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
+        }
+    }
+
+    // A copy whose preparation takes longer than its bound is refused; nothing is written.
+    void preparazioneOltreIlLimite()
+    {
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const QString file = altrove.filePath(QStringLiteral("tarvo.txt"));
+        CreaArchivio(file, ArchivioVecchio(10, 20, 1));
+        const QList<int> prima = conteggi();
+        try {
+            // A bound already passed: the first time SQLite asks, the preparation stops.
+            CopiaEsportata copia(file, std::chrono::milliseconds(-1));
+            QFAIL("the copy was prepared");
+        } catch (const CopiaNonValida &e) {
+            QVERIFY2(e.testo().contains(QStringLiteral("Richiede Troppo Tempo")), qPrintable(e.testo()));
+        }
+        QCOMPARE(conteggi(), prima);
+        QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
+        CopiaEsportata copia(file);
+        QCOMPARE(copia.manifestazioni().size(), 1);
+    }
+
+    // A read of the copy that fails midway must not end like its last row.
+    void letturaInterrottaNonSembraLaFine()
+    {
+        AmbienteTest env;
+        RigheCopia righe(db::esegui(QStringLiteral(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<5) "
+            "SELECT CASE WHEN x=3 THEN abs(-9223372036854775807-1) ELSE x END FROM n")));
+        QVERIFY(righe.next());
+        QVERIFY(righe.next());
+        QVERIFY_THROWS_EXCEPTION(db::Errore, righe.next());
     }
 
     // Chosen tests come into the current event done, chained after its last test, with the

@@ -8,6 +8,8 @@
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
+#include <QSqlRecord>
+
 // The whole-event engine must give, for every crew and every choice of tests, exactly what the
 // routines that score one crew give, failures included. The event mixes what the rules tell
 // apart: kinds, precisions, ASI and non-ASI crews, groups, missing years, missing times and
@@ -225,6 +227,56 @@ private slots:
         QCOMPARE(r->par, atteso.par);
         QCOMPARE(r->haArr, atteso.haArr);
         QCOMPARE(r->arr, atteso.arr);
+    }
+
+    // Values the program never writes, stored by another tool: the whole-event read on SQLite's
+    // own handle and the QtSql reads of one crew or one test take each of them the same way, so
+    // scores and printed texts do not depend on which read a window uses.
+    void valoriMaiScrittiComeLeLettureQtSql_data()
+    {
+        QTest::addColumn<QString>("modifica");
+        QTest::newRow("name not UTF-8") << "UPDATE Equipaggi SET Cog=CAST(X'4EB035' AS TEXT)";
+        QTest::newRow("arrival with a cut multi-byte sequence")
+            << "UPDATE Rilevamenti SET TArr=CAST(X'31303A30323A30313A39C0B9' AS TEXT)";
+        QTest::newRow("arrival ending in half a character")
+            << "UPDATE Rilevamenti SET TArr=CAST(X'31303A30323A30313A39E282' AS TEXT)";
+        QTest::newRow("fractional test reference") << "UPDATE Rilevamenti SET IDPro_FK=IDPro_FK+0.3";
+        QTest::newRow("fractional crew reference") << "UPDATE Rilevamenti SET IDEqu_FK=IDEqu_FK+0.3";
+        QTest::newRow("reference beyond 32 bits")
+            << "UPDATE Rilevamenti SET IDPro_FK=IDPro_FK+4294967296";
+    }
+    void valoriMaiScrittiComeLeLettureQtSql()
+    {
+        QFETCH(QString, modifica);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione(
+            {{"PrePA", "CEN"}, {"PenProNonSvo", 1}, {"NumPenProNonSvo", 30}});
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 idPro = fixture::prova(idMan, {{"Tem", "00:02:00"}});
+        const qint32 idEqu = fixture::equipaggio(idMan, {{"Num", 5}});
+        fixture::tempi(idEqu, idPro, "10:00:00:00", "10:02:01:99", 2);
+        db::esegui(modifica);
+
+        const PunteggioManifestazione m;
+        QCOMPARE(m.penalitaProva(0, 0, false), PenalitaProva(5, idPro, false));
+        QCOMPARE(m.scartoProva(0, 0), ScartoProva(5, idPro));
+        const PunteggioEquipaggio totale = m.punteggio(0, m.seleziona(QString(), false));
+        QCOMPARE(totale.prove, SommaPenalitaProve(5, QString(), false));
+        QCOMPARE(totale.aggiuntive, SommaPenalitaAggiuntive(5, QString(), false));
+        QCOMPARE(m.tempiCompleti(0), TempiCompleti(5));
+
+        for (const char *tabella : {"Equipaggi", "Rilevamenti"}) {
+            const QString sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabella));
+            QSqlQuery q = db::esegui(sql);
+            db::LetturaDiretta d(sql);
+            while (q.next()) {
+                QVERIFY(d.next());
+                for (int i = 0; i < q.record().count(); ++i) {
+                    QCOMPARE(d.value(i).isNull(), q.value(i).isNull());
+                    QCOMPARE(d.value(i).toString(), q.value(i).toString());
+                }
+            }
+        }
     }
 
     // One reading serves the builds of a scope (a publication); a change made after the scope is
