@@ -123,7 +123,8 @@ int eliminaGiornale(const QString &cartella)
 // Puts back, last first, every move that is made (its source gone): the journal says so first,
 // so that an interruption here is followed by more undoing, never by a completion. Empty when
 // all went back, else the reason; the journal is deleted only in the first case.
-QString annullaSpostamenti(const QString &cartella, const std::vector<Spostamento> &voci, bool annotato)
+QString annullaSpostamenti(const QString &cartella, const std::vector<Spostamento> &voci,
+                           bool annotato)
 {
     if (!annotato)
         if (const int e = scriviGiornale(cartella, voci, true))
@@ -187,7 +188,8 @@ void SpostamentiSicuri::esegui()
         }
     }
     // The new files and the reserves are on the disk before the journal says they may be used.
-    if (const int e = sincronizza(cartella_, true)) throw ErroreSpostamento{e, motivoDi(e), cartella_};
+    if (const int e = sincronizza(cartella_, true))
+        throw ErroreSpostamento{e, motivoDi(e), cartella_};
     if (const int e = scriviGiornale(cartella_, voci_, false))
         throw ErroreSpostamento{e, motivoDi(e), fileGiornale(cartella_)};
     eseguiti_ = true;
@@ -237,11 +239,12 @@ EsitoRipristino RipristinaSpostamenti(const QString &cartella, QString *motivo)
     case Lettura::Assente: break;
     case Lettura::Illeggibile:
         esito = EsitoRipristino::Fallito;
-        perche = QStringLiteral("Giornale illeggibile (") + fileGiornale(cartella) + QLatin1Char(')');
+        perche = QStringLiteral("Giornale illeggibile (") + fileGiornale(cartella)
+                 + QLatin1Char(')');
         break;
     case Lettura::Letto: {
-        const bool tutti =
-            std::none_of(voci.cbegin(), voci.cend(), [](const Spostamento &v) { return esiste(v.da); });
+        const bool tutti = std::none_of(voci.cbegin(), voci.cend(),
+                                        [](const Spostamento &v) { return esiste(v.da); });
         if (tutti && !annulla) {
             // Every move was made: only the journal was left to go.
             int e = sincronizza(cartella, true);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -72,9 +73,11 @@ bool Pubblicazione::esegui()
 {
     const QString titolo = QStringLiteral("Impossibile Pubblicare");
     try {
-        if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_); !motivo.isEmpty())
+        if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
+            !motivo.isEmpty())
             throw ErrorePubblicazione(0, motivo);
-        QTemporaryDir temporanea(QDir(cartella_).filePath(prefissoLavoro + QLatin1String("XXXXXX")));
+        QTemporaryDir temporanea(
+            QDir(cartella_).filePath(prefissoLavoro + QLatin1String("XXXXXX")));
         if (!temporanea.isValid())
             throw ErrorePubblicazione(0, temporanea.errorString() + QLatin1String(" (") +
                                              cartella_ + QLatin1Char(')'));

@@ -55,6 +55,8 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
     const QDir vecchi(lavoro.filePath(QStringLiteral("vecchi")));
     if (!nuovi.mkpath(QStringLiteral(".")) || !vecchi.mkpath(QStringLiteral(".")))
         return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro:"), lavoro.path());
+    // Held from here on: a start of the program meanwhile leaves this folder alone.
+    SpostamentiSicuri spostamenti(lavoro.path());
 
     for (const QString &nome : nomi) {
         if (avanzamento) avanzamento(QStringLiteral("Copia di ") + nome + QStringLiteral(" ..."));
@@ -67,7 +69,6 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
     // it starts; after it, every file is new and stays so.
     if (nomi.removeAll(NomeFileProgramma())) nomi.append(NomeFileProgramma());
     // A folder in the way of a file is not replaced: its move fails and undoes the rest.
-    SpostamentiSicuri spostamenti(lavoro.path());
     for (const QString &nome : nomi)
         spostamenti.aggiungi(nuovi.filePath(nome), programma.filePath(nome), vecchi.filePath(nome));
     try {
