@@ -5,6 +5,7 @@
 #include "publishing/pagine_sito.h"
 #include "publishing/schede_html.h"
 #include "platform/messaggi.h"
+#include "platform/spostamenti.h"
 #include "scoring/classifiche.h"
 #include "scoring/punteggio_manifestazione.h"
 #include "shell/db.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -33,46 +33,13 @@ void richiedi(bool costruita)
 }
 
 // A swap that failed and could not be undone either: pages of the old site are still in the
-// staging folder its text names.
+// staging folder its text names, whose journal the next publication puts back.
 struct ErroreSostituzione : ErrorePubblicazione {
     using ErrorePubblicazione::ErrorePubblicazione;
 };
 
-// The moves of the final swap, undone in reverse order when one of them fails: the folder then
-// holds the old site again, never part of each.
-class Spostamenti {
-public:
-    Spostamenti() = default;
-    Spostamenti(const Spostamenti &) = delete;
-    Spostamenti &operator=(const Spostamenti &) = delete;
-    ~Spostamenti() { annulla(); }
-
-    void sposta(const QString &da, const QString &a)
-    {
-        std::error_code errore;
-        std::filesystem::rename(da.toStdString(), a.toStdString(), errore);
-        if (errore)
-            throw ErrorePubblicazione(errore.value(), QString::fromStdString(errore.message()) +
-                                                          QLatin1String(" (") + a + QLatin1Char(')'));
-        fatti_.push_back({da, a});
-    }
-    void conferma() { fatti_.clear(); }
-    // False when a page could not be put back.
-    bool annulla() noexcept
-    {
-        bool tutti = true;
-        for (auto it = fatti_.rbegin(); it != fatti_.rend(); ++it) {
-            std::error_code errore;
-            std::filesystem::rename(it->second.toStdString(), it->first.toStdString(), errore);
-            if (errore) tutti = false;
-        }
-        fatti_.clear();
-        return tutti;
-    }
-
-private:
-    std::vector<std::pair<QString, QString>> fatti_;
-};
+// The staging folders, beside the site so that every move is a rename on the same disk.
+const QString prefissoLavoro = QStringLiteral(".pubblicazione-");
 
 } // namespace
 
@@ -84,6 +51,12 @@ void ImpostaCostruzioneSchede(CostruzioneSchede costruzione)
 bool NomePaginaIniziale(const QString &percorso)
 {
     return percorso.right(9).toUpper() == QLatin1String("START.HTM");
+}
+
+QString RipristinaPubblicazioneInterrotta(const QString &cartella)
+{
+    QString motivo;
+    return RipristinaCartelleLavoro(cartella, prefissoLavoro, &motivo) ? QString() : motivo;
 }
 
 Pubblicazione::Pubblicazione(const QString &cartella, Stato stato)
@@ -100,7 +73,11 @@ bool Pubblicazione::esegui()
 {
     const QString titolo = QStringLiteral("Impossibile Pubblicare");
     try {
-        QTemporaryDir temporanea(QDir(cartella_).filePath(QStringLiteral(".pubblicazione-XXXXXX")));
+        if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
+            !motivo.isEmpty())
+            throw ErrorePubblicazione(0, motivo);
+        QTemporaryDir temporanea(
+            QDir(cartella_).filePath(prefissoLavoro + QLatin1String("XXXXXX")));
         if (!temporanea.isValid())
             throw ErrorePubblicazione(0, temporanea.errorString() + QLatin1String(" (") +
                                              cartella_ + QLatin1Char(')'));
@@ -202,25 +179,29 @@ void Pubblicazione::installa(const QString &radice)
     const QDir pagine(radice + QLatin1Char('/') + QLatin1String(CartellaPagine));
     const QString inizialeNuova = radice + QLatin1Char('/') + QLatin1String(PaginaIniziale);
     const QString iniziale = QDir(cartella_).filePath(QLatin1String(PaginaIniziale));
+    const QString vecchia = radice + QLatin1String("/vecchie/") + QLatin1String(PaginaIniziale);
+    const QStringList nuove = pagine.entryList(QDir::Files);
 
-    Spostamenti spostamenti;
+    // All or nothing, even for a crash: what the moves have done is undone at the next
+    // publication. Hidden and system files and sub-folders are none of a publication's: they
+    // stay where they are.
+    SpostamentiSicuri spostamenti(radice);
+    // The previous publication's pages that the new one lacks step aside into the staging folder.
+    for (const QString &file : destinazione.entryList(QDir::Files))
+        if (!nuove.contains(file))
+            spostamenti.aggiungi(destinazione.filePath(file), vecchie.filePath(file));
+    for (const QString &file : nuove)
+        spostamenti.aggiungi(pagine.filePath(file), destinazione.filePath(file),
+                             vecchie.filePath(file));
+    // The start page last: it links to everything above.
+    spostamenti.aggiungi(inizialeNuova, iniziale, vecchia);
     try {
-        // The previous publication's pages step aside into the staging folder, where they wait
-        // until the new site is in place. Hidden and system files and sub-folders are none of a
-        // publication's: they stay where they are.
-        for (const QString &file : destinazione.entryList(QDir::Files))
-            spostamenti.sposta(destinazione.filePath(file), vecchie.filePath(file));
-        for (const QString &file : pagine.entryList(QDir::Files))
-            spostamenti.sposta(pagine.filePath(file), destinazione.filePath(file));
-        // The start page last: it links to everything above.
-        if (QFileInfo::exists(iniziale))
-            spostamenti.sposta(iniziale, radice + QLatin1String("/vecchie/") +
-                                             QLatin1String(PaginaIniziale));
-        spostamenti.sposta(inizialeNuova, iniziale);
-    } catch (const ErrorePubblicazione &e) {
-        if (spostamenti.annulla()) throw;
-        throw ErroreSostituzione(e.numero(), e.descrizione() + QLatin1String("\r\n") +
-                                                 QDir::toNativeSeparators(radice));
+        spostamenti.esegui();
+        spostamenti.conferma();
+    } catch (const ErroreSpostamento &e) {
+        const QString descrizione = e.motivo + QLatin1String(" (") + e.percorso + QLatin1Char(')');
+        if (e.ripristinato) throw ErrorePubblicazione(e.numero, descrizione);
+        throw ErroreSostituzione(e.numero, descrizione + QLatin1String("\r\n") +
+                                               QDir::toNativeSeparators(radice));
     }
-    spostamenti.conferma();
 }

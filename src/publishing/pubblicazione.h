@@ -5,7 +5,8 @@
 //
 // The site is written into a temporary folder beside the target first and moved into place only
 // when every page is complete: a build that refuses, or a page that cannot be written, leaves the
-// site that was there before untouched. The swap itself is undone when one of its moves fails.
+// site that was there before untouched. The swap itself is undone when one of its moves fails,
+// and, when the program was stopped in the middle of it, by the next publication into the folder.
 // Of the "files" folder only the visible files are a publication's; the publishing command asks
 // before any of them is replaced.
 
@@ -22,6 +23,11 @@ inline constexpr const char *PaginaIniziale = "start.htm";
 
 // Whether a chosen path names the start page (its last nine characters, in any letter case).
 bool NomePaginaIniziale(const QString &percorso);
+
+// A publication into cartella that was stopped while its pages went into place is undone: the
+// folder holds the previous site whole again. Every run does it first. Empty when all is in
+// order, else why the folder could not be put back.
+QString RipristinaPubblicazioneInterrotta(const QString &cartella);
 
 class Pubblicazione {
 public:

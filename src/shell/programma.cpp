@@ -8,6 +8,7 @@
 #include "shell/frmSplash.h"
 #include "shell/istanza.h"
 #include "shell/lingua.h"
+#include "shell/uscita.h"
 
 #include <QApplication>
 #include <QFile>
@@ -42,6 +43,10 @@ int AvviaTarvo()
             Messaggio(Icona::Critico, titolo, istanza.errore());
         return 1;
     }
+    // An update stopped half way is settled before any of the program's files is used.
+    if (const QString errore = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
+        !errore.isEmpty())
+        Messaggio(Icona::Esclamazione, titolo, errore);
     // The run ends when the main window has done its exit work, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     {

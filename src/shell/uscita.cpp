@@ -1,6 +1,7 @@
 #include "shell/uscita.h"
 
 #include "platform/orologio.h"
+#include "platform/spostamenti.h"
 #include "shell/database.h"
 
 #include <QDir>
@@ -41,6 +42,16 @@ QStringList svuotaCartella(const QString &cartella)
 }
 
 } // namespace
+
+QString RipristinaAggiornamentoInterrotto(const QString &cartellaProgramma)
+{
+    QString motivo;
+    if (RipristinaCartelleLavoro(cartellaProgramma, QLatin1String(PrefissoLavoroAggiornamento),
+                                 &motivo))
+        return QString();
+    return righe(QStringLiteral("Aggiornamento Interrotto: Impossibile Ripristinare i File in:"),
+                 cartellaProgramma, motivo);
+}
 
 bool CopiaSicura(const QString &da, const QString &a, QString *errore)
 {

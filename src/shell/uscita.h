@@ -21,6 +21,14 @@ QString NomeFileAggiornatore();
 // ("TarvoUpdater.exe" -> "TarvoUpdater.ex_").
 QString NomeFileSostituito(const QString &nome);
 
+// The working folders of an update's installation, in the program folder; each holds the
+// journal of the files going into place.
+inline constexpr const char *PrefissoLavoroAggiornamento = ".aggiornamento-";
+// An installation stopped while its files went into place (the updater killed, a power cut) is
+// finished or undone, so that the program folder holds one version whole; run at every start
+// of the program and of the updater. Empty when all is in order, else a text for the user.
+QString RipristinaAggiornamentoInterrotto(const QString &cartellaProgramma);
+
 // Each returns what went wrong as texts for the user, empty when all went well; a failing step
 // does not stop the others.
 // The database file (its connections closed) copied to Backup under today's name.

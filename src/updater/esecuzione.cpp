@@ -125,7 +125,10 @@ void EsecuzioneAggiornamento::archivioScaricato(bool riuscito)
     if (!riuscito) {
         // What was received stays in tarvo.zip until the next run deletes it.
         concludi(Icona::Esclamazione, titoloImpossibile,
-                 avvisoConnessione);
+                 scaricatore_.silenzioScaduto()
+                     ? QStringLiteral("Il Server di Aggiornamento Ha Smesso di Inviare Dati:\r\n"
+                                      "l'Aggiornamento Non è Stato Installato.")
+                     : avvisoConnessione);
         return;
     }
     installa();

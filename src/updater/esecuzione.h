@@ -31,6 +31,9 @@ public:
     // (the main program is started); while files are fetched or replaced it is refused.
     bool richiestaChiusura();
 
+    // How long the archive's server may send nothing before the download fails.
+    void impostaLimiteSilenzio(int ms) { scaricatore_.impostaLimiteSilenzio(ms); }
+
     Fase fase() const { return fase_; }
     VersioneSoftware versioneServer() const { return versione_; }
 

@@ -1,14 +1,15 @@
 #include "updater/installazione.h"
 
 #include "platform/messaggi.h"
+#include "platform/spostamenti.h"
 #include "shell/uscita.h"
 #include "updater/componenti.h"
 #include "updater/estrazione.h"
+#include "updater/programma_principale.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <optional>
@@ -23,13 +24,11 @@ EsitoInstallazione fallita(const QString &testo, const QString &file, const QStr
 }
 
 // Replaces a when it exists, in one step: a is never missing or half written.
-bool rinomina(const QString &da, const QString &a, QString *motivo = nullptr)
+void rinomina(const QString &da, const QString &a)
 {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(da).toStdString(), QFile::encodeName(a).toStdString(),
                             ec);
-    if (ec && motivo) *motivo = QString::fromLocal8Bit(ec.message());
-    return !ec;
 }
 
 std::optional<EsitoInstallazione> svuota(const QString &cartella)
@@ -43,11 +42,12 @@ std::optional<EsitoInstallazione> svuota(const QString &cartella)
     return std::nullopt;
 }
 
-EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, const QStringList &nomi,
+EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStringList nomi,
                                const AvanzamentoInstallazione &avanzamento)
 {
     // Beside the program, so that renaming from here into place is one step on the same disk.
-    QTemporaryDir lavoro(programma.filePath(QStringLiteral(".aggiornamento-XXXXXX")));
+    QTemporaryDir lavoro(
+        programma.filePath(QLatin1String(PrefissoLavoroAggiornamento) + QLatin1String("XXXXXX")));
     if (!lavoro.isValid())
         return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro in:"),
                        programma.path(), lavoro.errorString());
@@ -55,6 +55,8 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, const 
     const QDir vecchi(lavoro.filePath(QStringLiteral("vecchi")));
     if (!nuovi.mkpath(QStringLiteral(".")) || !vecchi.mkpath(QStringLiteral(".")))
         return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro:"), lavoro.path());
+    // Held from here on: a start of the program meanwhile leaves this folder alone.
+    SpostamentiSicuri spostamenti(lavoro.path());
 
     for (const QString &nome : nomi) {
         if (avanzamento) avanzamento(QStringLiteral("Copia di ") + nome + QStringLiteral(" ..."));
@@ -63,38 +65,27 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, const 
             return fallita(QStringLiteral("Impossibile Copiare il File:"), nuovo.fileName(),
                            nuovo.errorString());
     }
-    // The way back, should a later file fail to go into place.
-    QSet<QString> esistenti;
-    for (const QString &nome : nomi) {
-        QFile attuale(programma.filePath(nome));
-        // A folder of that name is not replaced: its rename fails below and undoes the rest.
-        if (!QFileInfo(attuale).isFile()) continue;
-        if (!attuale.copy(vecchi.filePath(nome)))
-            return fallita(QStringLiteral("Impossibile Salvare il File:"), attuale.fileName(),
-                           attuale.errorString());
-        esistenti.insert(nome);
-    }
-    QStringList sostituiti;
-    for (const QString &nome : nomi) {
-        QString motivo;
-        if (rinomina(nuovi.filePath(nome), programma.filePath(nome), &motivo)) {
-            sostituiti << nome;
-            continue;
-        }
-        for (auto it = sostituiti.crbegin(); it != sostituiti.crend(); ++it) {
-            if (esistenti.contains(*it))
-                rinomina(vecchi.filePath(*it), programma.filePath(*it));
-            else
-                QFile::remove(programma.filePath(*it));
-        }
-        return fallita(QStringLiteral("Impossibile Sostituire il File:"), programma.filePath(nome),
-                       motivo);
+    // The main program last: a stop before it leaves the old program, which undoes the rest when
+    // it starts; after it, every file is new and stays so.
+    if (nomi.removeAll(NomeFileProgramma())) nomi.append(NomeFileProgramma());
+    // A folder in the way of a file is not replaced: its move fails and undoes the rest.
+    for (const QString &nome : nomi)
+        spostamenti.aggiungi(nuovi.filePath(nome), programma.filePath(nome), vecchi.filePath(nome));
+    try {
+        spostamenti.esegui();
+        spostamenti.conferma();
+    } catch (const ErroreSpostamento &e) {
+        // Its journal puts back at the next start what could not be put back now.
+        if (!e.ripristinato) lavoro.setAutoRemove(false);
+        return fallita(e.salvataggio ? QStringLiteral("Impossibile Salvare il File:")
+                                     : QStringLiteral("Impossibile Sostituire il File:"),
+                       e.percorso, e.motivo);
     }
     // The replaced copies under their backup names. A backup name that the update itself
     // installs (tarv_ beside tarvo) keeps the installed file.
     for (const QString &nome : nomi) {
         const QString copia = NomeFileSostituito(nome);
-        if (esistenti.contains(nome) && !nomi.contains(copia))
+        if (QFileInfo::exists(vecchi.filePath(nome)) && !nomi.contains(copia))
             rinomina(vecchi.filePath(nome), programma.filePath(copia));
     }
     for (const QString &nome : nomi)

@@ -2,8 +2,10 @@
 // Installation of a downloaded (and verified) update: the archive is extracted into the folder
 // update, then every plain file found directly there replaces the program folder's copy, which
 // is kept under its replaced name (tarvo -> tarv_). The replacement is all or nothing: the new
-// files are first written beside the program under temporary names and then renamed over the
-// old ones; if one rename fails, the files already replaced get their old copy back. The
+// files are first written beside the program in a working folder and then renamed over the old
+// ones, under a synced journal; if one rename fails, the files already replaced get their old
+// copy back, and if the updater is stopped in the middle, the next start of the program or of
+// the updater puts them back (RipristinaAggiornamentoInterrotto). The
 // updater never replaces itself: its new copy stays in update for the main program's next exit.
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "platform/messaggi_widgets.h"
 #include "shell/database.h"
 #include "shell/lingua.h"
+#include "shell/uscita.h"
 #include "updater/fmMain.h"
 
 #include <QApplication>
@@ -15,6 +16,11 @@ int main(int argc, char *argv[])
     ImpostaBackendMessaggi(&messaggi);
     // The update goes where the programs are, the updater's own folder, wherever TARVO_DIR puts
     // the data.
+    // An installation that was stopped half way is settled before a new one starts.
+    if (const QString errore = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
+        !errore.isEmpty())
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Effettuare l'Aggiornamento"),
+                  errore);
     fmMain finestra(PercorsoProgramma());
     finestra.avvia();
     return QApplication::exec();

@@ -33,13 +33,22 @@ int PercentualeScaricata(qint64 ricevuti, qint64 totale)
     return int(std::clamp(percento, 0.0, 100.0));
 }
 
-Scaricatore::Scaricatore(QObject *genitore) : QObject(genitore) {}
+Scaricatore::Scaricatore(QObject *genitore) : QObject(genitore)
+{
+    silenzio_.setSingleShot(true);
+    connect(&silenzio_, &QTimer::timeout, this, [this] {
+        if (!risposta_) return;
+        silenzioScaduto_ = true;
+        risposta_->abort();
+    });
+}
 
 void Scaricatore::avvia(const QUrl &url, const QString &destinazione)
 {
     ricevuti_ = 0;
     totale_ = -1;
     scritturaFallita_ = false;
+    silenzioScaduto_ = false;
     file_.setFileName(destinazione);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         emit finito(false);
@@ -54,7 +63,10 @@ void Scaricatore::avvia(const QUrl &url, const QString &destinazione)
             [this] { emit statoConnessione(StatoConnessione::Connessione); });
     connect(risposta_, &QNetworkReply::requestSent, this,
             [this] { emit statoConnessione(StatoConnessione::RichiestaInviata); });
+    // Every sign of life from the server starts the silence over.
+    silenzio_.start(limiteSilenzio_);
     connect(risposta_, &QNetworkReply::metaDataChanged, this, [this] {
+        silenzio_.start(limiteSilenzio_);
         const QVariant lunghezza = risposta_->header(QNetworkRequest::ContentLengthHeader);
         totale_ = lunghezza.isValid() ? lunghezza.toLongLong() : -1;
         emit statoConnessione(StatoConnessione::Risposta);
@@ -67,6 +79,7 @@ void Scaricatore::avvia(const QUrl &url, const QString &destinazione)
 void Scaricatore::annulla()
 {
     if (!risposta_) return;
+    silenzio_.stop();
     QNetworkReply *r = risposta_;
     risposta_ = nullptr;
     r->disconnect(this);
@@ -78,6 +91,7 @@ void Scaricatore::annulla()
 void Scaricatore::scrivi()
 {
     if (!risposta_ || scritturaFallita_) return;
+    silenzio_.start(limiteSilenzio_);
     const QByteArray pezzo = risposta_->readAll();
     if (file_.write(pezzo) != pezzo.size()) {
         scritturaFallita_ = true;
@@ -92,6 +106,7 @@ void Scaricatore::concludi()
 {
     if (!risposta_) return;
     scrivi();
+    silenzio_.stop();
     QNetworkReply *r = risposta_;
     risposta_ = nullptr;
     r->deleteLater();

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 class QNetworkReply;
@@ -42,6 +43,10 @@ public:
     void avvia(const QUrl &url, const QString &destinazione);
     // Stops the request; finito does not follow. What was written stays in the file.
     void annulla();
+    // A server that sends nothing for this long (connecting, before the headers or in the middle
+    // of the body) ends the download as failed, with silenzioScaduto() true.
+    void impostaLimiteSilenzio(int ms) { limiteSilenzio_ = ms; }
+    bool silenzioScaduto() const { return silenzioScaduto_; }
 
 signals:
     void statoConnessione(StatoConnessione stato);
@@ -61,4 +66,7 @@ private:
     qint64 ricevuti_ = 0;
     qint64 totale_ = -1;
     bool scritturaFallita_ = false;
+    QTimer silenzio_;
+    int limiteSilenzio_ = 60000;
+    bool silenzioScaduto_ = false;
 };

@@ -3,6 +3,7 @@
 #include "sito_letto.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/interruzione.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -53,6 +54,23 @@ QMap<QString, QByteArray> istantanea(const QString &cartella)
         voci.insert(QDir(cartella).relativeFilePath(p), file ? f.readAll() : QByteArray("<cartella>"));
     }
     return voci;
+}
+
+// Makes a folder of an istantanea.
+void ricrea(const QString &cartella, const QMap<QString, QByteArray> &voci)
+{
+    QDir().mkpath(cartella);
+    for (auto it = voci.cbegin(); it != voci.cend(); ++it) {
+        const QString p = QDir(cartella).filePath(it.key());
+        if (it.value() == "<cartella>") {
+            QDir().mkpath(p);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(it.value());
+    }
 }
 
 bool pubblica(const QString &cartella)
@@ -237,6 +255,51 @@ private slots:
         QVERIFY(QFile::exists(env.percorso("files/assoluta.htm")));
         QVERIFY(QFile::exists(env.percorso("files/.htaccess")));
         QVERIFY(QFileInfo(env.percorso("files/coda")).exists());
+    }
+
+    // Stopped dead before any step of the final swap (the journal, every rename, the journal's
+    // deletion), the folder holds the old site or the new one, each whole, once the next
+    // publication has undone what was left; hidden files and sub-folders are never touched.
+    void interruzioneInOgniPunto()
+    {
+        AmbienteTest env;
+        eventoCompleto();
+        const QString modello = env.percorso("modello");
+        QDir().mkpath(modello);
+        QVERIFY(pubblica(modello));
+        QMap<QString, QByteArray> vecchio = istantanea(modello);
+        for (QByteArray &contenuto : vecchio)
+            if (contenuto != "<cartella>") contenuto += "<!-- vecchia -->";
+        vecchio.insert("files/99.htm", "di un'altra pubblicazione");
+        vecchio.insert("files/.htaccess", "nascosto");
+        vecchio.insert("files/immagini", "<cartella>");
+        vecchio.insert("files/immagini/logo.png", "logo");
+        const QString riferimento = env.percorso("riferimento");
+        ricrea(riferimento, vecchio);
+        QVERIFY(pubblica(riferimento));
+        const QMap<QString, QByteArray> nuovo = istantanea(riferimento);
+        QVERIFY(nuovo != vecchio);
+
+        int interruzioni = 0;
+        for (int passo = 1;; ++passo) {
+            const QString sito = env.percorso("sito" + QString::number(passo));
+            ricrea(sito, vecchio);
+            const bool interrotto = EseguiInterrotto(passo, [&] { pubblica(sito); });
+            QCOMPARE(RipristinaPubblicazioneInterrotta(sito), QString());
+            const auto dopo = istantanea(sito);
+            QVERIFY2(dopo == vecchio || dopo == nuovo, qPrintable(QString::number(passo)));
+            if (!interrotto) {
+                QCOMPARE(dopo, nuovo);
+                break;
+            }
+            ++interruzioni;
+        }
+        // The journal, one rename per page of the new site and per page of the old one that the
+        // new lacks, the journal's deletion.
+        const auto pagine = [](const QMap<QString, QByteArray> &sito) {
+            return QSet<QString>(sito.keyBegin(), sito.keyEnd());
+        };
+        QCOMPARE(interruzioni, int(2 + (pagine(nuovo) | pagine(vecchio)).size() - 4));
     }
 
     void cartellaMancante()

@@ -32,7 +32,12 @@ void ServerHttpTest::rispondi(QTcpSocket *s)
         risposta = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     } else {
         risposta = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                   + QByteArray::number(it->size()) + "\r\nConnection: close\r\n\r\n" + *it;
+                   + QByteArray::number(it->size()) + "\r\nConnection: close\r\n\r\n";
+        if (const auto bloccato = bloccati_.constFind(percorso); bloccato != bloccati_.constEnd()) {
+            s->write(risposta + it->left(*bloccato));
+            return;
+        }
+        risposta += *it;
     }
     s->write(risposta);
     s->disconnectFromHost();

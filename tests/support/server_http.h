@@ -14,10 +14,18 @@ public:
     QString indirizzo() const;
     void pubblica(const QString &percorso, const QByteArray &contenuto) { file_.insert(percorso, contenuto); }
     void ritira(const QString &percorso) { file_.remove(percorso); }
+    // Served with its whole length announced, but only the first inviati bytes are sent: then
+    // the connection stays open and silent.
+    void pubblicaBloccato(const QString &percorso, const QByteArray &contenuto, qsizetype inviati)
+    {
+        file_.insert(percorso, contenuto);
+        bloccati_.insert(percorso, inviati);
+    }
     QStringList richieste;
 
 private:
     void rispondi(QTcpSocket *s);
     QTcpServer server_;
     QHash<QString, QByteArray> file_;
+    QHash<QString, qsizetype> bloccati_;
 };

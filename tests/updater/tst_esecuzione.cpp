@@ -139,20 +139,28 @@ private slots:
         QTest::addColumn<QByteArray>("impronta");
         QTest::addColumn<bool>("versione");
         QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("bloccato");
         const QByteArray buono = ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}});
         const QByteArray altro = ArchivioZip({{"tarvo", ProgrammaFinto("intruso"), ModoEseguibile}});
         const QByteArray fuori = ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile},
                                               {"../x", "fuori"}});
         QTest::newRow("digest mismatch") << buono << digest(altro) << true
-                                         << "L'Archivio Scaricato Non Corrisponde";
+                                         << "L'Archivio Scaricato Non Corrisponde" << false;
         QTest::newRow("digest an error page") << buono << QByteArray("<html>404</html>") << true
-                                              << "Il Server di Aggiornamento Non Fornisce";
+                                              << "Il Server di Aggiornamento Non Fornisce" << false;
         QTest::newRow("entry ../x") << fuori << digest(fuori) << true
                                     << "Aggiornamento Non Riuscito: Tarvo è Rimasto alla Versione "
                                        "Precedente.\r\nErrore : -1 --> Percorso Non Consentito "
-                                       "nell'Archivio: ../x";
-        QTest::newRow("archive missing") << QByteArray() << QByteArray() << true << avvisoConnessione;
-        QTest::newRow("version file missing") << buono << digest(buono) << false << avvisoConnessione;
+                                       "nell'Archivio: ../x" << false;
+        QTest::newRow("archive missing")
+            << QByteArray() << QByteArray() << true << avvisoConnessione << false;
+        QTest::newRow("version file missing")
+            << buono << digest(buono) << false << avvisoConnessione << false;
+        // Headers and a few bytes, then nothing, with the connection left open.
+        QTest::newRow("server silent mid-archive")
+            << buono << digest(buono) << true
+            << "Il Server di Aggiornamento Ha Smesso di Inviare Dati:\r\nl'Aggiornamento Non è "
+               "Stato Installato." << true;
     }
     void aggiornamentoNonEseguito()
     {
@@ -160,11 +168,16 @@ private slots:
         QFETCH(QByteArray, impronta);
         QFETCH(bool, versione);
         QFETCH(QString, testo);
+        QFETCH(bool, bloccato);
         Installazione inst;
-        if (!archivio.isEmpty()) inst.server.pubblica(cartellaServer + "tarvo.zip", archivio);
+        if (bloccato)
+            inst.server.pubblicaBloccato(cartellaServer + "tarvo.zip", archivio, 10);
+        else if (!archivio.isEmpty())
+            inst.server.pubblica(cartellaServer + "tarvo.zip", archivio);
         if (!impronta.isEmpty()) inst.server.pubblica(cartellaServer + "tarvo.zip.sha256", impronta);
         if (!versione) inst.server.ritira(cartellaServer + "tarvover.txt");
         EsecuzioneAggiornamento run(inst.env.cartella(), 0);
+        if (bloccato) run.impostaLimiteSilenzio(1000);
         QSignalSpy terminata(&run, &EsecuzioneAggiornamento::terminata);
         run.avvia();
         inst.attendiFine(run, terminata, "vecchio");

@@ -1,5 +1,7 @@
 #include "shell/uscita.h"
 #include "support/ambiente.h"
+#include "support/interruzione.h"
+#include "platform/spostamenti.h"
 #include "updater/archivi_zip.h"
 #include "updater/estrazione.h"
 #include "updater/installazione.h"
@@ -248,6 +250,64 @@ private slots:
         QVERIFY(!QFileInfo::exists(env.percorso("x")));
         QCOMPARE(QDir(env.cartella()).entryList({".aggiornamento-*"}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
+    }
+
+    // Stopped dead before any step of putting the files into place (the journal, every rename,
+    // the journal's deletion), the next start of the program or of the updater finds one version
+    // whole: never a new reader beside an old program.
+    void interruzioneInOgniPunto()
+    {
+        const QStringList nomi{"leggimi.txt", "nuovo.txt", "tarvo", "tarvo-lettore-fogli"};
+        const auto programma = [&](const QString &cartella) {
+            QMap<QString, QByteArray> file;
+            for (const QString &n : nomi) file.insert(n, leggi(cartella + '/' + n));
+            return file;
+        };
+        const QMap<QString, QByteArray> vecchio{{"leggimi.txt", "leggimi 1"},
+                                                {"nuovo.txt", "<missing>"},
+                                                {"tarvo", "tarvo 1"},
+                                                {"tarvo-lettore-fogli", "lettore 1"}};
+        const QMap<QString, QByteArray> nuovo{{"leggimi.txt", "leggimi 2"},
+                                              {"nuovo.txt", "mai visto"},
+                                              {"tarvo", "tarvo 2"},
+                                              {"tarvo-lettore-fogli", "lettore 2"}};
+        int interruzioni = 0;
+        for (int passo = 1;; ++passo) {
+            AmbienteTest env(false);
+            for (auto it = vecchio.cbegin(); it != vecchio.cend(); ++it)
+                if (it.value() != "<missing>") scrivi(env.percorso(it.key()), it.value(), true);
+            QList<VoceZip> voci;
+            for (auto it = nuovo.cbegin(); it != nuovo.cend(); ++it)
+                voci.append({it.key(), it.value(), ModoEseguibile});
+            scrivi(env.percorso(NomeArchivioAggiornamento), ArchivioZip(voci));
+
+            const bool interrotto =
+                EseguiInterrotto(passo, [&] { InstallaAggiornamento(env.cartella()); });
+            QCOMPARE(RipristinaAggiornamentoInterrotto(env.cartella()), QString());
+            const auto dopo = programma(env.cartella());
+            QVERIFY2(dopo == vecchio || dopo == nuovo, qPrintable(QString::number(passo)));
+            if (!interrotto) {
+                QCOMPARE(dopo, nuovo);
+                break;
+            }
+            QCOMPARE(QDir(env.cartella()).entryList({".aggiornamento-*"},
+                                                    QDir::AllEntries | QDir::Hidden),
+                     QStringList());
+            ++interruzioni;
+        }
+        // The journal, four renames and the journal's deletion.
+        QCOMPARE(interruzioni, 6);
+    }
+
+    // A start while the updater is still putting files into place leaves its work alone.
+    void lavoroInCorsoNonToccato()
+    {
+        AmbienteTest env(false);
+        const QString lavoro = env.percorso(".aggiornamento-vivo");
+        scrivi(lavoro + "/nuovi/tarvo", "nuovo");
+        SpostamentiSicuri spostamenti(lavoro);
+        QCOMPARE(RipristinaAggiornamentoInterrotto(env.cartella()), QString());
+        QCOMPARE(leggi(lavoro + "/nuovi/tarvo"), "nuovo");
     }
 };
 

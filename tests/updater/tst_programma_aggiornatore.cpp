@@ -1,7 +1,10 @@
 #include "platform/impostazioni.h"
 #include "support/ambiente.h"
+#include "shell/uscita.h"
+#include "support/interruzione.h"
 #include "support/server_http.h"
 #include "updater/archivi_zip.h"
+#include "updater/installazione.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -58,14 +61,47 @@ private slots:
         // It waits five seconds for the main program to end before touching any file.
         QTRY_COMPARE_WITH_TIMEOUT(leggi(QDir(programma).filePath("tarvo")), ProgrammaFinto("nuovo"),
                                   30000);
+        // The replaced copy takes its backup name once the new files stand.
+        QTRY_COMPARE(leggi(QDir(programma).filePath("tarv_")), ProgrammaFinto("vecchio"));
         // Its closing box ("Aggiornamento OK") would wait for a click.
         run.kill();
         run.waitForFinished();
 
-        QCOMPARE(leggi(QDir(programma).filePath("tarv_")), ProgrammaFinto("vecchio"));
         QCOMPARE(QDir(env.cartella()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"avvio"});
         QCOMPARE(avvio.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // An installation stopped after its first file (a new leggimi.txt beside the old program) is
+    // undone as soon as the updater starts again, before it fetches anything.
+    void ripristinaAllAvvio()
+    {
+        AmbienteTest env(false);
+        const QString programma = env.programma("");
+        const QString aggiornatore = QDir(programma).filePath("TarvoUpdater");
+        QVERIFY(scriviEseguibile(aggiornatore, leggi(QStringLiteral(TARVO_AGGIORNATORE))));
+        QVERIFY(scriviEseguibile(QDir(programma).filePath("tarvo"), ProgrammaFinto("vecchio")));
+        QVERIFY(scriviEseguibile(QDir(programma).filePath("leggimi.txt"), "vecchio"));
+        QVERIFY(scriviEseguibile(QDir(programma).filePath(NomeArchivioAggiornamento),
+                                 ArchivioZip({{"leggimi.txt", "nuovo"},
+                                              {"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}})));
+        // The journal, then leggimi.txt; stopped before the program.
+        QVERIFY(EseguiInterrotto(3, [&] { InstallaAggiornamento(programma); }));
+        QCOMPARE(leggi(QDir(programma).filePath("leggimi.txt")), "nuovo");
+        SalvaImpostazione("aggiornamento", "server", "http://127.0.0.1:9");
+
+        QProcess run;
+        run.start(aggiornatore, {});
+        QVERIFY(run.waitForStarted());
+        // The working folder goes last, once the files are back.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(programma).entryList({QLatin1String(PrefissoLavoroAggiornamento) + "*"},
+                                      QDir::AllEntries | QDir::Hidden),
+            QStringList(), 20000);
+        run.kill();
+        run.waitForFinished();
+        QCOMPARE(leggi(QDir(programma).filePath("leggimi.txt")), "vecchio");
+        QCOMPARE(leggi(QDir(programma).filePath("tarvo")), ProgrammaFinto("vecchio"));
     }
 };
 
