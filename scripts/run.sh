@@ -4,7 +4,8 @@
 # ~/.local/share/Tarvo ($XDG_DATA_HOME/Tarvo). The program creates it on its first start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BUILD_TESTS=OFF
+# Only what a run needs: the program, its updater and its workbook reader; not the tests nor the bench.
+scripts/setup.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BUILD_TESTS=OFF -DTARVO_BUILD_BENCH=OFF
 export TARVO_DIR="${TARVO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Tarvo}"
 if [ -e build/bin/tarvodb.mdb ] && [ ! -e "$TARVO_DIR/tarvodb.mdb" ]; then
     # Left by an earlier run that kept the data beside the program: say where they are, move

@@ -5,9 +5,11 @@
 #include "timing/vista_foglio_tempi.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 frmCorrezioneOffLine::frmCorrezioneOffLine(QWidget *genitore) : QDialog(genitore)
 {
@@ -23,6 +25,14 @@ frmCorrezioneOffLine::frmCorrezioneOffLine(QWidget *genitore) : QDialog(genitore
     lblEqu_ = new QLabel(this);
     lblEqu_->setObjectName(QStringLiteral("lblEqu"));
     foglio_ = new VistaFoglioTempi(OpzioniFoglio{false, false}, this);
+    // The crew and the button in a row at the top, the sheet filling all the rest down to the
+    // bottom edge.
+    auto *alto = new QHBoxLayout;
+    alto->addWidget(lblEqu_, 1);
+    alto->addWidget(cmdEsci_, 0, Qt::AlignTop);
+    auto *colonna = new QVBoxLayout(this);
+    colonna->addLayout(alto);
+    colonna->addWidget(foglio_, 1);
     // The window sees every key before its fields, the grid's editors included: Enter moves on.
     qApp->installEventFilter(this);
     resize(900, 500);
@@ -66,11 +76,3 @@ bool frmCorrezioneOffLine::eventFilter(QObject *o, QEvent *e)
     return true;
 }
 
-void frmCorrezioneOffLine::resizeEvent(QResizeEvent *evento)
-{
-    QDialog::resizeEvent(evento);
-    // The button at the top right; the sheet 840 twips (56 pixels) down.
-    cmdEsci_->move(width() - cmdEsci_->width(), 0);
-    lblEqu_->setGeometry(8, 20, std::max(0, width() - cmdEsci_->width() - 16), 30);
-    foglio_->setGeometry(0, 56, width(), std::max(0, height() - 56));
-}

@@ -20,7 +20,6 @@ public:
 protected:
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *o, QEvent *e) override;
-    void resizeEvent(QResizeEvent *evento) override;
 
 private:
     QLabel *lblIDEqu_;

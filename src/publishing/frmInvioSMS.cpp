@@ -57,8 +57,8 @@ frmInvioSMS::frmInvioSMS(QWidget *genitore) : QDialog(genitore)
     lstEqu_->setColumnHidden(ID, true);
     lstEqu_->setToolTip(QStringLiteral("Doppio click per Inserire o Variare il Numero di Cellulare"));
     connect(lstEqu_, &QTreeWidget::itemDoubleClicked, this, [this] { modificaCellulare(); });
-    // The visible columns share the list's width: 8, 23, 23, 33 and 13 per cent.
-    ColonneInProporzione(lstEqu_, {{Num, 8}, {Conducente, 23}, {Navigatore, 23}, {Veicolo, 33}, {Cellulare, 13}});
+    // Each column as wide as its texts: the whole mobile number is what the user has to check.
+    ColonneAlContenuto(lstEqu_);
 
     auto *lblDevice = new QLabel(QStringLiteral("Selezionare il Dispositivo GSM o la Porta COM a "
                                                 "cui \u00E8 collegato il Telefonino :"),

@@ -152,6 +152,8 @@ frmIscrizioniRapido::frmIscrizioniRapido(QWidget *genitore) : QDialog(genitore)
 {
     setObjectName(QStringLiteral("frmIscrizioniRapido"));
     setWindowTitle(QStringLiteral("Tabella Iscrizioni Rapida"));
+    // The size of the full entry table: its columns and a working number of rows in sight.
+    resize(1000, 600);
     costruisci();
 
     CursoreAttesa attesa;

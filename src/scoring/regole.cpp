@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QVariant>
 #include <cmath>
 #include <cstdlib>
@@ -269,16 +270,23 @@ std::optional<QString> DataDelGiorno(const QString &giorno)
 {
     // The Italian date forms: the short one with one or two digits for day and month and two or
     // four for the year, and the long ones with the month's name. A two-digit year falls in
-    // 1930-2029, as the regional settings of the machines the events were typed on read it.
-    static const QStringList forme{QStringLiteral("d/M/yyyy"), QStringLiteral("d/M/yy"),
-                                   QStringLiteral("d MMMM yyyy"), QStringLiteral("dddd d MMMM yyyy")};
-    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    // 1930-2029, as the regional settings of the machines the events were typed on read it. Qt
+    // would read it as 19yy first, and 29/02/1900 does not exist: the century is settled before
+    // the date is built.
+    static const QRegularExpression breve(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2})$"));
     const QString testo = giorno.trimmed();
-    for (const QString &forma : forme) {
-        QDate d = italiano.toDate(testo, forma);
-        if (!d.isValid()) continue;
-        if (!forma.contains(QLatin1String("yyyy")) && d.year() < 1930) d = d.addYears(100);
+    if (const QRegularExpressionMatch m = breve.match(testo); m.hasMatch()) {
+        const int aa = m.captured(3).toInt();
+        const QDate d(aa < 30 ? 2000 + aa : 1900 + aa, m.captured(2).toInt(), m.captured(1).toInt());
+        if (!d.isValid()) return std::nullopt;
         return d.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    static const QStringList forme{QStringLiteral("d/M/yyyy"), QStringLiteral("d MMMM yyyy"),
+                                   QStringLiteral("dddd d MMMM yyyy")};
+    const QLocale italiano(QLocale::Italian, QLocale::Italy);
+    for (const QString &forma : forme) {
+        const QDate d = italiano.toDate(testo, forma);
+        if (d.isValid()) return d.toString(QStringLiteral("dd/MM/yyyy"));
     }
     return std::nullopt;
 }

@@ -86,6 +86,8 @@ FinestraOrari::FinestraOrari(const Testi &testi, QWidget *genitore)
     principale->addLayout(pulsanti);
 
     ApplicaColoriFocus(this);
+    // Enter moves on to the next field, as in every data-entry window.
+    InvioComeTab(this);
     resize(560, 520);
 }
 

@@ -1,6 +1,7 @@
 #include "timing/frmClassificaDiProvaInTempoReale.h"
 
 #include "platform/cursore.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 #include "timing/classifica_tempo_reale.h"
 #include "timing/vista_foglio_tempi.h"
@@ -42,4 +43,6 @@ frmClassificaDiProvaInTempoReale::frmClassificaDiProvaInTempoReale(
                                                    r.penalita});
         voce->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
     }
+    // Each column as wide as its texts: whole names, and no wide empty place and number.
+    ColonneAlContenuto(lstClas);
 }

@@ -191,7 +191,7 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
         grT_->setCurrentIndex(modello_->index(valore - 1, c.isValid() ? c.column() : int(ColonnaPenalita)));
     });
 
-    if (lstEq_->topLevelItemCount() > 0) lstEq_->setCurrentItem(lstEq_->topLevelItem(0));
+    if (lstEq_->topLevelItemCount() > 0) SceltaEquipaggio(lstEq_, lstEq_->topLevelItem(0));
     new TastiEquipaggi(this, [this](int passo) { passaEquipaggio(passo); });
     resize(1000, 600);
 }
@@ -221,6 +221,9 @@ void frmPenalitaAggiuntive::showEvent(QShowEvent *evento)
 {
     impostaBarra();
     QDialog::showEvent(evento);
+    // The keys go into the first crew's penalty cell: in the crew list "100" would search for
+    // crew 10.
+    grT_->setFocus();
 }
 
 bool frmPenalitaAggiuntive::event(QEvent *evento)

@@ -120,7 +120,7 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore, bool conRicerca) : QDialog(g
     connect(treeEq_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *nodo) { treeEq_Click(nodo); });
 
-    if (lstEq_->topLevelItemCount() > 0) lstEq_->setCurrentItem(lstEq_->topLevelItem(0));
+    if (lstEq_->topLevelItemCount() > 0) SceltaEquipaggio(lstEq_, lstEq_->topLevelItem(0));
 
     new TastiEquipaggi(this, [this](int passo) { passaEquipaggio(passo); });
     // The window opens with the focus on the first crew's start time, so the first digits
@@ -255,7 +255,7 @@ bool frmTempiManuale::selezionaEquipaggio(const QString &idEqu)
         QTreeWidgetItem *voce = lstEq_->topLevelItem(i);
         if (voce->text(ColIDEqu) != idEqu) continue;
         if (lstEq_->currentItem() == voce) scegliEquipaggio(voce);
-        else lstEq_->setCurrentItem(voce);
+        else SceltaEquipaggio(lstEq_, voce);
         foglio_->grigliaTempi()->setFocus();
         return true;
     }

@@ -52,8 +52,15 @@ void PassaEquipaggio(QTreeWidget *lista, int passo)
     if (attuale < 0) return;
     QTreeWidgetItem *voce = lista->topLevelItem(attuale + passo);
     if (!voce) return;
-    lista->setCurrentItem(voce);
+    SceltaEquipaggio(lista, voce);
     lista->scrollToItem(voce);
+}
+
+void SceltaEquipaggio(QTreeWidget *lista, QTreeWidgetItem *voce)
+{
+    // The current cell in a shown column: from the hidden key column the arrow keys would move
+    // the current row but leave the highlight behind on another crew.
+    lista->setCurrentItem(voce, ColNum);
 }
 
 void ImpostaBarraRighe(QScrollBar *barra, int righe)

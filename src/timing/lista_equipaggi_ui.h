@@ -22,6 +22,8 @@ enum ColonnaListaEquipaggi { ColIDEqu, ColNum, ColEquipaggio, ColVeicolo, ColASI
 QTreeWidget *CreaListaEquipaggi(QWidget *genitore, const std::vector<VoceEquipaggio> &equipaggi);
 // The position in that vector of a row.
 int IndiceEquipaggio(const QTreeWidgetItem *voce);
+// The row becomes the current and highlighted one.
+void SceltaEquipaggio(QTreeWidget *lista, QTreeWidgetItem *voce);
 // The next (passo 1) or previous (-1) row becomes the current one; nothing past either end.
 void PassaEquipaggio(QTreeWidget *lista, int passo);
 

@@ -156,6 +156,9 @@ private slots:
             << true << QStringList{"5-6-2024", "2024/06/05", "5/6", "05/06/2024"} << 4 << 3 << "05/06/2024";
         // What the Italian regional settings read as a date is passed on as typed.
         QTest::newRow("anno di due cifre") << true << QStringList{"5/3/10"} << 1 << 0 << "5/3/10";
+        // A two-digit year is read in 1930-2029 before the day is built: 29/02/00 is in 2000.
+        QTest::newRow("29 febbraio, anno 00") << true << QStringList{"29/02/00"} << 1 << 0 << "29/02/00";
+        QTest::newRow("29 febbraio, anno 0 senza zeri") << true << QStringList{"29/2/00"} << 1 << 0 << "29/2/00";
         QTest::newRow("mese per nome") << true << QStringList{"5 giugno 2024"} << 1 << 0 << "5 giugno 2024";
     }
     void giornoChiesto()

@@ -207,6 +207,32 @@ private slots:
         QCOMPARE(tPar(s.equ[3], s.co1), "08:00:00:00");
     }
 
+    // The three values typed one after the other, each closed by Enter, land in their three
+    // fields: Enter moves on as in every data-entry window.
+    void invioPassaAlCampoSeguente()
+    {
+        AmbienteTest env;
+        scena();
+        frmGestioneOrariDiPartenza w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *tem = w.findChild<QLineEdit *>("txtTem");
+        tem->setFocus();
+        tem->home(false);
+        for (const QString &valore : {QStringLiteral("090000"), QStringLiteral("60"), QStringLiteral("15")}) {
+            QTest::keyClicks(QApplication::focusWidget(), valore);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(tem->displayText(), "09:00:00");
+        QCOMPARE(w.findChild<QLineEdit *>("txtIntervalloPartenze")->text(), "60");
+        QCOMPARE(w.findChild<QLineEdit *>("txtPrimoNumero")->text(), "15");
+        w.findChild<QPushButton *>("cmdGenera")->click();
+        QCOMPARE(lista(&w), (QStringList{"15 09:00:00.00", "22 09:01:00.00"}));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        w.findChild<QTreeWidget *>("lstOrari")->clear();
+    }
+
     void finestraSalvaSenzaLista()
     {
         AmbienteTest env;

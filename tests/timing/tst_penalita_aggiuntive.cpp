@@ -120,6 +120,42 @@ private slots:
         QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{25, "Birilli"}));
     }
 
+    // At opening the keys go into the first crew's penalty cell, not into the crew list (where
+    // "100" would search for crew 10); and whatever moves to another crew, the list's highlight
+    // stays on the crew shown, so a penalty never goes to a crew other than the highlighted one.
+    void fuocoEListaSulloStessoEquipaggio()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
+        auto *lstEq = f.w.findChild<QTreeWidget *>("lstEq");
+        const auto evidenziato = [&] {
+            const QList<QTreeWidgetItem *> scelti = lstEq->selectedItems();
+            QCOMPARE(scelti.size(), 1);
+            QCOMPARE(scelti.front(), lstEq->currentItem());
+            QVERIFY(f.equipaggio().startsWith("N. " + scelti.front()->text(1) + " - "));
+        };
+        QCOMPARE(QApplication::focusWidget(), f.grT);
+        evidenziato();
+        for (char c : {'1', '0', '0'}) QTest::keyClick(f.fuoco(), c);
+        QTest::keyClick(f.fuoco(), Qt::Key_Return);
+        QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{100, ""}));
+        evidenziato();
+
+        QTest::keyClick(f.fuoco(), '+');
+        evidenziato();
+        lstEq->setFocus();
+        QTest::keyClick(lstEq, Qt::Key_Down);
+        QCOMPARE(f.equipaggio(), "N. 15 - Neri-Gialli -  ");
+        evidenziato();
+        QTest::keyClick(lstEq, Qt::Key_Up);
+        evidenziato();
+        QTest::mouseClick(lstEq->viewport(), Qt::LeftButton, {},
+                          lstEq->visualItemRect(lstEq->topLevelItem(0)).center());
+        evidenziato();
+        QCOMPARE(f.equipaggio(), "N. 3 - Rossi-Bianchi -  ");
+    }
+
     void tastiPiuMeno()
     {
         AmbienteTest env;
