@@ -300,7 +300,7 @@ void importazione(Banco &banco)
 
 std::vector<Fase> FasiBanco()
 {
-    ImpostaCostruzioneSchede([] { return PopolaSchede({}); });
+    ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return PopolaSchede(lettura, {}); });
     const QString nessuno, tabella = QStringLiteral("score-card table"),
                            cerca = QStringLiteral("missing-times search");
     return {

@@ -34,15 +34,6 @@
 
 namespace {
 
-void scegliSiNo(QComboBox *c, bool valore) { c->setCurrentText(VociNoSi()[valore ? 1 : 0]); }
-
-QCheckBox *casella(QWidget *genitore, const char *nome, const char *testo)
-{
-    auto *c = Controllo<QCheckBox>(genitore, nome);
-    c->setText(QString::fromUtf8(testo));
-    return c;
-}
-
 // A control that comes and goes keeps its place, so the window keeps its size.
 void tieniPosto(QWidget *w)
 {
@@ -113,64 +104,14 @@ frmModificaManifestazione::frmModificaManifestazione(QWidget *genitore) : QDialo
 
 void frmModificaManifestazione::costruisci()
 {
-    txtNom = Campo(this, "txtNom");
-    txtLoc = Campo(this, "txtLoc");
-    txtClu = Campo(this, "txtClu");
-    DatVer = Campo(this, "DatVer");
-    DaDat = Campo(this, "DaDat");
-    ADat = Campo(this, "ADat");
-    for (QLineEdit *d : {DaDat, ADat, DatVer}) {
-        MascheraData(d);
-        ConvalidaMaschera(d, DataValida);
-    }
-    chkOpzASI_NONASI = casella(this, "chkOpzASI_NONASI",
-                               "Precisioni e Penalità Diverse per Veicoli ASI e NON ASI");
-    chkEscAuto = casella(this, "chkEscAuto",
-                         "Esclusione Automatica degli Equipaggi Senza Alcuni Rilevamenti");
-    chkRagAuto = casella(this, "chkRagAuto",
-                         "Assegnazione Automatica dei Veicoli ai Raggruppamenti in Base all'Anno");
-    cboPrePA = Scelta(this, "cboPrePA", VociPrecisione());
-    cboPrePM = Scelta(this, "cboPrePM", VociPrecisione());
-    cboPreCO = Scelta(this, "cboPreCO", VociPrecisione());
-    cboPrePANoASI = Scelta(this, "cboPrePANoASI", VociPrecisione());
-    cboPrePMNoASI = Scelta(this, "cboPrePMNoASI", VociPrecisione());
-    cboPreCONoASI = Scelta(this, "cboPreCONoASI", VociPrecisione());
-    lblPenUniPA = Controllo<QLabel>(this, "lblPenUniPA");
-    lblPenUniPM = Controllo<QLabel>(this, "lblPenUniPM");
-    lblPenUniCO = Controllo<QLabel>(this, "lblPenUniCO");
-    lblPenUniPA->setText(QStringLiteral("Penalità per Ogni xxxxxx nelle P.A. : "));
-    lblPenUniPM->setText(QStringLiteral("Penalità per Ogni xxxxxx nelle P.M.I. : "));
-    lblPenUniCO->setText(QStringLiteral("Penalità per Ogni xxxxxx nei C.O. : "));
-    Label1 = Controllo<QLabel>(this, "Label1");
-    Label1->setText(QStringLiteral("Per Veicoli NON ASI"));
+    creaCampi(this, {"cboPenProNonSvo", "txtPenProNonSvo",
+                     "Precisioni e Penalità Diverse per Veicoli ASI e NON ASI",
+                     "Esclusione Automatica degli Equipaggi Senza Alcuni Rilevamenti",
+                     "Riferiti alla partenza", " nelle P.A. : ", " nelle P.M.I. : ", " nei C.O. : "});
     QFont grassetto = Label1->font();
     grassetto.setBold(true);
     Label1->setFont(grassetto);
-    txtPenUniPA = Campo(this, "txtPenUniPA");
-    txtPenUniPM = Campo(this, "txtPenUniPM");
-    txtPenUniCO = Campo(this, "txtPenUniCO");
-    txtPenUniPANoASI = Campo(this, "txtPenUniPANoASI");
-    txtPenUniPMNoASI = Campo(this, "txtPenUniPMNoASI");
-    txtPenUniCONoASI = Campo(this, "txtPenUniCONoASI");
-    cboMaxPen = Scelta(this, "cboMaxPen", VociNoSi());
-    txtMaxPen = Campo(this, "txtMaxPen");
-    txtMaxPenNoASI = Campo(this, "txtMaxPenNoASI");
-    cboFatAnn = Scelta(this, "cboFatAnn", VociNoSi());
-    cboPenProNonSvo = Scelta(this, "cboPenProNonSvo", VociNoSi());
-    txtPenProNonSvo = Campo(this, "txtPenProNonSvo");
-    cboFatNoASI = Scelta(this, "cboFatNoASI", VociNoSi());
-    txtNumFatNoASI = Campo(this, "txtNumFatNoASI");
-    for (QLineEdit *n : {txtPenUniPA, txtPenUniPM, txtMaxPen, txtPenProNonSvo, txtPenUniPANoASI,
-                         txtPenUniPMNoASI, txtMaxPenNoASI})
-        ApplicaSoloNumeri(n);
-    ApplicaSoloNumeriVirgola(txtNumFatNoASI);
-    frmTipoCO = Controllo<QGroupBox>(this, "frmTipoCO");
-    frmTipoCO->setTitle(QStringLiteral("Tipologia dei Controlli Orari"));
-    optCOCon = Controllo<QRadioButton>(frmTipoCO, "optCOCon");
-    optCOCon->setText(QStringLiteral("Concatenati l'uno con l'altro"));
     optCOCon->setChecked(true);
-    optCOPar = Controllo<QRadioButton>(frmTipoCO, "optCOPar");
-    optCOPar->setText(QStringLiteral("Riferiti alla partenza"));
     auto *tipoCO = new QHBoxLayout(frmTipoCO);
     tipoCO->addWidget(optCOCon);
     tipoCO->addWidget(optCOPar);
@@ -259,69 +200,17 @@ void frmModificaManifestazione::costruisci()
     InvioComeTab(this);
     ApplicaColoriFocus(this);
 
-    const struct {
-        QComboBox *scelta;
-        QLabel *etichetta;
-        const char *coda;
-    } precisioni[] = {{cboPrePA, lblPenUniPA, " nelle P.A. : "},
-                      {cboPrePM, lblPenUniPM, " nelle P.M.I. : "},
-                      {cboPreCO, lblPenUniCO, " nei C.O. : "}};
-    for (const auto &p : precisioni)
-        connect(p.scelta, &QComboBox::currentTextChanged, this, [p](const QString &voce) {
-            // Nothing chosen keeps the caption it had ("xxxxxx" until a choice is made).
-            if (voce.isEmpty()) return;
-            p.etichetta->setText(QStringLiteral("Penalità per Ogni ") + voce + QString::fromUtf8(p.coda));
-        });
-    connect(cboMaxPen, &QComboBox::currentIndexChanged, this, [this] { sceltaMaxPen(); });
-    connect(cboPenProNonSvo, &QComboBox::currentIndexChanged, this,
-            [this] { SceltaConValore(cboPenProNonSvo, txtPenProNonSvo, "500"); });
-    connect(cboFatNoASI, &QComboBox::currentIndexChanged, this,
-            [this] { SceltaConValore(cboFatNoASI, txtNumFatNoASI, "3"); });
-    connect(chkOpzASI_NONASI, &QCheckBox::toggled, this, &frmModificaManifestazione::opzioneNonASI);
-    connect(chkRagAuto, &QCheckBox::clicked, this, &frmModificaManifestazione::ragAutoCliccato);
     connect(cmdSalva, &QPushButton::clicked, this, &frmModificaManifestazione::SalvaManifestazione);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmModificaManifestazione::CaricaManifestazione()
 {
-    for (QComboBox *c : {cboPrePA, cboPrePM, cboPreCO, cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI,
-                         cboFatAnn, cboMaxPen, cboPenProNonSvo, cboFatNoASI})
-        c->setCurrentIndex(-1);
+    for (QComboBox *c : scelte()) c->setCurrentIndex(-1);
     opzioneNonASI(false);
     for (QLineEdit *t : {txtMaxPen, txtPenProNonSvo, txtNumFatNoASI}) t->hide();
 
-    const ImpostazioniManifestazione d = LeggiImpostazioniManifestazione(IDManCorrente);
-    txtNom->setText(d.nome);
-    txtLoc->setText(d.localita);
-    txtClu->setText(d.club);
-    for (auto [box, data] : {std::pair{DaDat, d.daData}, {ADat, d.aData}, {DatVer, d.dataVerifiche}})
-        if (!data.isEmpty()) box->setText(data);
-    for (auto [scelta, voce] : {std::pair{cboPrePA, d.prePA}, {cboPrePM, d.prePM}, {cboPreCO, d.preCO}})
-        scelta->setCurrentIndex(scelta->findText(voce));
-    txtPenUniPA->setText(d.penUniPA);
-    txtPenUniPM->setText(d.penUniPM);
-    txtPenUniCO->setText(d.penUniCO);
-    scegliSiNo(cboMaxPen, d.penMaxAtt);
-    txtMaxPen->setText(d.penMax);
-    scegliSiNo(cboPenProNonSvo, d.penProNonSvo);
-    txtPenProNonSvo->setText(d.numPenProNonSvo);
-    scegliSiNo(cboFatNoASI, d.fatNoASI);
-    txtNumFatNoASI->setText(d.numFatNoASI);
-    scegliSiNo(cboFatAnn, d.fatAnn);
-    chkEscAuto->setChecked(d.autoEsc);
-    chkRagAuto->setChecked(d.ragAuto);
-    (d.coConcatenati ? optCOCon : optCOPar)->setChecked(true);
-    if (d.asiENonAsi) {
-        chkOpzASI_NONASI->setChecked(true);
-        for (auto [scelta, voce] : {std::pair{cboPrePANoASI, d.prePANoASI},
-                                    {cboPrePMNoASI, d.prePMNoASI}, {cboPreCONoASI, d.preCONoASI}})
-            scelta->setCurrentIndex(scelta->findText(voce));
-        txtPenUniPANoASI->setText(d.penUniPANoASI);
-        txtPenUniPMNoASI->setText(d.penUniPMNoASI);
-        txtPenUniCONoASI->setText(d.penUniCONoASI);
-        txtMaxPenNoASI->setText(d.penMaxNoASI);
-    }
+    mostra(LeggiImpostazioniManifestazione(IDManCorrente));
 }
 
 void frmModificaManifestazione::CaricaElenchiManifestazione()
@@ -390,11 +279,6 @@ void frmModificaManifestazione::lstProve_DblClick()
     CaricaElenchiManifestazione();
 }
 
-void frmModificaManifestazione::sceltaMaxPen()
-{
-    SceltaMaxPen(cboMaxPen, txtMaxPen, txtMaxPenNoASI, chkOpzASI_NONASI->isChecked());
-}
-
 // The column's contents stay as they are: unticking and ticking again shows them unchanged.
 void frmModificaManifestazione::opzioneNonASI(bool attiva)
 {
@@ -409,42 +293,6 @@ void frmModificaManifestazione::ragAutoCliccato(bool spuntato)
     QList<RigaGruppo> gruppi;
     for (const QStringList &r : RigheElenco(lstRag)) gruppi.append({r[1], r[2], r[3], r[4]});
     if (!RagAutoAttivabile(gruppi)) chkRagAuto->setChecked(false);
-}
-
-ImpostazioniManifestazione frmModificaManifestazione::impostazioni() const
-{
-    ImpostazioniManifestazione d;
-    d.nome = txtNom->text();
-    d.localita = txtLoc->text();
-    d.club = txtClu->text();
-    d.daData = DaDat->displayText();
-    d.aData = ADat->displayText();
-    d.dataVerifiche = DatVer->displayText();
-    d.fatAnn = SceltoSi(cboFatAnn);
-    d.autoEsc = chkEscAuto->isChecked();
-    d.ragAuto = chkRagAuto->isChecked();
-    d.prePA = cboPrePA->currentText();
-    d.prePM = cboPrePM->currentText();
-    d.preCO = cboPreCO->currentText();
-    d.penUniPA = txtPenUniPA->text();
-    d.penUniPM = txtPenUniPM->text();
-    d.penUniCO = txtPenUniCO->text();
-    d.penMaxAtt = SceltoSi(cboMaxPen);
-    d.penMax = txtMaxPen->text();
-    d.penProNonSvo = SceltoSi(cboPenProNonSvo);
-    d.numPenProNonSvo = txtPenProNonSvo->text();
-    d.fatNoASI = SceltoSi(cboFatNoASI);
-    d.numFatNoASI = txtNumFatNoASI->text();
-    d.coConcatenati = optCOCon->isChecked();
-    d.asiENonAsi = chkOpzASI_NONASI->isChecked();
-    d.prePANoASI = cboPrePANoASI->currentText();
-    d.prePMNoASI = cboPrePMNoASI->currentText();
-    d.preCONoASI = cboPreCONoASI->currentText();
-    d.penUniPANoASI = txtPenUniPANoASI->text();
-    d.penUniPMNoASI = txtPenUniPMNoASI->text();
-    d.penUniCONoASI = txtPenUniCONoASI->text();
-    d.penMaxNoASI = txtMaxPenNoASI->text();
-    return d;
 }
 
 void frmModificaManifestazione::SalvaManifestazione()

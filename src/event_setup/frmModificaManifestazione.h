@@ -3,33 +3,19 @@
 // saved together by "Salva Modifiche"; below them the event's groups, teams and tests, whose
 // editors open on a double-click and write their rows themselves.
 
+#include "event_setup/campi_manifestazione.h"
+
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTreeWidget;
-struct ImpostazioniManifestazione;
 
-class frmModificaManifestazione : public QDialog {
+class frmModificaManifestazione : public QDialog, public CampiManifestazione {
     Q_OBJECT
 public:
     explicit frmModificaManifestazione(QWidget *genitore = nullptr);
 
-    QLineEdit *txtNom, *txtLoc, *txtClu, *DaDat, *ADat, *DatVer;
-    QComboBox *cboPrePA, *cboPrePM, *cboPreCO, *cboPrePANoASI, *cboPrePMNoASI, *cboPreCONoASI;
-    QLabel *lblPenUniPA, *lblPenUniPM, *lblPenUniCO, *Label1;
-    QLineEdit *txtPenUniPA, *txtPenUniPM, *txtPenUniCO;
-    QLineEdit *txtPenUniPANoASI, *txtPenUniPMNoASI, *txtPenUniCONoASI;
-    QComboBox *cboMaxPen, *cboFatAnn, *cboPenProNonSvo, *cboFatNoASI;
-    QLineEdit *txtMaxPen, *txtMaxPenNoASI, *txtPenProNonSvo, *txtNumFatNoASI;
-    QCheckBox *chkOpzASI_NONASI, *chkEscAuto, *chkRagAuto;
-    QGroupBox *frmTipoCO;
-    QRadioButton *optCOCon, *optCOPar;
+    // The settings controls are CampiManifestazione's.
     QTreeWidget *lstRag, *lstSqu, *lstProve;
     QPushButton *cmdAnnulla, *cmdSalva;
 
@@ -47,10 +33,8 @@ private:
     void CaricaManifestazione();
     void CaricaElenchiManifestazione();
     void SalvaManifestazione();
-    ImpostazioniManifestazione impostazioni() const;
-    void sceltaMaxPen();
-    void opzioneNonASI(bool attiva);
-    void ragAutoCliccato(bool spuntato);
+    void opzioneNonASI(bool attiva) override;
+    void ragAutoCliccato(bool spuntato) override;
     QWidget *corniceNonASI_ = nullptr;
     // The selected row's key as text, "0" when no row is selected.
     static QString chiaveScelta(const QTreeWidget *elenco);

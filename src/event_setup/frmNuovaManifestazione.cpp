@@ -23,19 +23,6 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-namespace {
-
-QCheckBox *casella(QWidget *genitore, const char *nome, const char *testo)
-{
-    auto *c = Controllo<QCheckBox>(genitore, nome);
-    c->setText(QString::fromUtf8(testo));
-    // The box stands to the right of its caption.
-    c->setLayoutDirection(Qt::RightToLeft);
-    return c;
-}
-
-} // namespace
-
 frmNuovaManifestazione::frmNuovaManifestazione(QWidget *genitore)
     : PassoNuovaManifestazione("frmNuovaManifestazione",
                                "Creazione Nuova Manifestazione - Dati Manifestazione", genitore)
@@ -45,66 +32,15 @@ frmNuovaManifestazione::frmNuovaManifestazione(QWidget *genitore)
 
 void frmNuovaManifestazione::costruisci()
 {
-    txtNom = Campo(this, "txtNom");
-    txtLoc = Campo(this, "txtLoc");
-    txtClu = Campo(this, "txtClu");
-    DaDat = Campo(this, "DaDat");
-    ADat = Campo(this, "ADat");
-    DatVer = Campo(this, "DatVer");
-    for (QLineEdit *d : {DaDat, ADat, DatVer}) {
-        MascheraData(d);
-        ConvalidaMaschera(d, DataValida);
-    }
-    cboPrePA = Scelta(this, "cboPrePA", VociPrecisione());
-    cboPrePM = Scelta(this, "cboPrePM", VociPrecisione());
-    cboPreCO = Scelta(this, "cboPreCO", VociPrecisione());
-    cboPrePANoASI = Scelta(this, "cboPrePANoASI", VociPrecisione());
-    cboPrePMNoASI = Scelta(this, "cboPrePMNoASI", VociPrecisione());
-    cboPreCONoASI = Scelta(this, "cboPreCONoASI", VociPrecisione());
-    lblPenUniPA = Controllo<QLabel>(this, "lblPenUniPA");
-    lblPenUniPM = Controllo<QLabel>(this, "lblPenUniPM");
-    lblPenUniCO = Controllo<QLabel>(this, "lblPenUniCO");
-    lblPenUniPA->setText(QStringLiteral(
-        "Penalità per Ogni xxxxxx di Ritardo o Anticipo nelle Prove di Abilità : "));
-    lblPenUniPM->setText(QStringLiteral(
-        "Penalità per Ogni xxxxxx di Ritardo o Anticipo nelle Prove di Media Imposta : "));
-    lblPenUniCO->setText(QStringLiteral(
-        "Penalità per Ogni xxxxxx di Ritardo o Anticipo nei Controlli Orari : "));
-    Label1 = Controllo<QLabel>(this, "Label1");
-    Label1->setText(QStringLiteral("Per Veicoli NON ASI"));
-    txtPenUniPA = Campo(this, "txtPenUniPA");
-    txtPenUniPM = Campo(this, "txtPenUniPM");
-    txtPenUniCO = Campo(this, "txtPenUniCO");
-    txtPenUniPANoASI = Campo(this, "txtPenUniPANoASI");
-    txtPenUniPMNoASI = Campo(this, "txtPenUniPMNoASI");
-    txtPenUniCONoASI = Campo(this, "txtPenUniCONoASI");
-    cboMaxPen = Scelta(this, "cboMaxPen", VociNoSi());
-    txtMaxPen = Campo(this, "txtMaxPen");
-    txtMaxPenNoASI = Campo(this, "txtMaxPenNoASI");
-    cboFatAnn = Scelta(this, "cboFatAnn", VociNoSi());
-    cboFatNoASI = Scelta(this, "cboFatNoASI", VociNoSi());
-    txtNumFatNoASI = Campo(this, "txtNumFatNoASI");
-    cboPenProvaNonSvolta = Scelta(this, "cboPenProvaNonSvolta", VociNoSi());
-    txtPenProvaNonSvolta = Campo(this, "txtPenProvaNonSvolta");
-    for (QLineEdit *n : {txtPenUniPA, txtPenUniPM, txtPenUniPANoASI, txtPenUniPMNoASI, txtMaxPen,
-                         txtMaxPenNoASI, txtPenProvaNonSvolta})
-        ApplicaSoloNumeri(n);
-    ApplicaSoloNumeriVirgola(txtNumFatNoASI);
-
-    chkOpzASI_NONASI = casella(this, "chkOpzASI_NONASI",
-                               "Impostare Precisioni e Penalità Diverse per Veicoli ASI e Vecioli "
-                               "NON ASI");
-    chkEscAuto = casella(this, "chkEscAuto",
-                         "Esclusione Automatica dalle Classifiche degli Equipaggi che non Hanno "
-                         "Tutti i Rilevamenti Cronometrici");
-    chkRagAuto = casella(this, "chkRagAuto",
-                         "Assegnazione Automatica dei Veicoli ai Raggruppamenti in Base all'Anno");
-    frmTipoCO = Controllo<QGroupBox>(this, "frmTipoCO");
-    frmTipoCO->setTitle(QStringLiteral("Tipologia dei Controlli Orari"));
-    optCOCon = Controllo<QRadioButton>(frmTipoCO, "optCOCon");
-    optCOCon->setText(QStringLiteral("Concatenati l'uno con l'altro"));
-    optCOPar = Controllo<QRadioButton>(frmTipoCO, "optCOPar");
-    optCOPar->setText(QStringLiteral("Riferiti all'Orario di partenza"));
+    creaCampi(this, {"cboPenProvaNonSvolta", "txtPenProvaNonSvolta",
+                     "Impostare Precisioni e Penalità Diverse per Veicoli ASI e Vecioli NON ASI",
+                     "Esclusione Automatica dalle Classifiche degli Equipaggi che non Hanno Tutti i "
+                     "Rilevamenti Cronometrici",
+                     "Riferiti all'Orario di partenza", " di Ritardo o Anticipo nelle Prove di Abilità : ",
+                     " di Ritardo o Anticipo nelle Prove di Media Imposta : ",
+                     " di Ritardo o Anticipo nei Controlli Orari : "});
+    // The boxes stand to the right of their captions.
+    for (QCheckBox *c : {chkOpzASI_NONASI, chkEscAuto, chkRagAuto}) c->setLayoutDirection(Qt::RightToLeft);
     auto *tipoCO = new QVBoxLayout(frmTipoCO);
     tipoCO->addWidget(optCOCon);
     tipoCO->addWidget(optCOPar);
@@ -160,22 +96,6 @@ void frmNuovaManifestazione::costruisci()
         optCOCon,      optCOPar,         chkRagAuto};
     OrdineTab(ordine);
 
-    connect(cboPrePA, &QComboBox::currentTextChanged, this, [this](const QString &u) {
-        etichettaPenalita(lblPenUniPA, u, " di Ritardo o Anticipo nelle Prove di Abilità : ");
-    });
-    connect(cboPrePM, &QComboBox::currentTextChanged, this, [this](const QString &u) {
-        etichettaPenalita(lblPenUniPM, u, " di Ritardo o Anticipo nelle Prove di Media Imposta : ");
-    });
-    connect(cboPreCO, &QComboBox::currentTextChanged, this, [this](const QString &u) {
-        etichettaPenalita(lblPenUniCO, u, " di Ritardo o Anticipo nei Controlli Orari : ");
-    });
-    connect(cboMaxPen, &QComboBox::currentTextChanged, this, [this] { sceltaMaxPen(); });
-    connect(cboFatNoASI, &QComboBox::currentTextChanged, this,
-            [this] { SceltaConValore(cboFatNoASI, txtNumFatNoASI, "3"); });
-    connect(cboPenProvaNonSvolta, &QComboBox::currentTextChanged, this,
-            [this] { SceltaConValore(cboPenProvaNonSvolta, txtPenProvaNonSvolta, "500"); });
-    connect(chkOpzASI_NONASI, &QCheckBox::toggled, this, &frmNuovaManifestazione::opzioneNonASI);
-    connect(chkRagAuto, &QCheckBox::clicked, this, &frmNuovaManifestazione::ragAutoCliccato);
     connect(cmdAnnulla, &QPushButton::clicked, this, &PassoNuovaManifestazione::chiudi);
     connect(cmdAvanti, &QPushButton::clicked, this, &frmNuovaManifestazione::cmdAvanti_Click);
 }
@@ -184,8 +104,7 @@ void frmNuovaManifestazione::costruisci()
 // value boxes follow.
 void frmNuovaManifestazione::carica()
 {
-    for (QComboBox *c : {cboPrePA, cboPrePM, cboPreCO, cboPrePANoASI, cboPrePMNoASI, cboPreCONoASI,
-                         cboFatAnn, cboMaxPen, cboFatNoASI, cboPenProvaNonSvolta}) {
+    for (QComboBox *c : scelte()) {
         c->setCurrentIndex(-1);
         c->setCurrentIndex(0);
     }
@@ -201,17 +120,6 @@ int frmNuovaManifestazione::larghezzaTwips() const
 }
 
 QWidget *frmNuovaManifestazione::primoCampo() const { return txtNom; }
-
-void frmNuovaManifestazione::etichettaPenalita(QLabel *etichetta, const QString &unita,
-                                               const char *coda)
-{
-    etichetta->setText(QStringLiteral("Penalità per Ogni ") + unita + QString::fromUtf8(coda));
-}
-
-void frmNuovaManifestazione::sceltaMaxPen()
-{
-    SceltaMaxPen(cboMaxPen, txtMaxPen, txtMaxPenNoASI, chkOpzASI_NONASI->isChecked());
-}
 
 void frmNuovaManifestazione::opzioneNonASI(bool attiva)
 {

@@ -2,18 +2,13 @@
 // Wizard step 1: the event's name, place, club, dates and every scoring setting, with a second
 // column of precisions and penalties for non-ASI vehicles.
 
+#include "event_setup/campi_manifestazione.h"
 #include "event_setup/passo_nuova_manifestazione.h"
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class frmNuovaManifestazione2;
 
-class frmNuovaManifestazione : public PassoNuovaManifestazione {
+class frmNuovaManifestazione : public PassoNuovaManifestazione, public CampiManifestazione {
     Q_OBJECT
 public:
     explicit frmNuovaManifestazione(QWidget *genitore = nullptr);
@@ -23,20 +18,10 @@ public:
     int larghezzaTwips() const override;
     QWidget *primoCampo() const override;
 
-    QLineEdit *txtNom, *txtLoc, *txtClu;
-    QLineEdit *DaDat, *ADat, *DatVer;
-    QComboBox *cboPrePA, *cboPrePM, *cboPreCO;
-    QComboBox *cboPrePANoASI, *cboPrePMNoASI, *cboPreCONoASI;
-    QLabel *lblPenUniPA, *lblPenUniPM, *lblPenUniCO, *Label1;
-    QLineEdit *txtPenUniPA, *txtPenUniPM, *txtPenUniCO;
-    QLineEdit *txtPenUniPANoASI, *txtPenUniPMNoASI, *txtPenUniCONoASI;
-    QComboBox *cboMaxPen;
-    QLineEdit *txtMaxPen, *txtMaxPenNoASI;
-    QComboBox *cboFatAnn, *cboFatNoASI, *cboPenProvaNonSvolta;
-    QLineEdit *txtNumFatNoASI, *txtPenProvaNonSvolta;
-    QCheckBox *chkOpzASI_NONASI, *chkEscAuto, *chkRagAuto;
-    QGroupBox *frmTipoCO;
-    QRadioButton *optCOCon, *optCOPar;
+    // The settings controls are CampiManifestazione's; the list and box of the fixed penalty for
+    // a test not done go by this step's names.
+    QComboBox *const &cboPenProvaNonSvolta = cboPenProNonSvo;
+    QLineEdit *const &txtPenProvaNonSvolta = txtPenProNonSvo;
     QPushButton *cmdAnnulla, *cmdAvanti;
 
 protected:
@@ -44,10 +29,8 @@ protected:
 
 private:
     void costruisci();
-    void etichettaPenalita(QLabel *etichetta, const QString &unita, const char *coda);
-    void sceltaMaxPen();
-    void opzioneNonASI(bool attiva);
-    void ragAutoCliccato(bool spuntato);
+    void opzioneNonASI(bool attiva) override;
+    void ragAutoCliccato(bool spuntato) override;
     void cmdAvanti_Click();
 
     const frmNuovaManifestazione2 *passo2_ = nullptr;

@@ -6,6 +6,7 @@
 #include "event_setup/frmNuovaManifestazione2Bis.h"
 #include "event_setup/frmNuovaManifestazione3.h"
 #include "event_setup/numeri_testo.h"
+#include "event_setup/scelte_impostazioni.h"
 #include "event_setup/widget_util.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
@@ -27,14 +28,12 @@ QLineEdit *casella(QWidget *genitore, const char *nome)
     return c;
 }
 
-bool si(const QComboBox *c) { return c->currentText() == QLatin1String("SI"); }
-
 QString attivo(bool acceso) { return acceso ? QStringLiteral("Attivo") : QStringLiteral("NON Attivo"); }
 
 // "Attivo : " and the number that the save stores for the limit, or "NON Attivo".
 QString limite(const QComboBox *scelta, double numero)
 {
-    return si(scelta) ? QStringLiteral("Attivo : ") + TestoDecimale(numero) : attivo(false);
+    return SceltoSi(scelta) ? QStringLiteral("Attivo : ") + TestoDecimale(numero) : attivo(false);
 }
 
 } // namespace
@@ -163,7 +162,7 @@ void frmNuovaManifestazione4::attiva()
     txtPenPM->setText(p.txtPenUniPM->text());
     txtPenCO->setText(p.txtPenUniCO->text());
     txtMaxPen->setText(limite(p.cboMaxPen, NumeroIniziale(p.txtMaxPen->text())));
-    txtFatAnn->setText(attivo(si(p.cboFatAnn)));
+    txtFatAnn->setText(attivo(SceltoSi(p.cboFatAnn)));
     txtTipoCO->setText(p.optCOCon->isChecked() ? QStringLiteral("Concatenati l'uno con l'altro")
                                                : QStringLiteral("Riferiti all'Orario di partenza"));
     txtRagAuto->setText(attivo(p.chkRagAuto->isChecked()));
@@ -198,39 +197,10 @@ void frmNuovaManifestazione4::attiva()
 
 DatiNuovaManifestazione frmNuovaManifestazione4::dati() const
 {
-    const frmNuovaManifestazione &p = *p1_;
+    // The settings as step 1 holds them, which this summary shows: the non-ASI set, which the
+    // summary empties when it is off, is saved only when it is on.
     DatiNuovaManifestazione d;
-    d.nome = txtNom->text();
-    d.localita = txtLoc->text();
-    d.club = txtClu->text();
-    d.daData = DaDat->text();
-    d.aData = ADat->text();
-    d.dataVerifiche = DatVer->text();
-    d.fatAnn = si(p.cboFatAnn);
-    d.autoEsc = p.chkEscAuto->isChecked();
-    d.ragAuto = p.chkRagAuto->isChecked();
-    d.prePA = txtPrePA->text();
-    d.prePM = txtPrePM->text();
-    d.preCO = txtPreCO->text();
-    d.penUniPA = txtPenPA->text();
-    d.penUniPM = txtPenPM->text();
-    d.penUniCO = txtPenCO->text();
-    // The limits come from step 1's boxes: the summary shows them with "Attivo : " before.
-    d.penMaxAtt = si(p.cboMaxPen);
-    d.penMax = p.txtMaxPen->text();
-    d.penProNonSvo = si(p.cboPenProvaNonSvolta);
-    d.numPenProNonSvo = p.txtPenProvaNonSvolta->text();
-    d.fatNoASI = si(p.cboFatNoASI);
-    d.numFatNoASI = p.txtNumFatNoASI->text();
-    d.coConcatenati = p.optCOCon->isChecked();
-    d.asiENonAsi = p.chkOpzASI_NONASI->isChecked();
-    d.prePANoASI = txtPrePANoASI->text();
-    d.prePMNoASI = txtPrePMNoASI->text();
-    d.preCONoASI = txtPreCONoASI->text();
-    d.penUniPANoASI = txtPenPANoASI->text();
-    d.penUniPMNoASI = txtPenPMNoASI->text();
-    d.penUniCONoASI = txtPenCONoASI->text();
-    d.penMaxNoASI = p.txtMaxPenNoASI->text();
+    static_cast<ImpostazioniManifestazione &>(d) = p1_->impostazioni();
     for (const QStringList &c : RigheElenco(lstProve))
         d.prove.append({c[0], c[1], c[2], c[3], c[4], c[5]});
     for (const QStringList &c : RigheElenco(lstSqu)) d.squadre << c[0];

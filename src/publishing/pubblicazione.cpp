@@ -103,8 +103,8 @@ bool Pubblicazione::esegui()
 void Pubblicazione::scrivi(const QString &radice)
 {
     const qint32 idMan = IDManCorrente;
-    // Every page of one publication is built from one reading of the event.
-    const PunteggioCondiviso unaLettura;
+    // Every page of one publication is built from one reading of the event, handed to each build.
+    LetturaCondivisa lettura;
     QString nome = NomeManifestazione();
     const QString nomeCodificato = CodificaHTML(nome);
     const QString files = radice + QLatin1Char('/') + QLatin1String(CartellaPagine);
@@ -130,7 +130,7 @@ void Pubblicazione::scrivi(const QString &radice)
         stato(etichetta);
         auto p = nuova(file, QLatin1String(" - ") + titolo + QLatin1String("</title>"));
         ScriviTitoloClassifica(*p, titolo);
-        richiedi(GeneraClassifica(filtroASI, idGruppo, QString(), false, true, false, false, false));
+        richiedi(GeneraClassifica(lettura, filtroASI, idGruppo, QString(), false, true, false, false, false));
         ScriviTabellaClassifica(*p);
         p->chiudi();
     };
@@ -152,7 +152,7 @@ void Pubblicazione::scrivi(const QString &radice)
         auto p = nuova(QStringLiteral("squadre.htm"),
                        QStringLiteral(" - Classifica per Squadre </title>"));
         ScriviTitoloSquadre(*p);
-        richiedi(GeneraClassificaSquadre(QString(), false, true, false, false));
+        richiedi(GeneraClassificaSquadre(lettura, QString(), false, true, false, false));
         ScriviTabellaSquadre(*p, squadre);
         p->chiudi();
     }
@@ -161,7 +161,7 @@ void Pubblicazione::scrivi(const QString &radice)
     // The pages above link to every crew's card: a build that refused (its box has said why)
     // ends the run like any other. Without a build installed no card is written.
     if (costruzioneSchede()) {
-        richiedi(costruzioneSchede()());
+        richiedi(costruzioneSchede()(lettura));
         ScriviSchede(files, nomeCodificato, [this](qint32 num) {
             stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ") +
                   QString::number(num));

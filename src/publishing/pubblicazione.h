@@ -13,9 +13,12 @@
 #include <QString>
 #include <functional>
 
-// The score-card table Schede rebuilt for every crew of the current event, with places; false
-// when it was not rebuilt. The reports subsystem owns that build and installs it at start.
-using CostruzioneSchede = std::function<bool()>;
+class LetturaCondivisa;
+
+// The score-card table Schede rebuilt for every crew of the current event, with places, from the
+// publication's reading of the event; false when it was not rebuilt. The reports subsystem owns
+// that build and installs it at start.
+using CostruzioneSchede = std::function<bool(LetturaCondivisa &)>;
 void ImpostaCostruzioneSchede(CostruzioneSchede costruzione);
 
 // The fixed name of the start page, which the user picks to choose the folder.

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace report {
@@ -70,33 +71,72 @@ QVariantList chiaveDi(const Riga &r, const QStringList &colonne)
     return chiave;
 }
 
-// Two values that make the same combination: the same type and the same text, as the key
-// compares them (a double's bits decide, so 0 and -0 stay apart as their texts do).
+// The one notion of "the same key" in report grouping, for every path that groups rows: two
+// values make the same combination when both are Null or neither is, they are of the same type
+// (any Null counts as one type) and they print the same text (QVariant::toString). So a null and
+// an empty text group together, as do 0 and -0, which print alike; 1, 1.0 and "1" stay apart.
+// The common types of a query are compared in place: every row of a long report compares its
+// whole key with the last row's.
 bool stessoValore(const QVariant &a, const QVariant &b)
 {
-    const int tipo = a.typeId();
-    if (tipo != b.typeId()) return false;
-    // The values a query gives, compared in place: every row of a long report compares its whole
-    // key with the last row's.
-    if (!a.data_ptr().is_null && !b.data_ptr().is_null) {
+    const bool nullo = a.isNull();
+    if (nullo != b.isNull()) return false;
+    if (!nullo) {
+        const int tipo = a.typeId();
+        if (tipo != b.typeId()) return false;
         switch (tipo) {
         case QMetaType::QString:
             return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
         case QMetaType::LongLong:
             return *static_cast<const qint64 *>(a.constData()) == *static_cast<const qint64 *>(b.constData());
-        case QMetaType::Double:
-            return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
+        case QMetaType::Double: {
+            // Equal numbers print alike (0 and -0 included), every NaN prints "nan".
+            const double x = *static_cast<const double *>(a.constData()), y = *static_cast<const double *>(b.constData());
+            return x == y || (std::isnan(x) && std::isnan(y));
+        }
         default:
             break;
         }
     }
-    if (a.isNull() != b.isNull()) return false;
-    if (a.isNull()) return true;
-    if (tipo == QMetaType::Double) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return std::memcmp(&x, &y, sizeof x) == 0;
+    return a.toString() == b.toString();
+}
+
+// The same notion for a text of a direct read (no Null), against a value already read.
+bool stessoValore(QLatin1StringView testo, const QVariant &v)
+{
+    return !v.isNull() && v.typeId() == QMetaType::QString && *static_cast<const QString *>(v.constData()) == testo;
+}
+
+// A hash that agrees with stessoValore: values it calls the same hash alike.
+size_t improntaValore(const QVariant &v, size_t seme)
+{
+    if (v.isNull()) return qHashMulti(seme, -1, v.toString());
+    switch (v.typeId()) {
+    case QMetaType::QString: return qHashMulti(seme, v.typeId(), *static_cast<const QString *>(v.constData()));
+    case QMetaType::LongLong: return qHashMulti(seme, v.typeId(), *static_cast<const qint64 *>(v.constData()));
+    default: return qHashMulti(seme, v.typeId(), v.toString());
     }
-    return a == b;
+}
+
+bool stessaCombinazione(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!stessoValore(a.at(i), b.at(i))) return false;
+    return true;
+}
+
+// A combination of grouping values as the group index holds it.
+struct Combinazione {
+    QVariantList valori;
+
+    bool operator==(const Combinazione &altra) const { return stessaCombinazione(valori, altra.valori); }
+};
+
+size_t qHash(const Combinazione &c, size_t seme = 0)
+{
+    for (const QVariant &v : c.valori) seme = improntaValore(v, seme);
+    return seme;
 }
 
 // Rows joined into groups as they come: a row joins the group of its combination of grouping
@@ -114,15 +154,10 @@ public:
     // The group the row of that combination joins.
     G &gruppo(const QVariantList &chiave)
     {
-        if (ultimo_ < 0 || !stessaChiave(chiave)) {
-            // Null and the empty text are different combinations, so the key keeps the type too.
-            QString testoChiave;
-            for (const QVariant &v : chiave)
-                testoChiave += QString::number(v.isNull() ? -1 : v.typeId()) + QLatin1Char(':')
-                               + v.toString() + QChar(0x1F);
-            auto it = indice_.constFind(testoChiave);
+        if (ultimo_ < 0 || !stessaCombinazione(chiave, chiaveUltima_)) {
+            auto it = indice_.constFind(Combinazione{chiave});
             if (it == indice_.constEnd()) {
-                it = indice_.insert(testoChiave, gruppi.size());
+                it = indice_.insert(Combinazione{chiave}, gruppi.size());
                 G nuovo{};
                 nuovo.genitore = Riga(colonne_, chiave);
                 if constexpr (std::is_same_v<G, GruppoCompatto>) {
@@ -143,17 +178,10 @@ public:
     const QVariantList &chiaveUltima() const { return chiaveUltima_; }
 
 private:
-    bool stessaChiave(const QVariantList &chiave) const
-    {
-        for (qsizetype i = 0; i < chiave.size(); ++i)
-            if (!stessoValore(chiave.at(i), chiaveUltima_.at(i))) return false;
-        return true;
-    }
-
     QStringList colonne_;
     QStringList nomiFigli_;
     std::shared_ptr<ValoriDistinti> valori_;
-    QHash<QString, qsizetype> indice_; // key of the combination -> its group
+    QHash<Combinazione, qsizetype> indice_; // combination -> its group
     qsizetype ultimo_ = -1;
     QVariantList chiaveUltima_;
 };
@@ -252,18 +280,15 @@ QList<Gruppo> Raggruppa(const QList<Riga> &righe, const QStringList &colonne)
 
 namespace {
 
-// Whether the row's grouping columns hold the key of the last row. Most rows share it: a plain
-// text is compared where it stands, so a row of the same group reads no text of its key.
-bool stessaChiave(const db::LetturaDiretta &righe, const QList<int> &chiave, const QVariantList &ultima)
+// stessaCombinazione for the row a direct read stands on. Most rows share the last row's key: a
+// plain text is compared where it stands, so a row of the same group reads no text of its key.
+bool stessaCombinazione(const db::LetturaDiretta &righe, const QList<int> &chiave, const QVariantList &ultima)
 {
     for (qsizetype i = 0; i < chiave.size(); ++i) {
         const QVariant &u = ultima.at(i);
         QLatin1StringView testo;
         if (righe.testoAscii(chiave.at(i), testo)) {
-            // As value() would give it: a text, equal to the last one's.
-            if (u.typeId() != QMetaType::QString || u.data_ptr().is_null
-                || *static_cast<const QString *>(u.constData()) != testo)
-                return false;
+            if (!stessoValore(testo, u)) return false;
         } else if (!stessoValore(righe.value(chiave.at(i)), u)) {
             return false;
         }
@@ -294,7 +319,7 @@ std::optional<QList<GruppoCompatto>> gruppiDaQuery(db::LetturaDiretta &righe, co
         if (chiave.size() != colonne.size()) chiaveDi(Riga(nomi, valoriIn(righe, posizioni(nomi, {}))), colonne);
         if (!inOrdine(nomi)) return std::nullopt;
         GruppoCompatto *ultimo = r.ultimo();
-        if (!ultimo || !stessaChiave(righe, chiave, r.chiaveUltima())) {
+        if (!ultimo || !stessaCombinazione(righe, chiave, r.chiaveUltima())) {
             for (qsizetype i = 0; i < chiave.size(); ++i) valoriChiave[i] = righe.value(chiave.at(i));
             ultimo = &r.gruppo(valoriChiave);
         }

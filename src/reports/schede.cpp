@@ -22,9 +22,9 @@ struct Posto {
 using Copia = std::vector<Posto>;
 
 // A silent run over every test, without the vehicle-year check, and the table it left.
-std::optional<Copia> classifica(qint16 filtroASI)
+std::optional<Copia> classifica(LetturaCondivisa &lettura, qint16 filtroASI)
 {
-    if (!GeneraClassifica(filtroASI, 0, QString(), false, true, false, false, true)) return std::nullopt;
+    if (!GeneraClassifica(lettura, filtroASI, 0, QString(), false, true, false, false, true)) return std::nullopt;
     Copia copia;
     QSqlQuery q = db::esegui(QStringLiteral("SELECT Gru, Num, Pen, Pos FROM Classifica ORDER BY IDCla"));
     while (q.next())
@@ -116,26 +116,29 @@ void avvisa(const AvvisiSchede &a, const char *stato)
 
 bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
 {
+    LetturaCondivisa propria;
+    return PopolaSchede(propria, opzioni, avvisi);
+}
+
+bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
+{
     CursoreAttesa clessidra;
-    // The three runs and the cards read the event once.
-    const PunteggioCondiviso unaLettura;
     // The overall run gives both the overall places and the ranks within each group.
     avvisa(avvisi, "Generazione Classifica Assoluta");
-    const std::optional<Copia> assoluta = classifica(0);
+    const std::optional<Copia> assoluta = classifica(lettura, 0);
     if (!assoluta) return false;
     avvisa(avvisi, "Generazione Classifiche Raggruppamenti");
     avvisa(avvisi, "Generazione Classifica ASI");
-    const std::optional<Copia> asi = classifica(1);
+    const std::optional<Copia> asi = classifica(lettura, 1);
     if (!asi) return false;
     avvisa(avvisi, "Generazione Classifica NON ASI");
-    const std::optional<Copia> nonAsi = classifica(2);
+    const std::optional<Copia> nonAsi = classifica(lettura, 2);
     if (!nonAsi) return false;
 
     const bool scritte = classifiche::Intrappola([&] {
         const std::vector<Equipaggio> equipaggi = leggiEquipaggi(opzioni);
         avvisa(avvisi, "Recupero Dati Manifestazione");
-        std::optional<PunteggioManifestazione> propria;
-        const PunteggioManifestazione &m = PunteggioPerCostruzione(IDManCorrente, propria);
+        const PunteggioManifestazione &m = lettura.di(IDManCorrente);
         const ParametriPunteggio &par = m.parametri();
         avvisa(avvisi, "Recupero Dati Prove");
         const int nProve = int(m.prove().size());

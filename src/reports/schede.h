@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class LetturaCondivisa;
+
 enum class FiltroSchede { Tutti, SoloASI, SoloNonASI };
 
 struct OpzioniSchede {
@@ -28,4 +30,7 @@ struct AvvisiSchede {
 // one), then rewrites Schede in one transaction for the crews the options take, in number order.
 // A refused or failed run, or a failed write, is told to the user and leaves Schede as it was:
 // false. The connections have been closed and reopened when it returns.
+// The three runs and the cards read the event once: from the reading given, which a caller that
+// runs other builds too (the publication) shares with them, or from a reading of its own.
+bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const AvvisiSchede &avvisi = {});
 bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi = {});

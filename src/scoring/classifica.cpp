@@ -57,10 +57,18 @@ struct Posto {
 bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, bool femminile,
                       bool silenzioso, bool inExcel, bool soloSvolte, bool senzaControlloAnni)
 {
+    LetturaCondivisa propria;
+    return GeneraClassifica(propria, filtroASI, idGruppo, giorno, femminile, silenzioso, inExcel,
+                            soloSvolte, senzaControlloAnni);
+}
+
+bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGruppo,
+                      const QString &giorno, bool femminile, bool silenzioso, bool inExcel,
+                      bool soloSvolte, bool senzaControlloAnni)
+{
     return Intrappola([&] {
         if (!ControllaManifestazioneCorrente(TitoloRifiuto) || !GiornoValido(giorno)) return false;
-        std::optional<PunteggioManifestazione> propria;
-        PunteggioManifestazione &m = PunteggioPerCostruzione(IDManCorrente, propria);
+        const PunteggioManifestazione &m = lettura.di(IDManCorrente);
         if (!silenzioso && ProveNonSvolte(m, giorno))
             Messaggio(Icona::Informazione, QStringLiteral("Classifica Assoluta Parziale"),
                       QStringLiteral("ATTENZIONE : Alcune Prove NON Sono Ancora State SVOLTE"));
@@ -76,7 +84,7 @@ bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, 
         QString esclusi;
         {
             db::Transazione t;
-            if (LeggiAutoEsc()) m.escludiRilevamentiMancanti();
+            const Esclusioni esclusioni(m);
             db::esegui(QStringLiteral("DELETE FROM Classifica"));
 
             const SelezioneProve prove =
@@ -85,9 +93,9 @@ bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, 
             for (size_t i = 0; i < m.equipaggi().size(); ++i) {
                 const DatiEquipaggio &e = m.equipaggi()[i];
                 if (!selezionato(e, filtroASI, idGruppo, femminile)) continue;
-                Posto p{int(i), {}, e.esc, PenalitaEsclusione};
-                if (e.esc) {
-                    AggiungiEscluso(esclusi, e);
+                Posto p{int(i), {}, esclusioni.esclusa(int(i)), PenalitaEsclusione};
+                if (p.escluso) {
+                    esclusioni.aggiungi(esclusi, int(i));
                 } else {
                     p.punteggio = m.punteggio(int(i), prove);
                     if (p.punteggio.errore()) m.segnalaErrore(int(i));

@@ -13,17 +13,23 @@ using namespace classifiche;
 bool GeneraClassificaSquadre(const QString &giorno, bool inExcel, bool silenzioso,
                              bool soloSvolte, bool senzaControlloAnni)
 {
+    LetturaCondivisa propria;
+    return GeneraClassificaSquadre(propria, giorno, inExcel, silenzioso, soloSvolte, senzaControlloAnni);
+}
+
+bool GeneraClassificaSquadre(LetturaCondivisa &lettura, const QString &giorno, bool inExcel,
+                             bool silenzioso, bool soloSvolte, bool senzaControlloAnni)
+{
     return Intrappola([&] {
         if (!ControllaManifestazioneCorrente(TitoloRifiuto) || !GiornoValido(giorno)) return false;
-        std::optional<PunteggioManifestazione> propria;
-        PunteggioManifestazione &m = PunteggioPerCostruzione(IDManCorrente, propria);
+        const PunteggioManifestazione &m = lettura.di(IDManCorrente);
         if (!senzaControlloAnni && !AnniValidi(m.parametri())) return false;
 
         QString esclusi;
         {
             db::Transazione t;
             db::esegui(QStringLiteral("DELETE FROM Classifica"));
-            if (LeggiAutoEsc()) m.escludiRilevamentiMancanti();
+            const Esclusioni esclusioni(m);
 
             const SelezioneProve prove =
                 giorno.isEmpty() ? m.seleziona(QString(), soloSvolte) : m.seleziona(giorno, false);
@@ -33,8 +39,8 @@ bool GeneraClassificaSquadre(const QString &giorno, bool inExcel, bool silenzios
                 const DatiEquipaggio &e = m.equipaggi()[i];
                 if (e.idSqu == 0) continue;
                 double pen = PenalitaEsclusione;
-                if (e.esc) {
-                    AggiungiEscluso(esclusi, e);
+                if (esclusioni.esclusa(int(i))) {
+                    esclusioni.aggiungi(esclusi, int(i));
                 } else {
                     const PunteggioEquipaggio p = m.punteggio(int(i), prove);
                     if (p.errore()) m.segnalaErrore(int(i));

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+class LetturaCondivisa;
+
 // Penalty of an excluded crew: sorts last, printed "ESC.".
 inline constexpr double PenalitaEsclusione = 999999999;
 
@@ -25,6 +27,14 @@ bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, 
 // Every crew with a team, each team's total on all its crews, the teams placed by total.
 bool GeneraClassificaSquadre(const QString &giorno, bool inExcel, bool silenzioso,
                              bool soloSvolte, bool senzaControlloAnni);
+
+// The same builds from the reading a run of builds shares (read by the first that needs it);
+// the ones above read the event for themselves.
+bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGruppo,
+                      const QString &giorno, bool femminile, bool silenzioso, bool inExcel,
+                      bool soloSvolte, bool senzaControlloAnni);
+bool GeneraClassificaSquadre(LetturaCondivisa &lettura, const QString &giorno, bool inExcel,
+                             bool silenzioso, bool soloSvolte, bool senzaControlloAnni);
 
 // For every crew: test penalties and additional penalties over the tests done, coefficient,
 // total. Not a classification: no places, no exclusion.

@@ -2,6 +2,7 @@
 
 #include "platform/messaggi.h"
 #include "scoring/classifiche.h"
+#include "scoring/esclusione.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
@@ -55,10 +56,23 @@ bool ProveNonSvolte(const PunteggioManifestazione &m, const QString &giorno)
     return false;
 }
 
-void AggiungiEscluso(QString &testo, const DatiEquipaggio &e)
+Esclusioni::Esclusioni(const PunteggioManifestazione &m) : m_(m), mancanti_(m.equipaggi().size(), false)
 {
+    if (!LeggiAutoEsc(m.idMan())) return;
+    for (int i : EscludiIncompleti(m)) mancanti_[size_t(i)] = true;
+}
+
+bool Esclusioni::esclusa(int equipaggio) const
+{
+    return mancanti_[size_t(equipaggio)] || m_.equipaggi()[size_t(equipaggio)].esc;
+}
+
+void Esclusioni::aggiungi(QString &testo, int equipaggio) const
+{
+    const DatiEquipaggio &e = m_.equipaggi()[size_t(equipaggio)];
     testo += testo.isEmpty() ? QStringLiteral("Esclusi : N. ") : QStringLiteral(" - N. ");
-    testo += QString::number(e.num) + QLatin1Char(' ') + e.motEsc;
+    testo += QString::number(e.num) + QLatin1Char(' ')
+             + (mancanti_[size_t(equipaggio)] ? MotivoRilevamentiMancanti : e.motEsc);
 }
 
 double TotaleConfrontabile(double totale) { return QString::number(totale, 'g', 15).toDouble(); }

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace classifiche {
 
@@ -27,8 +28,21 @@ bool AnniValidi(const ParametriPunteggio &parametri);
 // Whether a test the build counts for that day (or the whole event) is not done yet.
 bool ProveNonSvolte(const PunteggioManifestazione &m, const QString &giorno);
 
-// Appends the crew to the excluded-crews text: "Esclusi : N. 12 reason - N. 31 reason".
-void AggiungiEscluso(QString &testo, const DatiEquipaggio &e);
+// The crews a build counts as excluded: those the reading has, and, when the event asks for it,
+// every crew with a missing time in a test done, which it writes into the file (within the
+// build's transaction) for "Rilevamenti Mancanti". The reading is left as read: a later build of
+// the same reading finds the same crews again from the same times.
+class Esclusioni {
+public:
+    explicit Esclusioni(const PunteggioManifestazione &m);
+    bool esclusa(int equipaggio) const;
+    // Appends the crew to the excluded-crews text: "Esclusi : N. 12 reason - N. 31 reason".
+    void aggiungi(QString &testo, int equipaggio) const;
+
+private:
+    const PunteggioManifestazione &m_;
+    std::vector<bool> mancanti_;
+};
 
 // A total as its text of 15 significant digits reads back: the same points added in another
 // order (0.1 + 0.2 against 0.3) differ only in their last binary digits, which must not decide a

@@ -19,4 +19,20 @@ bool TempiCompleti(qint16 num)
     return true;
 }
 
-void EscludiRilevamentiMancanti() { PunteggioManifestazione(IDManCorrente).escludiRilevamentiMancanti(); }
+const QString MotivoRilevamentiMancanti = QStringLiteral("Rilevamenti Mancanti");
+
+std::vector<int> EscludiIncompleti(const PunteggioManifestazione &m)
+{
+    db::Transazione t;
+    db::Istruzione escludi(QStringLiteral("UPDATE Equipaggi SET Esc=1, MotEsc=? WHERE IDEqu=?"));
+    std::vector<int> esclusi;
+    for (size_t i = 0; i < m.equipaggi().size(); ++i) {
+        if (m.tempiCompleti(int(i))) continue;
+        escludi.esegui({MotivoRilevamentiMancanti, m.equipaggi()[i].idEqu});
+        esclusi.push_back(int(i));
+    }
+    t.commit();
+    return esclusi;
+}
+
+void EscludiRilevamentiMancanti() { EscludiIncompleti(PunteggioManifestazione(IDManCorrente)); }

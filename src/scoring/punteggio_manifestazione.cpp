@@ -4,6 +4,8 @@
 #include "scoring/somme.h"
 #include "shell/db.h"
 
+#include <stdexcept>
+
 PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
                                                  const std::optional<QList<qint32>> &soloProve)
     : idMan_(idMan), parametri_(LeggiParametri(idMan))
@@ -148,58 +150,15 @@ bool PunteggioManifestazione::tempiCompleti(int equipaggio) const
     return true;
 }
 
-void PunteggioManifestazione::escludiRilevamentiMancanti()
-{
-    static const QString motivo = QStringLiteral("Rilevamenti Mancanti");
-    db::Transazione t;
-    db::Istruzione escludi(QStringLiteral("UPDATE Equipaggi SET Esc=1, MotEsc=? WHERE IDEqu=?"));
-    std::vector<int> esclusi;
-    for (size_t i = 0; i < equipaggi_.size(); ++i) {
-        if (tempiCompleti(int(i))) continue;
-        escludi.esegui({motivo, equipaggi_[i].idEqu});
-        esclusi.push_back(int(i));
-    }
-    t.commit();
-    // Memory follows only once the database has.
-    for (int i : esclusi) {
-        equipaggi_[size_t(i)].esc = true;
-        equipaggi_[size_t(i)].motEsc = motivo;
-    }
-}
-
 void PunteggioManifestazione::segnalaErrore(int equipaggio) const
 {
     SegnalaErrorePenalita(equipaggi_[size_t(equipaggio)]);
 }
 
-namespace {
-struct Condivisione {
-    bool attiva = false;
-    std::optional<PunteggioManifestazione> lettura;
-};
-Condivisione &condivisione()
+const PunteggioManifestazione &LetturaCondivisa::di(qint32 idMan)
 {
-    static Condivisione c;
-    return c;
-}
-} // namespace
-
-PunteggioCondiviso::PunteggioCondiviso() : esterno_(!condivisione().attiva)
-{
-    condivisione().attiva = true;
-}
-
-PunteggioCondiviso::~PunteggioCondiviso()
-{
-    if (!esterno_) return;
-    condivisione().attiva = false;
-    condivisione().lettura.reset();
-}
-
-PunteggioManifestazione &PunteggioPerCostruzione(qint32 idMan, std::optional<PunteggioManifestazione> &propria)
-{
-    Condivisione &c = condivisione();
-    if (!c.attiva) return propria.emplace(idMan);
-    if (!c.lettura || c.lettura->idMan() != idMan) c.lettura.emplace(idMan);
-    return *c.lettura;
+    if (!lettura_) lettura_.emplace(idMan);
+    else if (lettura_->idMan() != idMan)
+        throw std::logic_error("una lettura condivisa serve una sola manifestazione");
+    return *lettura_;
 }

@@ -63,10 +63,6 @@ public:
     // A start and an arrival time in every test done (true with no test done).
     bool tempiCompleti(int equipaggio) const;
 
-    // Marks every crew with a missing time in a done test as excluded for "Rilevamenti Mancanti",
-    // in the database (one transaction) and here. Exclusions are never cleared.
-    void escludiRilevamentiMancanti();
-
     void segnalaErrore(int equipaggio) const;
 
 private:
@@ -82,21 +78,22 @@ private:
     std::vector<DatiRilevamento> rilevamenti_;
 };
 
-// While one lives, the whole-event builds (classifications, teams, score cards) share one reading
-// of the event instead of each reading it again: for a run of builds in which nothing but the
-// builds themselves writes the event, such as a publication. A build's own changes (exclusions)
-// reach the shared reading as they reach the database. Scopes nest; the outermost holds.
-class PunteggioCondiviso {
+// The reading of the current event that a run of builds shares (a publication; the score cards
+// with their three classifications): the run owns it and hands it to each build it calls, so who
+// shares a reading, and for how long, is the run's own scope. The first build that needs it reads
+// it, after its own checks; it is never read again. A reading is what the file held when it was
+// read: what the builds write (the exclusions of crews with missing times) is in the file once
+// their transactions commit, and the reading is left as it was.
+class LetturaCondivisa {
 public:
-    PunteggioCondiviso();
-    ~PunteggioCondiviso();
-    PunteggioCondiviso(const PunteggioCondiviso &) = delete;
-    PunteggioCondiviso &operator=(const PunteggioCondiviso &) = delete;
+    LetturaCondivisa() = default;
+    LetturaCondivisa(const LetturaCondivisa &) = delete;
+    LetturaCondivisa &operator=(const LetturaCondivisa &) = delete;
+
+    // The reading of event idMan, read at the first call. A run reads one event: another idMan
+    // throws std::logic_error.
+    const PunteggioManifestazione &di(qint32 idMan);
 
 private:
-    bool esterno_;
+    std::optional<PunteggioManifestazione> lettura_;
 };
-
-// The whole event idMan for a build: the shared reading inside a PunteggioCondiviso (read at its
-// first use), else a reading of its own kept in propria.
-PunteggioManifestazione &PunteggioPerCostruzione(qint32 idMan, std::optional<PunteggioManifestazione> &propria);

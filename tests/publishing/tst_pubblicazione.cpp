@@ -214,7 +214,7 @@ private slots:
         QDir().mkpath(sito);
         QVERIFY(pubblica(sito));
         if (schedeRifiutate) {
-            ImpostaCostruzioneSchede([] { return false; });
+            ImpostaCostruzioneSchede([](LetturaCondivisa &) { return false; });
         } else {
             // A new page that cannot take its place: the others are already moved by then.
             QVERIFY(QFile::remove(sito + "/files/asi.htm"));
@@ -315,7 +315,7 @@ private slots:
     {
         AmbienteTest env;
         ImpostaManifestazioneCorrente(fixture::manifestazione({{"Nom", "Coppa"}}));
-        ImpostaCostruzioneSchede([] {
+        ImpostaCostruzioneSchede([](LetturaCondivisa &) {
             const auto riga = [](const QVariantMap &campi) { fixture::inserisci("Schede", campi); };
             const QVariantMap c7{{"Num", 7}, {"Con", "Rossi Mario"}, {"Nav", "Bianchi Luca"},
                                  {"Vei", "Fiat 500"}, {"Ann", 1965}, {"Cil", 499},

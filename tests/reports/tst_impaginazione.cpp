@@ -317,6 +317,42 @@ private slots:
         QCOMPARE(gruppi, (QStringList{"S0", "S1", "S2"}));
     }
 
+    // Every path that groups rows holds one notion of the same key: read in place (texts compared
+    // where they stand) and read whole, rows of a key scattered or together make the same groups.
+    // Null and the empty text stay apart, so do 1, 1.0, '1' and bytes; 0 and -0 print alike and
+    // group together.
+    void stessaChiaveInOgniLettura_data()
+    {
+        QTest::addColumn<QString>("valori"); // key, row
+        QTest::addColumn<QStringList>("gruppi");
+        QTest::newRow("null e vuoto") << "(NULL, 1), ('', 2), (NULL, 3), ('', 4)" << QStringList{"1 3", "2 4"};
+        QTest::newRow("numeri e testi") << "(1, 1), (1.0, 2), ('1', 3), (X'31', 4), (1, 5), ('1', 6)"
+                                        << QStringList{"1 5", "2", "3 6", "4"};
+        QTest::newRow("zero e meno zero") << "(0.0, 1), (-0.0, 2), (0, 3), (-0.0, 4)" << QStringList{"1 2 4", "3"};
+        QTest::newRow("maiuscole e accenti") << "('a', 1), ('A', 2), ('\u00e8', 3), ('a', 4), ('\u00e8', 5)"
+                                             << QStringList{"1 4", "2", "3 5"};
+    }
+    void stessaChiaveInOgniLettura()
+    {
+        QFETCH(QString, valori);
+        QFETCH(QStringList, gruppi);
+        AmbienteTest env;
+        const QString sql = "SELECT column1 AS K, column2 AS R FROM (VALUES " + valori + ")";
+        const auto righeDi = [](const QList<Riga> &figli) {
+            QStringList r;
+            for (const Riga &f : figli) r << f.valore("R")->toString();
+            return r.join(' ');
+        };
+        db::LetturaDiretta inPosto(sql);
+        QStringList letti;
+        for (const GruppoCompatto &g : GruppiDaQuery(inPosto, {"K"}, {"R"})) letti << righeDi(g.spacchetta());
+        QCOMPARE(letti, gruppi);
+        db::LetturaDiretta intere(sql);
+        letti.clear();
+        for (const Gruppo &g : Raggruppa(RigheDaQuery(intere, {}), {"K"})) letti << righeDi(g.figli);
+        QCOMPARE(letti, gruppi);
+    }
+
     // A grouped report read from its query keeps in each child only the columns it prints from
     // rows; the groups are those Raggruppa makes.
     void gruppiDallaQuery()

@@ -1,3 +1,4 @@
+#include "scoring/classifiche.h"
 #include "scoring/esclusione.h"
 #include "scoring/regole.h"
 #include "scoring/penalita.h"
@@ -9,6 +10,8 @@
 #include "support/costruttore.h"
 
 #include <QSqlRecord>
+#include <algorithm>
+#include <stdexcept>
 
 // The whole-event engine must give, for every crew and every choice of tests, exactly what the
 // routines that score one crew give, failures included. The event mixes what the rules tell
@@ -127,19 +130,37 @@ private slots:
         QVERIFY(!env.messaggi.boxes.isEmpty());
     }
 
-    void esclusioneAggiornaAncheLaMemoria()
+    // The exclusion writes the incomplete crews into the file and leaves the reading as read; an
+    // exclusion whose outer transaction is refused is neither in the file nor in the reading, so
+    // a later build of the same reading counts the crews as the file has them.
+    void esclusioneSoloNelFile()
     {
         AmbienteTest env;
         const qint32 idMan = fixture::manifestazione();
         ImpostaManifestazioneCorrente(idMan);
         costruisciEvento(idMan);
-        PunteggioManifestazione m;
-        m.escludiRilevamentiMancanti();
-        const PunteggioManifestazione riletto;
+        const auto esclusiNelFile = [] {
+            return fixture::conta("SELECT count(*) FROM Equipaggi WHERE Esc<>0");
+        };
+        LetturaCondivisa lettura;
+        const PunteggioManifestazione &m = lettura.di(idMan);
+        {
+            db::Transazione esterna;
+            QVERIFY(!EscludiIncompleti(m).empty());
+        }
+        QCOMPARE(esclusiNelFile(), 1);
+        QVERIFY(GeneraClassifica(lettura, 0, 0, "", false, true, false, true, true));
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Classifica WHERE Pen=?", {PenalitaEsclusione}), 1);
+
+        const std::vector<int> esclusi = EscludiIncompleti(m);
+        const PunteggioManifestazione riletto(idMan);
         for (size_t e = 0; e < m.equipaggi().size(); ++e) {
-            QCOMPARE(m.equipaggi()[e].esc, riletto.equipaggi()[e].esc);
-            QCOMPARE(m.equipaggi()[e].motEsc, riletto.equipaggi()[e].motEsc);
-            QCOMPARE(m.equipaggi()[e].esc, !m.tempiCompleti(int(e)) || e == 5);
+            const bool incompleto = std::find(esclusi.begin(), esclusi.end(), int(e)) != esclusi.end();
+            QCOMPARE(incompleto, !m.tempiCompleti(int(e)));
+            QCOMPARE(m.equipaggi()[e].esc, e == 5);
+            QCOMPARE(riletto.equipaggi()[e].esc, incompleto || e == 5);
+            QCOMPARE(riletto.equipaggi()[e].motEsc,
+                     incompleto ? MotivoRilevamentiMancanti : m.equipaggi()[e].motEsc);
         }
     }
 
@@ -279,30 +300,23 @@ private slots:
         }
     }
 
-    // One reading serves the builds of a scope (a publication); a change made after the scope is
-    // seen by the next build, and an inner scope's end leaves the outer reading in place.
-    void letturaCondivisaSoloNelloScope()
+    // A run's reading is read once, at its first use, and serves that event only; a change made
+    // after it is seen by the next reading.
+    void letturaCondivisaDiUnaManifestazione()
     {
         AmbienteTest env;
         const qint32 idMan = fixture::manifestazione();
         ImpostaManifestazioneCorrente(idMan);
         const qint32 idPro = fixture::prova(idMan), idEqu = fixture::equipaggio(idMan);
         fixture::tempi(idEqu, idPro, "10:00:00:00", "10:02:00:00", 5);
-        {
-            const PunteggioCondiviso pubblicazione;
-            std::optional<PunteggioManifestazione> propria;
-            const PunteggioManifestazione *prima = &PunteggioPerCostruzione(idMan, propria);
-            {
-                const PunteggioCondiviso annidato;
-                QCOMPARE(&PunteggioPerCostruzione(idMan, propria), prima);
-            }
-            QCOMPARE(&PunteggioPerCostruzione(idMan, propria), prima);
-            QVERIFY(!propria);
-        }
+        LetturaCondivisa lettura;
+        const PunteggioManifestazione *prima = &lettura.di(idMan);
         db::esegui("UPDATE Rilevamenti SET PenAgg=7");
-        std::optional<PunteggioManifestazione> propria;
-        QCOMPARE(PunteggioPerCostruzione(idMan, propria).rilevamento(0, 0)->penAgg, 7.0);
-        QVERIFY(propria);
+        QCOMPARE(&lettura.di(idMan), prima);
+        QCOMPARE(lettura.di(idMan).rilevamento(0, 0)->penAgg, 5.0);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, lettura.di(fixture::manifestazione()));
+        LetturaCondivisa nuova;
+        QCOMPARE(nuova.di(idMan).rilevamento(0, 0)->penAgg, 7.0);
     }
 
     void senzaManifestazione()
