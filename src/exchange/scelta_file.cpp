@@ -1,5 +1,7 @@
 #include "exchange/scelta_file.h"
 
+#include "platform/cartelle_utente.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -12,13 +14,22 @@ SceltaFile &scelta()
 
 void ImpostaSceltaFile(SceltaFile s) { scelta() = std::move(s); }
 
-QString ScegliFile(QWidget *genitore, DialogoFile dialogo, const QString &titolo,
+namespace {
+QString dialogo(QWidget *genitore, DialogoFile dialogo, const QString &titolo, const QString &proposto)
+{
+    if (scelta()) return scelta()(genitore, dialogo, titolo, proposto);
+    if (dialogo == DialogoFile::Apri) return QFileDialog::getOpenFileName(genitore, titolo, proposto);
+    // The overwrite question is the command's own, with its own words.
+    return QFileDialog::getSaveFileName(genitore, titolo, proposto, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+} // namespace
+
+QString ScegliFile(QWidget *genitore, DialogoFile modo, const QString &titolo,
                    const QString &nomeFile)
 {
-    if (scelta()) return scelta()(genitore, dialogo, titolo, nomeFile);
-    if (dialogo == DialogoFile::Apri)
-        return QFileDialog::getOpenFileName(genitore, titolo, nomeFile);
-    // The overwrite question is the command's own, with its own words.
-    return QFileDialog::getSaveFileName(genitore, titolo, nomeFile, QString(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    const QString scelto =
+        dialogo(genitore, modo, titolo, PercorsoIniziale(TipoFile::Scambio, nomeFile));
+    RicordaCartella(TipoFile::Scambio, scelto);
+    return scelto;
 }

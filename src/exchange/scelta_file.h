@@ -8,10 +8,12 @@ class QWidget;
 
 enum class DialogoFile { Apri, Salva };
 
-// Title and preset file name in, the chosen path out ("" when cancelled).
+// Title and proposed path in, the chosen path out ("" when cancelled).
 using SceltaFile = std::function<QString(QWidget *genitore, DialogoFile dialogo,
-                                         const QString &titolo, const QString &nomeFile)>;
+                                         const QString &titolo, const QString &proposto)>;
 // Tests install a scripted choice; an empty function restores the file dialogs.
 void ImpostaSceltaFile(SceltaFile scelta);
-QString ScegliFile(QWidget *genitore, DialogoFile dialogo, const QString &titolo,
+// The dialog proposes the file name in the folder last chosen for an exported copy (at first
+// the user's documents folder), and remembers the folder of the choice.
+QString ScegliFile(QWidget *genitore, DialogoFile modo, const QString &titolo,
                    const QString &nomeFile);

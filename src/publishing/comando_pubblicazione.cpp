@@ -1,5 +1,6 @@
 #include "publishing/comando_pubblicazione.h"
 
+#include "platform/cartelle_utente.h"
 #include "platform/messaggi.h"
 #include "publishing/frmPubblicazione.h"
 #include "publishing/pagine_sito.h"
@@ -18,12 +19,17 @@ SceltaFileSalvataggio &scelta()
     return s;
 }
 
+// The start page's name in the folder of the last publication (at first the user's documents
+// folder); the folder of the choice is remembered.
 QString scegli(QWidget *genitore, const QString &titolo, const QString &nome)
 {
-    if (scelta()) return scelta()(genitore, titolo, nome);
+    const QString proposto = PercorsoIniziale(TipoFile::Pubblicazione, nome);
     // The overwrite question is ours, with its own words.
-    return QFileDialog::getSaveFileName(genitore, titolo, nome, QString(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    const QString scelto = scelta() ? scelta()(genitore, titolo, proposto)
+                                    : QFileDialog::getSaveFileName(genitore, titolo, proposto, QString(),
+                                                                   nullptr, QFileDialog::DontConfirmOverwrite);
+    RicordaCartella(TipoFile::Pubblicazione, scelto);
+    return scelto;
 }
 
 } // namespace

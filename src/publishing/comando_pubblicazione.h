@@ -7,9 +7,9 @@
 
 class QWidget;
 
-// The save dialog: title and preset file name in, the chosen path out ("" when cancelled).
+// The save dialog: title and proposed path in, the chosen path out ("" when cancelled).
 using SceltaFileSalvataggio =
-    std::function<QString(QWidget *genitore, const QString &titolo, const QString &nomeFile)>;
+    std::function<QString(QWidget *genitore, const QString &titolo, const QString &proposto)>;
 // Tests install a scripted choice; an empty function restores the file dialog.
 void ImpostaSceltaFileSalvataggio(SceltaFileSalvataggio scelta);
 

@@ -1,5 +1,6 @@
 #include "registration/frmImportazioneIscrizioniExcel.h"
 
+#include "platform/cartelle_utente.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "registration/campi_importazione.h"
@@ -29,11 +30,14 @@ const QString TitoloRifiuto = QStringLiteral("Impossibile Importare");
 // The first sixteen boxes stand in the left column, the others in the right one.
 constexpr int CaselleASinistra = 16;
 
+QString dialogoApri(QWidget *genitore, const QString &titolo, const QString &cartella)
+{
+    return QFileDialog::getOpenFileName(genitore, titolo, cartella);
+}
+
 frmImportazioneIscrizioniExcel::SceltaFile &sceltaFile()
 {
-    static frmImportazioneIscrizioniExcel::SceltaFile scelta = [](QWidget *genitore, const QString &titolo) {
-        return QFileDialog::getOpenFileName(genitore, titolo);
-    };
+    static frmImportazioneIscrizioniExcel::SceltaFile scelta = dialogoApri;
     return scelta;
 }
 
@@ -57,9 +61,7 @@ QLineEdit *casellaNumerica(QWidget *genitore, const QString &nome, int massimo)
 
 void frmImportazioneIscrizioniExcel::ImpostaSceltaFile(SceltaFile scelta)
 {
-    sceltaFile() = scelta ? std::move(scelta) : [](QWidget *genitore, const QString &titolo) {
-        return QFileDialog::getOpenFileName(genitore, titolo);
-    };
+    sceltaFile() = scelta ? std::move(scelta) : dialogoApri;
 }
 
 frmImportazioneIscrizioniExcel::frmImportazioneIscrizioniExcel(QWidget *genitore) : QDialog(genitore)
@@ -212,7 +214,10 @@ void frmImportazioneIscrizioniExcel::Importa()
     ChiusuraConsentita = false;
 
     for (;;) {
-        FileExcel = sceltaFile()(this, Titolo);
+        // The dialog starts where the last workbook was taken from, at first in the user's
+        // documents folder.
+        FileExcel = sceltaFile()(this, Titolo, CartellaIniziale(TipoFile::IscrizioniExcel));
+        RicordaCartella(TipoFile::IscrizioniExcel, FileExcel);
         // Cancelling the choice abandons the import.
         if (FileExcel.isEmpty()) return ripristina();
         if (nomeExcel(FileExcel)) break;

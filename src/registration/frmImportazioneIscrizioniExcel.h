@@ -21,9 +21,10 @@ class frmImportazioneIscrizioniExcel : public QDialog {
 public:
     explicit frmImportazioneIscrizioniExcel(QWidget *genitore = nullptr);
 
-    // How the workbook is chosen: an open-file dialog; tests put their own answer in. An empty
-    // name is a cancelled choice.
-    using SceltaFile = std::function<QString(QWidget *genitore, const QString &titolo)>;
+    // How the workbook is chosen: an open-file dialog starting in a folder; tests put their own
+    // answer in. An empty name is a cancelled choice.
+    using SceltaFile =
+        std::function<QString(QWidget *genitore, const QString &titolo, const QString &cartella)>;
     static void ImpostaSceltaFile(SceltaFile scelta);
 
     void AbilitaControlli(bool abilita);

@@ -1,5 +1,6 @@
 #include "reports/anteprima.h"
 
+#include "platform/cartelle_utente.h"
 #include "platform/messaggi.h"
 #include "reports/misura_testo.h"
 #include "reports/stampa_report.h"
@@ -7,23 +8,30 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPageLayout>
+#include <QPageRanges>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QLabel>
-#include <QPaintEvent>
 #include <QPrintDialog>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QVBoxLayout>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
 
 namespace report {
 
 namespace {
 
 constexpr int SpessoreRighe = 15; // twips, three quarters of a point
+// Room for a window manager's borders and title bar, which are not known before the window is
+// shown.
+constexpr QSize Cornice(16, 48);
 
 QPageLayout::Orientation orientamentoPagina(Orientamento o)
 {
@@ -59,15 +67,43 @@ void DisegnaPagina(QPainter &painter, const Pagina &pagina, const QSize &foglio,
     painter.restore();
 }
 
-bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &documento)
+QList<int> PagineDaStampare(int pagine, const QPageRanges &scelte, int copie, bool fascicola)
 {
+    QList<int> scelta;
+    for (int i = 0; i < pagine; ++i)
+        if (scelte.isEmpty() || scelte.contains(i + 1)) scelta << i;
+    QList<int> sequenza;
+    if (fascicola) {
+        for (int c = 0; c < copie; ++c) sequenza << scelta;
+    } else {
+        for (int i : scelta)
+            for (int c = 0; c < copie; ++c) sequenza << i;
+    }
+    return sequenza;
+}
+
+bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &documento,
+                      const QList<int> &sequenza)
+{
+    if (sequenza.isEmpty()) return false;
     QPainter painter(&dispositivo);
     if (!painter.isActive()) return false;
-    for (qsizetype i = 0; i < documento.pagine.size(); ++i) {
+    for (qsizetype i = 0; i < sequenza.size(); ++i) {
         if (i > 0) dispositivo.newPage();
-        DisegnaPagina(painter, documento.pagine.at(i), documento.foglio, dispositivo.width());
+        DisegnaPagina(painter, documento.pagine.at(sequenza.at(i)), documento.foglio, dispositivo.width());
     }
     return painter.end();
+}
+
+bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento)
+{
+    const QPageRanges scelte =
+        stampante.printRange() == QPrinter::PageRange ? stampante.pageRanges() : QPageRanges();
+    // A printer that makes its copies itself gets the pages once.
+    const int copie = stampante.supportsMultipleCopies() ? 1 : qMax(1, stampante.copyCount());
+    return DisegnaDocumento(stampante, documento,
+                            PagineDaStampare(int(documento.pagine.size()), scelte, copie,
+                                             stampante.collateCopies()));
 }
 
 bool EsportaPdf(const DocumentoReport &documento, const QString &file)
@@ -77,48 +113,116 @@ bool EsportaPdf(const DocumentoReport &documento, const QString &file)
     pdf.setCreator(QStringLiteral("Tarvo"));
     pdf.setResolution(1200);
     preparaDispositivo(pdf, documento);
-    return DisegnaDocumento(pdf, documento);
+    return DisegnaDocumento(pdf, documento,
+                            PagineDaStampare(int(documento.pagine.size()), {}, 1, true));
 }
 
 VistaPagine::VistaPagine(const DocumentoReport &documento, QWidget *genitore)
-    : QWidget(genitore), documento_(documento)
+    : QAbstractScrollArea(genitore), documento_(documento)
 {
     setObjectName(QStringLiteral("vistaPagine"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    impostaScala(scala_);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setBackgroundRole(QPalette::Dark);
+    verticalScrollBar()->setSingleStep(Spazio * 2);
+    horizontalScrollBar()->setSingleStep(Spazio * 2);
+    aggiornaBarre();
 }
 
 int VistaPagine::pagine() const { return int(documento_.pagine.size()); }
 
 void VistaPagine::impostaScala(double pixelPerTwip)
 {
-    scala_ = qBound(0.005, pixelPerTwip, 0.2);
-    const QSize foglio = dimensionePagina();
-    resize(foglio.width() + 2 * Spazio, pagine() * (foglio.height() + Spazio) + Spazio);
-    update();
+    const int pagina = corrente_;
+    scala_ = qBound(ScalaMinima, pixelPerTwip, ScalaMassima);
+    navigando_ = true;
+    aggiornaBarre();
+    navigando_ = false;
+    vaiAPagina(pagina);
+}
+
+void VistaPagine::vaiAPagina(int indice)
+{
+    corrente_ = qBound(0, indice, qMax(0, pagine() - 1));
+    navigando_ = true;
+    // At the end of the document the view stops at the last screenful; the page stays current.
+    verticalScrollBar()->setValue(int(qMin<qint64>(altoPagina(corrente_) - Spazio, INT_MAX)));
+    navigando_ = false;
+    viewport()->update();
+    emit paginaCambiata(corrente_);
 }
 
 QSize VistaPagine::dimensionePagina() const
 {
-    return QSize(qRound(documento_.foglio.width() * scala_), qRound(documento_.foglio.height() * scala_));
+    return QSize(qMax(1, qRound(documento_.foglio.width() * scala_)),
+                 qMax(1, qRound(documento_.foglio.height() * scala_)));
 }
 
-int VistaPagine::altoPagina(int indice) const { return Spazio + indice * (dimensionePagina().height() + Spazio); }
-
-int VistaPagine::paginaA(int y) const
+qint64 VistaPagine::altoPagina(int indice) const
 {
-    return qBound(0, (y - Spazio / 2) / (dimensionePagina().height() + Spazio), qMax(0, pagine() - 1));
+    return Spazio + qint64(indice) * (dimensionePagina().height() + Spazio);
+}
+
+int VistaPagine::paginaA(qint64 y) const
+{
+    const qint64 passo = dimensionePagina().height() + Spazio;
+    return int(std::clamp<qint64>((y - Spazio / 2) / passo, 0, qMax(0, pagine() - 1)));
+}
+
+std::pair<int, int> VistaPagine::pagineInVista() const
+{
+    if (pagine() == 0) return {0, -1};
+    const qint64 alto = dimensionePagina().height();
+    const qint64 passo = alto + Spazio;
+    const qint64 cima = verticalScrollBar()->value();
+    const qint64 fondo = cima + viewport()->height();
+    // The first page whose foot is below the top, the last whose top is above the bottom.
+    const qint64 prima = cima - Spazio - alto < 0 ? 0 : (cima - Spazio - alto) / passo + 1;
+    const qint64 ultima = fondo - Spazio <= 0 ? -1 : (fondo - Spazio - 1) / passo;
+    return {int(qMin<qint64>(prima, pagine() - 1)), int(qMin<qint64>(ultima, pagine() - 1))};
+}
+
+int VistaPagine::sinistraPagine() const
+{
+    const int libero = viewport()->width() - dimensionePagina().width();
+    return libero >= 2 * Spazio ? libero / 2 : Spazio - horizontalScrollBar()->value();
+}
+
+void VistaPagine::aggiornaBarre()
+{
+    const QSize foglio = dimensionePagina();
+    const QSize vista = viewport()->size();
+    const qint64 altezza = altoPagina(pagine());
+    verticalScrollBar()->setPageStep(vista.height());
+    verticalScrollBar()->setRange(0, int(std::clamp<qint64>(altezza - vista.height(), 0, INT_MAX)));
+    horizontalScrollBar()->setPageStep(vista.width());
+    horizontalScrollBar()->setRange(0, qMax(0, foglio.width() + 2 * Spazio - vista.width()));
+}
+
+void VistaPagine::resizeEvent(QResizeEvent *evento)
+{
+    QAbstractScrollArea::resizeEvent(evento);
+    aggiornaBarre();
+}
+
+void VistaPagine::scrollContentsBy(int, int dy)
+{
+    if (dy != 0 && !navigando_) {
+        corrente_ = paginaA(qint64(verticalScrollBar()->value()) + Spazio);
+        emit paginaCambiata(corrente_);
+    }
+    viewport()->update();
 }
 
 void VistaPagine::paintEvent(QPaintEvent *evento)
 {
-    QPainter painter(this);
+    QPainter painter(viewport());
     painter.fillRect(evento->rect(), palette().color(QPalette::Dark));
-    if (pagine() == 0) return;
     const QSize foglio = dimensionePagina();
+    const qint64 cima = verticalScrollBar()->value();
+    const auto [prima, ultima] = pagineInVista();
     // Only the pages in view are laid out and painted.
-    for (int i = paginaA(evento->rect().top()); i <= paginaA(evento->rect().bottom()); ++i) {
-        const QRect r(QPoint(Spazio, altoPagina(i)), foglio);
+    for (int i = prima; i <= ultima; ++i) {
+        const QRect r(QPoint(sinistraPagine(), int(altoPagina(i) - cima)), foglio);
         if (!r.intersects(evento->rect())) continue;
         painter.fillRect(r, Qt::white);
         painter.save();
@@ -131,11 +235,16 @@ void VistaPagine::paintEvent(QPaintEvent *evento)
     }
 }
 
+QSize DimensioneAnteprima(const QRect &disponibile)
+{
+    return QSize(900, 1000).boundedTo(disponibile.size() - Cornice);
+}
+
 namespace {
 
 // The modal preview: the pages one under the other, painted as they come into view, so a
 // report of thousands of pages costs the memory of the few on screen. From it the user prints
-// (every page then goes to the printer) or saves a PDF.
+// (the pages chosen in the print dialog) or saves a PDF.
 class FinestraAnteprima : public QDialog {
 public:
     FinestraAnteprima(const DocumentoReport &documento, QWidget *genitore)
@@ -145,39 +254,45 @@ public:
         setWindowTitle(documento.didascalia);
         auto *barra = new QToolBar(this);
         vista_ = new VistaPagine(documento, this);
-        area_ = new QScrollArea(this);
-        area_->setWidget(vista_);
-        area_->setAlignment(Qt::AlignHCenter);
-        area_->setBackgroundRole(QPalette::Dark);
         pagina_ = new QLabel(this);
         pagina_->setObjectName(QStringLiteral("lblPagina"));
+        // As wide as its widest text, so that the bar does not shift while the user pages on.
+        const QString ultima = testoPagina(vista_->pagine(), vista_->pagine());
+        pagina_->setMinimumWidth(pagina_->fontMetrics().horizontalAdvance(ultima) + 8);
 
         azione(barra, "cmdStampa", QStringLiteral("Stampa"), [this] { stampa(); });
         azione(barra, "cmdSalvaPDF", QStringLiteral("Salva PDF"), [this] { salvaPdf(); });
         barra->addSeparator();
-        azione(barra, "cmdPrimaPagina", QStringLiteral("Prima"), [this] { vaiA(0); });
-        azione(barra, "cmdPaginaPrecedente", QStringLiteral("Precedente"), [this] { vaiA(corrente() - 1); });
-        azione(barra, "cmdPaginaSuccessiva", QStringLiteral("Successiva"), [this] { vaiA(corrente() + 1); });
-        azione(barra, "cmdUltimaPagina", QStringLiteral("Ultima"), [this] { vaiA(vista_->pagine() - 1); });
+        azione(barra, "cmdPrimaPagina", QStringLiteral("Prima"), [this] { vista_->vaiAPagina(0); });
+        azione(barra, "cmdPaginaPrecedente", QStringLiteral("Precedente"),
+               [this] { vista_->vaiAPagina(vista_->paginaCorrente() - 1); });
+        azione(barra, "cmdPaginaSuccessiva", QStringLiteral("Successiva"),
+               [this] { vista_->vaiAPagina(vista_->paginaCorrente() + 1); });
+        azione(barra, "cmdUltimaPagina", QStringLiteral("Ultima"), [this] { vista_->vaiAPagina(vista_->pagine() - 1); });
         barra->addSeparator();
-        azione(barra, "cmdZoomMeno", QStringLiteral("Zoom -"), [this] { zoom(1 / 1.25); });
-        azione(barra, "cmdZoomPiu", QStringLiteral("Zoom +"), [this] { zoom(1.25); });
+        azione(barra, "cmdZoomMeno", QStringLiteral("Zoom -"), [this] { vista_->impostaScala(vista_->scala() / 1.25); });
+        azione(barra, "cmdZoomPiu", QStringLiteral("Zoom +"), [this] { vista_->impostaScala(vista_->scala() * 1.25); });
         barra->addSeparator();
         barra->addWidget(pagina_);
 
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(barra);
-        l->addWidget(area_, 1);
-        connect(area_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { mostraPagina(); });
-        resize(900, 1000);
+        l->addWidget(vista_, 1);
+        connect(vista_, &VistaPagine::paginaCambiata, this, [this] { mostraPagina(); });
+
+        // Within the free area of the screen, so that the foot of the page and the scroll bars
+        // can be reached without maximising.
+        const QRect area = screen()->availableGeometry();
+        resize(DimensioneAnteprima(area));
+        move(area.x() + (area.width() - width() - Cornice.width()) / 2,
+             area.y() + (area.height() - height() - Cornice.height()) / 2);
         // The page fits the width the window opens with.
-        const int larghezza = 900 - area_->verticalScrollBar()->sizeHint().width() - 2 * VistaPagine::Spazio - 4;
+        const int larghezza = width() - vista_->verticalScrollBar()->sizeHint().width()
+                              - 2 * vista_->frameWidth() - 2 * VistaPagine::Spazio;
         vista_->impostaScala(double(larghezza) / qMax(1, documento.foglio.width()));
         mostraPagina();
     }
-
-    VistaPagine *vista() const { return vista_; }
 
 private:
     template <typename F>
@@ -188,25 +303,15 @@ private:
         connect(a, &QAction::triggered, this, std::forward<F>(fai));
     }
 
-    int corrente() const { return vista_->paginaA(area_->verticalScrollBar()->value() + VistaPagine::Spazio); }
-
-    void vaiA(int pagina)
+    static QString testoPagina(int pagina, int pagine)
     {
-        pagina = qBound(0, pagina, qMax(0, vista_->pagine() - 1));
-        area_->verticalScrollBar()->setValue(vista_->altoPagina(pagina) - VistaPagine::Spazio);
-        mostraPagina();
-    }
-
-    void zoom(double fattore)
-    {
-        const int pagina = corrente();
-        vista_->impostaScala(vista_->scala() * fattore);
-        vaiA(pagina);
+        return QStringLiteral("Pagina %1 di %2").arg(pagina).arg(pagine);
     }
 
     void mostraPagina()
     {
-        pagina_->setText(QStringLiteral("Pagina %1 di %2").arg(vista_->pagine() ? corrente() + 1 : 0).arg(vista_->pagine()));
+        const int pagine = vista_->pagine();
+        pagina_->setText(testoPagina(pagine ? vista_->paginaCorrente() + 1 : 0, pagine));
     }
 
     void stampa()
@@ -216,21 +321,24 @@ private:
         stampante.setDocName(documento_.titolo);
         preparaDispositivo(stampante, documento_);
         QPrintDialog scelta(&stampante, this);
-        if (scelta.exec() == QDialog::Accepted) DisegnaDocumento(stampante, documento_);
+        scelta.setOption(QAbstractPrintDialog::PrintPageRange);
+        scelta.setOption(QAbstractPrintDialog::PrintCollateCopies);
+        scelta.setMinMax(1, qMax(1, vista_->pagine()));
+        if (scelta.exec() == QDialog::Accepted) StampaDocumento(stampante, documento_);
     }
 
     void salvaPdf()
     {
-        const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Salva PDF"),
-                                                          documento_.titolo + QStringLiteral(".pdf"),
-                                                          QStringLiteral("PDF (*.pdf)"));
+        const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Salva PDF"), PercorsoIniziale(TipoFile::Pdf, documento_.titolo + QStringLiteral(".pdf")),
+            QStringLiteral("PDF (*.pdf)"));
+        RicordaCartella(TipoFile::Pdf, file);
         if (!file.isEmpty() && !EsportaPdf(documento_, file))
             Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Salvare il PDF"), file);
     }
 
     const DocumentoReport &documento_;
     VistaPagine *vista_;
-    QScrollArea *area_;
     QLabel *pagina_;
 };
 

@@ -4,46 +4,80 @@
 
 #include "reports/impaginazione.h"
 
-#include <QWidget>
+#include <QAbstractScrollArea>
 
+class QPageRanges;
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 namespace report {
 
 // Paints one page into the painter's current coordinates, scaled so that the sheet fills
-// larghezzaDispositivo device units across.
+// larghezzaDispositivo device units across. The screen, the printer and the PDF all paint
+// through it.
 void DisegnaPagina(QPainter &painter, const Pagina &pagina, const QSize &foglio,
                    double larghezzaDispositivo);
-// Paints every page, one per sheet, onto a device whose origin is the sheet's corner; false
-// when the device cannot be painted on.
-bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &documento);
-// Writes the pages as a PDF file; false when the file cannot be written.
+// The pages a print sends, in order (0-based): those of the chosen ranges (1-based; none chosen
+// is every page) that the document has, copie times over, each copy whole before the next when
+// fascicola, else every page its copies in a row.
+QList<int> PagineDaStampare(int pagine, const QPageRanges &scelte, int copie, bool fascicola);
+// Paints the pages of the sequence, one per sheet, onto a device whose origin is the sheet's
+// corner; false when the sequence is empty or the device cannot be painted on.
+bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &documento,
+                      const QList<int> &sequenza);
+// Prints what the print dialog left in the printer: the page range chosen (every page when none)
+// and, when the printer does not make copies itself, each copy asked.
+bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento);
+// Writes every page as a PDF file; false when the file cannot be written.
 bool EsportaPdf(const DocumentoReport &documento, const QString &file);
-// The pages of a document one under the other at a scale, each laid out and painted only
-// while it is in view: the body of the preview.
-class VistaPagine : public QWidget {
+
+// The pages of a document one under the other at a scale. The scroll bars span the whole
+// document, however long, while only the pages in view are laid out and painted: the body of the
+// preview.
+class VistaPagine : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int Spazio = 12; // pixels around and between the pages
+    static constexpr double ScalaMinima = 0.005, ScalaMassima = 0.2; // pixels per twip
 
-    VistaPagine(const DocumentoReport &documento, QWidget *genitore = nullptr);
+    explicit VistaPagine(const DocumentoReport &documento, QWidget *genitore = nullptr);
     int pagine() const;
     double scala() const { return scala_; }
+    // Keeps the current page at the top of the view.
     void impostaScala(double pixelPerTwip);
-    // The top of a page (0-based) and the page at a height, in the view's pixels.
-    int altoPagina(int indice) const;
-    int paginaA(int y) const;
+    // The page the user is on (0-based): the one last gone to, or the one at the top of the view
+    // once the user scrolls.
+    int paginaCorrente() const { return corrente_; }
+    void vaiAPagina(int indice);
+    // The first and last page in view (0-based); last < first when the document has no page.
+    std::pair<int, int> pagineInVista() const;
+
+signals:
+    void paginaCambiata(int indice);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QSize dimensionePagina() const;
+    // In the document's pixels, which may run past what a widget or an int holds.
+    qint64 altoPagina(int indice) const;
+    int paginaA(qint64 y) const;
+    int sinistraPagine() const;
+    void aggiornaBarre();
 
     const DocumentoReport &documento_;
     double scala_ = 0.05;
+    int corrente_ = 0;
+    bool navigando_ = false;
 };
+
+// The size the preview opens at within a screen's free area: 900 x 1000 where that fits, else
+// the area less the room a window manager's frame takes.
+QSize DimensioneAnteprima(const QRect &disponibile);
 
 // The print preview of the pages, modal; returns when the user closes it. Its caption is the
 // document's caption; from it the user prints or saves a PDF.

@@ -4,7 +4,24 @@
 #include "platform/orologio.h"
 #include "shell/db.h"
 
+#include <QDir>
+#include <QSettings>
+
 namespace {
+
+const QString ChiaveCorrente = QStringLiteral("IDMan/IDMan");
+
+QSettings impostazioniDati()
+{
+    return QSettings(QDir(PercorsoDati).filePath(QStringLiteral("tarvo.ini")), QSettings::IniFormat);
+}
+
+void salvaCorrente(qint32 idMan)
+{
+    QSettings s = impostazioniDati();
+    s.setValue(ChiaveCorrente, QString::number(idMan));
+    s.sync();
+}
 
 // One field of the event's row; nullopt when the row is gone (the current event is reset then).
 std::optional<QVariant> campo(qint32 idMan, const char *nome)
@@ -37,16 +54,23 @@ bool flag(qint32 idMan, const char *nome)
 void ImpostaManifestazioneCorrente(qint32 idMan)
 {
     IDManCorrente = idMan;
-    SalvaImpostazione(QStringLiteral("IDMan"), QStringLiteral("IDMan"), QString::number(idMan));
+    salvaCorrente(idMan);
 }
+
+QString ManifestazioneSalvata() { return impostazioniDati().value(ChiaveCorrente).toString(); }
 
 void LeggiManifestazioneCorrente()
 {
+    const QString salvata = ManifestazioneSalvata();
+    // A folder with nothing stored takes over the per-user value of earlier versions; that value
+    // stays for the folders that have not taken it yet.
+    const QString valore = salvata.isEmpty()
+                              ? LeggiImpostazione(QStringLiteral("IDMan"), QStringLiteral("IDMan"), QStringLiteral("0"))
+                              : salvata;
     bool ok = false;
-    const qint32 id = LeggiImpostazione(QStringLiteral("IDMan"), QStringLiteral("IDMan"),
-                                        QStringLiteral("0"))
-                          .toInt(&ok);
+    const qint32 id = valore.toInt(&ok);
     IDManCorrente = ok ? id : 0;
+    if (salvata.isEmpty()) salvaCorrente(IDManCorrente);
 }
 
 QString NomeManifestazione(qint32 idMan) { return testo(idMan, "Nom"); }

@@ -6,10 +6,18 @@
 #include <QString>
 #include "shell/database.h"
 
-// Sets IDManCorrente and writes it to the settings store ("IDMan"/"IDMan").
+// The current event is stored with its data folder (file "tarvo.ini" there, "IDMan"/"IDMan"), since
+// its id names a row of that folder's database: a start on another data folder (TARVO_DIR) keeps
+// its own, and a moved folder takes it along.
+
+// Sets IDManCorrente and stores it with the data folder.
 void ImpostaManifestazioneCorrente(qint32 idMan);
-// Reads the current event from the settings store at start ("0" when missing or not a number).
+// Reads the current event at start ("0" when missing or not a number). A data folder with none
+// stored yet takes the value the program kept per user before (settings "IDMan"/"IDMan") and
+// keeps it from then on.
 void LeggiManifestazioneCorrente();
+// What the data folder stores: the id as decimal text, "" when nothing is stored there.
+QString ManifestazioneSalvata();
 
 QString NomeManifestazione(qint32 idMan = IDManCorrente);
 bool LeggiFatAnn(qint32 idMan = IDManCorrente);

@@ -65,7 +65,8 @@ private slots:
         ImpostaCartellaEsportazioni(env.cartella());
         ImpostaSceltaFile([](QWidget *, DialogoFile, const QString &, const QString &) { return QString(); });
         ImpostaSceltaFileSalvataggio([](QWidget *, const QString &, const QString &) { return QString(); });
-        frmImportazioneIscrizioniExcel::ImpostaSceltaFile([](QWidget *, const QString &) { return QString(); });
+        frmImportazioneIscrizioniExcel::ImpostaSceltaFile(
+            [](QWidget *, const QString &, const QString &) { return QString(); });
 
         const qint32 man = fixture::manifestazione({{"FatAnn", 0}, {"PenProNonSvo", 1},
                                                     {"NumPenProNonSvo", 300}});

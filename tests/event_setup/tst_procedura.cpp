@@ -589,7 +589,7 @@ private slots:
         QCOMPARE(fixture::conta("SELECT count(*) FROM Squadre WHERE IDMan_FK=?", {idMan}), 1);
         const qint32 atteso = corrente ? idMan : precedente;
         QCOMPARE(IDManCorrente, atteso);
-        QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), QString::number(atteso));
+        QCOMPARE(ManifestazioneSalvata(), QString::number(atteso));
     }
 
     // A failed save writes nothing, says why, and lets the user press again.

@@ -5,6 +5,7 @@
 #include "exchange/frmRiorganizzazioneArchivi.h"
 #include "exchange/registra_finestre.h"
 #include "exchange/scelta_file.h"
+#include "platform/cartelle_utente.h"
 #include "shell/comandi.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -20,13 +21,15 @@
 
 namespace {
 
-// The file dialogs answer from a list of paths, then with a cancel.
+// The file dialogs answer from a list of paths, then with a cancel; what they proposed is kept.
+QStringList proposti;
 void sceglie(const QStringList &percorsi)
 {
     static QStringList coda;
     coda = percorsi;
-    ImpostaSceltaFile([](QWidget *, DialogoFile, const QString &, const QString &nome) {
-        Q_ASSERT(nome == QLatin1String("tarvo.txt"));
+    proposti.clear();
+    ImpostaSceltaFile([](QWidget *, DialogoFile, const QString &, const QString &proposto) {
+        proposti << proposto;
         return coda.isEmpty() ? QString() : coda.takeFirst();
     });
 }
@@ -65,6 +68,7 @@ private slots:
     void cleanup() { ImpostaSceltaFile({}); }
 
     // The export keeps its fixed name, asks before replacing a copy, and says where it wrote.
+    // Its dialog starts in the user's documents folder, then where the user last chose.
     void esportazione()
     {
         AmbienteTest env;
@@ -78,6 +82,12 @@ private slots:
                                              "Nome del File"),
                               QStringLiteral("Esportazione OK: Esportazione Effettuata in ") +
                                   QDir::toNativeSeparators(file)}));
+        QCOMPARE(proposti, (QStringList{QDir(CartellaDocumentiTarvo()).filePath("tarvo.txt"),
+                                        dir.filePath("tarvo.txt")}));
+        // The import of a copy looks for it where the last one went.
+        sceglie({});
+        EseguiComando(QStringLiteral("mnuImporta"), nullptr);
+        QCOMPARE(proposti, QStringList{dir.filePath("tarvo.txt")});
         QVERIFY(Conn().isOpen());
         QCOMPARE(CopiaEsportata(file).manifestazioni().value(0).nome, QStringLiteral("Esportata"));
 

@@ -1,3 +1,4 @@
+#include "platform/cartelle_utente.h"
 #include "publishing/canale_sms.h"
 #include "publishing/comando_pubblicazione.h"
 #include "publishing/frmInvioSMS.h"
@@ -250,11 +251,10 @@ private slots:
         const QString sito = env.percorso("sito");
         QDir().mkpath(sito);
         QStringList scelte{sito + "/indice.htm", sito + "/START.HTM"};
-        ImpostaSceltaFileSalvataggio([&](QWidget *, const QString &titolo, const QString &nome) {
-            [&] {
-                QCOMPARE(titolo, QStringLiteral("Pubblicazione Manifestazione"));
-                QCOMPARE(nome, QStringLiteral("start.htm"));
-            }();
+        QStringList proposti;
+        ImpostaSceltaFileSalvataggio([&](QWidget *, const QString &titolo, const QString &proposto) {
+            [&] { QCOMPARE(titolo, QStringLiteral("Pubblicazione Manifestazione")); }();
+            proposti << proposto;
             return scelte.isEmpty() ? QString() : scelte.takeFirst();
         });
         env.messaggi.svuota();
@@ -267,6 +267,9 @@ private slots:
         QCOMPARE(env.messaggi.boxes[2].titolo, QStringLiteral("Mostrare i Dati"));
         QVERIFY(QFile::exists(sito + "/start.htm"));
         QVERIFY(QFile::exists(sito + "/files/assoluta.htm"));
+        // The dialog starts in the user's documents folder, then where the user last chose.
+        QCOMPARE(proposti, (QStringList{QDir(CartellaDocumentiTarvo()).filePath("start.htm"),
+                                        sito + "/start.htm"}));
 
         // A site already there: No leaves it alone.
         const QByteArray prima = TestoPagina(sito + "/start.htm").toLatin1();

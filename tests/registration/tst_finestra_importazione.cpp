@@ -1,4 +1,5 @@
 #include "cartella_prova.h"
+#include "platform/cartelle_utente.h"
 #include "registration/frmImportazioneIscrizioniExcel.h"
 #include "registration/registra_finestre.h"
 #include "shell/comandi.h"
@@ -18,13 +19,18 @@ QLineEdit *casella(QWidget *f, const char *nome) { return f->findChild<QLineEdit
 QPushButton *pulsante(QWidget *f, const char *nome) { return f->findChild<QPushButton *>(nome); }
 bool pronta(QWidget *f) { return pulsante(f, "cmdImporta")->isEnabled() && casella(f, "txtNum")->isEnabled(); }
 
-// The file dialog answers with these names, one per call; then with a cancel.
+// The file dialog answers with these names, one per call; then with a cancel. The folders it
+// started in are kept.
+QStringList cartelle;
 void scelte(QStringList nomi)
 {
-    frmImportazioneIscrizioniExcel::ImpostaSceltaFile([nomi](QWidget *, const QString &titolo) mutable {
-        QString nome = nomi.isEmpty() ? QString() : nomi.takeFirst();
-        return titolo == "Importazione Iscrizioni da Excel" ? nome : QString();
-    });
+    cartelle.clear();
+    frmImportazioneIscrizioniExcel::ImpostaSceltaFile(
+        [nomi](QWidget *, const QString &titolo, const QString &cartella) mutable {
+            cartelle << cartella;
+            QString nome = nomi.isEmpty() ? QString() : nomi.takeFirst();
+            return titolo == "Importazione Iscrizioni da Excel" ? nome : QString();
+        });
 }
 
 void compila(QWidget *f, const QString &prima, const QString &ultima,
@@ -96,6 +102,8 @@ private slots:
         compila(&f, "1", "1", {{"txtNum", "1"}});
         scelte({env.percorso("elenco.csv")});
         pulsante(&f, "cmdImporta")->click();
+        // The first time in the user's documents folder.
+        QCOMPARE(cartelle.value(0), CartellaDocumentiTarvo());
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Importare");
         QCOMPARE(env.messaggi.ultimo().testo, "Il file Selezionato NON è un File di Excel");
@@ -113,6 +121,8 @@ private slots:
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
         QVERIFY(pronta(&f));
+        // The dialog started where the last workbook was taken from.
+        QCOMPARE(cartelle, QStringList{env.cartella()});
     }
 
     // Faults wait for an answer with the inputs off and the window not closable; ANNULLA writes

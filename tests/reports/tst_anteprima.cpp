@@ -8,8 +8,11 @@
 #include <QAction>
 #include <QDialog>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -28,6 +31,52 @@ DocumentoReport classifica(int n)
     for (int i = 1; i <= n; ++i)
         righe << Riga(nomi, {i, i, i * 1.5, i * 1.5, 0.0, 1.0, "Rossi Bianchi", "Fiat 500", 1965});
     return Impagina(l, righe);
+}
+
+// One page per row, each showing its number in large type at its top.
+DocumentoReport pagineNumerate(int n)
+{
+    Layout l;
+    l.nome = QStringLiteral("rptPagine");
+    l.larghezza = 9000;
+    l.didascalia = l.titolo = QStringLiteral("Pagine");
+    Controllo numero;
+    numero.tipo = TipoControllo::Campo;
+    numero.nome = QStringLiteral("txtN");
+    numero.testo = QStringLiteral("N");
+    numero.larghezza = 9000;
+    numero.altezza = 1000;
+    numero.carattere.punti = 40;
+    l.bande << Banda{TipoBanda::Dettaglio, QStringLiteral("Dettaglio"), 1000, {numero}, Interruzione::Dopo};
+    QList<Riga> righe;
+    for (int i = 1; i <= n; ++i) righe << Riga({QStringLiteral("N")}, {i});
+    return Impagina(l, righe);
+}
+
+// Opens the preview of a document, hands its window to prova, then closes it.
+void inAnteprima(const DocumentoReport &doc, const std::function<void(QDialog *)> &prova)
+{
+    QTimer::singleShot(0, [&prova] {
+        auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        prova(dlg);
+        dlg->reject();
+    });
+    MostraAnteprima(doc);
+}
+
+void premi(QDialog *dlg, const char *azione, int volte = 1)
+{
+    for (int i = 0; i < volte; ++i) dlg->findChild<QAction *>(azione)->trigger();
+}
+
+QString etichetta(QDialog *dlg) { return dlg->findChild<QLabel *>("lblPagina")->text(); }
+
+int pagineNelPdf(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]"));
 }
 
 bool scuro(const QImage &img, const QRect &zona)
@@ -52,9 +101,8 @@ private slots:
         QVERIFY(EsportaPdf(doc, file));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray pdf = f.readAll();
-        QVERIFY(pdf.startsWith("%PDF"));
-        QCOMPARE(QString::fromLatin1(pdf).count(QRegularExpression("/Type\\s*/Page[^s]")), 2);
+        QVERIFY(f.readAll().startsWith("%PDF"));
+        QCOMPARE(pagineNelPdf(file), 2);
 
         QVERIFY(!EsportaPdf(doc, env.percorso("manca/classifica.pdf")));
     }
@@ -81,6 +129,137 @@ private slots:
         const int margine = qRound(Margine * scala) - 2;
         QVERIFY(!scuro(img, QRect(0, 0, img.width(), margine)));
         QVERIFY(!scuro(img, QRect(0, 0, margine, img.height())));
+    }
+
+    // The pages a print sends: the range chosen (all when none), clipped to the document, and
+    // the copies in the order asked.
+    void pagineDaStampare_data()
+    {
+        QTest::addColumn<QString>("intervallo");
+        QTest::addColumn<int>("copie");
+        QTest::addColumn<bool>("fascicola");
+        QTest::addColumn<QList<int>>("attese");
+        QTest::newRow("all") << "" << 1 << true << QList<int>{0, 1, 2, 3};
+        QTest::newRow("2-2") << "2-2" << 1 << true << QList<int>{1};
+        QTest::newRow("past the end") << "3-9" << 1 << true << QList<int>{2, 3};
+        QTest::newRow("two ranges") << "1-2,4" << 1 << true << QList<int>{0, 1, 3};
+        QTest::newRow("none there") << "5-6" << 1 << true << QList<int>{};
+        QTest::newRow("copies collated") << "2-3" << 2 << true << QList<int>{1, 2, 1, 2};
+        QTest::newRow("copies uncollated") << "2-3" << 2 << false << QList<int>{1, 1, 2, 2};
+    }
+    void pagineDaStampare()
+    {
+        QFETCH(QString, intervallo);
+        QFETCH(int, copie);
+        QFETCH(bool, fascicola);
+        QFETCH(QList<int>, attese);
+        QCOMPARE(PagineDaStampare(4, QPageRanges::fromString(intervallo), copie, fascicola), attese);
+    }
+
+    // Printed through a printer as the print dialog leaves it: a 4-page report with pages 2-2
+    // chosen prints one page.
+    void stampaIntervallo_data()
+    {
+        QTest::addColumn<int>("da");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("attese");
+        QTest::newRow("all") << 0 << 0 << 4;
+        QTest::newRow("2-2") << 2 << 2 << 1;
+        QTest::newRow("2-3") << 2 << 3 << 2;
+    }
+    void stampaIntervallo()
+    {
+        QFETCH(int, da);
+        QFETCH(int, a);
+        QFETCH(int, attese);
+        AmbienteTest env(false);
+        const DocumentoReport doc = pagineNumerate(4);
+        QCOMPARE(doc.pagine.size(), 4);
+        QPrinter stampante(QPrinter::HighResolution);
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(env.percorso("stampa.pdf"));
+        if (da > 0) {
+            stampante.setPrintRange(QPrinter::PageRange);
+            stampante.setFromTo(da, a);
+        }
+        QVERIFY(StampaDocumento(stampante, doc));
+        QCOMPARE(pagineNelPdf(env.percorso("stampa.pdf")), attese);
+    }
+
+    // The last of 5,200 pages is reached at the highest zoom and painted there; at the lowest,
+    // where the view stops short of putting it at the top, it is still the page shown.
+    void ultimaPagina()
+    {
+        AmbienteTest env(false);
+        const DocumentoReport doc = pagineNumerate(5200);
+        QCOMPARE(doc.pagine.size(), 5200);
+        QString massimo, minimo, precedente;
+        QImage vista, attesa, penultima;
+        inAnteprima(doc, [&](QDialog *dlg) {
+            premi(dlg, "cmdZoomPiu", 20);
+            premi(dlg, "cmdUltimaPagina");
+            massimo = etichetta(dlg);
+            auto *v = dlg->findChild<VistaPagine *>();
+            vista = v->viewport()->grab().toImage();
+            // The same page painted by the same routine, at the view's scale, white underneath.
+            const QSize foglio(qRound(doc.foglio.width() * v->scala()), qRound(doc.foglio.height() * v->scala()));
+            for (auto [img, indice] : {std::pair{&attesa, 5199}, std::pair{&penultima, 5198}}) {
+                *img = QImage(foglio, vista.format());
+                img->fill(Qt::white);
+                QPainter p(img);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::TextAntialiasing);
+                DisegnaPagina(p, doc.pagine.at(indice), doc.foglio, foglio.width());
+            }
+            premi(dlg, "cmdZoomMeno", 40);
+            premi(dlg, "cmdUltimaPagina");
+            minimo = etichetta(dlg);
+            premi(dlg, "cmdPaginaPrecedente");
+            precedente = etichetta(dlg);
+        });
+        QCOMPARE(massimo, "Pagina 5200 di 5200");
+        QVERIFY(!vista.isNull());
+        // The page stands at the top of the view, a margin from its left edge.
+        const int s = VistaPagine::Spazio;
+        const QRect inVista(s, s, vista.width() - s, vista.height() - s);
+        QVERIFY(scuro(vista, inVista));
+        QCOMPARE(vista.copy(inVista), attesa.copy(0, 0, inVista.width(), inVista.height()));
+        QVERIFY(vista.copy(inVista) != penultima.copy(0, 0, inVista.width(), inVista.height()));
+        QCOMPARE(minimo, "Pagina 5200 di 5200");
+        QCOMPARE(precedente, "Pagina 5199 di 5200");
+    }
+
+    // The preview opens within the screen's free area, leaving room for the window's frame, so
+    // that the foot of the page and the scroll bars can be reached.
+    void nelloSchermo_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("1366x768") << QRect(0, 0, 1366, 768);
+        QTest::newRow("1366x768 with a panel") << QRect(0, 27, 1366, 741);
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080);
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600);
+    }
+    void nelloSchermo()
+    {
+        QFETCH(QRect, area);
+        const QSize s = DimensioneAnteprima(area);
+        QVERIFY(s.width() <= area.width() && s.height() + 30 <= area.height());
+        QVERIFY(s.width() >= qMin(900, area.width() - 30) && s.height() >= qMin(1000, area.height() - 60));
+    }
+    void apertaNelloSchermo()
+    {
+        AmbienteTest env(false);
+        QRect finestra, schermo;
+        int pagina = 0, vista = 0;
+        inAnteprima(classifica(3), [&](QDialog *dlg) {
+            finestra = dlg->frameGeometry();
+            schermo = dlg->screen()->availableGeometry();
+            pagina = qRound(LatoCortoA4 * dlg->findChild<VistaPagine *>()->scala());
+            vista = dlg->findChild<VistaPagine *>()->viewport()->width();
+        });
+        QVERIFY2(schermo.contains(finestra), qPrintable(QStringLiteral("%1x%2 at %3,%4").arg(finestra.width()).arg(finestra.height()).arg(finestra.x()).arg(finestra.y())));
+        // The page fills the width, no horizontal scrolling.
+        QVERIFY(pagina <= vista && pagina >= vista - 4 * VistaPagine::Spazio);
     }
 
     // The program's presenter opens the modal preview with the report's caption and pages.

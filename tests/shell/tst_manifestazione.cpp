@@ -2,6 +2,7 @@
 #include "platform/orologio.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
+#include "shell/schema.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
@@ -37,7 +38,7 @@ private slots:
         QVERIFY(LeggiASIeNONASI());
         QCOMPARE(ClubOrganizzatore(), "Club");
         QCOMPARE(DataVerifiche(), "31/05/2024");
-        QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), QString::number(id));
+        QCOMPARE(ManifestazioneSalvata(), QString::number(id));
         fixture::equipaggio(id);
         fixture::equipaggio(id);
         fixture::equipaggio(fixture::manifestazione());
@@ -52,26 +53,80 @@ private slots:
         db::esegui("DELETE FROM Manifestazioni WHERE IDMan=?", {id});
         QVERIFY(!LeggiAutoEsc());
         QCOMPARE(IDManCorrente, 0);
-        QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "0");
+        QCOMPARE(ManifestazioneSalvata(), "0");
         QCOMPARE(NomeManifestazione(), QString());
     }
 
+    // The data folder's own value; without one, the per-user value earlier versions kept, which
+    // the folder then keeps as its own.
     void correnteDalleImpostazioni_data()
     {
-        QTest::addColumn<QString>("salvato");
+        QTest::addColumn<QString>("cartella");
+        QTest::addColumn<QString>("utente");
         QTest::addColumn<int>("atteso");
-        QTest::newRow("missing") << QString() << 0;
-        QTest::newRow("id") << "42" << 42;
-        QTest::newRow("garbage") << "abc" << 0;
+        QTest::newRow("nothing stored") << QString() << QString() << 0;
+        QTest::newRow("folder") << "42" << QString() << 42;
+        QTest::newRow("folder garbage") << "abc" << QString() << 0;
+        QTest::newRow("folder before user") << "7" << "42" << 7;
+        QTest::newRow("folder none before user") << "0" << "42" << 0;
+        QTest::newRow("user taken over") << QString() << "42" << 42;
+        QTest::newRow("user garbage") << QString() << "abc" << 0;
     }
     void correnteDalleImpostazioni()
     {
-        QFETCH(QString, salvato);
+        QFETCH(QString, cartella);
+        QFETCH(QString, utente);
         QFETCH(int, atteso);
         AmbienteTest env;
-        if (!salvato.isNull()) SalvaImpostazione("IDMan", "IDMan", salvato);
+        if (!cartella.isNull()) {
+            QSettings s(env.percorso("tarvo.ini"), QSettings::IniFormat);
+            s.setValue("IDMan/IDMan", cartella);
+        }
+        if (!utente.isNull()) SalvaImpostazione("IDMan", "IDMan", utente);
         LeggiManifestazioneCorrente();
         QCOMPARE(IDManCorrente, atteso);
+        if (cartella.isNull()) {
+            QCOMPARE(ManifestazioneSalvata(), QString::number(atteso));
+            // Taken over once: the per-user value no longer matters to this folder.
+            SalvaImpostazione("IDMan", "IDMan", "99");
+            LeggiManifestazioneCorrente();
+            QCOMPARE(IDManCorrente, atteso);
+        }
+    }
+
+    // Two data folders, one after the other and back: each opens on its own current event, and
+    // the one whose event is gone resets only its own.
+    void correntePerCartellaDati()
+    {
+        AmbienteTest env;
+        const qint32 usuale = fixture::manifestazione({{"Nom", "Usuale"}});
+        fixture::manifestazione({{"Nom", "Altra"}});
+        ImpostaManifestazioneCorrente(usuale);
+        env.chiudiDatabase();
+
+        QTemporaryDir altra;
+        auto avvia = [](const QString &cartella) {
+            if (Conn().isOpen()) ChiudiDatabase();
+            qputenv("TARVO_DIR", cartella.toLocal8Bit());
+            ImpostaPercorsoDati();
+            ApriDatabase();
+            AggiornaStruttura();
+            LeggiManifestazioneCorrente();
+            return NomeManifestazione();
+        };
+        QCOMPARE(avvia(altra.path()), QString());
+        QCOMPARE(IDManCorrente, 0);
+        // Ids of the other folder that the usual folder lacks.
+        fixture::manifestazione({{"Nom", "Prima"}});
+        fixture::manifestazione({{"Nom", "Seconda"}});
+        const qint32 terza = fixture::manifestazione({{"Nom", "Terza"}});
+        ImpostaManifestazioneCorrente(terza);
+        db::esegui("DELETE FROM Manifestazioni WHERE IDMan=?", {terza});
+
+        QCOMPARE(avvia(env.cartella()), "Usuale");
+        QCOMPARE(avvia(altra.path()), QString());
+        QCOMPARE(IDManCorrente, 0);
+        QCOMPARE(avvia(env.cartella()), "Usuale");
     }
 
     void anomalie_data()

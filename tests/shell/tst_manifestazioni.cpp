@@ -17,7 +17,7 @@
 
 namespace {
 
-QString impostazione() { return LeggiImpostazione("IDMan", "IDMan"); }
+QString impostazione() { return ManifestazioneSalvata(); }
 QString lblMani(QWidget &f) { return f.findChild<QLabel *>("lblMani")->text(); }
 
 // An event with crews, timing records, tests, groups, teams, prices and fees.

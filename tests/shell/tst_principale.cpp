@@ -335,7 +335,7 @@ private slots:
         }
         if (caso == "rimossa") {
             QCOMPARE(IDManCorrente, 0);
-            QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "0");
+            QCOMPARE(ManifestazioneSalvata(), "0");
         }
         QVERIFY(testo(&finestra, "lblHelp") == "Per Ottenere un Aiuto in Ogni Finestra Premere F1");
     }

@@ -4,6 +4,8 @@
 #include "shell/database.h"
 #include "shell/schema.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 
 void PreparaProcessoTest()
@@ -12,6 +14,12 @@ void PreparaProcessoTest()
     // Not QStandardPaths' test mode: it puts every test program in one shared folder, and tests
     // run in parallel.
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    // The documents folder, where the file dialogs start, is a private one too: no test writes
+    // into the user's documents.
+    QFile dirs(QDir(config.path()).filePath(QStringLiteral("user-dirs.dirs")));
+    if (!dirs.open(QIODevice::WriteOnly)) qFatal("no user-dirs.dirs");
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QDir(config.path()).filePath(QStringLiteral("Documenti")).toLocal8Bit()
+               + "\"\n");
 }
 
 AmbienteTest::AmbienteTest(bool apri)

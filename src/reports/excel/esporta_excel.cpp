@@ -1,5 +1,6 @@
 #include "reports/excel/esporta_excel.h"
 
+#include "platform/cartelle_utente.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "reports/excel/chiavi_excel.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 
 using namespace excel;
 
@@ -107,7 +107,7 @@ void scriviIntestazione(Foglio &f, const ChiaveExcel &k, const QString &titolo)
 QString cartellaEsportazioni()
 {
     if (!cartellaScelta().isEmpty()) return cartellaScelta();
-    const QString cartella = CartellaEsportazioniPredefinita();
+    const QString cartella = CartellaDocumentiTarvo();
     if (!QDir().mkpath(cartella))
         throw ErroreScrittura(QStringLiteral("Impossibile Creare la Cartella ")
                               + QDir::toNativeSeparators(cartella));
@@ -129,12 +129,6 @@ QString nuovoFile(const QString &chiave)
 void ImpostaApritoreFile(ApritoreFile a) { apritore() = std::move(a); }
 
 void ImpostaCartellaEsportazioni(const QString &cartella) { cartellaScelta() = cartella; }
-
-QString CartellaEsportazioniPredefinita()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("Tarvo"));
-}
 
 std::optional<Foglio> CompilaFoglioExcel(const QString &chiave, const QString &titolo,
                                          const QString &extra)

@@ -30,9 +30,6 @@ std::optional<excel::Foglio> CompilaFoglioExcel(const QString &chiave, const QSt
 using ApritoreFile = std::function<bool(const QString &percorso)>;
 void ImpostaApritoreFile(ApritoreFile apritore);
 
-// The folder that receives the workbooks: by default CartellaEsportazioniPredefinita(), created
-// when missing. Tests name their own; an empty text restores the default.
+// The folder that receives the workbooks: by default CartellaDocumentiTarvo(), created when
+// missing. Tests name their own; an empty text restores the default.
 void ImpostaCartellaEsportazioni(const QString &cartella);
-// "Tarvo" in the user's documents folder (XDG_DOCUMENTS_DIR, else ~/Documents): it survives a
-// reboot and a rebuild, and the user finds the workbooks there.
-QString CartellaEsportazioniPredefinita();

@@ -1,5 +1,6 @@
 #include "lettore_xlsx.h"
 
+#include "platform/cartelle_utente.h"
 #include "reports/excel/esporta_excel.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -765,17 +766,17 @@ private slots:
             script.close();
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         }
-        const QByteArray path = qgetenv("PATH"), home = qgetenv("HOME");
+        // The tests' own documents folder, emptied so that the workbook is the first one.
+        QVERIFY(QDir(CartellaDocumentiTarvo()).removeRecursively());
+        const QByteArray path = qgetenv("PATH");
         qputenv("PATH", bin.path().toLocal8Bit());
-        qputenv("HOME", env.cartella().toLocal8Bit());
         ImpostaApritoreFile({});
         EsportaExcel("Lista", "", "");
-        const QString file = env.percorso("Documents/Tarvo/Lista1.xlsx");
+        const QString file = QDir(CartellaDocumentiTarvo()).filePath("Lista1.xlsx");
         if (uscita >= 0) QTRY_VERIFY(QFile::exists(env.percorso("aperto.txt")));
         if (avviso) QTRY_COMPARE(env.messaggi.boxes.size(), 1);
         QTest::qWait(100); // a late message would come now
         qputenv("PATH", path);
-        qputenv("HOME", home);
 
         QVERIFY(LettoreXlsx(file).valido());
         if (uscita >= 0) {

@@ -1,0 +1,50 @@
+#include "platform/cartelle_utente.h"
+
+#include "platform/impostazioni.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+const QString Sezione = QStringLiteral("Cartelle");
+
+QString chiave(TipoFile tipo)
+{
+    switch (tipo) {
+    case TipoFile::Pdf: return QStringLiteral("PDF");
+    case TipoFile::Pubblicazione: return QStringLiteral("Pubblicazione");
+    case TipoFile::Scambio: return QStringLiteral("Scambio");
+    case TipoFile::IscrizioniExcel: return QStringLiteral("IscrizioniExcel");
+    }
+    return QString();
+}
+
+} // namespace
+
+QString CartellaDocumentiTarvo()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Tarvo"));
+}
+
+QString CartellaIniziale(TipoFile tipo)
+{
+    const QString ultima = LeggiImpostazione(Sezione, chiave(tipo));
+    if (!ultima.isEmpty() && QFileInfo(ultima).isDir()) return ultima;
+    const QString documenti = CartellaDocumentiTarvo();
+    QDir().mkpath(documenti);
+    return documenti;
+}
+
+QString PercorsoIniziale(TipoFile tipo, const QString &nomeFile)
+{
+    return QDir(CartellaIniziale(tipo)).filePath(nomeFile);
+}
+
+void RicordaCartella(TipoFile tipo, const QString &fileScelto)
+{
+    if (fileScelto.isEmpty()) return;
+    SalvaImpostazione(Sezione, chiave(tipo), QFileInfo(fileScelto).absolutePath());
+}
