@@ -42,13 +42,18 @@ QTemporaryDir &cartellaLavoro()
 
 // The least work any program must do to read the event's timing records: SQLite's own interface
 // stepping through the rows in the order they are stored, each column of a scoring read taken
-// out once, no library above it. Every "x floor" is a multiple of this.
+// out once, no library above it. Every "x floor" is a multiple of this, so it is measured on the
+// program's terms: a connection kept open from run to run with the page cache the program's
+// connections have, warm as the program's own connection is when it reads the event again.
 void pavimento(Banco &banco)
 {
-    sqlite3 *db = nullptr;
-    const QByteArray file = FileDatabase().toLocal8Bit();
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        throw db::Errore(-1, QString::fromUtf8(sqlite3_errmsg(db)));
+    static sqlite3 *db = nullptr;
+    if (!db) {
+        const QByteArray file = FileDatabase().toLocal8Bit();
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw db::Errore(-1, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "SELECT IDRil, IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg FROM Rilevamenti", -1, &st, nullptr);
     qint64 righe = 0, somma = 0;
@@ -61,7 +66,6 @@ void pavimento(Banco &banco)
         (void)sqlite3_column_text(st, 4);
     }
     sqlite3_finalize(st);
-    sqlite3_close(db);
     banco.nota = QStringLiteral("%1 rows, checksum %2").arg(righe).arg(somma);
 }
 

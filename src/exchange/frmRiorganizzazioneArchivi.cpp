@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 frmRiorganizzazioneArchivi::frmRiorganizzazioneArchivi(QWidget *genitore) : QDialog(genitore)
 {
@@ -34,7 +35,18 @@ void frmRiorganizzazioneArchivi::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
     if (avviata_) return;
     avviata_ = true;
-    QTimer::singleShot(0, this, [this] { RiorganizzaArchivi(); });
+    QTimer::singleShot(0, this, [this] { avviaQuandoVisibile(50); });
+}
+
+void frmRiorganizzazioneArchivi::avviaQuandoVisibile(int attese)
+{
+    // The run paints its progress without the event loop (it writes inside transactions): the
+    // window must be on the screen before it starts. Waiting here is safe, nothing is open yet.
+    if (attese > 0 && !(windowHandle() && windowHandle()->isExposed())) {
+        QTimer::singleShot(20, this, [this, attese] { avviaQuandoVisibile(attese - 1); });
+        return;
+    }
+    RiorganizzaArchivi();
 }
 
 void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
@@ -46,7 +58,7 @@ void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
             // Every step is shown; painting every one of thousands of records would cost more
             // than the work itself, so the window is painted every few hundredths of a second,
             // and at once when an event begins.
-            RitmoAvanzamento ritmo(40);
+            RitmoAvanzamento ritmo(this, 40);
             ::RiorganizzaArchivi([this, &ritmo](const AvanzamentoRiorganizzazione &a) {
                 const bool nuovoEvento = lblMan->text() != a.manifestazione;
                 lblMan->setText(a.manifestazione);

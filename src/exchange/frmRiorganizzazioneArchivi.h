@@ -18,6 +18,9 @@ protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
+    // Starts the run once the window is on the screen, or after that many waits of 20 ms.
+    void avviaQuandoVisibile(int attese);
+
     QLabel *lblMan, *lblEqu, *lblPro, *lblRil;
     bool avviata_ = false;
     bool chiudibile_ = false;

@@ -93,7 +93,7 @@ QList<qint32> FinestraSceltaProve::ProveScelte() const
 void FinestraSceltaProve::stampa()
 {
     AvanzamentoProve avanzamento;
-    RitmoAvanzamento ritmo;
+    RitmoAvanzamento ritmo(this);
     if (pBar && membro_.barra == BarraProve::Guidata) {
         pBar->setValue(0);
         avanzamento = [this, &ritmo](int valore, int massimo) {

@@ -146,7 +146,7 @@ bool frmSchede::PopolaTabella()
     o.posizioni = optStampa->isChecked();
 
     AvvisiSchede avvisi;
-    RitmoAvanzamento ritmo;
+    RitmoAvanzamento ritmo(this);
     avvisi.stato = [this](const QString &testo) {
         lblStato->setText(testo);
         lblStato->show();

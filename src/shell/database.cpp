@@ -34,7 +34,7 @@ QString &programmaScelto()
 
 QSqlDatabase apri(const QString &nome)
 {
-    if (QSqlDatabase::contains(nome)) QSqlDatabase::removeDatabase(nome);
+    if (QSqlDatabase::contains(nome)) chiudi(nome);
     QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
     conn.setDatabaseName(FileDatabase());
     // Grids and the report connection reach the same file: wait for a lock rather than fail.
@@ -55,10 +55,12 @@ QSqlDatabase apri(const QString &nome)
     return conn;
 }
 
+// Refuses (db::Errore) while a statement of ours is still open on the connection, leaving it open.
 void chiudi(const QString &nome)
 {
     {
         QSqlDatabase conn = QSqlDatabase::database(nome, false);
+        db::VerificaChiusura(conn);
         conn.close();
     }
     QSqlDatabase::removeDatabase(nome);
@@ -105,6 +107,9 @@ void ChiudiDatabase()
 {
     if (!QSqlDatabase::contains(nomeConn) || !Conn().isOpen())
         throw db::Errore(-1, QStringLiteral("Database non aperto"));
+    // Both checked before either closes: a refusal leaves both open.
+    db::VerificaChiusura(Conn());
+    db::VerificaChiusura(ConnShape());
     chiudi(nomeConn);
     chiudi(nomeConnShape);
 }

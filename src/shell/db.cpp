@@ -2,6 +2,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSet>
 #include <QVarLengthArray>
 #include <limits>
 #include <sqlite3.h>
@@ -85,6 +86,32 @@ void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QSt
     }
 }
 
+// The Transazione objects alive on each SQLite connection. The count is shared with them, so one
+// that outlives its connection still finds its own.
+QHash<const sqlite3 *, std::shared_ptr<int>> &transazioniAperte()
+{
+    static QHash<const sqlite3 *, std::shared_ptr<int>> aperte;
+    return aperte;
+}
+
+// The statements prepared straight on SQLite: QtSql finalizes its own statements when it closes a
+// connection, these only their owner does.
+QSet<const sqlite3_stmt *> &istruzioniDirette()
+{
+    static QSet<const sqlite3_stmt *> istruzioni;
+    return istruzioni;
+}
+
+// Refuses a statement on a connection where a Transazione is open but SQLite has ended the
+// transaction on its own (disk full, I/O error, interrupt): it would run, and stand, outside it.
+void verificaTransazione(sqlite3 *db, const QString &sql)
+{
+    if (!sqlite3_get_autocommit(db)) return;
+    const auto aperte = transazioniAperte().constFind(db);
+    if (aperte != transazioniAperte().constEnd() && **aperte > 0)
+        throw Errore(SQLITE_ABORT, QStringLiteral("La transazione è stata annullata dal database"), sql);
+}
+
 sqlite3 *maniglia(QSqlDatabase conn, const QString &sql)
 {
     if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
@@ -100,12 +127,14 @@ sqlite3_stmt *preparaDiretta(QSqlDatabase conn, const QString &sql)
 {
     sqlite3 *db = maniglia(conn, sql);
     const QByteArray testo = sql.toUtf8();
+    verificaTransazione(db, sql);
     sqlite3_stmt *istruzione = nullptr;
     if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione, nullptr) != SQLITE_OK) {
         QSqlQuery q(conn);
         prepara(q, sql);
         throw Errore(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
     }
+    istruzioniDirette().insert(istruzione);
     return istruzione;
 }
 
@@ -116,10 +145,10 @@ bool soloAscii(QLatin1StringView testo)
     return true;
 }
 
-int &profondita(const QString &connessione)
+void finalizzaDiretta(sqlite3_stmt *istruzione)
 {
-    static QHash<QString, int> livelli;
-    return livelli[connessione];
+    istruzioniDirette().remove(istruzione);
+    sqlite3_finalize(istruzione);
 }
 
 } // namespace
@@ -132,7 +161,7 @@ Errore::Errore(int numero, const QString &descrizione, const QString &sql)
 
 QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase conn)
 {
-    if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
+    verificaTransazione(maniglia(conn, sql), sql);
     QSqlQuery q(conn);
     prepara(q, sql);
     lega(q, valori);
@@ -146,12 +175,12 @@ LetturaDiretta::LetturaDiretta(const QString &sql, const QVariantList &valori, Q
     try {
         legaDiretti(istruzione_, valori, sql);
     } catch (...) {
-        sqlite3_finalize(istruzione_);
+        finalizzaDiretta(istruzione_);
         throw;
     }
 }
 
-LetturaDiretta::~LetturaDiretta() { sqlite3_finalize(istruzione_); }
+LetturaDiretta::~LetturaDiretta() { finalizzaDiretta(istruzione_); }
 
 LetturaDiretta::LetturaDiretta(LetturaDiretta &&altra) noexcept
     : istruzione_(std::exchange(altra.istruzione_, nullptr)), sql_(std::move(altra.sql_))
@@ -247,7 +276,7 @@ ScritturaDiretta::ScritturaDiretta(const QString &sql, QSqlDatabase conn)
 {
 }
 
-ScritturaDiretta::~ScritturaDiretta() { sqlite3_finalize(istruzione_); }
+ScritturaDiretta::~ScritturaDiretta() { finalizzaDiretta(istruzione_); }
 
 void ScritturaDiretta::esegui(const QVariantList &valori)
 {
@@ -260,6 +289,7 @@ void ScritturaDiretta::lega(int primo, const QVariantList &valori) { legaDiretti
 
 void ScritturaDiretta::esegui()
 {
+    verificaTransazione(sqlite3_db_handle(istruzione_), sql_);
     const int esito = sqlite3_step(istruzione_);
     // Reset at once: no statement stays in progress when the transaction ends.
     sqlite3_reset(istruzione_);
@@ -273,14 +303,15 @@ QVariant valore(const QString &sql, const QVariantList &valori, QSqlDatabase con
     return q.next() ? q.value(0) : QVariant();
 }
 
-Istruzione::Istruzione(const QString &sql, QSqlDatabase conn) : query_(conn), sql_(sql)
+Istruzione::Istruzione(const QString &sql, QSqlDatabase conn)
+    : query_(conn), sql_(sql), db_(maniglia(conn, sql))
 {
-    if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
     prepara(query_, sql);
 }
 
 QSqlQuery &Istruzione::esegui(const QVariantList &valori)
 {
+    verificaTransazione(db_, sql_);
     lega(query_, valori);
     if (!query_.exec()) throw erroreDa(query_.lastError(), sql_);
     return query_;
@@ -288,12 +319,18 @@ QSqlQuery &Istruzione::esegui(const QVariantList &valori)
 
 qint64 Istruzione::ultimoId() const { return query_.lastInsertId().toLongLong(); }
 
-Transazione::Transazione(QSqlDatabase conn) : conn_(conn)
+Transazione::Transazione(QSqlDatabase conn) : conn_(conn), db_(maniglia(conn, QString()))
 {
-    int &livello = profondita(conn_.connectionName());
-    nome_ = QStringLiteral("tarvo_%1").arg(livello);
+    static quint64 progressivo = 0;
+    // Outermost when SQLite has no transaction open on the connection: the rollback then ends the
+    // transaction itself.
+    esterna_ = sqlite3_get_autocommit(db_) != 0;
+    nome_ = QStringLiteral("tarvo_%1").arg(++progressivo);
     esegui(QStringLiteral("SAVEPOINT ") + nome_, {}, conn_);
-    ++livello;
+    std::shared_ptr<int> &aperte = transazioniAperte()[db_];
+    if (!aperte) aperte = std::make_shared<int>(0);
+    aperte_ = aperte;
+    ++*aperte_;
 }
 
 Transazione::~Transazione()
@@ -309,8 +346,15 @@ Transazione::~Transazione()
 void Transazione::commit()
 {
     if (chiusa_) return;
+    const QString sql = QStringLiteral("RELEASE ") + nome_;
+    if (!conn_.isOpen() || sqlite3_get_autocommit(db_)) {
+        // SQLite ended the transaction by itself: what it held is gone, and so is anything
+        // this commit would claim.
+        chiudi();
+        throw Errore(SQLITE_ABORT, QStringLiteral("La transazione è stata annullata dal database"), sql);
+    }
     try {
-        esegui(QStringLiteral("RELEASE ") + nome_, {}, conn_);
+        esegui(sql, {}, conn_);
     } catch (const Errore &) {
         // Releasing the outermost savepoint is the commit of the file. When it is refused (a
         // reader holds the file, the disk is full) SQLite may leave the transaction open: every
@@ -322,23 +366,41 @@ void Transazione::commit()
         }
         throw;
     }
+    chiudi();
+}
+
+void Transazione::chiudi()
+{
     chiusa_ = true;
-    --profondita(conn_.connectionName());
+    if (--*aperte_ > 0) return;
+    const auto voce = transazioniAperte().constFind(db_);
+    if (voce != transazioniAperte().constEnd() && *voce == aperte_) transazioniAperte().erase(voce);
 }
 
 void Transazione::annulla()
 {
-    chiusa_ = true;
-    int &livello = profondita(conn_.connectionName());
-    --livello;
-    if (livello > 0) {
+    chiudi();
+    // Nothing left to undo when the connection is gone or SQLite has ended the transaction itself.
+    if (!conn_.isOpen() || sqlite3_get_autocommit(db_)) return;
+    if (!esterna_) {
         esegui(QStringLiteral("ROLLBACK TO ") + nome_, {}, conn_);
         esegui(QStringLiteral("RELEASE ") + nome_, {}, conn_);
         return;
     }
     // The outermost level: end the transaction itself, whatever savepoints SQLite still holds.
-    // SQLite may already have rolled back on its own (disk full), which is the same outcome.
     esegui(QStringLiteral("ROLLBACK"), {}, conn_);
+}
+
+void VerificaChiusura(QSqlDatabase conn)
+{
+    if (!conn.isOpen()) return;
+    sqlite3 *db = maniglia(conn, QString());
+    for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (istruzioniDirette().contains(s))
+            throw Errore(SQLITE_BUSY, QStringLiteral("Istruzione ancora aperta alla chiusura del database"),
+                         QString::fromUtf8(sqlite3_sql(s)));
+    // A connection opened later may get the same handle: it starts with no Transazione of its own.
+    transazioniAperte().remove(db);
 }
 
 QString prefissoLike(const QString &prefisso)

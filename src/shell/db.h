@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "shell/database.h"
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace db {
@@ -32,7 +34,9 @@ private:
 };
 
 // Runs one statement with its values bound in order to the "?" placeholders. The query comes
-// back positioned before its first row (forward-only).
+// back positioned before its first row (forward-only). Every statement of this layer (this one,
+// Istruzione, LetturaDiretta, ScritturaDiretta) is refused with Errore while a Transazione is
+// open on its connection whose transaction SQLite has ended by itself: it would run outside it.
 QSqlQuery esegui(const QString &sql, const QVariantList &valori = {}, QSqlDatabase conn = Conn());
 
 // The first column of the first row, or an invalid QVariant when there is no row.
@@ -49,6 +53,7 @@ public:
 private:
     QSqlQuery query_;
     QString sql_;
+    ::sqlite3 *db_ = nullptr;
 };
 
 // A read-only statement stepped straight on SQLite through the connection's own handle. QtSql
@@ -104,24 +109,38 @@ private:
 };
 
 // All-or-nothing writes. Nested transactions on the same connection are savepoints of the outer
-// one, so a routine that writes in a transaction can be called inside another's.
+// one, so a routine that writes in a transaction can be called inside another's. Whether the
+// transaction is still open is asked of SQLite, which ends a whole transaction by itself on a
+// full disk, an I/O error or an interrupt: from then on every statement on the connection and
+// every commit of the Transazione objects still alive throw, until the last of them is gone, so
+// nothing written afterwards stands on its own outside the transaction.
 class Transazione {
 public:
     explicit Transazione(QSqlDatabase conn = Conn());
     ~Transazione();
     Transazione(const Transazione &) = delete;
     Transazione &operator=(const Transazione &) = delete;
-    // Throws db::Errore when the write is refused; the whole transaction is then rolled back and
-    // the connection is left in autocommit.
+    // Throws db::Errore when the write is refused, or when SQLite has already ended the
+    // transaction; the whole transaction is then rolled back and the connection is left in
+    // autocommit.
     void commit();
 
 private:
     void annulla();
+    void chiudi();
 
     QSqlDatabase conn_;
+    ::sqlite3 *db_ = nullptr;
+    std::shared_ptr<int> aperte_;
     QString nome_;
+    bool esterna_ = false;
     bool chiusa_ = false;
 };
+
+// Throws Errore when a direct statement (LetturaDiretta, ScritturaDiretta) is still open on the
+// connection: SQLite cannot close a connection while a statement of its own is open, and QtSql
+// would mark it closed anyway and leave the file held by a lost handle. Called before every close.
+void VerificaChiusura(QSqlDatabase conn);
 
 // A LIKE pattern that matches texts beginning with prefisso literally: %, _ and the escape
 // character are escaped. Use with "LIKE ? ESCAPE '\'".

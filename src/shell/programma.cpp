@@ -7,6 +7,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/istanza.h"
+#include "shell/libreria_sqlite.h"
 #include "shell/lingua.h"
 #include "shell/uscita.h"
 
@@ -47,6 +48,11 @@ int AvviaTarvo()
     if (const QString errore = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
         !errore.isEmpty())
         Messaggio(Icona::Esclamazione, titolo, errore);
+    // The database layer steps SQLite through QtSql's handle: both must be the same library.
+    if (const QString errore = VerificaLibrerieSQLite(); !errore.isEmpty()) {
+        Messaggio(Icona::Critico, titolo, errore);
+        return 1;
+    }
     // The run ends when the main window has done its exit work, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     {

@@ -194,7 +194,7 @@ void frmTempiManuale::CercaTempiMancanti()
     frmRicerca_->raise();
 
     std::vector<EquipaggioSospetto> lista;
-    RitmoAvanzamento ritmo;
+    RitmoAvanzamento ritmo(this);
     try {
         lista = ::CercaTempiMancanti([&](const QString &etichetta, int valore, int massimo) {
             ritmo.passo(valore == massimo, [&] {

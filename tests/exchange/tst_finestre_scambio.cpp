@@ -313,8 +313,19 @@ private slots:
         // The window names the event, the crew, the test and the record it last looked at.
         db::esegui(QStringLiteral("UPDATE Rilevamenti SET TPar='10:00:00:00', TArr='10:01:00:00'"));
         db::esegui(QStringLiteral("UPDATE Equipaggi SET Cog='Rossi', Nom='Mario'"));
+        // Its progress is painted while the run writes.
         frmRiorganizzazioneArchivi finestra;
+        struct Dipinti : QObject {
+            int n = 0;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                n += e->type() == QEvent::Paint && !static_cast<QLabel *>(o)->text().isEmpty();
+                return false;
+            }
+        } dipinti;
+        figlio<QLabel>(&finestra, "lblMan")->installEventFilter(&dipinti);
         finestra.exec();
+        QVERIFY(dipinti.n >= 1);
         QCOMPARE(figlio<QLabel>(&finestra, "lblMan")->text(), QStringLiteral("Coppa Test"));
         QCOMPARE(figlio<QLabel>(&finestra, "lblEqu")->text(), QStringLiteral("1-Rossi Mario"));
         QCOMPARE(figlio<QLabel>(&finestra, "lblPro")->text(), QStringLiteral("P1"));

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace {
 
@@ -316,8 +317,8 @@ private slots:
         QVERIFY(!doc.pagine.constLast().testi.isEmpty());
     }
 
-    // The bar follows a thousand rows a few times a second, painted by the event loop, not
-    // forced to repaint per row; it is still seen.
+    // The bar follows a thousand rows a few times a second, not repainted per row; it is still
+    // seen.
     void barraSenzaRidisegnoPerRiga()
     {
         AmbienteTest env;
@@ -327,6 +328,7 @@ private slots:
         for (int i = 0; i < 36; ++i) fixture::equipaggio(idMan);
         frmSchede f;
         f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
         struct Conta : QObject {
             int dipinti = 0;
             bool eventFilter(QObject *, QEvent *e) override
@@ -341,6 +343,50 @@ private slots:
         QCOMPARE(reg.documenti.size(), 1);
         QVERIFY(barra.dipinti >= 1);
         QVERIFY2(barra.dipinti <= 50, qPrintable(QString::number(barra.dipinti)));
+    }
+
+    // The table is written in one transaction: its progress is painted on the spot, and nothing
+    // waiting in the event queue (a timer, a posted event) runs in the middle of the write; both
+    // run once the build is over.
+    void nienteInCodaDuranteLaScrittura()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        const qint32 idMan = evento();
+        for (int i = 0; i < 10; ++i) fixture::equipaggio(idMan);
+        frmSchede f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(!f.pBar->isVisible());
+        struct Coda : QObject {
+            QProgressBar *barra = nullptr;
+            int arrivati = 0, durante = 0, dipinti = 0;
+            void arriva()
+            {
+                ++arrivati;
+                durante += barra->isVisible();
+            }
+            bool event(QEvent *e) override
+            {
+                if (e->type() == QEvent::User) arriva();
+                return QObject::event(e);
+            }
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                dipinti += e->type() == QEvent::Paint && barra->value() > 0;
+                return false;
+            }
+        } coda;
+        coda.barra = f.pBar;
+        f.pBar->installEventFilter(&coda);
+        QTimer::singleShot(0, &coda, [&] { coda.arriva(); });
+        QCoreApplication::postEvent(&coda, new QEvent(QEvent::User));
+        f.cmdStampa->click();
+        QCOMPARE(reg.documenti.size(), 1);
+        QVERIFY(coda.dipinti >= 1);
+        QCOMPARE(coda.durante, 0);
+        QTRY_COMPARE(coda.arrivati, 2);
+        QCOMPARE(coda.durante, 0);
     }
 
     void finestra()

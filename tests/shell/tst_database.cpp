@@ -1,5 +1,6 @@
 #include "shell/avvio.h"
 #include "shell/db.h"
+#include "shell/libreria_sqlite.h"
 #include "shell/schema.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
@@ -7,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -323,6 +325,130 @@ private slots:
         ApriDatabase();
         QCOMPARE(fixture::conta("SELECT count(*) FROM Manifestazioni"), 1);
         QCOMPARE(db::valore("SELECT Nom FROM Manifestazioni").toString(), "B");
+    }
+
+    // SQLite ends a whole transaction by itself when the disk fills up. A routine that catches
+    // the failure of an inner Transazione and goes on writing is refused, whichever way it writes,
+    // and so is the outer commit: nothing stands, neither what came before nor what came after.
+    // Once the Transazione objects are gone the connection writes again.
+    void transazioneFinitaDaSQLite_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::newRow("esegui") << "esegui";
+        QTest::newRow("istruzione") << "istruzione";
+        QTest::newRow("scrittura diretta") << "diretta";
+        QTest::newRow("new transaction") << "transazione";
+    }
+    void transazioneFinitaDaSQLite()
+    {
+        QFETCH(QString, via);
+        AmbienteTest env;
+        db::esegui("CREATE TABLE Voci (v)");
+        const QString inserisci = QStringLiteral("INSERT INTO Voci VALUES (?)");
+        {
+            db::Transazione esterna;
+            db::esegui(inserisci, {"A"});
+            db::esegui(QStringLiteral("PRAGMA max_page_count=%1").arg(db::valore("PRAGMA page_count").toInt()));
+            bool pieno = false;
+            try {
+                db::Transazione interna;
+                db::esegui(inserisci, {QByteArray(1 << 20, 'x')});
+                interna.commit();
+            } catch (const db::Errore &e) {
+                pieno = e.numero() == 13; // SQLITE_FULL
+            }
+            QVERIFY(pieno);
+            const auto scriviB = [&] {
+                if (via == "esegui") db::esegui(inserisci, {"B"});
+                else if (via == "istruzione") db::Istruzione(inserisci).esegui({"B"});
+                else if (via == "diretta") db::ScritturaDiretta(inserisci).esegui({"B"});
+                else {
+                    db::Transazione altra;
+                    db::esegui(inserisci, {"B"});
+                    altra.commit();
+                }
+            };
+            QVERIFY_THROWS_EXCEPTION(db::Errore, scriviB());
+            QVERIFY_THROWS_EXCEPTION(db::Errore, esterna.commit());
+        }
+        db::esegui("PRAGMA max_page_count=1073741823");
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Voci"), 0);
+        {
+            db::Transazione t;
+            db::esegui(inserisci, {"C"});
+            t.commit();
+        }
+        RiapriDatabase();
+        QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "C");
+    }
+
+    // A direct statement still open when the connections close or reopen would keep SQLite's
+    // handle (and its locks) alive behind a connection QtSql calls closed: the close is refused,
+    // loudly, and both connections stay open and usable; once the statement is gone they close.
+    void istruzioneApertaAllaChiusura_data()
+    {
+        QTest::addColumn<bool>("lettura");
+        QTest::addColumn<bool>("riapri");
+        QTest::newRow("read, close") << true << false;
+        QTest::newRow("read, reopen") << true << true;
+        QTest::newRow("write, close") << false << false;
+        QTest::newRow("write, reopen") << false << true;
+    }
+    void istruzioneApertaAllaChiusura()
+    {
+        QFETCH(bool, lettura);
+        QFETCH(bool, riapri);
+        AmbienteTest env;
+        fixture::manifestazione({{"Nom", "A"}});
+        {
+            std::optional<db::LetturaDiretta> l;
+            std::optional<db::ScritturaDiretta> s;
+            if (lettura) {
+                l.emplace("SELECT Nom FROM Manifestazioni");
+                QVERIFY(l->next());
+            } else {
+                s.emplace("INSERT INTO Manifestazioni (Nom) VALUES (?)");
+            }
+            try {
+                riapri ? RiapriDatabase() : ChiudiDatabase();
+                QFAIL("closed with a statement open");
+            } catch (const db::Errore &e) {
+                QVERIFY2(e.sql().contains("Manifestazioni"), qPrintable(e.sql()));
+            }
+            QVERIFY(Conn().isOpen() && ConnShape().isOpen());
+            if (s) s->esegui({"B"});
+            else QCOMPARE(l->value(0).toString(), "A");
+        }
+        RiapriDatabase();
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Manifestazioni"), lettura ? 1 : 2);
+    }
+
+    // The direct statements and QtSql's driver must run one SQLite library; a start where they
+    // differ is refused, naming both.
+    void librerieSQLite_data()
+    {
+        QTest::addColumn<QString>("programma");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<bool>("rifiutato");
+        const QString id = "2022-12-28 14:03:47 df5c253c0b3dd24916e4ec7cf77d3db5294cc9fd45ae7b9c5e82ad8197f3alt1";
+        QTest::newRow("same library") << id << id << false;
+        QTest::newRow("another build") << id << "2023-03-22 11:56:21 0d1fc92f94cb6b76bffe3ec34d69cffde2924203304e8ffc4155597af0c191da" << true;
+        QTest::newRow("driver unreadable") << id << "" << true;
+    }
+    void librerieSQLite()
+    {
+        QFETCH(QString, programma);
+        QFETCH(QString, driver);
+        QFETCH(bool, rifiutato);
+        const QString testo = DifferenzaLibrerieSQLite(programma, driver);
+        QCOMPARE(!testo.isEmpty(), rifiutato);
+        if (rifiutato) {
+            QVERIFY(testo.startsWith("Il Driver di Qt per SQLite Usa una Libreria SQLite Diversa da Quella di Tarvo."));
+            QVERIFY(testo.contains(programma));
+            if (!driver.isEmpty()) QVERIFY(testo.contains(driver));
+        }
+        // This machine's program and driver share the distribution's library.
+        QCOMPARE(VerificaLibrerieSQLite(), QString());
     }
 
     void errori()

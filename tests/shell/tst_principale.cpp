@@ -74,12 +74,22 @@ class TestPrincipale : public QObject {
 private slots:
     void init() { ImpostaDurataMessaggio(10); }
 
-    // Refused before the database is touched: no file is created and nothing is opened.
+    // Refused before the database is touched: no file is created and nothing is opened. Also
+    // when the first start is still between the creation of its lock file and its lock (the file
+    // is there, empty and unlocked).
+    void secondoAvvioRifiutato_data()
+    {
+        QTest::addColumn<bool>("appenaCreato");
+        QTest::newRow("running") << false;
+        QTest::newRow("first start between create and lock") << true;
+    }
     void secondoAvvioRifiutato()
     {
+        QFETCH(bool, appenaCreato);
         AmbienteTest env(false);
         IstanzaUnica inCorso;
-        QVERIFY(inCorso.acquisisci());
+        if (appenaCreato) scrivi(FileBloccoIstanza(), "");
+        else QVERIFY(inCorso.acquisisci());
         QCOMPARE(AvviaTarvo(), 1);
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);

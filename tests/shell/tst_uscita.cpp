@@ -181,22 +181,31 @@ private slots:
 
     // A lock file that no running program holds is taken over: a run that crashed (its process
     // is gone), a power cut (the file left empty or half written), a folder last used on another
-    // computer.
+    // computer. A file without a readable process is taken over only once it is a few seconds old:
+    // fresh, it may be the lock a start ahead of us has just created and not yet locked.
     void bloccoAbbandonato_data()
     {
         QTest::addColumn<QByteArray>("contenuto"); // %pid: a process that has ended
+        QTest::addColumn<int>("etaSecondi");
+        QTest::addColumn<bool>("preso");
         const QByteArray host = QSysInfo::machineHostName().toUtf8();
-        QTest::newRow("crashed run") << "%pid\ntarvo\n" + host + "\n";
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("half written") << QByteArray("12");
-        QTest::newRow("not a lock") << QByteArray("\0\0\0\0", 4);
-        QTest::newRow("another computer") << QByteArray("4242\ntarvo\naltro-computer\n");
+        QTest::newRow("crashed run") << "%pid\ntarvo\n" + host + "\n" << 0 << true;
+        QTest::newRow("empty") << QByteArray() << 60 << true;
+        QTest::newRow("half written") << QByteArray("12") << 60 << true;
+        QTest::newRow("not a lock") << QByteArray("\0\0\0\0", 4) << 60 << true;
+        QTest::newRow("another computer") << QByteArray("4242\ntarvo\naltro-computer\n") << 0 << true;
         QTest::newRow("another computer, same name")
-            << "1\ntarvo\n" + host + "\n00000000000000000000000000000000\nboot\n";
+            << "1\ntarvo\n" + host + "\n00000000000000000000000000000000\nboot\n" << 0 << true;
+        // A first start between the creation of its lock file and its lock.
+        QTest::newRow("just created") << QByteArray() << 0 << false;
+        QTest::newRow("just created, clock behind") << QByteArray() << -1 << false;
+        QTest::newRow("not a lock, fresh") << QByteArray("\0\0\0\0", 4) << 1 << false;
     }
     void bloccoAbbandonato()
     {
         QFETCH(QByteArray, contenuto);
+        QFETCH(int, etaSecondi);
+        QFETCH(bool, preso);
         AmbienteTest env(false);
         if (contenuto.contains("%pid")) {
             QProcess morto;
@@ -208,9 +217,21 @@ private slots:
             contenuto.replace("%pid", QByteArray::number(pid));
         }
         scrivi(FileBloccoIstanza(), contenuto);
+        {
+            QFile blocco(FileBloccoIstanza());
+            QVERIFY(blocco.open(QIODevice::ReadWrite));
+            QVERIFY(blocco.setFileTime(QDateTime::currentDateTime().addSecs(-etaSecondi),
+                                       QFileDevice::FileModificationTime));
+        }
         IstanzaUnica nuova;
-        QVERIFY(nuova.acquisisci());
+        QCOMPARE(nuova.acquisisci(), preso);
         QVERIFY(nuova.errore().isEmpty());
+        if (!preso) {
+            // The first start's file is left as it was, for it to lock.
+            QVERIFY(QFileInfo::exists(FileBloccoIstanza()));
+            QCOMPARE(QFileInfo(FileBloccoIstanza()).size(), contenuto.size());
+            return;
+        }
         // The lock is ours now: a second copy is refused.
         IstanzaUnica seconda;
         QVERIFY(!seconda.acquisisci());
