@@ -578,7 +578,7 @@ void evasioneDiProva(const char *percorso)
         std::fprintf(stderr, "%s: %s\n", cosa, fd >= 0 ? "riuscito" : errno == EPERM ? "EPERM" : "altro errore");
     };
     esito("open", ::open(percorso, O_RDONLY | O_CLOEXEC));
-    esito("open creat", ::open("/tmp/tarvo-evasione", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    esito("open creat", ::open((std::string(percorso) + ".nuovo").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     esito("socket", ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     esito("socket unix", ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
 }

@@ -298,16 +298,32 @@ void PacchettoFoglio::normalizzaXlsx()
         return {};
     };
     const QString parteCartella = destinazioneDi(QString(), [](const Relazione &r) { return r.tipo == TipoDocumento; });
-    const VocePacchetto *cartellaLavoro = voce(parteCartella);
+    VocePacchetto *cartellaLavoro = voce(parteCartella);
     if (!cartellaLavoro) throw ErroreLettura("manca la cartella di lavoro");
+    // The library files a sheet's formula results under the sheet's number less one and leaves
+    // out a sheet whose number is not a positive one: a first sheet numbered other than 1 would
+    // lose its formulas or come back empty. The sheets are numbered again in their order.
     QString idPrimo;
     {
+        QByteArray xml;
         QXmlStreamReader r(cartellaLavoro->dati);
-        while (!r.atEnd() && idPrimo.isEmpty()) {
-            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"sheet")
-                idPrimo = r.attributes().value(NsRelazioniDoc, QLatin1String("id")).toString();
+        QXmlStreamWriter w(&xml);
+        int numero = 0;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.hasError()) break;
+            if (!(r.isStartElement() && r.name() == u"sheet" && r.namespaceUri() == NsFoglio)) {
+                w.writeCurrentToken(r);
+                continue;
+            }
+            if (idPrimo.isEmpty()) idPrimo = r.attributes().value(NsRelazioniDoc, QLatin1String("id")).toString();
+            w.writeStartElement(NsFoglio, QStringLiteral("sheet"));
+            for (const QXmlStreamAttribute &a : r.attributes())
+                if (a.qualifiedName() != u"sheetId") w.writeAttribute(a);
+            w.writeAttribute(QStringLiteral("sheetId"), QString::number(++numero));
         }
         if (r.hasError() || idPrimo.isEmpty()) throw ErroreLettura("la cartella di lavoro non elenca fogli");
+        cartellaLavoro->dati = xml;
     }
     // A first sheet whose relationship is not a worksheet's is not read by the library at all:
     // it would come back as an empty sheet.

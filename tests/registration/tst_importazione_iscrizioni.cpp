@@ -223,6 +223,24 @@ private slots:
         QCOMPARE(esitoLettura(cartellaGuasta(env)), NonLeggibile);
     }
 
+    // The number a workbook gives its first sheet, whatever it is, loses none of its cells (a
+    // formula's saved result among them).
+    void numeroPrimoFoglio_data()
+    {
+        colonneGuasti();
+        for (const char *numero : {"0", "5", "x"})
+            QTest::newRow(numero) << "xlsx" << R"(<row r="1"><c r="A1"><f>1+6</f><v>7</v></c><c r="B1"><v>8</v></c></row>)"
+                                  << "xl/workbook.xml" << QByteArray("sheetId=\"1\"")
+                                  << "sheetId=\"" + QByteArray(numero) + "\"";
+    }
+    void numeroPrimoFoglio()
+    {
+        AmbienteTest env;
+        const FoglioExcel f = FoglioExcel::apri(cartellaGuasta(env));
+        QCOMPARE(f.cella(1, 1), QVariant(7.0));
+        QCOMPARE(f.cella(1, 2), QVariant(8.0));
+    }
+
     // A text holding a NUL, or an entity that could not be resolved, is a cell that cannot be
     // read (listed as such), never a value; the rest of the row reads.
     void testiNonLeggibili_data()
@@ -263,7 +281,8 @@ private slots:
     {
         QFETCH(QString, tipo);
         AmbienteTest env;
-        QString file = QStringLiteral(TARVO_DATI_TEST "/registration/iscritti.xls");
+        QString file = env.percorso("iscritti.xls");
+        QVERIFY(QFile::copy(QStringLiteral(TARVO_DATI_TEST "/registration/iscritti.xls"), file));
         if (tipo == u"xlsx") file = ScriviCartella(env.percorso("iscritti.xlsx"), {{7, "Rossi"}});
         if (tipo == u"ods")
             file = ScriviOds(env.percorso("iscritti.ods"),
