@@ -42,12 +42,23 @@ QString relazioniDi(const QString &parte)
     return parte.left(barra + 1) + QStringLiteral("_rels/") + parte.mid(barra + 1) + QStringLiteral(".rels");
 }
 
+// The reader drops the references to an external entity without a trace: a document that
+// declares one cannot tell which of its texts have lost something, and is not read.
+void controllaDtd(const QXmlStreamReader &r)
+{
+    if (r.tokenType() != QXmlStreamReader::DTD) return;
+    for (const QXmlStreamEntityDeclaration &e : r.entityDeclarations())
+        if (!e.systemId().isEmpty() || !e.publicId().isEmpty()) throw ErroreLettura("entità esterna");
+}
+
 std::vector<Relazione> leggiRelazioni(const QByteArray &xml)
 {
     std::vector<Relazione> relazioni;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Relationship") {
+        r.readNext();
+        controllaDtd(r);
+        if (r.isStartElement() && r.name() == u"Relationship") {
             const auto a = r.attributes();
             relazioni.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
                                  a.value(QLatin1String("Target")).toString(), a.value(QLatin1String("TargetMode")).toString()});
@@ -138,15 +149,6 @@ QString testoElemento(QXmlStreamReader &r, bool &entita)
         else if (r.isStartElement()) r.raiseError(QStringLiteral("elemento inatteso"));
     }
     return testo;
-}
-
-// The reader drops the references to an external entity without a trace: a document that
-// declares one cannot tell which of its texts have lost something, and is not read.
-void controllaDtd(const QXmlStreamReader &r)
-{
-    if (r.tokenType() != QXmlStreamReader::DTD) return;
-    for (const QXmlStreamEntityDeclaration &e : r.entityDeclarations())
-        if (!e.systemId().isEmpty() || !e.publicId().isEmpty()) throw ErroreLettura("entità esterna");
 }
 
 // One cell of the worksheet as read: its attributes, formula and value.

@@ -205,6 +205,9 @@ private slots:
         QTest::newRow("sheet declaring an external entity")
             << "xlsx" << R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x&e;</t></is></c></row>)" << Foglio
             << RadiceFoglio << QByteArray("<!DOCTYPE worksheet [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>") + RadiceFoglio;
+        QTest::newRow("relationships declaring an external entity")
+            << "xlsx" << a1 << "xl/_rels/workbook.xml.rels" << QByteArray("<Relationships ")
+            << QByteArray("<!DOCTYPE Relationships [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><Relationships ");
         const QString cella9 = R"(<table:table-cell office:value-type="float" office:value="9"/>)";
         QTest::newRow("ods value past XFD")
             << "ods" << R"(<table:table-row><table:table-cell table:number-columns-repeated="16384"/>)" + cella9 + "</table:table-row>"
