@@ -7,7 +7,12 @@
 //
 // Exit status 0 with the closing record written: the sheet was read whole. Anything else: the
 // file is not a workbook that can be read.
+//
+// Once it holds the file, and before any library reads a byte of it, the process is confined
+// (confinamento.h): a fault a hostile file aims at a library finds no file, socket or program
+// within reach.
 
+#include "registration/confinamento.h"
 #include "registration/pacchetto_foglio.h"
 #include "registration/trama_celle.h"
 
@@ -15,7 +20,12 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <freexl.h>
+#include <iconv.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
@@ -34,7 +44,27 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+// FreeXL opens its workbook by name, and no name can be opened once the reader is confined: the
+// stream is opened before, and FreeXL's fopen of the workbook's name is handed it.
+namespace {
+FILE *streamXls = nullptr;
+std::string nomeXls;
+} // namespace
+
+extern "C" FILE *fopen(const char *percorso, const char *modo)
+{
+    if (streamXls && percorso && nomeXls == percorso) return std::exchange(streamXls, nullptr);
+    using Fopen = FILE *(*)(const char *, const char *);
+    static const auto fopenDiSistema = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
+    if (!fopenDiSistema) {
+        errno = ENOSYS;
+        return nullptr;
+    }
+    return fopenDiSistema(percorso, modo);
+}
 
 namespace {
 
@@ -60,7 +90,8 @@ Valore daData(const QDate &giorno, const QTime &ora)
 
 Valore daTesto(const QString &t)
 {
-    if (qint64(t.toUtf8().size()) > trama::TestoMassimo) return illeggibile();
+    // No spreadsheet puts a NUL in a text: it is a damaged one, and would cut it where it is used.
+    if (qint64(t.toUtf8().size()) > trama::TestoMassimo || t.contains(QChar(0))) return illeggibile();
     return {trama::Testo, 0, t, 0, 0};
 }
 
@@ -88,7 +119,8 @@ quint64 chiave(quint32 riga, quint32 colonna) { return (quint64(riga) << 32) | c
 QString testoDa(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // Past this many cells the sheet is refused; the library is not interrupted from inside (it may
-// run a parser thread), the cells that follow are only not kept.
+// run a parser thread), the cells that follow are only not kept. So is a sheet where the library
+// put a cell outside the sheet.
 struct Conteggio {
     size_t massimo = 0;
     bool superato = false;
@@ -222,7 +254,10 @@ public:
     void metti(ss::row_t r, ss::col_t c, const CellaGrezza &cella)
     {
         if (!tieni_ || conteggio_.superato) return;
-        if (r < 0 || c < 0 || quint32(r) >= trama::RigheMassime || quint32(c) >= trama::ColonneMassime) return;
+        if (r < 0 || c < 0 || quint32(r) >= trama::RigheMassime || quint32(c) >= trama::ColonneMassime) {
+            conteggio_.superato = true;
+            return;
+        }
         celle[chiave(quint32(r), quint32(c))] = cella;
         if (celle.size() > conteggio_.massimo) conteggio_.superato = true;
     }
@@ -417,19 +452,32 @@ Valore valoreFreeXL(const FreeXL_CellValue &v)
     }
 }
 
-Celle leggiFreeXL(const char *percorso, const Conteggio &conteggio)
+// FreeXL converts the texts of a workbook from its code page, and the converters are modules
+// loaded on first use: each one it knows is loaded now, while the reader may still open files,
+// and kept.
+void caricaConversioni()
+{
+    for (const char *pagina : {"CP437", "CP720", "CP737", "CP775", "CP850", "CP852", "CP855", "CP857", "CP858",
+                               "CP860", "CP861", "CP862", "CP863", "CP864", "CP865", "CP866", "CP869", "CP874",
+                               "CP932", "CP936", "CP949", "CP950", "CP1250", "CP1251", "CP1252", "CP1253",
+                               "CP1254", "CP1255", "CP1256", "CP1257", "CP1258", "CP1361", "UTF-16LE", "ASCII"})
+        iconv_open("UTF-8", pagina);
+}
+
+Celle leggiFreeXL(const Conteggio &conteggio)
 {
     const void *handle = nullptr;
-    if (freexl_open(percorso, &handle) != FREEXL_OK) throw ErroreLettura("xls non leggibile");
+    if (freexl_open(nomeXls.c_str(), &handle) != FREEXL_OK) throw ErroreLettura("xls non leggibile");
     const std::unique_ptr<const void, int (*)(const void *)> chiudi(handle, freexl_close);
     unsigned int righe = 0;
     unsigned short colonne = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &righe, &colonne) != FREEXL_OK)
+        || freexl_worksheet_dimensions(handle, &righe, &colonne) != FREEXL_OK || righe > trama::RigheMassime
+        || colonne > trama::ColonneMassime)
         throw ErroreLettura("xls non leggibile");
     Celle celle;
-    for (unsigned int r = 0; r < righe && r < trama::RigheMassime; ++r)
-        for (unsigned short c = 0; c < colonne && c < trama::ColonneMassime; ++c) {
+    for (unsigned int r = 0; r < righe; ++r)
+        for (unsigned short c = 0; c < colonne; ++c) {
             FreeXL_CellValue v;
             std::memset(&v, 0, sizeof v);
             const bool letta = freexl_get_cell_value(handle, r, c, &v) == FREEXL_OK;
@@ -521,6 +569,20 @@ void guastoDiProva()
     }
 }
 
+// Lets the tests see that the confined reader can open no file and no socket: the outcome of
+// each try on standard error, then the reading goes on as usual.
+void evasioneDiProva(const char *percorso)
+{
+    if (qgetenv("TARVO_LETTORE_GUASTO") != "evasione") return;
+    const auto esito = [](const char *cosa, int fd) {
+        std::fprintf(stderr, "%s: %s\n", cosa, fd >= 0 ? "riuscito" : errno == EPERM ? "EPERM" : "altro errore");
+    };
+    esito("open", ::open(percorso, O_RDONLY | O_CLOEXEC));
+    esito("open creat", ::open((std::string(percorso) + ".nuovo").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    esito("socket", ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    esito("socket unix", ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -533,12 +595,21 @@ int main(int argc, char *argv[])
         QFile file(QString::fromLocal8Bit(argv[1]));
         if (!file.open(QIODevice::ReadOnly)) return 2;
         const QByteArray dati = file.readAll();
-        file.close();
-        Celle celle;
         // The kind comes from the content, so a workbook saved under another extension still reads.
-        if (dati.startsWith("PK\x03\x04")) celle = leggiPacchetto(dati, conteggio, limiteEspanso);
-        else if (dati.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) celle = leggiFreeXL(argv[1], conteggio);
-        else return 2;
+        const bool zip = dati.startsWith("PK\x03\x04");
+        const bool xls = dati.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+        if (!zip && !xls) return 2;
+        if (xls) {
+            const int fd = ::dup(file.handle());
+            streamXls = fd >= 0 && ::lseek(fd, 0, SEEK_SET) == 0 ? ::fdopen(fd, "rb") : nullptr;
+            if (!streamXls) return 2;
+            nomeXls = "/proc/self/fd/" + std::to_string(fd);
+            caricaConversioni();
+        }
+        file.close();
+        if (!ConfinaLettore()) return 2;
+        evasioneDiProva(argv[1]);
+        const Celle celle = zip ? leggiPacchetto(dati, conteggio, limiteEspanso) : leggiFreeXL(conteggio);
         if (conteggio.superato || celle.size() > conteggio.massimo) return 2;
         return scrivi(celle) ? 0 : 3;
     } catch (const std::exception &e) {

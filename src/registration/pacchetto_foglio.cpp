@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -21,6 +22,7 @@ const QString NsRelazioni = QStringLiteral("http://schemas.openxmlformats.org/pa
 const QString NsRelazioniDoc = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString NsFoglio = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 const QString TipoDocumento = NsRelazioniDoc + QStringLiteral("/officeDocument");
+const QString TipoFoglio = NsRelazioniDoc + QStringLiteral("/worksheet");
 
 struct Relazione {
     QString id, tipo, destinazione, modo;
@@ -40,12 +42,23 @@ QString relazioniDi(const QString &parte)
     return parte.left(barra + 1) + QStringLiteral("_rels/") + parte.mid(barra + 1) + QStringLiteral(".rels");
 }
 
+// The reader drops the references to an external entity without a trace: a document that
+// declares one cannot tell which of its texts have lost something, and is not read.
+void controllaDtd(const QXmlStreamReader &r)
+{
+    if (r.tokenType() != QXmlStreamReader::DTD) return;
+    for (const QXmlStreamEntityDeclaration &e : r.entityDeclarations())
+        if (!e.systemId().isEmpty() || !e.publicId().isEmpty()) throw ErroreLettura("entità esterna");
+}
+
 std::vector<Relazione> leggiRelazioni(const QByteArray &xml)
 {
     std::vector<Relazione> relazioni;
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Relationship") {
+        r.readNext();
+        controllaDtd(r);
+        if (r.isStartElement() && r.name() == u"Relationship") {
             const auto a = r.attributes();
             relazioni.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(),
                                  a.value(QLatin1String("Target")).toString(), a.value(QLatin1String("TargetMode")).toString()});
@@ -91,6 +104,53 @@ ValoreLetto dataIso(const QString &testo)
     return {ValoreLetto::Data, {}, QDateTime(giorno, ora, Qt::UTC), 0};
 }
 
+// A row number of the sheet, 1 to 1,048,576; nothing for any other text.
+std::optional<quint32> numeroRiga(QStringView testo)
+{
+    if (testo.isEmpty() || testo.size() > 7) return std::nullopt;
+    quint32 n = 0;
+    for (const QChar c : testo) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        n = n * 10 + quint32(c.unicode() - u'0');
+    }
+    if (n < 1 || n > trama::RigheMassime) return std::nullopt;
+    return n;
+}
+
+// A cell reference ("B12") as row and column from 1; nothing past row 1,048,576 or column XFD.
+std::optional<std::pair<quint32, quint32>> riferimento(QStringView testo)
+{
+    quint32 colonna = 0;
+    qsizetype i = 0;
+    for (; i < testo.size() && i < 4 && testo.at(i).isLetter() && testo.at(i).unicode() < 128; ++i)
+        colonna = colonna * 26 + quint32(testo.at(i).toUpper().unicode() - u'A' + 1);
+    const auto riga = numeroRiga(testo.mid(i));
+    if (i == 0 || colonna > trama::ColonneMassime || !riga) return std::nullopt;
+    return std::pair{*riga, colonna};
+}
+
+QString nomeColonna(quint32 colonna)
+{
+    QString nome;
+    for (; colonna > 0; colonna = (colonna - 1) / 26) nome.prepend(QChar(u'A' + (colonna - 1) % 26));
+    return nome;
+}
+
+// The text of the element the reader stands on, up to its end tag. An entity the reader could
+// not resolve leaves a hole in the text: entita tells of it.
+QString testoElemento(QXmlStreamReader &r, bool &entita)
+{
+    QString testo;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement()) break;
+        if (r.isCharacters()) testo += r.text();
+        else if (r.tokenType() == QXmlStreamReader::EntityReference) entita = true;
+        else if (r.isStartElement()) r.raiseError(QStringLiteral("elemento inatteso"));
+    }
+    return testo;
+}
+
 // One cell of the worksheet as read: its attributes, formula and value.
 struct Cella {
     QXmlStreamAttributes attributi;
@@ -99,6 +159,7 @@ struct Cella {
     QString testoFormula;
     std::optional<QString> valore;
     std::optional<QString> testoInterno;
+    bool entita = false;
 };
 
 // Reads the cell the reader stands on (its start tag) up to its end tag.
@@ -119,16 +180,16 @@ Cella leggiCella(QXmlStreamReader &r)
         if (nome == u"f") {
             c.formula = true;
             c.attributiFormula = r.attributes();
-            c.testoFormula = r.readElementText();
+            c.testoFormula = testoElemento(r, c.entita);
         } else if (nome == u"v") {
-            c.valore = r.readElementText();
+            c.valore = testoElemento(r, c.entita);
         } else if (nome == u"is") {
             c.testoInterno = QString();
         } else if (nome == u"rPh") {
             // The reading aid of East Asian text is not part of the text.
             ++fonetica;
         } else if (nome == u"t" && c.testoInterno && fonetica == 0) {
-            *c.testoInterno += r.readElementText();
+            *c.testoInterno += testoElemento(r, c.entita);
         }
     }
     return c;
@@ -239,38 +300,106 @@ void PacchettoFoglio::normalizzaXlsx()
         return {};
     };
     const QString parteCartella = destinazioneDi(QString(), [](const Relazione &r) { return r.tipo == TipoDocumento; });
-    const VocePacchetto *cartellaLavoro = voce(parteCartella);
+    VocePacchetto *cartellaLavoro = voce(parteCartella);
     if (!cartellaLavoro) throw ErroreLettura("manca la cartella di lavoro");
+    // The library files a sheet's formula results under the sheet's number less one and leaves
+    // out a sheet whose number is not a positive one: a first sheet numbered other than 1 would
+    // lose its formulas or come back empty. The sheets are numbered again in their order.
     QString idPrimo;
     {
+        QByteArray xml;
         QXmlStreamReader r(cartellaLavoro->dati);
-        while (!r.atEnd() && idPrimo.isEmpty()) {
-            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"sheet")
-                idPrimo = r.attributes().value(NsRelazioniDoc, QLatin1String("id")).toString();
+        QXmlStreamWriter w(&xml);
+        int numero = 0;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.hasError()) break;
+            if (!(r.isStartElement() && r.name() == u"sheet" && r.namespaceUri() == NsFoglio)) {
+                w.writeCurrentToken(r);
+                continue;
+            }
+            if (idPrimo.isEmpty()) idPrimo = r.attributes().value(NsRelazioniDoc, QLatin1String("id")).toString();
+            w.writeStartElement(NsFoglio, QStringLiteral("sheet"));
+            for (const QXmlStreamAttribute &a : r.attributes())
+                if (a.qualifiedName() != u"sheetId") w.writeAttribute(a);
+            w.writeAttribute(QStringLiteral("sheetId"), QString::number(++numero));
         }
         if (r.hasError() || idPrimo.isEmpty()) throw ErroreLettura("la cartella di lavoro non elenca fogli");
+        cartellaLavoro->dati = xml;
     }
-    VocePacchetto *foglio = voce(destinazioneDi(cartellaLavoro->nome, [&](const Relazione &r) { return r.id == idPrimo; }));
-    if (!foglio) throw ErroreLettura("manca il primo foglio");
+    // A first sheet whose relationship is not a worksheet's is not read by the library at all:
+    // it would come back as an empty sheet.
+    bool diLavoro = false;
+    VocePacchetto *foglio = voce(destinazioneDi(cartellaLavoro->nome, [&](const Relazione &r) {
+        if (r.id != idPrimo) return false;
+        diLavoro = r.tipo == TipoFoglio;
+        return true;
+    }));
+    if (!foglio || !diLavoro) throw ErroreLettura("manca il primo foglio");
 
+    // The library reads an entity it cannot resolve as some other text: every other part must be
+    // well-formed and free of them. The first worksheet is checked cell by cell below. A NUL the
+    // library reads into a text makes that cell unreadable, not the workbook: it is let through
+    // here (the bytes are taken one to one, whatever the part's encoding).
+    static const QRegularExpression nul(QStringLiteral("&#(?:0+|[xX]0+);"));
+    for (const VocePacchetto &v : voci_) {
+        if (&v == foglio || !v.nome.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) continue;
+        QXmlStreamReader x(v.dati.contains("&#") ? QString::fromLatin1(v.dati).replace(nul, QStringLiteral("&#65533;")).toLatin1()
+                                                 : v.dati);
+        while (!x.atEnd()) {
+            if (x.readNext() == QXmlStreamReader::EntityReference) throw ErroreLettura("entità non risolta");
+            controllaDtd(x);
+        }
+        if (x.hasError()) throw ErroreLettura("parte non leggibile");
+    }
+
+    // Every cell is written again with its reference in full, so that the library places it
+    // where it is checked here: a reference past the sheet, one that disagrees with its row, or
+    // a second cell in the same place makes the sheet unreadable, never a cell moved or lost.
     QByteArray uscita;
     QXmlStreamReader r(foglio->dati);
     QXmlStreamWriter w(&uscita);
+    quint32 riga = 0, colonna = 0;
+    QSet<quint64> posti;
     while (!r.atEnd()) {
         r.readNext();
         if (r.hasError()) break;
+        if (r.isStartElement() && r.name() == u"row" && r.namespaceUri() == NsFoglio) {
+            // A row without its number follows the one before.
+            const auto numero = r.attributes().value(QLatin1String("r"));
+            const auto n = numero.isNull() ? std::optional<quint32>(riga + 1) : numeroRiga(numero);
+            if (!n || *n > trama::RigheMassime) throw ErroreLettura("riga fuori dal foglio");
+            riga = *n;
+            colonna = 0;
+        }
+        controllaDtd(r);
+        // A declaration of entities is not for the library to read.
+        if (r.tokenType() == QXmlStreamReader::DTD || r.tokenType() == QXmlStreamReader::EntityReference) continue;
         if (!(r.isStartElement() && r.name() == u"c" && r.namespaceUri() == NsFoglio)) {
             w.writeCurrentToken(r);
             continue;
         }
         Cella c = leggiCella(r);
         if (r.hasError()) break;
+        if (riga == 0) throw ErroreLettura("cella fuori da una riga");
+        if (c.attributi.hasAttribute(QLatin1String("r"))) {
+            const auto rif = riferimento(c.attributi.value(QLatin1String("r")));
+            if (!rif || rif->first != riga) throw ErroreLettura("riferimento di cella non valido");
+            colonna = rif->second;
+        } else if (++colonna > trama::ColonneMassime) {
+            throw ErroreLettura("cella fuori dal foglio");
+        }
+        const quint64 posto = (quint64(riga) << 32) | colonna;
+        if (posti.contains(posto)) throw ErroreLettura("due celle nello stesso posto");
+        posti.insert(posto);
         const QString tipo = c.attributi.value(QLatin1String("t")).toString();
         std::optional<ValoreLetto> speciale;
         std::optional<QByteArray> valore;
         bool formula = c.formula;
         const auto illeggibile = [&] { speciale = ValoreLetto{}; };
-        if (tipo == u"inlineStr") {
+        if (c.entita) {
+            if (c.valore || c.testoInterno || formula) illeggibile();
+        } else if (tipo == u"inlineStr") {
             const auto testo = c.testoInterno ? c.testoInterno : c.valore;
             if (testo) speciale = ValoreLetto{ValoreLetto::Testo, *testo, {}, 0};
         } else if (tipo == u"s") {
@@ -308,8 +437,9 @@ void PacchettoFoglio::normalizzaXlsx()
         }
 
         w.writeStartElement(NsFoglio, QStringLiteral("c"));
+        w.writeAttribute(QStringLiteral("r"), nomeColonna(colonna) + QString::number(riga));
         for (const QXmlStreamAttribute &a : c.attributi)
-            if (a.qualifiedName() != u"t") w.writeAttribute(a);
+            if (a.qualifiedName() != u"t" && a.qualifiedName() != u"r") w.writeAttribute(a);
         if (speciale) {
             speciali_.push_back(*speciale);
             w.writeAttribute(QStringLiteral("t"), QStringLiteral("s"));
@@ -390,8 +520,9 @@ std::optional<qint64> ripetizioni(const QXmlStreamAttributes &a, QLatin1String n
 
 // The text of a paragraph the reader stands on, up to its end: a run of blanks in the text
 // counts as one and none at the ends, the spaces, tabs and line breaks written as elements count
-// as written, notes are not part of it.
-QString paragrafo(QXmlStreamReader &r)
+// as written, notes are not part of it. An entity the reader could not resolve leaves a hole in
+// the text: entita tells of it.
+QString paragrafo(QXmlStreamReader &r, bool &entita)
 {
     QString testo;
     int profondita = 1, nota = 0;
@@ -407,6 +538,7 @@ QString paragrafo(QXmlStreamReader &r)
             --profondita;
             if (nota) --nota;
         }
+        if (r.tokenType() == QXmlStreamReader::EntityReference && !nota) entita = true;
         if (r.isCharacters() && !nota) {
             for (const QChar c : r.text()) {
                 if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') blanco = !testo.isEmpty();
@@ -440,12 +572,13 @@ std::optional<ValoreLetto> cellaOds(QXmlStreamReader &r)
 {
     const QXmlStreamAttributes a = r.attributes();
     QStringList paragrafi;
+    bool entita = false;
     int profondita = 1;
     while (profondita > 0 && !r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
             if (profondita == 1 && (elemento(r, NsTesto, u"p") || elemento(r, NsTesto, u"h"))) {
-                paragrafi << paragrafo(r);
+                paragrafi << paragrafo(r, entita);
                 continue;
             }
             ++profondita;
@@ -482,9 +615,10 @@ std::optional<ValoreLetto> cellaOds(QXmlStreamReader &r)
         return ValoreLetto{ValoreLetto::Numero, {}, {}, m.capturedLength(1) ? -giorni : giorni};
     }
     if (tipo == u"string" || tipo.isEmpty()) {
-        const QString testo = attributo("string-value").value_or(paragrafi.join(QLatin1Char('\n')));
+        const auto valore = attributo("string-value");
+        if (!valore && entita) return ValoreLetto{};
         if (tipo.isEmpty() && paragrafi.isEmpty()) return std::nullopt;
-        return ValoreLetto{ValoreLetto::Testo, testo, {}, 0};
+        return ValoreLetto{ValoreLetto::Testo, valore.value_or(paragrafi.join(QLatin1Char('\n'))), {}, 0};
     }
     return ValoreLetto{};
 }
@@ -498,14 +632,17 @@ std::vector<CellaLetta> PacchettoFoglio::celleOds(qint64 celleMassime) const
     QXmlStreamReader r(contenuto->dati);
     std::vector<CellaLetta> celle;
     const auto metti = [&](qint64 riga, qint64 colonna, const ValoreLetto &v) {
-        if (riga >= trama::RigheMassime || colonna >= trama::ColonneMassime) return;
         if (qint64(celle.size()) >= celleMassime) throw ErroreLettura("troppe celle");
         celle.push_back({quint32(riga) + 1, quint32(colonna) + 1, v});
     };
+    // Empty rows and cells may run past the sheet (a spreadsheet writes its unused rows so); a
+    // value there would be lost.
+    const auto fuoriFoglio = [] { throw ErroreLettura("valore fuori dal foglio"); };
     bool tabella = false;
     qint64 riga = 0;
     while (!r.atEnd()) {
         r.readNext();
+        controllaDtd(r);
         if (r.isEndElement() && tabella && elemento(r, NsTabella, u"table")) return celle;
         if (!r.isStartElement()) continue;
         if (!tabella) {
@@ -527,17 +664,20 @@ std::vector<CellaLetta> PacchettoFoglio::celleOds(qint64 celleMassime) const
             if (profondita == 1 && (elemento(r, NsTabella, u"table-cell") || elemento(r, NsTabella, u"covered-table-cell"))) {
                 const auto colonne = ripetizioni(r.attributes(), QLatin1String("number-columns-repeated"));
                 if (!colonne) throw ErroreLettura("cella non leggibile");
-                if (const auto v = cellaOds(r))
-                    for (qint64 k = 0; k < *colonne && colonna + k < trama::ColonneMassime; ++k) {
+                if (const auto v = cellaOds(r)) {
+                    if (colonna + *colonne > trama::ColonneMassime) fuoriFoglio();
+                    for (qint64 k = 0; k < *colonne; ++k) {
                         if (qint64(valori.size()) >= celleMassime) throw ErroreLettura("troppe celle");
                         valori.emplace_back(colonna + k, *v);
                     }
+                }
                 colonna += qMin<qint64>(*colonne, trama::ColonneMassime);
                 continue;
             }
             ++profondita;
         }
-        for (qint64 k = 0; !valori.empty() && k < *righe && riga + k < trama::RigheMassime; ++k)
+        if (!valori.empty() && riga + *righe > trama::RigheMassime) fuoriFoglio();
+        for (qint64 k = 0; !valori.empty() && k < *righe; ++k)
             for (const auto &[c, v] : valori) metti(riga + k, c, v);
         riga += qMin<qint64>(*righe, trama::RigheMassime);
     }

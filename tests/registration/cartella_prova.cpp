@@ -105,3 +105,22 @@ QString ScriviOds(const QString &percorso, const QString &righe)
     return ScriviPacchetto(percorso, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                       {"content.xml", contenuto.toUtf8()}});
 }
+
+void SostituisciInVoce(const QString &percorso, const QString &nome, const QByteArray &da, const QByteArray &a)
+{
+    int errore = 0;
+    zip_t *zip = zip_open(QFile::encodeName(percorso).constData(), 0, &errore);
+    if (!zip) qFatal("zip_open %d", errore);
+    const zip_int64_t i = zip_name_locate(zip, nome.toUtf8().constData(), 0);
+    zip_stat_t st;
+    zip_file_t *voce = i >= 0 && zip_stat_index(zip, zip_uint64_t(i), 0, &st) == 0 ? zip_fopen_index(zip, zip_uint64_t(i), 0) : nullptr;
+    if (!voce) qFatal("no entry %s", qPrintable(nome));
+    QByteArray dati(qsizetype(st.size), Qt::Uninitialized);
+    if (zip_fread(voce, dati.data(), st.size) != zip_int64_t(st.size)) qFatal("zip_fread");
+    zip_fclose(voce);
+    if (!dati.contains(da)) qFatal("%s not in %s", da.constData(), qPrintable(nome));
+    dati.replace(da, a);
+    zip_source_t *s = zip_source_buffer(zip, dati.constData(), zip_uint64_t(dati.size()), 0);
+    if (!s || zip_file_replace(zip, zip_uint64_t(i), s, 0) != 0) qFatal("zip_file_replace");
+    if (zip_close(zip) != 0) qFatal("zip_close");
+}

@@ -23,3 +23,7 @@ QString ScriviXlsx(const QString &percorso, const QString &righe, const QStringL
 
 // The smallest .ods around the given rows (<table:table-row> elements) of its first table.
 QString ScriviOds(const QString &percorso, const QString &righe);
+
+// Replaces every da with a in the entry nome of the zip package percorso, so a test can spoil
+// one part of a workbook written whole.
+void SostituisciInVoce(const QString &percorso, const QString &nome, const QByteArray &da, const QByteArray &a);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace {
 
@@ -68,6 +69,38 @@ void scrivi(const QString &percorso, const QByteArray &dati)
     if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) qFatal("cannot write %s", qPrintable(percorso));
 }
 
+// The workbook of the current row of a table of colonneGuasti(): of the given kind around
+// contenuto (the rows of its first sheet), then spoiled by replacing da with a in its part voce
+// (nothing when voce is empty).
+QString cartellaGuasta(const AmbienteTest &env)
+{
+    QFETCH(QString, tipo);
+    QFETCH(QString, contenuto);
+    QFETCH(QString, voce);
+    QFETCH(QByteArray, da);
+    QFETCH(QByteArray, a);
+    const QString file = tipo == u"ods" ? ScriviOds(env.percorso("guasta.ods"), contenuto)
+                                        : ScriviXlsx(env.percorso("guasta.xlsx"), contenuto, {"aNULb"});
+    if (!voce.isEmpty()) SostituisciInVoce(file, voce, da, a);
+    return file;
+}
+
+// The columns of the spoiled workbooks' tables.
+void colonneGuasti()
+{
+    QTest::addColumn<QString>("tipo"); // xlsx or ods
+    QTest::addColumn<QString>("contenuto");
+    QTest::addColumn<QString>("voce");
+    QTest::addColumn<QByteArray>("da");
+    QTest::addColumn<QByteArray>("a");
+}
+
+const QString Foglio = QStringLiteral("xl/worksheets/sheet1.xml");
+const QString Testi = QStringLiteral("xl/sharedStrings.xml");
+const QString Contenuto = QStringLiteral("content.xml");
+const QByteArray RadiceFoglio = "<worksheet ";
+const QByteArray RadiceOds = "<office:document-content ";
+
 } // namespace
 
 class TestImportazioneIscrizioni : public QObject {
@@ -124,6 +157,9 @@ private slots:
             << R"(<row r="1"><c r="A1"><v>7</v></c><c r="B1" t="s"><v>0</v></c><c r="C1" t="s"><v>1</v></c>)"
                R"(<c r="D1" t="s"><v>2</v></c></row>)"
             << QStringList{"Rossi", "Mario ", "F"} << true << persona;
+        QTest::newRow("rows and cells without references")
+            << R"(<row><c><v>7</v></c><c t="s"><v>0</v></c><c t="s"><v>1</v></c><c t="s"><v>2</v></c></row>)"
+            << QStringList{"Rossi", "Mario ", "F"} << false << persona;
         QTest::newRow("ISO dates and a formula's saved text")
             << R"(<row r="1"><c r="A1" t="d"><v>1960-03-12</v></c><c r="B1" t="d"><v>2024-05-01T08:30:00Z</v></c>)"
                R"(<c r="C1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c><c r="D1" t="b"><v>1</v></c></row>)"
@@ -140,6 +176,139 @@ private slots:
         const FoglioExcel f = FoglioExcel::apri(ScriviXlsx(env.percorso("altro.xlsx"), righe, testi, assoluti));
         for (int c = 0; c < attese.size(); ++c) QCOMPARE(f.cella(1, c + 1), attese[c]);
         QVERIFY(CellaVuota(f.cella(2, 1)));
+    }
+
+    // References that point past the sheet or twice at one cell, a value past the sheet's last
+    // row or column, a first sheet that is not a worksheet, an entity no reader can resolve in a
+    // part read whole: the workbook is refused, never read with a cell moved, lost or replaced.
+    void cartelleRifiutate_data()
+    {
+        colonneGuasti();
+        const QString a1 = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+        const auto xlsx = [](const char *nome, const QString &righe) {
+            QTest::newRow(nome) << "xlsx" << righe << QString() << QByteArray() << QByteArray();
+        };
+        xlsx("row number past 32 bits", a1 + R"(<row r="4294967297"><c><v>9</v></c></row>)");
+        xlsx("cell row past 32 bits", R"(<row r="1"><c r="A1"><v>1</v></c><c r="A4294967297"><v>9</v></c></row>)");
+        xlsx("huge column", R"(<row r="1"><c r="A1"><v>1</v></c><c r="AAAAAA1"><v>9</v></c></row>)");
+        xlsx("column past XFD", R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFE1"><v>9</v></c></row>)");
+        xlsx("row past 1,048,576", a1 + R"(<row r="1048577"><c r="A1048577"><v>9</v></c></row>)");
+        xlsx("same cell twice", R"(<row r="1"><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row>)");
+        xlsx("same cell in two rows", a1 + R"(<row r="1"><c><v>2</v></c></row>)");
+        xlsx("reference outside its row", a1 + R"(<row r="2"><c r="B1"><v>2</v></c></row>)");
+        QTest::newRow("damaged first sheet relationship")
+            << "xlsx" << a1 << "xl/_rels/workbook.xml.rels" << QByteArray("relationships/worksheet")
+            << QByteArray("relationships/worksheeT");
+        QTest::newRow("shared text with an undeclared entity")
+            << "xlsx" << R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)" << Testi << QByteArray("aNULb")
+            << QByteArray("&e;");
+        QTest::newRow("sheet declaring an external entity")
+            << "xlsx" << R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x&e;</t></is></c></row>)" << Foglio
+            << RadiceFoglio << QByteArray("<!DOCTYPE worksheet [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>") + RadiceFoglio;
+        QTest::newRow("relationships declaring an external entity")
+            << "xlsx" << a1 << "xl/_rels/workbook.xml.rels" << QByteArray("<Relationships ")
+            << QByteArray("<!DOCTYPE Relationships [<!ENTITY e SYSTEM \"file:///etc/hostname\">]><Relationships ");
+        const QString cella9 = R"(<table:table-cell office:value-type="float" office:value="9"/>)";
+        QTest::newRow("ods value past XFD")
+            << "ods" << R"(<table:table-row><table:table-cell table:number-columns-repeated="16384"/>)" + cella9 + "</table:table-row>"
+            << QString() << QByteArray() << QByteArray();
+        QTest::newRow("ods value past row 1,048,576")
+            << "ods" << R"(<table:table-row table:number-rows-repeated="1048576"><table:table-cell/></table:table-row><table:table-row>)" + cella9 + "</table:table-row>"
+            << QString() << QByteArray() << QByteArray();
+        QTest::newRow("ods text of an external entity")
+            << "ods" << R"(<table:table-row><table:table-cell><text:p>x&e;</text:p></table:table-cell></table:table-row>)"
+            << Contenuto << RadiceOds
+            << QByteArray("<!DOCTYPE office:document-content [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>") + RadiceOds;
+    }
+    void cartelleRifiutate()
+    {
+        AmbienteTest env;
+        QCOMPARE(esitoLettura(cartellaGuasta(env)), NonLeggibile);
+    }
+
+    // The number a workbook gives its first sheet, whatever it is, loses none of its cells (a
+    // formula's saved result among them).
+    void numeroPrimoFoglio_data()
+    {
+        colonneGuasti();
+        for (const char *numero : {"0", "5", "x"})
+            QTest::newRow(numero) << "xlsx" << R"(<row r="1"><c r="A1"><f>1+6</f><v>7</v></c><c r="B1"><v>8</v></c></row>)"
+                                  << "xl/workbook.xml" << QByteArray("sheetId=\"1\"")
+                                  << "sheetId=\"" + QByteArray(numero) + "\"";
+    }
+    void numeroPrimoFoglio()
+    {
+        AmbienteTest env;
+        const FoglioExcel f = FoglioExcel::apri(cartellaGuasta(env));
+        QCOMPARE(f.cella(1, 1), QVariant(7.0));
+        QCOMPARE(f.cella(1, 2), QVariant(8.0));
+    }
+
+    // A text holding a NUL, or an entity that could not be resolved, is a cell that cannot be
+    // read (listed as such), never a value; the rest of the row reads.
+    void testiNonLeggibili_data()
+    {
+        colonneGuasti();
+        const QString cella7 = R"(<table:table-cell office:value-type="float" office:value="7"/>)";
+        const QByteArray dtdEsterno = R"(<!DOCTYPE office:document-content SYSTEM "office.dtd">)";
+        QTest::newRow("ods cell of an unresolved entity")
+            << "ods" << R"(<table:table-row><table:table-cell><text:p>&e;</text:p></table:table-cell>)" + cella7 + "</table:table-row>"
+            << Contenuto << RadiceOds << dtdEsterno + RadiceOds;
+        QTest::newRow("ods text cell of an unresolved entity")
+            << "ods" << R"(<table:table-row><table:table-cell office:value-type="string"><text:p>&e;</text:p></table:table-cell>)" + cella7 + "</table:table-row>"
+            << Contenuto << RadiceOds << dtdEsterno + RadiceOds;
+        QTest::newRow("inline text of an unresolved entity")
+            << "xlsx" << R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&e;</t></is></c><c r="B1"><v>7</v></c></row>)"
+            << Foglio << "\"yes\"?>\n" + RadiceFoglio
+            << "\"no\"?>\n<!DOCTYPE worksheet SYSTEM \"foglio.dtd\">" + RadiceFoglio;
+        QTest::newRow("NUL in a shared text")
+            << "xlsx" << R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>7</v></c></row>)" << Testi
+            << QByteArray("NUL") << QByteArray("&#0;");
+    }
+    void testiNonLeggibili()
+    {
+        AmbienteTest env;
+        const FoglioExcel f = FoglioExcel::apri(cartellaGuasta(env));
+        QCOMPARE(f.cella(1, 1), Illeggibile);
+        QCOMPARE(f.cella(1, 2), QVariant(7.0));
+    }
+
+    // The reader, confined once it holds its workbook, can open no file and no socket, and still
+    // reads every kind of workbook.
+    void lettoreConfinato_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        for (const char *t : {"xlsx", "ods", "xls"}) QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void lettoreConfinato()
+    {
+        QFETCH(QString, tipo);
+        AmbienteTest env;
+        QString file = env.percorso("iscritti.xls");
+        QVERIFY(QFile::copy(QStringLiteral(TARVO_DATI_TEST "/registration/iscritti.xls"), file));
+        if (tipo == u"xlsx") file = ScriviCartella(env.percorso("iscritti.xlsx"), {{7, "Rossi"}});
+        if (tipo == u"ods")
+            file = ScriviOds(env.percorso("iscritti.ods"),
+                             R"(<table:table-row><table:table-cell office:value-type="float" office:value="7"/>)"
+                             R"(<table:table-cell office:value-type="string"><text:p>Rossi</text:p></table:table-cell></table:table-row>)");
+        QProcess lettore;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("TARVO_LETTORE_GUASTO"), QStringLiteral("evasione"));
+        lettore.setProcessEnvironment(ambiente);
+        lettore.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvo-lettore-fogli"),
+                      {file, QStringLiteral("1000"), QStringLiteral("10000000")});
+        QVERIFY(lettore.waitForFinished());
+        QCOMPARE(lettore.readAllStandardError(), QByteArray("open: EPERM\nopen creat: EPERM\nsocket: EPERM\nsocket unix: EPERM\n"));
+        QCOMPARE(lettore.exitCode(), 0);
+        QVERIFY(lettore.readAllStandardOutput().startsWith("TARVO-CELLE-1\n"));
+
+        const FoglioExcel f = FoglioExcel::apri(file);
+        QCOMPARE(f.cella(1, 1), QVariant(7.0));
+        QCOMPARE(f.cella(1, 2), QVariant("Rossi"));
+        if (tipo == u"xls") {
+            QCOMPARE(f.cella(1, 3), QVariant(QDate(1960, 3, 12)));
+            QCOMPARE(f.cella(2, 2), QVariant("Verdi Née"));
+        }
     }
 
     // A writer's low-memory mode keeps its texts in the cells: the crew reads whole.
@@ -169,7 +338,9 @@ private slots:
             R"(<table:table-cell table:formula="of:=1/0" office:value-type="float" office:value="0" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell>)"
             R"(<table:table-cell table:formula="of:=&quot;F&quot;" office:value-type="string" office:string-value="F"><text:p>F</text:p></table:table-cell>)"
             R"(</table:table-row>)"
-            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="percentage" office:value="0.5" table:number-columns-repeated="2"/></table:table-row>)";
+            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="percentage" office:value="0.5" table:number-columns-repeated="2"/></table:table-row>)"
+            // Empty rows and columns written past the end of the sheet hold nothing to lose.
+            R"(<table:table-row table:number-rows-repeated="2000000"><table:table-cell table:number-columns-repeated="20000"/></table:table-row>)";
         const FoglioExcel f = FoglioExcel::apri(ScriviOds(env.percorso("iscritti.ods"), righe));
         const QVariantList attese{7.0, "De  Rossi  x\nVia Roma", QDate(1960, 3, 12), Vuota, 1.0, 12.5, 0.5, Illeggibile, "F"};
         for (int c = 0; c < attese.size(); ++c) QCOMPARE(f.cella(3, c + 1), attese[c]);

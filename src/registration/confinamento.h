@@ -1,0 +1,8 @@
+#pragma once
+// Confines the workbook reader once it holds its file, so that code a hostile workbook might
+// make it run has nothing to reach: no new privileges, and a filter of system calls that leaves
+// only reading and writing descriptors already open, allocating memory and starting threads of
+// its own. Anything else (opening a file, a socket, starting a program, signalling another
+// process) fails with EPERM. Applies to every thread of the process and to those it starts.
+// False when the kernel refused it: the reader then reads nothing.
+bool ConfinaLettore();
