@@ -537,10 +537,10 @@ private slots:
         // A window looked at over a failure to read its data would show no rows to check.
         for (const Box &b : env_->messaggi.boxes)
             QVERIFY2(b.titolo != QLatin1String("Errore"), qPrintable(b.testo));
-        // The new-event wizard's last step cuts two labels of its first page (417 pixels for 423
-        // and 450) when it is looked at alone, and in a whole run depending on the windows
-        // looked at before it; the wizard's layout is being reworked separately. Any other cut
-        // fails.
+        // Known fault, not mended yet: now and then the new-event wizard's last step opens a few
+        // pixels narrower than two of its labels (417 pixels for 423 and 450), depending on the
+        // windows opened before it. The row is skipped, naming the cut, only for those two
+        // labels; any other cut fails.
         if (nome == QLatin1String("procedura passo 4") && !tagli.isEmpty()
             && tagli.filter(QRegularExpression(QStringLiteral("^DialogoNuovaManifestazione/lbl(PenUniPM|RagAuto) "))).size() == tagli.size())
             QSKIP(qPrintable(QStringLiteral("etichette della procedura tagliate, in rifacimento: ") + tagli.join(QLatin1Char('|'))));
