@@ -4,6 +4,7 @@
 #include "shell/tempi.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 #include <random>
 
 namespace {
@@ -110,4 +111,13 @@ void RegistraTempiSintetici(Banco &banco)
                         caso < 5 ? QVariant(caso * 10) : QVariant(), equipaggi[e], prove[p].id});
         }
     t.commit();
+}
+
+bool PreparaCartellaBanco(const QTemporaryDir &cartella)
+{
+    if (!cartella.isValid()) return false;
+    qputenv("XDG_CONFIG_HOME", cartella.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("TARVO_DIR", cartella.path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
 }

@@ -6,6 +6,13 @@
 
 #include "banco.h"
 
+class QTemporaryDir;
+
+// Points the settings, the data folder and (unless one is chosen) the platform at a temporary
+// folder, so a bench program never touches the user's settings or events. Called before the
+// application object exists; false when the folder could not be made.
+bool PreparaCartellaBanco(const QTemporaryDir &cartella);
+
 // The event with its settings, groups and tests; it becomes banco.idMan and IDManCorrente.
 void CreaManifestazioneSintetica(Banco &banco);
 // Registers the crews, each with its empty timing record of every test, in one transaction.

@@ -5,6 +5,7 @@
 // platform is named in QT_QPA_PLATFORM.
 
 #include "banco.h"
+#include "evento_sintetico.h"
 #include "fasi.h"
 #include "shell/avvio.h"
 #include "shell/database.h"
@@ -39,10 +40,7 @@ int main(int argc, char *argv[])
 {
     // The bench never touches the user's settings: they go to its own folder too.
     QTemporaryDir cartella;
-    if (!cartella.isValid()) return 2;
-    qputenv("XDG_CONFIG_HOME", cartella.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("TARVO_DIR", cartella.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!PreparaCartellaBanco(cartella)) return 2;
     gestorePrecedente = qInstallMessageHandler(filtraMessaggi);
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

@@ -286,10 +286,7 @@ void completaEvento(const Banco &banco)
 int main(int argc, char *argv[])
 {
     QTemporaryDir cartella;
-    if (!cartella.isValid()) return 2;
-    qputenv("XDG_CONFIG_HOME", cartella.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("TARVO_DIR", cartella.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!PreparaCartellaBanco(cartella)) return 2;
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     const QStringList args = app.arguments();

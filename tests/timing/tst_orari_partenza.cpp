@@ -73,6 +73,18 @@ void scrivi(QWidget *w, const char *campo, const QString &testo)
     QTest::keyClicks(c, testo);
 }
 
+// The window active with the cursor at the start of its first time field, as a user finds it.
+QLineEdit *apriSulPrimoOrario(QWidget &w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    if (!QTest::qWaitForWindowActive(&w)) return nullptr;
+    auto *tem = w.findChild<QLineEdit *>("txtTem");
+    tem->setFocus();
+    tem->home(false);
+    return tem;
+}
+
 } // namespace
 
 // Start lists of the time controls: generated, received from a printer, saved into the unchained
@@ -214,12 +226,8 @@ private slots:
         AmbienteTest env;
         scena();
         frmGestioneOrariDiPartenza w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto *tem = w.findChild<QLineEdit *>("txtTem");
-        tem->setFocus();
-        tem->home(false);
+        QLineEdit *tem = apriSulPrimoOrario(w);
+        QVERIFY(tem);
         for (const QString &valore : {QStringLiteral("090000"), QStringLiteral("60"), QStringLiteral("15")}) {
             QTest::keyClicks(QApplication::focusWidget(), valore);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -265,12 +273,8 @@ private slots:
         AmbienteTest env;
         scena();
         frmGestioneOrariDiPartenza w;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto *tem = w.findChild<QLineEdit *>("txtTem");
-        tem->setFocus();
-        tem->home(false);
+        QLineEdit *tem = apriSulPrimoOrario(w);
+        QVERIFY(tem);
         QTest::keyClicks(tem, tasti);
         w.findChild<QLineEdit *>("txtIntervalloPartenze")->setFocus();
         QCoreApplication::processEvents();
