@@ -184,19 +184,19 @@ void CampiManifestazione::mostra(const ImpostazioniManifestazione &d)
 {
     for (const auto &t : Date)
         if (!(d.*t.valore).isEmpty()) (this->*t.casella)->setText(d.*t.valore);
-    const auto scegli = [this](const auto &precisioni, const ImpostazioniManifestazione &d) {
+    const auto scegli = [this, &d](const auto &precisioni) {
         for (const auto &p : precisioni) {
             QComboBox *c = this->*p.scelta;
             c->setCurrentIndex(c->findText(d.*p.voce));
         }
     };
-    scegli(Precisioni, d);
+    scegli(Precisioni);
     for (const auto &s : SiNo) (this->*s.scelta)->setCurrentText(VociNoSi()[d.*s.attivo ? 1 : 0]);
     for (const auto &t : Testi) (this->*t.casella)->setText(d.*t.valore);
     for (const auto &c : Caselle) (this->*c.casella)->setChecked(d.*c.spuntata);
     (d.coConcatenati ? optCOCon : optCOPar)->setChecked(true);
     if (!d.asiENonAsi) return;
     chkOpzASI_NONASI->setChecked(true);
-    scegli(PrecisioniNonASI, d);
+    scegli(PrecisioniNonASI);
     for (const auto &t : TestiNonASI) (this->*t.casella)->setText(d.*t.valore);
 }

@@ -14,7 +14,6 @@
 #include "platform/messaggi.h"
 #include "shell/aiuti.h"
 #include "shell/database.h"
-#include "shell/date.h"
 #include "shell/db.h"
 
 #include <QCheckBox>

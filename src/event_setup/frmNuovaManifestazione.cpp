@@ -8,7 +8,6 @@
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
 #include "platform/orologio.h"
-#include "shell/aiuti.h"
 
 #include <QCheckBox>
 #include <QComboBox>

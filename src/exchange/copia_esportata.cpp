@@ -90,8 +90,8 @@ int oltreScadenza(void *dati)
     return s->superata ? 1 : 0;
 }
 
-// Triggers and views go before anything touches the copy: an UPDATE below would fire a trigger
-// (which could rewrite the times, or read a view that never ends).
+// Triggers and views go before anything touches the copy, so the copy the import reads holds none
+// (they are already switched off on every connection to it: see proteggi).
 void eliminaTriggerEViste(QSqlDatabase c)
 {
     QStringList istruzioni;
@@ -190,7 +190,6 @@ void preparaCopia(const QString &file, std::chrono::milliseconds limite)
             ricostruisciEVerifica(c);
             normalizzaChiavi(c);
             rifiutaChiaviRipetute(c);
-            sqlite3_progress_handler(maniglia, 0, nullptr, nullptr);
         } catch (const CopiaNonValida &e) {
             rifiuto = e;
         } catch (const db::Errore &e) {

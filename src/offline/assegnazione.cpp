@@ -82,11 +82,14 @@ private:
             return;
         }
         if (!e && !ricerca_) return;
+        // A passage whose time goes to no switch: the search lists it with the faults.
+        const auto senzaTempo = [&] {
+            if (!ricerca_) return;
+            errore(num, e).pochiTempi = true;
+            esito_.scartati.push_back({num, orario});
+        };
         if (incerto) {
-            if (ricerca_) {
-                errore(num, e).pochiTempi = true;
-                esito_.scartati.push_back({num, orario});
-            }
+            senzaTempo();
             return;
         }
         int i = indiceConteggio(num);
@@ -108,10 +111,7 @@ private:
             // The crew did pass switch j: its next time still belongs to switch j + 1. What came
             // for this one is no time, so nothing is staged and the switch is left to the
             // operator, listed with the faults of the download.
-            if (ricerca_) {
-                errore(num, e).pochiTempi = true;
-                esito_.scartati.push_back({num, orario});
-            }
+            senzaTempo();
             return;
         }
         const RigaPressostato &p = (*d_.pressostati)[size_t(j - 1)];

@@ -57,7 +57,7 @@ struct EsitoScarico {
     std::vector<TempoScartato> scartati;
     // Records from which no time may be taken (not a time of day, a damaged line, a CP540 sum
     // that does not match), whatever crew they name: each took its crew's switch and staged
-    // nothing.
+    // nothing. Also every later time of a crew an unreadable line may have been: no switch taken.
     std::vector<TempoScartato> nonValidi;
     // Damaged lines whose crew cannot be read, as received: a passage of somebody is missing.
     QStringList illeggibili;

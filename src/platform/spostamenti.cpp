@@ -206,6 +206,7 @@ void SpostamentiSicuri::esegui()
 void SpostamentiSicuri::conferma()
 {
     if (!eseguiti_) return;
+    eseguiti_ = false;
     // The moves reach the disk before the journal that could undo them goes.
     int e = sincronizza(cartella_, true);
     QString percorso = cartella_;
@@ -213,11 +214,7 @@ void SpostamentiSicuri::conferma()
         e = eliminaGiornale(cartella_);
         percorso = fileGiornale(cartella_);
     }
-    if (!e) {
-        eseguiti_ = false;
-        return;
-    }
-    eseguiti_ = false;
+    if (!e) return;
     ErroreSpostamento errore{e, motivoDi(e), percorso};
     errore.ripristinato = annullaSpostamenti(cartella_, voci_, false).isEmpty();
     throw errore;

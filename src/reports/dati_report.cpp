@@ -74,7 +74,7 @@ QVariantList chiaveDi(const Riga &r, const QStringList &colonne)
 // The one notion of "the same key" in report grouping, for every path that groups rows: two
 // values make the same combination when both are Null or neither is, they are of the same type
 // (any Null counts as one type) and they print the same text (QVariant::toString). So a null and
-// an empty text group together, as do 0 and -0, which print alike; 1, 1.0 and "1" stay apart.
+// an empty text stay apart, 0 and -0 group together, as they print alike; 1, 1.0 and "1" stay apart.
 // The common types of a query are compared in place: every row of a long report compares its
 // whole key with the last row's.
 bool stessoValore(const QVariant &a, const QVariant &b)

@@ -1,6 +1,6 @@
 #pragma once
-// The automatic exclusion of crews with missing times, which the classifications run before they
-// read the crews when the event asks for it. Database failures reach the caller as db::Errore.
+// The automatic exclusion of crews with missing times, which the classifications run on their
+// reading of the event when the event asks for it. Database failures reach the caller as db::Errore.
 
 #include <QString>
 #include <vector>

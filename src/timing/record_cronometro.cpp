@@ -75,7 +75,7 @@ QByteArray SenzaControlli(const QByteArray &riga, ModelloCronometro modello)
     const bool cp540 = modello == ModelloCronometro::CP540;
     for (qsizetype i = da; i < riga.size(); ++i) {
         const char c = riga[i];
-        if (!ByteDiControllo(c) || (cp540 && (c == '\t' || c == '\r'))) pulita += c;
+        if (!ByteDiControllo(c) || (cp540 && (c == Tab || c == '\r'))) pulita += c;
     }
     return pulita;
 }
@@ -86,7 +86,7 @@ bool RigaIntera(const QByteArray &riga, ModelloCronometro modello)
     const Formato &f = FormatoDi(modello);
     if (riga.size() != f.lunghezza - 1 || riga.front() != f.lettera) return false;
     return modello == ModelloCronometro::CP520
-           || (riga[TabCP540] == '\t' && riga[CrCP540] == '\r');
+           || (riga[TabCP540] == Tab && riga[CrCP540] == '\r');
 }
 
 // What came, for the list of the download's faults: the line without its line end, anything

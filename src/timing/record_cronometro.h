@@ -21,7 +21,7 @@ struct RecordCronometro {
     // time is impossible, the line's characters when the line itself is damaged.
     QString orario;
     // False when no time may be taken from the record (not a time of day, a CP540 sum that
-    // does not match, a damaged line): it still took a switch of its crew, but its time must
+    // does not match, a damaged line): when leggibile, it still took a switch of its crew; its time must
     // never be stored.
     bool valido = true;
     // False for a passage whose crew cannot be read: it is given to nobody, and it is told.

@@ -14,13 +14,13 @@ int main(int argc, char *argv[])
     ImpostaLinguaItaliana();
     BackendMessaggiWidgets messaggi;
     ImpostaBackendMessaggi(&messaggi);
-    // The update goes where the programs are, the updater's own folder, wherever TARVO_DIR puts
-    // the data.
     // An installation that was stopped half way is settled before a new one starts.
     if (const QString errore = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
         !errore.isEmpty())
         Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Effettuare l'Aggiornamento"),
                   errore);
+    // The update goes where the programs are, the updater's own folder, wherever TARVO_DIR puts
+    // the data.
     fmMain finestra(PercorsoProgramma());
     finestra.avvia();
     return QApplication::exec();
