@@ -476,7 +476,10 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const QString &prefisso)
         }
         if (!e) {
             lavoro_ = ::openat(destinazione_, QFile::encodeName(nome_).constData(), ApriCartella);
-            if (lavoro_ < 0) e = errno;
+            if (lavoro_ < 0) {
+                e = errno;
+                ::unlinkat(destinazione_, QFile::encodeName(nome_).constData(), AT_REMOVEDIR);
+            }
             // Held until this object ends, and by the system until the process does: a working
             // folder nobody holds was left by a process that died.
             else ::flock(lavoro_, LOCK_EX);
