@@ -2,13 +2,20 @@
 // Moves of files into place that no interruption leaves half done: a crash, a kill or a power
 // cut at any instant leaves either every move made or none.
 //
-// The moves run from a working folder of the caller's, on the same disk as their targets. Before
-// the first of them the whole list is written there as a journal and synced with everything it
-// names; the folder stays locked while the process that does the moves lives. A process that
-// dies in the middle leaves the journal behind, and RipristinaSpostamenti, run by whoever starts
-// next, puts the moved files back (or, when every move had been made, only drops the journal).
-// A target that already holds a file keeps it first under a reserve name in the working folder,
-// and the new file replaces it in one rename: a target is never missing.
+// The moves run from a working folder made directly in the target folder, so that each is a
+// rename on the same disk. The working folder is locked from its creation until it is removed.
+// Before the first move the whole list is written there as a journal and synced with everything
+// it names. A process that dies in the middle leaves the journal behind, and
+// RipristinaCartelleLavoro, run by whoever starts next, puts the moved files back (or, when every
+// move had been made, only drops the journal). A target that already holds a file keeps it first
+// under a reserve name in the working folder (a second link to the same file, as the rename
+// replaces the name and never the file), and the new file replaces it in one rename: a target is
+// never missing.
+//
+// The journal names files only by plain names below the target folder (those in the working
+// folder through its name), never by a path of the disk: a folder seen under another path after the interruption is
+// recovered just the same, and a journal that somebody else put there reaches nothing outside
+// the target folder. Every step works on open folders and follows no link.
 //
 // Whether a move has been made is read from the disk: its source is gone. Sources therefore must
 // exist when the moves start and never come back once moved; the working folder is the place
@@ -25,50 +32,62 @@ struct ErroreSpostamento {
     bool ripristinato = true;    // false when a moved file could not be put back: the journal stays
 };
 
-// da goes to a; riserva keeps what a held before, when it held a file.
+// A new working folder directly in a target folder, locked from its creation on: a recovery
+// meanwhile leaves it alone. It is removed when this object ends, unless kept.
+class CartellaLavoro {
+public:
+    // cartella: the target folder; the working folder's name starts with prefisso. Throws
+    // ErroreSpostamento when it cannot be made.
+    CartellaLavoro(const QString &cartella, const QString &prefisso);
+    ~CartellaLavoro();
+    CartellaLavoro(const CartellaLavoro &) = delete;
+    CartellaLavoro &operator=(const CartellaLavoro &) = delete;
+
+    QString percorso() const { return percorso_; }
+    // Its name in the target folder, the first part of the names of its files.
+    QString nome() const { return nome_; }
+    // It stays, with its journal, for the recovery of the next start.
+    void mantieni() { mantieni_ = true; }
+
+private:
+    friend class SpostamentiSicuri;
+    int destinazione_ = -1, lavoro_ = -1;
+    QString cartella_, nome_, percorso_;
+    bool mantieni_ = false;
+};
+
+// Names below the target folder, their parts joined by '/': each part a plain name.
 struct Spostamento {
     QString da, a, riserva;
 };
 
 class SpostamentiSicuri {
 public:
-    // cartella: the working folder, locked from now until this object ends.
-    explicit SpostamentiSicuri(const QString &cartella);
+    explicit SpostamentiSicuri(CartellaLavoro &lavoro);
     ~SpostamentiSicuri();
     SpostamentiSicuri(const SpostamentiSicuri &) = delete;
     SpostamentiSicuri &operator=(const SpostamentiSicuri &) = delete;
 
-    // da will replace a; an existing file a is kept as riserva (in the working folder) until the
-    // moves are confirmed. Without riserva, a must not exist.
+    // da will replace a; an existing file a is kept as riserva (in the working folder) until
+    // the moves are confirmed. Without riserva, a must not exist.
     void aggiungi(const QString &da, const QString &a, const QString &riserva = {});
     // Keeps the targets' files, syncs, writes the journal, then moves in the order given. On a
     // failure the moves already made are undone and ErroreSpostamento is thrown.
     void esegui();
-    // The moves stand: their folders are synced and the journal is deleted. The reserve copies
-    // stay in the working folder for the caller.
+    // The moves stand: they are synced and the journal is deleted. The reserve copies stay in
+    // the working folder for the caller.
     void conferma();
 
 private:
-    QString cartella_;
-    int blocco_ = -1;
+    CartellaLavoro &lavoro_;
     bool eseguiti_ = false;
     std::vector<Spostamento> voci_;
 };
 
-enum class EsitoRipristino {
-    Nessuno,     // no journal: nothing was moved
-    InUso,       // a live process is doing the moves
-    Conclusi,    // every move had been made: they stand
-    Annullati,   // the moves made were undone
-    Fallito,     // a file could not be put back (motivo): the journal stays
-};
-
-// Finishes the moves that an interrupted process left in the working folder cartella.
-EsitoRipristino RipristinaSpostamenti(const QString &cartella, QString *motivo = nullptr);
-
 // Every working folder directly in cartella whose name starts with prefisso is recovered as
-// above and then deleted, with what is left in it. False (motivo says which and why) when one
-// could not be recovered; it stays.
+// above and then deleted, with what is left in it. An entry of that name that is not a folder is
+// none of ours and stays. False (motivo names the folder, why, and what the user can do) when one
+// could not be recovered; it stays untouched.
 bool RipristinaCartelleLavoro(const QString &cartella, const QString &prefisso,
                               QString *motivo = nullptr);
 
@@ -76,3 +95,7 @@ bool RipristinaCartelleLavoro(const QString &cartella, const QString &prefisso,
 // that these moves make.
 using PuntoInterruzione = void (*)();
 void ImpostaPuntoInterruzione(PuntoInterruzione punto);
+
+// For the tests of a disk that refuses a second link to a file: every link fails with this
+// error number (0: links are made).
+void ImpostaRifiutoCollegamenti(int numero);

@@ -12,8 +12,8 @@
 #include "shell/manifestazione.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -76,17 +76,19 @@ bool Pubblicazione::esegui()
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
             throw ErrorePubblicazione(0, motivo);
-        QTemporaryDir temporanea(
-            QDir(cartella_).filePath(prefissoLavoro + QLatin1String("XXXXXX")));
-        if (!temporanea.isValid())
-            throw ErrorePubblicazione(0, temporanea.errorString() + QLatin1String(" (") +
-                                             cartella_ + QLatin1Char(')'));
-        scrivi(temporanea.path());
+        std::optional<CartellaLavoro> temporanea;
         try {
-            installa(temporanea.path());
+            temporanea.emplace(cartella_, prefissoLavoro);
+        } catch (const ErroreSpostamento &e) {
+            throw ErrorePubblicazione(e.numero, e.motivo + QLatin1String(" (") + cartella_ +
+                                                    QLatin1Char(')'));
+        }
+        scrivi(temporanea->percorso());
+        try {
+            installa(*temporanea);
         } catch (const ErroreSostituzione &) {
             // Pages of the old site may still be in the staging folder: it stays.
-            temporanea.setAutoRemove(false);
+            temporanea->mantieni();
             throw;
         }
         return true;
@@ -169,33 +171,34 @@ void Pubblicazione::scrivi(const QString &radice)
     }
 }
 
-void Pubblicazione::installa(const QString &radice)
+void Pubblicazione::installa(CartellaLavoro &lavoro)
 {
+    const QString radice = lavoro.percorso();
+    const QString pagine = QLatin1String(CartellaPagine) + QLatin1Char('/');
     const QDir destinazione(cartella_ + QLatin1Char('/') + QLatin1String(CartellaPagine));
     if (!destinazione.exists() && !QDir().mkpath(destinazione.path()))
         throw ErrorePubblicazione(0, destinazione.path());
-    const QDir vecchie(radice + QLatin1String("/vecchie/") + QLatin1String(CartellaPagine));
-    if (!QDir().mkpath(vecchie.path())) throw ErrorePubblicazione(0, vecchie.path());
-    const QDir pagine(radice + QLatin1Char('/') + QLatin1String(CartellaPagine));
-    const QString inizialeNuova = radice + QLatin1Char('/') + QLatin1String(PaginaIniziale);
-    const QString iniziale = QDir(cartella_).filePath(QLatin1String(PaginaIniziale));
-    const QString vecchia = radice + QLatin1String("/vecchie/") + QLatin1String(PaginaIniziale);
-    const QStringList nuove = pagine.entryList(QDir::Files);
+    // Names below the target folder; the staging folder's through its name.
+    const QString nuova = lavoro.nome() + QLatin1Char('/');
+    const QString vecchie = nuova + QLatin1String("vecchie/");
+    if (!QDir(cartella_).mkpath(vecchie + pagine))
+        throw ErrorePubblicazione(0, QDir(cartella_).filePath(vecchie + pagine));
+    const QStringList nuove = QDir(radice + QLatin1Char('/') + pagine).entryList(QDir::Files);
 
     // All or nothing, even for a crash: what the moves have done is undone at the next
     // publication. Hidden and system files and sub-folders are none of a publication's: they
     // stay where they are.
-    SpostamentiSicuri spostamenti(radice);
-    // The previous publication's pages that the new one lacks step aside into the staging folder.
-    for (const QString &file : destinazione.entryList(QDir::Files))
-        if (!nuove.contains(file))
-            spostamenti.aggiungi(destinazione.filePath(file), vecchie.filePath(file));
-    for (const QString &file : nuove)
-        spostamenti.aggiungi(pagine.filePath(file), destinazione.filePath(file),
-                             vecchie.filePath(file));
-    // The start page last: it links to everything above.
-    spostamenti.aggiungi(inizialeNuova, iniziale, vecchia);
+    SpostamentiSicuri spostamenti(lavoro);
     try {
+        // The previous publication's pages that the new one lacks step aside into the staging
+        // folder.
+        for (const QString &file : destinazione.entryList(QDir::Files))
+            if (!nuove.contains(file)) spostamenti.aggiungi(pagine + file, vecchie + pagine + file);
+        for (const QString &file : nuove)
+            spostamenti.aggiungi(nuova + pagine + file, pagine + file, vecchie + pagine + file);
+        // The start page last: it links to everything above.
+        spostamenti.aggiungi(nuova + QLatin1String(PaginaIniziale), QLatin1String(PaginaIniziale),
+                             vecchie + QLatin1String(PaginaIniziale));
         spostamenti.esegui();
         spostamenti.conferma();
     } catch (const ErroreSpostamento &e) {

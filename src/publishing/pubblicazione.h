@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+class CartellaLavoro;
 class LetturaCondivisa;
 
 // The score-card table Schede rebuilt for every crew of the current event, with places, from the
@@ -45,7 +46,7 @@ public:
 
 private:
     void scrivi(const QString &cartellaTemporanea);
-    void installa(const QString &cartellaTemporanea);
+    void installa(CartellaLavoro &lavoro);
     void stato(const QString &testo) const;
 
     QString cartella_;

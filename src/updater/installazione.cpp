@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -46,17 +45,20 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
                                const AvanzamentoInstallazione &avanzamento)
 {
     // Beside the program, so that renaming from here into place is one step on the same disk.
-    QTemporaryDir lavoro(
-        programma.filePath(QLatin1String(PrefissoLavoroAggiornamento) + QLatin1String("XXXXXX")));
-    if (!lavoro.isValid())
+    // Held from its creation on: a start of the program meanwhile leaves this folder alone.
+    std::optional<CartellaLavoro> lavoro;
+    try {
+        lavoro.emplace(programma.path(), QLatin1String(PrefissoLavoroAggiornamento));
+    } catch (const ErroreSpostamento &e) {
         return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro in:"),
-                       programma.path(), lavoro.errorString());
-    const QDir nuovi(lavoro.filePath(QStringLiteral("nuovi")));
-    const QDir vecchi(lavoro.filePath(QStringLiteral("vecchi")));
+                       programma.path(), e.motivo);
+    }
+    const QDir nuovi(QDir(lavoro->percorso()).filePath(QStringLiteral("nuovi")));
+    const QDir vecchi(QDir(lavoro->percorso()).filePath(QStringLiteral("vecchi")));
     if (!nuovi.mkpath(QStringLiteral(".")) || !vecchi.mkpath(QStringLiteral(".")))
-        return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro:"), lavoro.path());
-    // Held from here on: a start of the program meanwhile leaves this folder alone.
-    SpostamentiSicuri spostamenti(lavoro.path());
+        return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro:"),
+                       lavoro->percorso());
+    SpostamentiSicuri spostamenti(*lavoro);
 
     for (const QString &nome : nomi) {
         if (avanzamento) avanzamento(QStringLiteral("Copia di ") + nome + QStringLiteral(" ..."));
@@ -69,14 +71,15 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
     // it starts; after it, every file is new and stays so.
     if (nomi.removeAll(NomeFileProgramma())) nomi.append(NomeFileProgramma());
     // A folder in the way of a file is not replaced: its move fails and undoes the rest.
-    for (const QString &nome : nomi)
-        spostamenti.aggiungi(nuovi.filePath(nome), programma.filePath(nome), vecchi.filePath(nome));
     try {
+        for (const QString &nome : nomi)
+            spostamenti.aggiungi(lavoro->nome() + QLatin1String("/nuovi/") + nome, nome,
+                                 lavoro->nome() + QLatin1String("/vecchi/") + nome);
         spostamenti.esegui();
         spostamenti.conferma();
     } catch (const ErroreSpostamento &e) {
         // Its journal puts back at the next start what could not be put back now.
-        if (!e.ripristinato) lavoro.setAutoRemove(false);
+        if (!e.ripristinato) lavoro->mantieni();
         return fallita(e.salvataggio ? QStringLiteral("Impossibile Salvare il File:")
                                      : QStringLiteral("Impossibile Sostituire il File:"),
                        e.percorso, e.motivo);

@@ -5,10 +5,15 @@
 #include "support/costruttore.h"
 #include "support/interruzione.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,6 +83,28 @@ bool pubblica(const QString &cartella)
     etichette.clear();
     Pubblicazione run(cartella, [](const QString &t) { etichette << t; });
     return run.esegui();
+}
+
+void scriviFile(const QString &percorso, const QByteArray &contenuto)
+{
+    QDir().mkpath(QFileInfo(percorso).path());
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contenuto);
+}
+
+// A journal as the program writes it, sum included, for the staging folder named cartella: one
+// move to undo, each name a list of parts below the site's folder.
+QByteArray giornale(const QString &cartella, const QJsonArray &a, int versione = 1)
+{
+    const QJsonArray mossa{QJsonArray{cartella, "nuova.htm"}, a,
+                           QJsonArray{cartella, "riserva.htm"}};
+    const QByteArray corpo =
+        QJsonDocument(QJsonObject{{"cartella", cartella}, {"annulla", true},
+                                  {"spostamenti", QJsonArray{mossa}}})
+            .toJson(QJsonDocument::Compact);
+    return "tarvo-giornale-spostamenti " + QByteArray::number(versione) + ' ' +
+           QCryptographicHash::hash(corpo, QCryptographicHash::Sha256).toHex() + '\n' + corpo;
 }
 
 } // namespace
@@ -259,9 +286,17 @@ private slots:
 
     // Stopped dead before any step of the final swap (the journal, every rename, the journal's
     // deletion), the folder holds the old site or the new one, each whole, once the next
-    // publication has undone what was left; hidden files and sub-folders are never touched.
+    // publication has undone what was left; hidden files and sub-folders are never touched. So
+    // too when the folder is seen under another path by then (a stick mounted elsewhere).
+    void interruzioneInOgniPunto_data()
+    {
+        QTest::addColumn<bool>("spostata");
+        QTest::newRow("same folder") << false;
+        QTest::newRow("folder moved") << true;
+    }
     void interruzioneInOgniPunto()
     {
+        QFETCH(bool, spostata);
         AmbienteTest env;
         eventoCompleto();
         const QString modello = env.percorso("modello");
@@ -282,9 +317,13 @@ private slots:
 
         int interruzioni = 0;
         for (int passo = 1;; ++passo) {
-            const QString sito = env.percorso("sito" + QString::number(passo));
+            QString sito = env.percorso("sito" + QString::number(passo));
             ricrea(sito, vecchio);
             const bool interrotto = EseguiInterrotto(passo, [&] { pubblica(sito); });
+            if (spostata) {
+                QVERIFY(QDir().rename(sito, sito + "-spostato"));
+                sito += "-spostato";
+            }
             QCOMPARE(RipristinaPubblicazioneInterrotta(sito), QString());
             const auto dopo = istantanea(sito);
             QVERIFY2(dopo == vecchio || dopo == nuovo, qPrintable(QString::number(passo)));
@@ -309,6 +348,114 @@ private slots:
         QVERIFY(!pubblica(env.percorso("non/esiste")));
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
         QVERIFY(env.messaggi.ultimo().testo.startsWith("Errore : "));
+    }
+
+    // What a folder from elsewhere holds under a staging folder's name is never believed: a link
+    // is left alone (and never followed), a journal the program would not have written there is
+    // refused with the folder named and nothing moved. Nothing outside the site's folder changes.
+    void cartellaNonDelProgramma_data()
+    {
+        QTest::addColumn<QString>("voce");
+        QTest::addColumn<bool>("rifiutata");
+        QTest::newRow("link to a folder, absolute") << "link-cartella-assoluto" << false;
+        QTest::newRow("link to the folder above, relative") << "link-cartella-relativo" << false;
+        QTest::newRow("link to a file, absolute") << "link-file-assoluto" << false;
+        QTest::newRow("link to a file, relative") << "link-file-relativo" << false;
+        QTest::newRow("journal with paths outside, reserve") << "assoluti-riserva" << true;
+        QTest::newRow("journal with paths outside, no reserve") << "assoluti" << true;
+        QTest::newRow("name with ..") << "su" << true;
+        QTest::newRow("absolute name") << "assoluto" << true;
+        QTest::newRow("name through a link") << "attraverso-link" << true;
+        QTest::newRow("damaged journal") << "danneggiato" << true;
+        QTest::newRow("later version") << "successivo" << true;
+        QTest::newRow("journal of another staging folder") << "altra-cartella" << true;
+        QTest::newRow("journal is a link") << "giornale-link" << true;
+    }
+    void cartellaNonDelProgramma()
+    {
+        QFETCH(QString, voce);
+        QFETCH(bool, rifiutata);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const QString fuori = env.percorso("fuori");
+        ricrea(fuori, {{"bersaglio.txt", "da non toccare"}, {"sotto/altro.txt", "altro"}});
+        const QString sito = env.percorso("sito");
+        ricrea(sito, {{"start.htm", "vecchia"}, {"files/assoluta.htm", "vecchia"}});
+        const QString nome = ".pubblicazione-x";
+        const QString lavoro = sito + '/' + nome;
+        const QString bersaglio = fuori + "/bersaglio.txt";
+        const auto collega = [](const QString &a, const QString &nome) {
+            QCOMPARE(::symlink(QFile::encodeName(a).constData(), QFile::encodeName(nome).constData()), 0);
+        };
+        const auto vecchioGiornale = [&](const QString &riserva) {
+            scriviFile(lavoro + "/riserva.htm", "intruso");
+            const QJsonArray mossa{lavoro + "/preso.htm", bersaglio, riserva};
+            scriviFile(lavoro + "/giornale",
+                       QJsonDocument(QJsonObject{{"annulla", true},
+                                                 {"spostamenti", QJsonArray{mossa}}})
+                           .toJson());
+        };
+        const auto nuovoGiornale = [&](const QByteArray &testo) {
+            scriviFile(lavoro + "/riserva.htm", "intruso");
+            scriviFile(lavoro + "/giornale", testo);
+        };
+        const QJsonArray dentro{"files", "assoluta.htm"};
+        if (voce == "link-cartella-assoluto") collega(fuori, lavoro);
+        if (voce == "link-cartella-relativo") collega("..", lavoro);
+        if (voce == "link-file-assoluto") collega(bersaglio, lavoro);
+        if (voce == "link-file-relativo") collega("../fuori/bersaglio.txt", lavoro);
+        if (voce == "assoluti-riserva") vecchioGiornale(lavoro + "/riserva.htm");
+        if (voce == "assoluti") vecchioGiornale(QString());
+        if (voce == "su") nuovoGiornale(giornale(nome, {"..", "fuori", "bersaglio.txt"}));
+        if (voce == "assoluto") nuovoGiornale(giornale(nome, {bersaglio}));
+        if (voce == "attraverso-link") {
+            collega(fuori, sito + "/esterna");
+            nuovoGiornale(giornale(nome, {"esterna", "bersaglio.txt"}));
+        }
+        if (voce == "danneggiato") nuovoGiornale(giornale(nome, dentro).replace("true", "fals"));
+        if (voce == "successivo") nuovoGiornale(giornale(nome, dentro, 2));
+        if (voce == "altra-cartella") nuovoGiornale(giornale(".pubblicazione-y", dentro));
+        if (voce == "giornale-link") {
+            scriviFile(fuori + "/giornale", giornale(nome, dentro));
+            scriviFile(lavoro + "/riserva.htm", "intruso");
+            collega(fuori + "/giornale", lavoro + "/giornale");
+        }
+        const auto esterno = istantanea(fuori);
+        const auto prima = istantanea(sito);
+
+        QCOMPARE(pubblica(sito), !rifiutata);
+        QCOMPARE(istantanea(fuori), esterno);
+        QVERIFY(QFileInfo::exists(env.percorso("sito")));
+        if (rifiutata) {
+            QCOMPARE(istantanea(sito), prima);
+            QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+            const QString testo = env.messaggi.ultimo().testo;
+            QVERIFY2(testo.contains(lavoro + "\nNessun File è Stato Spostato") &&
+                         testo.contains("Eliminare la Cartella " + lavoro),
+                     qPrintable(testo));
+        } else {
+            QVERIFY(QFileInfo(lavoro).isSymLink());
+            QCOMPARE(RighePagina(sito + "/files/assoluta.htm").isEmpty(), false);
+            QVERIFY(QFile(sito + "/start.htm").size() > 100);
+        }
+    }
+
+    // The staging folder is held from its creation: a second program publishing into the same
+    // folder while this one still builds its pages leaves them alone.
+    void lavoroInCorsoNonToccato()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        QString altro = "?";
+        ImpostaCostruzioneSchede([&](LetturaCondivisa &) {
+            altro = RipristinaPubblicazioneInterrotta(sito);
+            return true;
+        });
+        QVERIFY(pubblica(sito));
+        QCOMPARE(altro, QString());
+        QVERIFY(QFile(sito + "/start.htm").size() > 100);
     }
 
     void schedeIndividuali()

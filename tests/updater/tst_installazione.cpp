@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,9 +255,17 @@ private slots:
 
     // Stopped dead before any step of putting the files into place (the journal, every rename,
     // the journal's deletion), the next start of the program or of the updater finds one version
-    // whole: never a new reader beside an old program.
+    // whole: never a new reader beside an old program. So too when the program folder has been
+    // moved elsewhere by then.
+    void interruzioneInOgniPunto_data()
+    {
+        QTest::addColumn<bool>("spostata");
+        QTest::newRow("same folder") << false;
+        QTest::newRow("folder moved") << true;
+    }
     void interruzioneInOgniPunto()
     {
+        QFETCH(bool, spostata);
         const QStringList nomi{"leggimi.txt", "nuovo.txt", "tarvo", "tarvo-lettore-fogli"};
         const auto programma = [&](const QString &cartella) {
             QMap<QString, QByteArray> file;
@@ -283,31 +292,76 @@ private slots:
 
             const bool interrotto =
                 EseguiInterrotto(passo, [&] { InstallaAggiornamento(env.cartella()); });
-            QCOMPARE(RipristinaAggiornamentoInterrotto(env.cartella()), QString());
-            const auto dopo = programma(env.cartella());
+            const QString cartella = env.cartella() + (spostata ? "-spostata" : "");
+            QVERIFY(!spostata || QDir().rename(env.cartella(), cartella));
+            QCOMPARE(RipristinaAggiornamentoInterrotto(cartella), QString());
+            const auto dopo = programma(cartella);
+            const QStringList lavori = QDir(cartella).entryList({".aggiornamento-*"},
+                                                                QDir::AllEntries | QDir::Hidden);
+            QVERIFY(!spostata || QDir().rename(cartella, env.cartella()));
             QVERIFY2(dopo == vecchio || dopo == nuovo, qPrintable(QString::number(passo)));
             if (!interrotto) {
                 QCOMPARE(dopo, nuovo);
                 break;
             }
-            QCOMPARE(QDir(env.cartella()).entryList({".aggiornamento-*"},
-                                                    QDir::AllEntries | QDir::Hidden),
-                     QStringList());
+            QCOMPARE(lavori, QStringList());
             ++interruzioni;
         }
         // The journal, four renames and the journal's deletion.
         QCOMPARE(interruzioni, 6);
     }
 
+    // At the start, what the program folder holds under a working folder's name and the program
+    // did not make is never believed: nothing outside the folder changes; a link stays, a
+    // journal naming a file outside is refused with the folder named.
+    void cartellaNonDelProgramma_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("rifiutata");
+        QTest::newRow("link to the folder above") << ".." << false;
+        QTest::newRow("link to a file outside") << "../fuori/bersaglio" << false;
+        QTest::newRow("journal naming a file outside") << QString() << true;
+    }
+    void cartellaNonDelProgramma()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, rifiutata);
+        AmbienteTest env(false);
+        const QString programma = env.percorso("programma");
+        const QString bersaglio = env.percorso("fuori/bersaglio");
+        scrivi(bersaglio, "da non toccare");
+        scrivi(programma + "/tarvo", "programma", true);
+        const QString lavoro = programma + "/.aggiornamento-x";
+        if (!link.isEmpty()) {
+            QCOMPARE(::symlink(QFile::encodeName(link).constData(),
+                               QFile::encodeName(lavoro).constData()),
+                     0);
+        } else {
+            scrivi(lavoro + "/vecchi/tarvo", "intruso");
+            scrivi(lavoro + "/giornale",
+                   "{\"annulla\": true, \"spostamenti\": [[\"" + QFile::encodeName(lavoro)
+                       + "/nuovi/tarvo\", \"" + QFile::encodeName(bersaglio) + "\", \""
+                       + QFile::encodeName(lavoro) + "/vecchi/tarvo\"]]}");
+        }
+        const QMap<QString, QByteArray> prima = contenuto(env.cartella());
+
+        const QString motivo = RipristinaAggiornamentoInterrotto(programma);
+        QCOMPARE(contenuto(env.cartella()), prima);
+        QCOMPARE(QFileInfo(lavoro).isSymLink(), !link.isEmpty());
+        if (rifiutata)
+            QVERIFY2(motivo.contains(lavoro + "\nNessun File è Stato Spostato"), qPrintable(motivo));
+        else
+            QCOMPARE(motivo, QString());
+    }
+
     // A start while the updater is still putting files into place leaves its work alone.
     void lavoroInCorsoNonToccato()
     {
         AmbienteTest env(false);
-        const QString lavoro = env.percorso(".aggiornamento-vivo");
-        scrivi(lavoro + "/nuovi/tarvo", "nuovo");
-        SpostamentiSicuri spostamenti(lavoro);
+        CartellaLavoro lavoro(env.cartella(), PrefissoLavoroAggiornamento);
+        scrivi(lavoro.percorso() + "/nuovi/tarvo", "nuovo");
         QCOMPARE(RipristinaAggiornamentoInterrotto(env.cartella()), QString());
-        QCOMPARE(leggi(lavoro + "/nuovi/tarvo"), "nuovo");
+        QCOMPARE(leggi(lavoro.percorso() + "/nuovi/tarvo"), "nuovo");
     }
 };
 
