@@ -15,6 +15,7 @@
 #include "scoring/punteggio_manifestazione.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/verifica_archivio.h"
 #include "support/righe_online.h"
 #include "timing/catena_online.h"
 #include "timing/frmTempiManuale.h"
@@ -300,6 +301,15 @@ void importazione(Banco &banco)
                               .toInt());
 }
 
+// The start-up's check of the whole file, on a connection of its own as at start (its page cache
+// empty).
+void verificaArchivio(Banco &banco)
+{
+    const QString esito = VerificaFileArchivio(FileDatabase());
+    if (!esito.isEmpty()) throw db::Errore(-1, esito);
+    banco.nota = QStringLiteral("%1 KB").arg(QFileInfo(FileDatabase()).size() / 1024);
+}
+
 } // namespace
 
 std::vector<Fase> FasiBanco()
@@ -314,6 +324,7 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("writing times"), RegistraTempiSintetici, false, nessuno, {}},
         {QStringLiteral("floor"), pavimento, true, nessuno, {}},
         {QStringLiteral("whole-event read"), lettura, true, nessuno, {}},
+        {QStringLiteral("database check at start"), verificaArchivio, true, nessuno, {}},
         {QStringLiteral("scoring every crew"), punteggio, true, nessuno, {}},
         {QStringLiteral("overall classification built"), classificaAssoluta, true, nessuno, {}},
         {QStringLiteral("overall classification laid out"), classificaImpaginata, true, nessuno, {}},

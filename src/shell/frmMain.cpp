@@ -136,9 +136,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 bool frmMain::carica()
 {
     QString errore;
+    bool chiusoDallUtente = false;
     {
         CursoreAttesa attesa;
-        errore = AvviaDatabase();
+        errore = AvviaDatabase(&chiusoDallUtente);
         if (errore.isEmpty()) {
             const QString nome = NomeManifestazione();
             lblMani->setText(nome.isEmpty() ? nessunaManifestazione : nome);
@@ -146,7 +147,7 @@ bool frmMain::carica()
         }
     }
     if (!errore.isEmpty()) {
-        Messaggio(Icona::Critico, QStringLiteral("Tarvo"), errore);
+        if (!chiusoDallUtente) Messaggio(Icona::Critico, QStringLiteral("Tarvo"), errore);
         return false;
     }
     return true;

@@ -8,12 +8,22 @@
 #include <QString>
 #include <QStringList>
 
+// Writes the bytes of da into a (created, or emptied when it exists; never through a link) and
+// syncs them. On failure errore (when given) says why in words for the user, a full disk or a
+// folder that cannot be written named as such, the system's reason after it.
+bool CopiaFile(const QString &da, const QString &a, QString *errore = nullptr);
 // Copies da to a through a temporary file beside a, renamed over a once complete. On failure a
 // is as it was, errore (when given) says why and the result is false.
 bool CopiaSicura(const QString &da, const QString &a, QString *errore = nullptr);
 
 // "tarvodb-DD-MM-YYYY.mdb" for that day.
 QString NomeCopiaGiornaliera(const QDate &giorno);
+// "tarvodb-DD-MM-YYYY-danneggiato.mdb": the day's copy of a file that failed its check.
+QString NomeCopiaDanneggiata(const QDate &giorno);
+// Backup in the data folder.
+QString CartellaCopie();
+// The daily copy of the latest day in Backup (by the day in its name), empty when there is none.
+QString UltimaCopiaGiornaliera();
 
 // The updater's program file: "TarvoUpdater" ("TarvoUpdater.exe" on Windows).
 QString NomeFileAggiornatore();
@@ -31,7 +41,9 @@ QString RipristinaAggiornamentoInterrotto(const QString &cartellaProgramma);
 
 // Each returns what went wrong as texts for the user, empty when all went well; a failing step
 // does not stop the others.
-// The database file (its connections closed) copied to Backup under today's name.
+// The database file (its connections closed) copied to Backup under today's name, once it has
+// passed its check; a file that fails it leaves today's copy as it was and is copied under the
+// damaged name.
 QStringList CopiaGiornaliera();
 // A new updater in update replaces the program folder's one, which is kept under its replaced
 // name; then update is emptied of files. When the new updater could not be put in place, update

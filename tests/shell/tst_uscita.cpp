@@ -1,12 +1,21 @@
 #include "platform/orologio.h"
+#include "shell/avvio.h"
 #include "shell/database.h"
+#include "shell/db.h"
 #include "shell/istanza.h"
 #include "shell/uscita.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
 #include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSysInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +40,103 @@ QStringList copie(const AmbienteTest &env)
 
 // A non-empty folder where a temporary file must go: nothing can remove it or write there.
 void bloccaTemporaneo(const QString &file) { scrivi(file + ".tmp/dentro", "x"); }
+
+// Runs statements on a closed database file through a connection of its own; an empty statement
+// closes and reopens it, so a schema edited by hand takes effect.
+void eseguiSulFile(const QString &file, const QStringList &istruzioni)
+{
+    const QString nome = QStringLiteral("diretta");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(file);
+        QVERIFY(c.open());
+        for (const QString &sql : istruzioni) {
+            if (sql.isEmpty()) {
+                c.close();
+                QVERIFY(c.open());
+                continue;
+            }
+            QSqlQuery q(c);
+            QVERIFY2(q.exec(sql), qPrintable(sql));
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// An index that lacks one row of its table: the file opens and reads as usual, only a check that
+// compares indexes with their tables finds it.
+void danneggiaIndice(const QString &file)
+{
+    eseguiSulFile(file, {"INSERT INTO Manifestazioni (Nom) VALUES ('Una'), ('Due'), ('Tre')",
+                         "CREATE INDEX Incoerente ON Manifestazioni(Nom) WHERE Nom<>'Tre'",
+                         QString(), "PRAGMA writable_schema=ON",
+                         "UPDATE sqlite_master SET sql='CREATE INDEX Incoerente ON "
+                         "Manifestazioni(Nom)' WHERE name='Incoerente'"});
+}
+
+// Every row of every table of a file, in key order.
+QStringList righeArchivio(const QString &file)
+{
+    QStringList righe;
+    const QString nome = QStringLiteral("lettura");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(file);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (c.open()) {
+            QStringList tabelle;
+            QSqlQuery t(c);
+            t.exec("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' "
+                   "ORDER BY name");
+            while (t.next()) tabelle << t.value(0).toString();
+            for (const QString &tabella : tabelle) {
+                QSqlQuery q(c);
+                q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(tabella));
+                while (q.next()) {
+                    QStringList campi{tabella};
+                    for (int i = 0; i < q.record().count(); ++i) campi << q.value(i).toString();
+                    righe << campi.join('|');
+                }
+            }
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return righe;
+}
+
+// Runs azione in a child process whose files may not grow past limite bytes (a disk that fills
+// up under the copy) and returns the texts azione returned.
+QStringList inProcessoLimitato(rlim_t limite, const std::function<QStringList()> &azione)
+{
+    int tubo[2];
+    if (::pipe(tubo) != 0) return {"pipe"};
+    std::fflush(nullptr);
+    const pid_t figlio = ::fork();
+    if (figlio == 0) {
+        ::close(tubo[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{limite, limite};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        const QByteArray uscita = azione().join(QChar(0)).toUtf8();
+        for (qsizetype fatti = 0; fatti < uscita.size();) {
+            const ssize_t n = ::write(tubo[1], uscita.constData() + fatti, size_t(uscita.size() - fatti));
+            if (n <= 0) break;
+            fatti += n;
+        }
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray letto;
+    char blocco[4096];
+    for (ssize_t n; (n = ::read(tubo[0], blocco, sizeof blocco)) > 0;) letto.append(blocco, n);
+    ::close(tubo[0]);
+    int stato = 0;
+    ::waitpid(figlio, &stato, 0);
+    if (letto.isEmpty()) return {};
+    return QString::fromUtf8(letto).split(QChar(0));
+}
 
 } // namespace
 
@@ -83,6 +189,199 @@ private slots:
                  qPrintable(errori[0]));
         QCOMPARE(leggi(copia), "copia del mattino");
         QCOMPARE(leggi(env.programma(NomeFileAggiornatore())), "nuovo");
+    }
+
+    // A full disk is named as such (Qt's own copy said "Unknown error"), with what is left: the
+    // database untouched and the day's earlier copy whole.
+    void copiaSuDiscoPieno()
+    {
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
+        scrivi(copia, "copia del mattino");
+        env.chiudiDatabase();
+        const QByteArray archivio = leggi(FileDatabase());
+        const QStringList errori =
+            inProcessoLimitato(rlim_t(archivio.size() / 2), [] { return CopiaGiornaliera(); });
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"
+                                      + QDir::toNativeSeparators(copia) + "\nIl File Supera la "
+                                      "Dimensione Consentita ("),
+                 qPrintable(errori[0]));
+        QVERIFY2(errori[0].endsWith(QString::fromUtf8("L'Archivio Non \u00E8 Stato Modificato. "
+                                                      "Resta la Copia Precedente di Oggi:\n")
+                                    + QDir::toNativeSeparators(copia)),
+                 qPrintable(errori[0]));
+        QCOMPARE(leggi(copia), "copia del mattino");
+        QCOMPARE(leggi(FileDatabase()), archivio);
+        QVERIFY(!QFileInfo::exists(copia + ".tmp"));
+
+        // A device that is full from the first byte.
+        QString motivo;
+        QVERIFY(!CopiaFile(FileDatabase(), "/dev/full", &motivo));
+        QVERIFY2(motivo.startsWith(QString::fromUtf8("Il Disco \u00E8 Pieno (")), qPrintable(motivo));
+    }
+
+    // A live file damaged inside never takes the place of a sound daily copy: it goes beside it
+    // under the damaged name, and the user is told which copy remains.
+    void copiaDiArchivioDanneggiato_data()
+    {
+        QTest::addColumn<bool>("copiaDiOggi");
+        QTest::addColumn<QString>("rimasta");
+        QTest::newRow("today's copy kept") << true << "Resta la Copia Precedente di Oggi:\n%1";
+        QTest::newRow("no copy today") << false << "Resta l'Ultima Copia Giornaliera:\n%1";
+    }
+    void copiaDiArchivioDanneggiato()
+    {
+        QFETCH(bool, copiaDiOggi);
+        QFETCH(QString, rimasta);
+        AmbienteTest env;
+        fixture::manifestazione({{"Nom", "Sana"}});
+        ImpostaOrologio(QDateTime(QDate(2010, copiaDiOggi ? 3 : 2, copiaDiOggi ? 5 : 28), QTime(9, 0)));
+        QVERIFY(LavoriDiUscita().isEmpty());
+        const QString sana = QDir::toNativeSeparators(env.percorso(
+            copiaDiOggi ? "Backup/tarvodb-05-03-2010.mdb" : "Backup/tarvodb-28-02-2010.mdb"));
+        const QByteArray copiaSana = leggi(sana);
+
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        danneggiaIndice(FileDatabase());
+        const QStringList errori = CopiaGiornaliera();
+        QCOMPARE(errori.size(), 1);
+        const QString danneggiata =
+            QDir::toNativeSeparators(env.percorso("Backup/tarvodb-05-03-2010-danneggiato.mdb"));
+        QVERIFY2(errori[0].startsWith(QString::fromUtf8("Archivio Danneggiato: la Copia Giornaliera "
+                                                        "Non \u00E8 Stata Sostituita.\n")
+                                      + QDir::toNativeSeparators(FileDatabase()) + "\n"),
+                 qPrintable(errori[0]));
+        QVERIFY2(errori[0].contains("\n\n" + rimasta.arg(sana) + "\n\n"), qPrintable(errori[0]));
+        QVERIFY2(errori[0].endsWith(QString::fromUtf8("L'Archivio Danneggiato \u00E8 Stato Copiato "
+                                                      "in:\n")
+                                    + danneggiata),
+                 qPrintable(errori[0]));
+        QCOMPARE(leggi(sana), copiaSana);
+        QCOMPARE(leggi(danneggiata), leggi(FileDatabase()));
+        QCOMPARE(copie(env).size(), 2);
+    }
+
+    // The start-up check of a damaged file names the latest daily copy (by its day, never a copy
+    // kept as damaged) and the way back, and asks: No closes, Yes goes on. A sound file asks
+    // nothing.
+    void avvioConArchivioDanneggiato_data()
+    {
+        QTest::addColumn<bool>("danneggiato");
+        QTest::addColumn<bool>("prosegui");
+        QTest::newRow("sound") << false << false;
+        QTest::newRow("damaged, close") << true << false;
+        QTest::newRow("damaged, go on") << true << true;
+    }
+    void avvioConArchivioDanneggiato()
+    {
+        QFETCH(bool, danneggiato);
+        QFETCH(bool, prosegui);
+        AmbienteTest env(false);
+        for (const char *nome : {"tarvodb-28-02-2010.mdb", "tarvodb-05-03-2010.mdb",
+                                 "tarvodb-06-03-2010-danneggiato.mdb", "tarvodb-99-03-2010.mdb"})
+            scrivi(env.percorso(QStringLiteral("Backup/") + nome), "copia");
+        QCOMPARE(AvviaDatabase(), QString());
+        env.chiudiDatabase();
+        if (danneggiato) danneggiaIndice(FileDatabase());
+        env.messaggi.rispondi(prosegui ? Risposta::Si : Risposta::No);
+
+        bool chiuso = true;
+        const QString errore = AvviaDatabase(&chiuso);
+        QCOMPARE(errore.isEmpty(), !danneggiato || prosegui);
+        QCOMPARE(chiuso, danneggiato && !prosegui);
+        QCOMPARE(Conn().isOpen(), !danneggiato || prosegui);
+        QCOMPARE(env.messaggi.boxes.size(), danneggiato ? 1 : 0);
+        if (!danneggiato) return;
+        const Box &box = env.messaggi.ultimo();
+        QCOMPARE(box.titolo, "Archivio Danneggiato");
+        QCOMPARE(box.pulsanti, Pulsanti::SiNo);
+        QVERIFY2(box.testo.startsWith(QString::fromUtf8("Il File dell'Archivio \u00E8 Danneggiato:\n")
+                                      + QDir::toNativeSeparators(FileDatabase()) + "\n"),
+                 qPrintable(box.testo));
+        QVERIFY2(box.testo.contains("Ultima Copia Giornaliera:\n"
+                                    + QDir::toNativeSeparators(
+                                        env.percorso("Backup/tarvodb-05-03-2010.mdb"))
+                                    + "\n"),
+                 qPrintable(box.testo));
+        QVERIFY(box.testo.contains("tarvodb.mdb-journal"));
+    }
+
+    // A write cut off in the middle of a transaction leaves a hot journal beside the file. A copy
+    // put back over the file with the journal left there gets the crashed file's pages played
+    // into it, and the start says so; put back the README's way (file and journal moved aside)
+    // it opens as exactly the copy's data.
+    void ripristinoDopoInterruzione_data()
+    {
+        QTest::addColumn<bool>("spostaGiornale");
+        QTest::newRow("README's way") << true;
+        QTest::newRow("journal left beside") << false;
+    }
+    void ripristinoDopoInterruzione()
+    {
+        QFETCH(bool, spostaGiornale);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione({{"Nom", "Giorno Uno"}});
+        const auto iscrivi = [idMan] {
+            db::Transazione t;
+            for (int i = 0; i < 500; ++i) fixture::equipaggio(idMan);
+            t.commit();
+        };
+        fixture::prova(idMan);
+        fixture::prova(idMan);
+        iscrivi();
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        QVERIFY(LavoriDiUscita().isEmpty());
+        const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
+        const QStringList datiCopia = righeArchivio(copia);
+
+        // The next day: more crews, then a transaction that spills its pages into the file and
+        // never ends.
+        env.apriDatabase();
+        iscrivi();
+        env.chiudiDatabase();
+        const QString file = FileDatabase();
+        std::fflush(nullptr);
+        const pid_t figlio = ::fork();
+        if (figlio == 0) {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "figlio");
+            c.setDatabaseName(file);
+            if (!c.open()) ::_exit(1);
+            QSqlQuery q(c);
+            q.exec("PRAGMA cache_size=10");
+            q.exec("BEGIN");
+            q.exec("UPDATE Rilevamenti SET TPar='10:00:00:00', TArr='11:00:00:00'");
+            ::raise(SIGKILL);
+        }
+        int stato = 0;
+        QCOMPARE(::waitpid(figlio, &stato, 0), figlio);
+        QVERIFY(WIFSIGNALED(stato));
+        QVERIFY(QFileInfo(file + "-journal").size() > 0);
+
+        if (spostaGiornale) {
+            QDir().mkpath(env.percorso("accantonati"));
+            for (const char *suffisso : {"", "-journal", "-wal", "-shm"})
+                if (QFileInfo::exists(file + suffisso))
+                    QVERIFY(QFile::rename(file + suffisso,
+                                          env.percorso(QStringLiteral("accantonati/tarvodb.mdb") + suffisso)));
+        } else {
+            QVERIFY(QFile::remove(file));
+        }
+        QVERIFY(QFile::copy(copia, file));
+
+        bool chiuso = false;
+        const QString errore = AvviaDatabase(&chiuso);
+        if (spostaGiornale) {
+            QCOMPARE(errore, QString());
+            QCOMPARE(env.messaggi.boxes.size(), 0);
+            env.chiudiDatabase();
+            QCOMPARE(righeArchivio(file), datiCopia);
+        } else {
+            QVERIFY(chiuso);
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QCOMPARE(env.messaggi.ultimo().titolo, "Archivio Danneggiato");
+        }
     }
 
     void copiaSenzaCartellaPossibile()
