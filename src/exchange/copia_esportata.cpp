@@ -2,6 +2,7 @@
 
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/errore_sqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,7 +182,7 @@ void preparaCopia(const QString &file, std::chrono::milliseconds limite)
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         c.setDatabaseName(file);
         try {
-            if (!c.open()) throw db::Errore(-1, c.lastError().text());
+            if (!c.open()) throw db::ErroreSQLite(c.lastError());
             sqlite3 *maniglia = proteggi(c);
             scadenza.orologio.start();
             sqlite3_progress_handler(maniglia, 100, oltreScadenza, &scadenza);
@@ -258,7 +259,7 @@ bool AvanzaCopia(QSqlQuery &query)
 {
     if (query.next()) return true;
     const QSqlError e = query.lastError();
-    if (e.isValid()) throw db::Errore(e.nativeErrorCode().toInt(), e.text(), query.lastQuery());
+    if (e.isValid()) throw db::ErroreSQLite(e, query.lastQuery());
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "offline/griglia_staging.h"
 
 #include "shell/db.h"
+#include "shell/errore_sqlite.h"
 #include "timing/formato_orario.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ const ElencoValori &ModelloStaging::elenco(int colonna) const
 
 void ModelloStaging::aggiorna()
 {
-    if (!select()) throw db::Errore(lastError().nativeErrorCode().toInt(), lastError().text());
+    if (!select()) throw db::ErroreSQLite(lastError());
     while (canFetchMore()) fetchMore();
 }
 

@@ -40,7 +40,10 @@ QString CartellaIniziale(TipoFile tipo)
 
 QString PercorsoIniziale(TipoFile tipo, const QString &nomeFile)
 {
-    return QDir(CartellaIniziale(tipo)).filePath(nomeFile);
+    // Names come from titles such as "... DEL 14/12/2026": a separator would make sub-folders.
+    QString nome = nomeFile;
+    nome.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    return QDir(CartellaIniziale(tipo)).filePath(nome);
 }
 
 void RicordaCartella(TipoFile tipo, const QString &fileScelto)

@@ -16,7 +16,7 @@ enum class TipoFile { Pdf, Pubblicazione, Scambio, IscrizioniExcel };
 // The folder a dialog of that kind opens in: the one last chosen for the kind while it still
 // exists, else CartellaDocumentiTarvo(), created when missing so that the dialog can open there.
 QString CartellaIniziale(TipoFile tipo);
-// The file name proposed in that folder.
+// The file name proposed in that folder, its path separators turned into "-".
 QString PercorsoIniziale(TipoFile tipo, const QString &nomeFile);
 // Remembers the folder of the file the user chose; an empty choice (a cancel) changes nothing.
 void RicordaCartella(TipoFile tipo, const QString &fileScelto);

@@ -42,10 +42,43 @@ EsitoSMS testoTroppoLungo(qsizetype caratteri)
                                       .arg(MassimoCaratteriSMS)};
 }
 
+// What the library's failure means for the user with the phone in hand; its English words follow.
+QString fraseGammu(GSM_Error errore)
+{
+    switch (errore) {
+    case ERR_DEVICENOTEXIST:
+        return QStringLiteral("Il Dispositivo Non Esiste: Nessun Telefonino è Collegato a Questa Porta");
+    case ERR_DEVICEOPENERROR:
+    case ERR_DEVICENOTWORK:
+        return QStringLiteral("Impossibile Aprire il Dispositivo: Controllare il Collegamento del Telefonino");
+    case ERR_DEVICELOCKED:
+    case ERR_DEVICEBUSY: return QStringLiteral("Il Dispositivo è già in Uso da un Altro Programma");
+    case ERR_DEVICENOPERMISSION:
+    case ERR_PERMISSION: return QStringLiteral("Accesso Negato al Dispositivo");
+    case ERR_DEVICEREADERROR:
+    case ERR_DEVICEWRITEERROR:
+        return QStringLiteral("Errore di Comunicazione con il Telefonino");
+    case ERR_TIMEOUT:
+    case ERR_NOTCONNECTED:
+    case ERR_PHONEOFF: return QStringLiteral("Il Telefonino Non Risponde: Controllare che Sia Acceso e Collegato");
+    case ERR_NOSIM: return QStringLiteral("Nel Telefonino Non C'è la SIM");
+    case ERR_SECURITYERROR: return QStringLiteral("Il Telefonino Chiede il PIN: Sbloccarlo e Quindi Riprovare");
+    case ERR_NETWORK_ERROR:
+    case ERR_NOSERVICE: return QStringLiteral("Rete Non Disponibile");
+    case ERR_EMPTYSMSC:
+    case ERR_GETTING_SMSC: return QStringLiteral("Numero del Centro Servizi SMS Non Impostato nel Telefonino");
+    case ERR_INVALIDDATA: return QStringLiteral("Numero di Cellulare o Testo Non Valido");
+    case ERR_NOTSUPPORTED:
+    case ERR_NOTIMPLEMENTED: return QStringLiteral("Operazione Non Supportata dal Telefonino");
+    default: return QStringLiteral("Errore del Telefonino");
+    }
+}
+
 EsitoSMS esito(GSM_Error errore)
 {
     if (errore == ERR_NONE) return {};
-    return {int(errore), QString::fromLocal8Bit(GSM_ErrorString(errore))};
+    return {int(errore), fraseGammu(errore) + QStringLiteral(" (")
+                             + QString::fromLocal8Bit(GSM_ErrorString(errore)) + QLatin1Char(')')};
 }
 
 struct StatoInvio {
@@ -164,7 +197,8 @@ EsitoSMS CanaleGammu::invia(const QString &dispositivo, const QString &numero, c
         attesa.start();
         while (!stato.concluso && attesa.elapsed() < 60000) GSM_ReadDevice(conn.s(), TRUE);
         if (!stato.concluso) return esito(ERR_TIMEOUT);
-        if (stato.stato != 0) return {stato.stato, QString::fromLocal8Bit(GSM_ErrorString(ERR_UNKNOWN))};
+        // The network's own code, shown beside this, is all the library knows of the refusal.
+        if (stato.stato != 0) return {stato.stato, QStringLiteral("SMS Rifiutato dalla Rete o dal Telefonino")};
     }
     return {};
 }

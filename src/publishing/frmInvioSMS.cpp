@@ -138,9 +138,13 @@ void frmInvioSMS::CaricaEquipaggi()
 
 void frmInvioSMS::caricaDispositivi()
 {
-    cboDevice_->addItems(CanaleSMSCorrente().dispositivi());
+    const QStringList trovati = CanaleSMSCorrente().dispositivi();
+    cboDevice_->addItems(trovati);
     for (int i = 1; i <= 16; ++i) cboDevice_->addItem(QLatin1String("COM") + QString::number(i));
     cboDevice_->setCurrentIndex(-1);
+    // The port numbers are always offered, so the list alone cannot tell that no phone is there.
+    if (trovati.isEmpty())
+        cboDevice_->setPlaceholderText(QStringLiteral("Nessun Telefonino Trovato: Collegarlo e Riaprire la Finestra"));
 }
 
 void frmInvioSMS::selezionaTutti(bool spunta)

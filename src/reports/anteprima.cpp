@@ -7,8 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPaintEvent>
@@ -43,6 +45,11 @@ void preparaDispositivo(QPagedPaintDevice &dispositivo, const DocumentoReport &d
     dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
                                           orientamentoPagina(documento.orientamento),
                                           QMarginsF(0, 0, 0, 0)));
+}
+
+QPageRanges pagineScelte(const QPrinter &stampante)
+{
+    return stampante.printRange() == QPrinter::PageRange ? stampante.pageRanges() : QPageRanges();
 }
 
 } // namespace
@@ -97,13 +104,36 @@ bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &doc
 
 bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento)
 {
-    const QPageRanges scelte =
-        stampante.printRange() == QPrinter::PageRange ? stampante.pageRanges() : QPageRanges();
+    const QPageRanges scelte = pagineScelte(stampante);
     // A printer that makes its copies itself gets the pages once.
     const int copie = stampante.supportsMultipleCopies() ? 1 : qMax(1, stampante.copyCount());
     return DisegnaDocumento(stampante, documento,
                             PagineDaStampare(int(documento.pagine.size()), scelte, copie,
                                              stampante.collateCopies()));
+}
+
+bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento)
+{
+    if (StampaDocumento(stampante, documento)) return true;
+    const int pagine = int(documento.pagine.size());
+    const QPageRanges scelte = pagineScelte(stampante);
+    QString motivo;
+    if (pagine == 0)
+        motivo = QStringLiteral("Il Documento Non ha Pagine da Stampare");
+    else if (PagineDaStampare(pagine, scelte, 1, true).isEmpty())
+        motivo = QStringLiteral("Le Pagine Scelte (%1) Non Sono nel Documento, che Va da Pagina 1 a Pagina %2")
+                     .arg(scelte.toString())
+                     .arg(pagine);
+    else if (!stampante.outputFileName().isEmpty())
+        motivo = QStringLiteral("Impossibile Scrivere il File %1: la Cartella Non Esiste o Non si Può "
+                                "Scrivere, o il Disco è Pieno")
+                     .arg(QDir::toNativeSeparators(stampante.outputFileName()));
+    else
+        motivo = QStringLiteral("La Stampante \"%1\" Non ha Accettato la Stampa: Controllare la "
+                                "Stampante e Quindi Riprovare")
+                     .arg(stampante.printerName());
+    Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Stampare"), motivo);
+    return false;
 }
 
 bool EsportaPdf(const DocumentoReport &documento, const QString &file)
@@ -324,7 +354,13 @@ private:
         scelta.setOption(QAbstractPrintDialog::PrintPageRange);
         scelta.setOption(QAbstractPrintDialog::PrintCollateCopies);
         scelta.setMinMax(1, qMax(1, vista_->pagine()));
-        if (scelta.exec() == QDialog::Accepted) StampaDocumento(stampante, documento_);
+        // "Stampa su file" proposes what "Salva PDF" does. Giving the printer an output file would
+        // choose printing to file over the real printer: the dialog's own file box gets it.
+        if (auto *file = scelta.findChild<QLineEdit *>(QStringLiteral("filename")))
+            file->setText(PercorsoIniziale(TipoFile::Pdf, documento_.titolo + QStringLiteral(".pdf")));
+        if (scelta.exec() != QDialog::Accepted) return;
+        if (StampaConAvviso(stampante, documento_) && stampante.outputFormat() == QPrinter::PdfFormat)
+            RicordaCartella(TipoFile::Pdf, stampante.outputFileName());
     }
 
     void salvaPdf()

@@ -29,6 +29,9 @@ bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &doc
 // Prints what the print dialog left in the printer: the page range chosen (every page when none)
 // and, when the printer does not make copies itself, each copy asked.
 bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento);
+// StampaDocumento, and when nothing could be printed the box "Impossibile Stampare" that says
+// why: a page range outside the document, a file that cannot be written, a printer that refuses.
+bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento);
 // Writes every page as a PDF file; false when the file cannot be written.
 bool EsportaPdf(const DocumentoReport &documento, const QString &file);
 

@@ -1,6 +1,7 @@
 #include "shell/database.h"
 
 #include "shell/db.h"
+#include "shell/errore_sqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,8 +29,7 @@ QString &programmaScelto()
 {
     conn = QSqlDatabase();
     chiudi(nome);
-    const QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    throw db::Errore(e.nativeErrorCode().toInt(), testo);
+    throw db::ErroreSQLite(e);
 }
 
 QSqlDatabase apri(const QString &nome)

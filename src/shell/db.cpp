@@ -1,4 +1,5 @@
 #include "shell/db.h"
+#include "shell/errore_sqlite.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -12,22 +13,42 @@ namespace db {
 
 namespace {
 
-Errore erroreDa(const QSqlError &e, const QString &sql)
+// What a failure did and what it kept, by SQLite's primary result code. A write that fails is
+// undone whole (a statement, or the Transazione around it), so what was saved before stands.
+QString fraseSQLite(int primario)
 {
-    bool ok = false;
-    int numero = e.nativeErrorCode().toInt(&ok);
-    if (!ok) numero = static_cast<int>(e.type());
-    QString testo = e.databaseText();
-    if (testo.isEmpty()) testo = e.driverText();
-    else if (!e.driverText().isEmpty() && e.driverText() != testo)
-        testo = e.driverText() + QStringLiteral(": ") + testo;
-    return Errore(numero, testo, sql);
+    static const QString nonSalvato =
+        QStringLiteral(": la Modifica Non è Stata Salvata, i Dati Salvati Prima Sono Intatti");
+    switch (primario) {
+    case SQLITE_FULL:
+        return QStringLiteral("Il Disco è Pieno") + nonSalvato
+               + QStringLiteral(". Liberare Spazio sul Disco e Quindi Riprovare");
+    case SQLITE_READONLY:
+        return QStringLiteral("Il Database Non si Può Scrivere (Cartella dei Dati o File in Sola Lettura)")
+               + nonSalvato;
+    case SQLITE_IOERR:
+        return QStringLiteral("Errore di Lettura o Scrittura sul Disco") + nonSalvato;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return QStringLiteral("Accesso Negato al Database");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Impossibile Aprire il File del Database: la Cartella dei Dati Manca o Non si Può Scrivere");
+    case SQLITE_CORRUPT: return QStringLiteral("Il File del Database è Danneggiato");
+    case SQLITE_NOTADB: return QStringLiteral("Il File Non è un Database di Tarvo");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Il Database è Occupato da un'Altra Operazione: Riprovare");
+    case SQLITE_NOMEM: return QStringLiteral("Memoria Insufficiente") + nonSalvato;
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT: return QStringLiteral("Operazione Interrotta") + nonSalvato;
+    case SQLITE_CONSTRAINT: return QStringLiteral("Dati Rifiutati dal Database") + nonSalvato;
+    default: return QStringLiteral("Errore del Database");
+    }
 }
 
 void prepara(QSqlQuery &q, const QString &sql)
 {
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw erroreDa(q.lastError(), sql);
+    if (!q.prepare(sql)) throw ErroreSQLite(q.lastError(), sql);
 }
 
 void lega(QSqlQuery &q, const QVariantList &valori)
@@ -38,7 +59,7 @@ void lega(QSqlQuery &q, const QVariantList &valori)
 // The failure of a statement run on SQLite itself, worded as every other failure.
 [[noreturn]] void erroreDiretto(sqlite3_stmt *istruzione, int codice, const QString &sql)
 {
-    throw Errore(codice, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(istruzione))), sql);
+    throw ErroreSQLite(codice, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(istruzione))), sql);
 }
 
 // Binds values the way QtSql's SQLite driver binds them.
@@ -132,7 +153,7 @@ sqlite3_stmt *preparaDiretta(QSqlDatabase conn, const QString &sql)
     if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione, nullptr) != SQLITE_OK) {
         QSqlQuery q(conn);
         prepara(q, sql);
-        throw Errore(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
+        throw ErroreSQLite(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
     }
     istruzioniDirette().insert(istruzione);
     return istruzione;
@@ -159,13 +180,31 @@ Errore::Errore(int numero, const QString &descrizione, const QString &sql)
 {
 }
 
+Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql)
+{
+    const QString frase = fraseSQLite(codice & 0xff);
+    return Errore(codice, dettaglio.isEmpty() ? frase : frase + QStringLiteral(" (") + dettaglio + QLatin1Char(')'),
+                  sql);
+}
+
+Errore ErroreSQLite(const QSqlError &e, const QString &sql)
+{
+    bool ok = false;
+    const int numero = e.nativeErrorCode().toInt(&ok);
+    // QtSql puts its own words ("Unable to fetch row", translated) before SQLite's: only SQLite's
+    // say what happened.
+    if (ok) return ErroreSQLite(numero, e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql);
+    return Errore(static_cast<int>(e.type()), fraseSQLite(-1) + QStringLiteral(" (") + e.text() + QLatin1Char(')'),
+                  sql);
+}
+
 QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase conn)
 {
     verificaTransazione(maniglia(conn, sql), sql);
     QSqlQuery q(conn);
     prepara(q, sql);
     lega(q, valori);
-    if (!q.exec()) throw erroreDa(q.lastError(), sql);
+    if (!q.exec()) throw ErroreSQLite(q.lastError(), sql);
     return q;
 }
 
@@ -313,7 +352,7 @@ QSqlQuery &Istruzione::esegui(const QVariantList &valori)
 {
     verificaTransazione(db_, sql_);
     lega(query_, valori);
-    if (!query_.exec()) throw erroreDa(query_.lastError(), sql_);
+    if (!query_.exec()) throw ErroreSQLite(query_.lastError(), sql_);
     return query_;
 }
 

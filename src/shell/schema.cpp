@@ -5,7 +5,8 @@
 namespace {
 
 // Column declarations. Yes/No columns have no empty state; the numeric settings read 0 when the
-// event was saved without them; texts compare without regard to case, as the old engine did.
+// event was saved without them; texts compare without regard to case, so a name is found however
+// its letters were typed.
 constexpr const char *CHIAVE = "INTEGER PRIMARY KEY AUTOINCREMENT";
 constexpr const char *RIF = "INTEGER DEFAULT 0";
 constexpr const char *INTERO = "INTEGER";

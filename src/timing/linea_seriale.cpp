@@ -11,11 +11,53 @@ namespace {
 // Nine bytes at 9600 baud take about 10 ms; this only bounds a line that has stopped taking data.
 constexpr int AttesaScritturaMs = 2000;
 
-ErroreLinea ErroreDi(const QIODevice &linea)
+// What a port's failure means for the timekeeper at the cable, in Italian; Qt's own words follow.
+QString FraseErrorePorta(QSerialPort::SerialPortError errore)
 {
-    if (auto *porta = qobject_cast<const QSerialPort *>(&linea))
-        return {static_cast<int>(porta->error()), porta->errorString()};
-    return {static_cast<int>(QSerialPort::UnknownError), linea.errorString()};
+    switch (errore) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("Il Dispositivo Non Esiste: Controllare il Cavo e l'Adattatore e Quindi Riprovare");
+    case QSerialPort::PermissionError:
+        return QStringLiteral("Accesso Negato, o Porta già in Uso da un Altro Programma");
+    case QSerialPort::OpenError: return QStringLiteral("La Porta è già Aperta");
+    case QSerialPort::WriteError: return QStringLiteral("Errore di Scrittura sulla Linea");
+    case QSerialPort::ReadError: return QStringLiteral("Errore di Lettura sulla Linea");
+    case QSerialPort::ResourceError:
+        return QStringLiteral("Il Dispositivo è Stato Scollegato: Controllare il Cavo e Quindi Riprovare");
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("Impostazione della Linea Non Accettata dal Dispositivo");
+    case QSerialPort::TimeoutError: return QStringLiteral("Il Dispositivo Non Risponde");
+    case QSerialPort::NotOpenError: return QStringLiteral("La Porta Non è Aperta");
+    default: return QStringLiteral("Errore sulla Linea");
+    }
+}
+
+// nome: the line as the user knows it ("Porta COM 5 (/dev/ttyUSB4)"), empty when unknown.
+ErroreLinea ErroreDi(const QIODevice &linea, const QString &nome = QString())
+{
+    const auto *porta = qobject_cast<const QSerialPort *>(&linea);
+    const QSerialPort::SerialPortError codice = porta ? porta->error() : QSerialPort::UnknownError;
+    QString testo = FraseErrorePorta(codice);
+    if (!nome.isEmpty()) testo = nome + QStringLiteral(": ") + testo;
+    if (!linea.errorString().isEmpty()) testo += QStringLiteral(" (") + linea.errorString() + QLatin1Char(')');
+    return {static_cast<int>(codice), testo};
+}
+
+std::unique_ptr<QSerialPort> apri(const QString &dispositivo, qint32 velocita, const QString &nome,
+                                 ErroreLinea &errore)
+{
+    auto porta = std::make_unique<QSerialPort>(dispositivo);
+    const bool aperta = porta->open(QIODevice::ReadWrite) && porta->setBaudRate(velocita)
+                        && porta->setDataBits(QSerialPort::Data8)
+                        && porta->setParity(QSerialPort::NoParity)
+                        && porta->setStopBits(QSerialPort::OneStop)
+                        && porta->setFlowControl(QSerialPort::NoFlowControl);
+    if (!aperta) {
+        errore = ErroreDi(*porta, nome);
+        porta->close();
+        return nullptr;
+    }
+    return porta;
 }
 
 bool Svuota(QIODevice &linea)
@@ -43,18 +85,7 @@ void MostraErroreLinea(const ErroreLinea &errore)
 std::unique_ptr<QSerialPort> ApriLineaSeriale(const QString &dispositivo, qint32 velocita,
                                               ErroreLinea &errore)
 {
-    auto porta = std::make_unique<QSerialPort>(dispositivo);
-    const bool aperta = porta->open(QIODevice::ReadWrite) && porta->setBaudRate(velocita)
-                        && porta->setDataBits(QSerialPort::Data8)
-                        && porta->setParity(QSerialPort::NoParity)
-                        && porta->setStopBits(QSerialPort::OneStop)
-                        && porta->setFlowControl(QSerialPort::NoFlowControl);
-    if (!aperta) {
-        errore = ErroreDi(*porta);
-        porta->close();
-        return nullptr;
-    }
-    return porta;
+    return apri(dispositivo, velocita, QStringLiteral("Dispositivo ") + dispositivo, errore);
 }
 
 ApriLinea LineaSuDispositivo(const QString &dispositivo, qint32 velocita)
@@ -68,7 +99,9 @@ ApriLinea LineaSuPorta(int porta, qint32 velocita)
 {
     // The device is looked up at each opening: the setting may change while a window is open.
     return [porta, velocita](ErroreLinea &errore) -> std::unique_ptr<QIODevice> {
-        return ApriLineaSeriale(DispositivoPorta(porta), velocita, errore);
+        const QString dispositivo = DispositivoPorta(porta);
+        return apri(dispositivo, velocita,
+                    QStringLiteral("Porta COM %1 (%2)").arg(porta).arg(dispositivo), errore);
     };
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Shared components that an update brings: on Windows a library or control ("dll", "ocx") that
-// the system lacks was made known to all programs. Here the program finds its libraries in its
-// own folder, where the installation has already put them, so there is nothing more to do.
+// Shared components that an update may bring (files ending in "dll" or "ocx"), which Windows
+// registers for all programs. Here the program finds its libraries in its own folder, where the
+// installation has already put them, so there is nothing more to do.
 
 #include <QString>
 

@@ -24,11 +24,14 @@ struct Voce {
     bool eseguibile = false;
 };
 
+// An archive libzip cannot read: an Italian sentence, then libzip's own (English) words.
 EsitoEstrazione errore(int codice)
 {
     zip_error_t e;
     zip_error_init_with_code(&e, codice);
-    EsitoEstrazione esito{codice, QString::fromUtf8(zip_error_strerror(&e))};
+    EsitoEstrazione esito{codice, QStringLiteral("L'Archivio dell'Aggiornamento è Danneggiato o Non è un "
+                                                 "Archivio Zip (")
+                                      + QString::fromUtf8(zip_error_strerror(&e)) + QLatin1Char(')')};
     zip_error_fini(&e);
     return esito;
 }

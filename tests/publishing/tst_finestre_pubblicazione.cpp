@@ -29,7 +29,8 @@ struct CanaleRegistrato final : CanaleSMS {
     std::function<void(int)> durante;
     QStatusBar *barra = nullptr;
 
-    QStringList dispositivi() override { return {QStringLiteral("/dev/modem-prova")}; }
+    QStringList trovati{QStringLiteral("/dev/modem-prova")};
+    QStringList dispositivi() override { return trovati; }
     EsitoSMS invia(const QString &dispositivo, const QString &numero, const QString &testo,
                    const QString &) override
     {
@@ -102,6 +103,7 @@ private slots:
         QCOMPARE(device->itemText(0), QStringLiteral("/dev/modem-prova"));
         QCOMPARE(device->itemText(16), QStringLiteral("COM16"));
         QCOMPARE(device->currentIndex(), -1);
+        QCOMPARE(device->placeholderText(), QString());
 
         figlio<QPushButton>(w, "cmdInvia")->click();
         QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Nessun Equipaggio Selezionato"));
@@ -122,6 +124,21 @@ private slots:
         QCOMPARE(l->topLevelItem(2)->checkState(0), Qt::Checked);
         figlio<QPushButton>(w, "cmdDeselezionaTutti")->click();
         QCOMPARE(l->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    }
+
+    // With no phone found the list still offers the sixteen ports, and says that none was found.
+    void nessunTelefono()
+    {
+        AmbienteTest env;
+        evento({{1, "+39111"}});
+        canale->trovati.clear();
+        frmInvioSMS w;
+        QComboBox *device = figlio<QComboBox>(w, "cboDevice");
+        QCOMPARE(device->count(), 16);
+        QCOMPARE(device->itemText(0), QStringLiteral("COM1"));
+        QCOMPARE(device->currentIndex(), -1);
+        QCOMPARE(device->placeholderText(),
+                 QStringLiteral("Nessun Telefonino Trovato: Collegarlo e Riaprire la Finestra"));
     }
 
     void modificaCellulare()

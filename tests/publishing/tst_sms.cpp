@@ -55,7 +55,8 @@ private slots:
         QVERIFY(!CellulareCorretto(QString()));
     }
 
-    // libgammu's emulated phone takes the message; a device that is not there gives its error.
+    // libgammu's emulated phone takes the message; a device that is not there gives its error,
+    // worded in Italian.
     void canaleGammu()
     {
         AmbienteTest env(false);
@@ -71,7 +72,10 @@ private slots:
                                      QStringLiteral("x"), log);
         QVERIFY(!ko.inviato());
         QVERIFY(ko.codice != 0);
-        QVERIFY(!ko.descrizione.isEmpty());
+        // The library's English reason comes after the Italian one, never alone.
+        QVERIFY2(ko.descrizione.startsWith(QStringLiteral("Il Dispositivo Non Esiste: Nessun Telefonino è "
+                                                          "Collegato a Questa Porta (")),
+                 qPrintable(ko.descrizione));
 
         const EsitoSMS lungo = emulato.invia(env.cartella(), QString(201, QLatin1Char('1')),
                                              QStringLiteral("x"), log);

@@ -1,3 +1,4 @@
+#include "platform/cartelle_utente.h"
 #include "reports/anteprima.h"
 #include "reports/layout_report.h"
 #include "reports/stampa_report.h"
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
@@ -184,6 +186,64 @@ private slots:
         }
         QVERIFY(StampaDocumento(stampante, doc));
         QCOMPARE(pagineNelPdf(env.percorso("stampa.pdf")), attese);
+    }
+
+    // A print that cannot happen says so, naming the cause, instead of printing nothing in silence.
+    void stampaFallita_data()
+    {
+        QTest::addColumn<QString>("file"); // in the test's folder
+        QTest::addColumn<int>("da");
+        QTest::addColumn<int>("a");
+        QTest::addColumn<QString>("motivo"); // <file>: the file's full path
+        QTest::newRow("folder missing")
+            << "manca/stampa.pdf" << 0 << 0
+            << "Impossibile Scrivere il File <file>: la Cartella Non Esiste o Non si Può Scrivere, o il Disco è Pieno";
+        QTest::newRow("range outside the document")
+            << "stampa.pdf" << 5 << 6
+            << "Le Pagine Scelte (5-6) Non Sono nel Documento, che Va da Pagina 1 a Pagina 4";
+    }
+    void stampaFallita()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, da);
+        QFETCH(int, a);
+        QFETCH(QString, motivo);
+        AmbienteTest env(false);
+        QPrinter stampante(QPrinter::HighResolution);
+        stampante.setOutputFormat(QPrinter::PdfFormat);
+        stampante.setOutputFileName(env.percorso(file));
+        if (da > 0) {
+            stampante.setPrintRange(QPrinter::PageRange);
+            stampante.setFromTo(da, a);
+        }
+        QVERIFY(!StampaConAvviso(stampante, pagineNumerate(4)));
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Stampare"));
+        QCOMPARE(env.messaggi.ultimo().testo, QString(motivo).replace("<file>", env.percorso(file)));
+        QVERIFY(!QFile::exists(env.percorso(file)));
+    }
+
+    // The print dialog's file proposal is the PDF folder the user last chose, and a title's
+    // slashes make no sub-folders of it.
+    void stampaSuFileProposta()
+    {
+        AmbienteTest env(false);
+        QDir(env.cartella()).mkpath("pdf");
+        RicordaCartella(TipoFile::Pdf, env.percorso("pdf/altro.pdf"));
+        DocumentoReport doc = pagineNumerate(1);
+        doc.titolo = QStringLiteral("CLASSIFICA DEL 14/12/2026");
+        QString proposta = "no print dialog";
+        inAnteprima(doc, [&](QDialog *dlg) {
+            QTimer::singleShot(0, [&proposta] {
+                auto *scelta = QApplication::activeModalWidget();
+                auto *file = scelta ? scelta->findChild<QLineEdit *>("filename") : nullptr;
+                if (file) proposta = file->text();
+                if (scelta) qobject_cast<QDialog *>(scelta)->reject();
+            });
+            premi(dlg, "cmdStampa");
+        });
+        QCOMPARE(proposta, env.percorso("pdf/CLASSIFICA DEL 14-12-2026.pdf"));
     }
 
     // The last of 5,200 pages is reached at the highest zoom and painted there; at the lowest,

@@ -23,6 +23,9 @@ private slots:
         for (TipoFile tipo : tipi) QCOMPARE(CartellaIniziale(tipo), documenti);
         QVERIFY(QFileInfo(documenti).isDir());
         QCOMPARE(PercorsoIniziale(TipoFile::Pdf, "Classifica.pdf"), documenti + "/Classifica.pdf");
+        // A daily report's title carries a date: its slashes name no sub-folder.
+        QCOMPARE(PercorsoIniziale(TipoFile::Pdf, "CLASSIFICA DEL 14/12/2026.pdf"),
+                 documenti + "/CLASSIFICA DEL 14-12-2026.pdf");
 
         // Each kind keeps its own folder; a cancel changes nothing.
         QDir(env.cartella()).mkpath("pdf");

@@ -131,7 +131,7 @@ private slots:
                                  "Manifestazioni WHERE IDMan=?", {id});
         QVERIFY(q.next());
         for (int i = 0; i < 4; ++i) QCOMPARE(q.value(i).toDouble(), 0.0);
-        // Texts compare without regard to case, as the old engine did.
+        // Texts compare without regard to case.
         QCOMPARE(fixture::conta("SELECT count(*) FROM Manifestazioni WHERE Nom='x'"), 1);
     }
 
@@ -467,6 +467,52 @@ private slots:
         QCOMPARE(db::valore("SELECT Nom FROM Manifestazioni WHERE Nom=?", {insidioso}).toString(),
                  insidioso);
         QVERIFY(!colonne("Prove").isEmpty());
+    }
+
+    // A failure that SQLite reports reaches the user as an Italian sentence of what happened and
+    // what was kept, with SQLite's own words after it, whichever interface ran the statement;
+    // and what was saved before is indeed still there.
+    void erroriDelDiscoInItaliano_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<QString>("frase");
+        QTest::addColumn<QString>("dettaglio");
+        const QString pieno = "Il Disco è Pieno: la Modifica Non è Stata Salvata, i Dati Salvati Prima Sono Intatti";
+        for (const char *via : {"esegui", "istruzione", "diretta"})
+            QTest::newRow(qPrintable(QStringLiteral("disco pieno, ") + via))
+                << via << "PRAGMA max_page_count=%1" << 13 << pieno << "database or disk is full";
+        QTest::newRow("sola lettura")
+            << "esegui" << "PRAGMA query_only=1" << 8
+            << "Il Database Non si Può Scrivere (Cartella dei Dati o File in Sola Lettura): la Modifica "
+               "Non è Stata Salvata, i Dati Salvati Prima Sono Intatti"
+            << "attempt to write a readonly database";
+    }
+    void erroriDelDiscoInItaliano()
+    {
+        QFETCH(QString, via);
+        QFETCH(QString, guasto);
+        QFETCH(int, codice);
+        QFETCH(QString, frase);
+        QFETCH(QString, dettaglio);
+        AmbienteTest env;
+        db::esegui("CREATE TABLE Voci (v)");
+        const QString inserisci = QStringLiteral("INSERT INTO Voci VALUES (?)");
+        db::esegui(inserisci, {"A"});
+        db::esegui(guasto.arg(db::valore("PRAGMA page_count").toInt()));
+        const QVariantList grande{QByteArray(1 << 20, 'x')};
+        try {
+            if (via == "esegui") db::esegui(inserisci, grande);
+            else if (via == "istruzione") db::Istruzione(inserisci).esegui(grande);
+            else db::ScritturaDiretta(inserisci).esegui(grande);
+            QFAIL("no error");
+        } catch (const db::Errore &e) {
+            QCOMPARE(e.numero() & 0xff, codice);
+            QVERIFY2(e.descrizione().startsWith(frase), qPrintable(e.descrizione()));
+            QVERIFY2(e.descrizione().endsWith(" (" + dettaglio + ")"), qPrintable(e.descrizione()));
+        }
+        QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "A");
     }
 
     void chiudiERiapri()

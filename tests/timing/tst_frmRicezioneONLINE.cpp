@@ -218,7 +218,11 @@ private slots:
         QTest::addColumn<QString>("testo");
         QTest::newRow("scoreboard on the printer's port")
             << true << "Porta COM NON Valida" << "La Porta COM 3 è Utilizzata dal Tabellone";
-        QTest::newRow("printer port cannot be opened") << false << "Errore" << "Errore n. : ";
+        // The cable's fault is told in Italian with the port and the device it stands for.
+        QTest::newRow("printer port cannot be opened")
+            << false << "Errore"
+            << "Errore n. : 1 - Porta COM 3 (<dispositivo>): Il Dispositivo Non Esiste: Controllare il "
+               "Cavo e l'Adattatore e Quindi Riprovare (";
     }
     void avvioRifiutato()
     {
@@ -238,7 +242,9 @@ private slots:
         figlio<QPushButton>(w, "cmdRX")->click();
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().titolo, titolo);
-        QVERIFY(env.messaggi.ultimo().testo.startsWith(testo));
+        QVERIFY2(env.messaggi.ultimo().testo.startsWith(
+                     QString(testo).replace("<dispositivo>", env.percorso("nessuna"))),
+                 qPrintable(env.messaggi.ultimo().testo));
         QVERIFY(!w.findChild<frmRXONLINE *>());
     }
 

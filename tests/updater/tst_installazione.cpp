@@ -169,7 +169,10 @@ private slots:
         const EsitoEstrazione esito = EstraiArchivio(env.percorso("a.zip"), env.percorso("update"));
         QVERIFY(esito.codice != 0);
         QVERIFY(esito.codice != ErroreVoceNonConsentita);
-        QVERIFY(!esito.descrizione.isEmpty());
+        // In Italian, with libzip's words after it.
+        QVERIFY2(esito.descrizione.startsWith(
+                     "L'Archivio dell'Aggiornamento è Danneggiato o Non è un Archivio Zip (Not a zip archive"),
+                 qPrintable(esito.descrizione));
     }
 
     void installazioneCompleta()

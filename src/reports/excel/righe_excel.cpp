@@ -88,7 +88,7 @@ QString TestoData(const QVariant &valore)
     const QRegularExpressionMatch m = forma.match(s);
     if (!m.hasMatch()) return s;
     int anno = m.captured(3).toInt();
-    // Two-digit years as the old date parser read them: 00-29 this century, 30-99 the last.
+    // Two-digit years: 00-29 this century, 30-99 the last.
     if (m.captured(3).size() == 2) anno += anno < 30 ? 2000 : 1900;
     const QDate data(anno, m.captured(2).toInt(), m.captured(1).toInt());
     return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : s;

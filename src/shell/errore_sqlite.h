@@ -1,0 +1,17 @@
+#pragma once
+// How a failure that SQLite reports reaches the user: an Italian sentence of what happened and of
+// what was kept, then SQLite's own text in brackets. Every failure that comes from SQLite is
+// worded here, whichever interface reported it (QtSql, a direct statement, an opening).
+
+#include "shell/db.h"
+
+class QSqlError;
+
+namespace db {
+
+// codice: SQLite's result code, primary or extended; it stays the error's number.
+Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql = QString());
+// The same from QtSql's report; without SQLite's code (a driver that did not load) its own text.
+Errore ErroreSQLite(const QSqlError &errore, const QString &sql = QString());
+
+} // namespace db
