@@ -83,6 +83,9 @@ public:
     bool haColonna(const QString &tabella, const QString &colonna) const;
     // Throws CopiaNonValida naming what is missing.
     void richiediColonna(const QString &tabella, const QString &colonna) const;
+    // What to order a table's rows by to have them as they were added: the rowid, or the primary
+    // key of a table without one. Quoted, for an ORDER BY.
+    QString ordineAggiunta(const QString &tabella) const;
 
     // The copy's events, newest key first.
     QList<ManifestazioneEsportata> manifestazioni() const;
