@@ -5,8 +5,9 @@
 //
 //   tarvo-lettore-fogli FILE MAX_CELLS MAX_EXPANDED_BYTES
 //
-// Exit status 0 with the closing record written: the sheet was read whole. Anything else: the
-// file is not a workbook that can be read.
+// Exit status 0 with the closing record written: the sheet was read whole. UscitaNonConfinato:
+// this system cannot confine the reader, and it read nothing. Anything else: the file is not a
+// workbook that can be read.
 //
 // Once it holds the file, and before any library reads a byte of it, the process is confined
 // (confinamento.h): a fault a hostile file aims at a library finds no file, socket or program
@@ -25,6 +26,8 @@
 #include <freexl.h>
 #include <iconv.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
@@ -581,6 +584,9 @@ void evasioneDiProva(const char *percorso)
     esito("open creat", ::open((std::string(percorso) + ".nuovo").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     esito("socket", ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     esito("socket unix", ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    struct stat st {};
+    esito("fstatat nome", int(::syscall(__NR_newfstatat, AT_FDCWD, percorso, &st, AT_EMPTY_PATH)));
+    esito("fstatat vuoto", int(::syscall(__NR_newfstatat, STDERR_FILENO, "", &st, AT_EMPTY_PATH)));
 }
 
 } // namespace
@@ -607,7 +613,9 @@ int main(int argc, char *argv[])
             caricaConversioni();
         }
         file.close();
-        if (!ConfinaLettore()) return 2;
+        // The tests' stand-in for a system that refuses the filter.
+        const bool senzaFiltro = qgetenv("TARVO_LETTORE_GUASTO") == "senza filtro";
+        if (senzaFiltro || !ConfinaLettore()) return UscitaNonConfinato;
         evasioneDiProva(argv[1]);
         const Celle celle = zip ? leggiPacchetto(dati, conteggio, limiteEspanso) : leggiFreeXL(conteggio);
         if (conteggio.superato || celle.size() > conteggio.massimo) return 2;
