@@ -51,22 +51,35 @@
 #include <vector>
 
 // FreeXL opens its workbook by name, and no name can be opened once the reader is confined: the
-// stream is opened before, and FreeXL's fopen of the workbook's name is handed it.
+// stream is opened before, and FreeXL's fopen of the workbook's name is handed it. A FreeXL built
+// for large files calls fopen64 instead.
 namespace {
 FILE *streamXls = nullptr;
 std::string nomeXls;
+
+using Fopen = FILE *(*)(const char *, const char *);
+
+FILE *apri(const char *percorso, const char *modo, Fopen diSistema)
+{
+    if (streamXls && percorso && nomeXls == percorso) return std::exchange(streamXls, nullptr);
+    if (!diSistema) {
+        errno = ENOSYS;
+        return nullptr;
+    }
+    return diSistema(percorso, modo);
+}
 } // namespace
 
 extern "C" FILE *fopen(const char *percorso, const char *modo)
 {
-    if (streamXls && percorso && nomeXls == percorso) return std::exchange(streamXls, nullptr);
-    using Fopen = FILE *(*)(const char *, const char *);
-    static const auto fopenDiSistema = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
-    if (!fopenDiSistema) {
-        errno = ENOSYS;
-        return nullptr;
-    }
-    return fopenDiSistema(percorso, modo);
+    static const auto diSistema = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
+    return apri(percorso, modo, diSistema);
+}
+
+extern "C" FILE *fopen64(const char *percorso, const char *modo)
+{
+    static const auto diSistema = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen64"));
+    return apri(percorso, modo, diSistema);
 }
 
 namespace {
