@@ -307,9 +307,12 @@ CopiaEsportata::CopiaEsportata(const QString &fileImportazione, std::chrono::mil
     if (!EliminaCopiaLavoro())
         throw CopiaNonValida(QStringLiteral("Impossibile Eliminare il File %1").arg(natio(lavoro)));
     copiaInLavoro(fileImportazione, lavoro);
+    // Beside the file a link leads to, where SQLite looks for them.
+    const QString reale = QFileInfo(fileImportazione).canonicalFilePath();
     for (const char *suffisso : compagni) {
-        const QString compagno = fileImportazione + QLatin1String(suffisso);
-        if (QFileInfo(compagno).isFile()) copiaInLavoro(compagno, lavoro + QLatin1String(suffisso));
+        const QString compagno = reale + QLatin1String(suffisso);
+        if (!reale.isEmpty() && QFileInfo(compagno).isFile())
+            copiaInLavoro(compagno, lavoro + QLatin1String(suffisso));
     }
     if (nominaAltroFile(lavoro + QStringLiteral("-journal"))) {
         EliminaCopiaLavoro();
