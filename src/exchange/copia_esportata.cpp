@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlDriver>
@@ -117,11 +118,12 @@ CopiaNonValida danneggiata(const QString &dettaglio)
 
 // An index that no longer matches its table (a damaged stick, another program) would hand the
 // import only the rows it lists: every index is rebuilt from its table, then the whole file is
-// checked.
+// checked. The quick check leaves out only the comparison of each index with its table, which
+// the rebuilding has just made true.
 void ricostruisciEVerifica(QSqlDatabase c)
 {
     db::esegui(QStringLiteral("REINDEX"), {}, c);
-    QSqlQuery q = db::esegui(QStringLiteral("PRAGMA integrity_check"), {}, c);
+    QSqlQuery q = db::esegui(QStringLiteral("PRAGMA quick_check"), {}, c);
     const QString esito = AvanzaCopia(q) ? q.value(0).toString() : QString();
     if (esito != QLatin1String("ok")) throw danneggiata(esito);
 }
@@ -209,13 +211,15 @@ void preparaCopia(const QString &file, std::chrono::milliseconds limite)
                                  .arg(natio(file), errore->descrizione()));
 }
 
-// Opens the working copy read-only as ConnImportazione: false when it is no database.
-bool apriInLettura(const QString &file)
+// Opens the working copy as ConnImportazione: false when it is no database. The first opening
+// writes, so that SQLite can apply the log or roll back the journal the copy came with.
+bool apri(const QString &file, bool soloLettura)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeConn);
     c.setDatabaseName(file);
-    // Only ever read: nothing the import does can change the copy.
-    c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    // Once prepared, only ever read: nothing the import does can change the copy.
+    c.setConnectOptions(soloLettura ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!c.open()) return false;
     try {
         proteggi(c);
@@ -225,6 +229,39 @@ bool apriInLettura(const QString &file)
     QSqlQuery q(c);
     // SQLite opens any file lazily; reading its schema tells a database from anything else.
     return q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+// SQLite reads a database together with the write-ahead log or the rollback journal beside it.
+// The working copy gets them under its own name, so SQLite applies the log, or rolls back a write
+// that never ended, there and never beside the user's file. The -shm is only an index of the log
+// for the processes that had it open: SQLite rebuilds it from the log.
+const char *const compagni[] = {"-wal", "-journal"};
+
+// The closing record of a journal that names a super-journal (a transaction across several
+// databases): its name, length, checksum and this mark.
+const unsigned char marcaJournal[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+// A journal naming a super-journal has SQLite look that other file up by its name, read it and
+// delete it once rolled back: a name written on another machine, or by a stranger. Such a copy,
+// which an installation never writes, is refused.
+bool nominaAltroFile(const QString &journal)
+{
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const qint64 n = f.size();
+    if (n < 16 || !f.seek(n - 8)) return false;
+    return f.read(8) == QByteArray(reinterpret_cast<const char *>(marcaJournal), 8);
+}
+
+void copiaInLavoro(const QString &da, const QString &a)
+{
+    QFile sorgente(da);
+    if (!sorgente.copy(a))
+        throw CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
+                                 .arg(natio(a), sorgente.errorString()));
+    // A copy keeps the file's permissions: one from a CD would be read-only, and SQLite writes
+    // the working copy.
+    QFile::setPermissions(a, QFile::permissions(a) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -270,18 +307,28 @@ CopiaEsportata::CopiaEsportata(const QString &fileImportazione, std::chrono::mil
     const QString lavoro = FileCopiaLavoro();
     if (!EliminaCopiaLavoro())
         throw CopiaNonValida(QStringLiteral("Impossibile Eliminare il File %1").arg(natio(lavoro)));
-    QFile sorgente(fileImportazione);
-    if (!sorgente.copy(lavoro))
-        throw CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
-                                 .arg(natio(lavoro), sorgente.errorString()));
+    copiaInLavoro(fileImportazione, lavoro);
+    // Beside the file a link leads to, where SQLite looks for them.
+    const QString reale = QFileInfo(fileImportazione).canonicalFilePath();
+    for (const char *suffisso : compagni) {
+        const QString compagno = reale + QLatin1String(suffisso);
+        if (!reale.isEmpty() && QFileInfo(compagno).isFile())
+            copiaInLavoro(compagno, lavoro + QLatin1String(suffisso));
+    }
+    if (nominaAltroFile(lavoro + QStringLiteral("-journal"))) {
+        EliminaCopiaLavoro();
+        throw CopiaNonValida(QStringLiteral("Il File Selezionato \u00E8 Rimasto a Met\u00E0 di una "
+                                            "Scrittura su Pi\u00F9 Archivi e Non Pu\u00F2 Essere "
+                                            "Importato"));
+    }
 
-    if (!apriInLettura(lavoro)) {
+    if (!apri(lavoro, false)) {
         chiudiConnessione();
         throw CopiaNonValida(nonArchivio);
     }
     chiudiConnessione();
     preparaCopia(lavoro, limite);
-    if (!apriInLettura(lavoro)) {
+    if (!apri(lavoro, true)) {
         chiudiConnessione();
         throw CopiaNonValida(nonArchivio);
     }
@@ -337,6 +384,24 @@ void CopiaEsportata::richiediColonna(const QString &tabella, const QString &colo
         throw CopiaNonValida(QStringLiteral("Il File Selezionato Non \u00E8 un Archivio Esportato "
                                             "da Tarvo\r\nManca il Campo %1 della Tabella %2")
                                  .arg(colonna, tabella));
+}
+
+QString CopiaEsportata::ordineAggiunta(const QString &tabella) const
+{
+    if (db::valore(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema='main' AND name=? "
+                                  "COLLATE NOCASE"),
+                   {tabella}, conn())
+            .toInt()
+        == 0)
+        return QStringLiteral("rowid");
+    QMap<int, QString> chiave;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT pk, name FROM pragma_table_info(?) WHERE pk>0"),
+                             {tabella}, conn());
+    while (AvanzaCopia(q))
+        chiave.insert(q.value(0).toInt(),
+                      QLatin1Char('"') + q.value(1).toString().replace(QLatin1Char('"'), QLatin1String("\"\""))
+                          + QLatin1Char('"'));
+    return QStringList(chiave.values()).join(QLatin1Char(','));
 }
 
 QList<ManifestazioneEsportata> CopiaEsportata::manifestazioni() const

@@ -1,7 +1,8 @@
 #pragma once
 // An exported copy of another installation's database ("tarvo.txt") is never opened where it
-// lies: it is copied to the working copy "temp.mdb" of the program folder, whose keys are spelt
-// as numbers once (ChiaveCopia), then opened read-only as the connection "ConnImportazione".
+// lies: it is copied, with the write-ahead log or the rollback journal beside it, to the working
+// copy "temp.mdb" of the program folder. There SQLite applies or rolls them back, its keys are
+// spelt as numbers once (ChiaveCopia), then it is opened read-only as "ConnImportazione".
 // The imports read it only through here.
 
 #include <QList>
@@ -65,7 +66,7 @@ public:
     // Replaces the working copy with a fresh copy of fileImportazione, prepares it (its
     // triggers and views dropped, its indexes rebuilt, its integrity checked, its keys spelt as
     // numbers) and opens it. Throws CopiaNonValida when the file cannot be copied, is no
-    // database, is damaged, holds a key twice in one table, lacks one of the tables every event
+    // database, has a journal beside it that names another file, is damaged, holds a key twice in one table, lacks one of the tables every event
     // database has or takes longer than limite to prepare; the working copy is closed again then.
     explicit CopiaEsportata(const QString &fileImportazione,
                             std::chrono::milliseconds limite = LimitePreparazione);
@@ -83,6 +84,9 @@ public:
     bool haColonna(const QString &tabella, const QString &colonna) const;
     // Throws CopiaNonValida naming what is missing.
     void richiediColonna(const QString &tabella, const QString &colonna) const;
+    // What to order a table's rows by to have them as they were added: the rowid, or the primary
+    // key of a table without one. Quoted, for an ORDER BY.
+    QString ordineAggiunta(const QString &tabella) const;
 
     // The copy's events, newest key first.
     QList<ManifestazioneEsportata> manifestazioni() const;

@@ -31,7 +31,8 @@ QVariant RigheCopia::valore(const QString &colonna) const { return valore(indice
 
 Travaso::Travaso(const CopiaEsportata &copia, const QString &tabella,
                  const QStringList &riferimenti, const std::vector<CampoCopiato> &campi)
-    : copia_(copia), tabella_(tabella), riferimenti_(int(riferimenti.size()))
+    : copia_(copia), tabella_(tabella), ordine_(copia.ordineAggiunta(tabella)),
+      riferimenti_(int(riferimenti.size()))
 {
     QStringList nomi;
     for (const QString &r : riferimenti) nomi << virgolette(r);
@@ -58,8 +59,8 @@ Travaso::Travaso(const CopiaEsportata &copia, const QString &tabella,
 
 RigheCopia Travaso::leggi(const QString &condizione, const QVariantList &valori) const
 {
-    return RigheCopia(db::esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY rowid")
-                                     .arg(tabella_, condizione),
+    return RigheCopia(db::esegui(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3")
+                                     .arg(tabella_, condizione, ordine_),
                                  valori, copia_.conn()));
 }
 

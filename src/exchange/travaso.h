@@ -60,6 +60,7 @@ private:
     };
     const CopiaEsportata &copia_;
     QString tabella_;
+    QString ordine_; // of the rows as they were added
     int riferimenti_ = 0;
     std::vector<Colonna> colonne_;
     std::optional<db::Istruzione> inserimento_;

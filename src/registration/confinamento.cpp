@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <ucontext.h>
 #include <vector>
 
 namespace {
@@ -85,6 +87,33 @@ private:
     std::vector<sock_filter> p_;
 };
 
+// The C library's fstat is fstatat of an empty path with AT_EMPTY_PATH. Given any other path the
+// kernel looks the name up, flag or not, and a filter cannot read the path: the call is trapped
+// and answered here, as fstat of the descriptor when the path is empty, refused otherwise.
+void rispondiFstatat(int, siginfo_t *info, void *contesto)
+{
+    auto &registri = static_cast<ucontext_t *>(contesto)->uc_mcontext;
+#if defined(__x86_64__)
+    const long argomenti[] = {long(registri.gregs[REG_RDI]), long(registri.gregs[REG_RSI]),
+                              long(registri.gregs[REG_RDX]), long(registri.gregs[REG_R10])};
+    auto &esito = registri.gregs[REG_RAX];
+#else
+    const long argomenti[] = {long(registri.regs[0]), long(registri.regs[1]), long(registri.regs[2]),
+                              long(registri.regs[3])};
+    auto &esito = registri.regs[0];
+#endif
+    const char *percorso = reinterpret_cast<const char *>(argomenti[1]);
+    if (info->si_syscall != __NR_newfstatat || !(argomenti[3] & AT_EMPTY_PATH)
+        || (percorso && *percorso)) {
+        esito = -EPERM;
+        return;
+    }
+    const int errnoPrima = errno;
+    const long n = syscall(__NR_fstat, argomenti[0], argomenti[2]);
+    esito = n == -1 ? -errno : n;
+    errno = errnoPrima;
+}
+
 } // namespace
 
 bool ConfinaLettore()
@@ -94,8 +123,13 @@ bool ConfinaLettore()
     for (long nr : {__NR_read, __NR_readv, __NR_pread64, __NR_write, __NR_writev, __NR_lseek, __NR_close,
                     __NR_fstat})
         f.consenti(nr);
-    // fstat is fstatat on the descriptor itself: no name looked up.
-    f.consentiCon(__NR_newfstatat, 3, AT_EMPTY_PATH, true);
+    // Answered by rispondiFstatat; whoever later replaces that handler gets the call refused
+    // all the same, never looked up.
+    struct sigaction risposta {};
+    risposta.sa_sigaction = rispondiFstatat;
+    risposta.sa_flags = SA_SIGINFO;
+    if (sigaction(SIGSYS, &risposta, nullptr) != 0) return false;
+    f.rispondi(__NR_newfstatat, SECCOMP_RET_TRAP);
     // Memory, never executable: no new code can be put in.
     for (long nr : {__NR_brk, __NR_munmap, __NR_mremap, __NR_madvise}) f.consenti(nr);
     f.consentiCon(__NR_mmap, 2, PROT_EXEC, false);

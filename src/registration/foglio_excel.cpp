@@ -1,5 +1,6 @@
 #include "registration/foglio_excel.h"
 
+#include "registration/confinamento.h"
 #include "registration/trama_celle.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ namespace {
 // The messages reach the user as they stand.
 const char *const NonLeggibile = "Il File NON è una Cartella di Lavoro Excel Leggibile";
 const char *const LettoreMancante = "Impossibile Avviare il Lettore delle Cartelle di Lavoro";
+const char *const LettoreNonProtetto = "Impossibile Proteggere il Lettore delle Cartelle di Lavoro su Questo Sistema";
 
 quint64 chiave(int riga, int colonna) { return (quint64(quint32(riga)) << 32) | quint32(colonna); }
 
@@ -161,6 +163,8 @@ QByteArray eseguiLettore(const QString &percorso, const LimitiLettura &l)
         throw ErroreFoglio(NonLeggibile);
     }
     uscita += processo.readAllStandardOutput();
+    if (!troppo && processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == UscitaNonConfinato)
+        throw ErroreFoglio(LettoreNonProtetto);
     if (troppo || uscita.size() > l.byteUscita || processo.exitStatus() != QProcess::NormalExit
         || processo.exitCode() != 0)
         throw ErroreFoglio(NonLeggibile);

@@ -5,8 +5,9 @@
 //
 //   tarvo-lettore-fogli FILE MAX_CELLS MAX_EXPANDED_BYTES
 //
-// Exit status 0 with the closing record written: the sheet was read whole. Anything else: the
-// file is not a workbook that can be read.
+// Exit status 0 with the closing record written: the sheet was read whole. UscitaNonConfinato:
+// this system cannot confine the reader, and it read nothing. Anything else: the file is not a
+// workbook that can be read.
 //
 // Once it holds the file, and before any library reads a byte of it, the process is confined
 // (confinamento.h): a fault a hostile file aims at a library finds no file, socket or program
@@ -25,6 +26,8 @@
 #include <freexl.h>
 #include <iconv.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
@@ -48,22 +51,35 @@
 #include <vector>
 
 // FreeXL opens its workbook by name, and no name can be opened once the reader is confined: the
-// stream is opened before, and FreeXL's fopen of the workbook's name is handed it.
+// stream is opened before, and FreeXL's fopen of the workbook's name is handed it. A FreeXL built
+// for large files calls fopen64 instead.
 namespace {
 FILE *streamXls = nullptr;
 std::string nomeXls;
+
+using Fopen = FILE *(*)(const char *, const char *);
+
+FILE *apri(const char *percorso, const char *modo, Fopen diSistema)
+{
+    if (streamXls && percorso && nomeXls == percorso) return std::exchange(streamXls, nullptr);
+    if (!diSistema) {
+        errno = ENOSYS;
+        return nullptr;
+    }
+    return diSistema(percorso, modo);
+}
 } // namespace
 
 extern "C" FILE *fopen(const char *percorso, const char *modo)
 {
-    if (streamXls && percorso && nomeXls == percorso) return std::exchange(streamXls, nullptr);
-    using Fopen = FILE *(*)(const char *, const char *);
-    static const auto fopenDiSistema = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
-    if (!fopenDiSistema) {
-        errno = ENOSYS;
-        return nullptr;
-    }
-    return fopenDiSistema(percorso, modo);
+    static const auto diSistema = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen"));
+    return apri(percorso, modo, diSistema);
+}
+
+extern "C" FILE *fopen64(const char *percorso, const char *modo)
+{
+    static const auto diSistema = reinterpret_cast<Fopen>(dlsym(RTLD_NEXT, "fopen64"));
+    return apri(percorso, modo, diSistema);
 }
 
 namespace {
@@ -581,6 +597,9 @@ void evasioneDiProva(const char *percorso)
     esito("open creat", ::open((std::string(percorso) + ".nuovo").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     esito("socket", ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     esito("socket unix", ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    struct stat st {};
+    esito("fstatat nome", int(::syscall(__NR_newfstatat, AT_FDCWD, percorso, &st, AT_EMPTY_PATH)));
+    esito("fstatat vuoto", int(::syscall(__NR_newfstatat, STDERR_FILENO, "", &st, AT_EMPTY_PATH)));
 }
 
 } // namespace
@@ -607,7 +626,9 @@ int main(int argc, char *argv[])
             caricaConversioni();
         }
         file.close();
-        if (!ConfinaLettore()) return 2;
+        // The tests' stand-in for a system that refuses the filter.
+        const bool senzaFiltro = qgetenv("TARVO_LETTORE_GUASTO") == "senza filtro";
+        if (senzaFiltro || !ConfinaLettore()) return UscitaNonConfinato;
         evasioneDiProva(argv[1]);
         const Celle celle = zip ? leggiPacchetto(dati, conteggio, limiteEspanso) : leggiFreeXL(conteggio);
         if (conteggio.superato || celle.size() > conteggio.massimo) return 2;

@@ -7,6 +7,7 @@
 #include "shell/manifestazione.h"
 #include "support/costruttore.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -331,6 +332,9 @@ private slots:
         QTest::newRow("index missing a crew")
             << senzaUltima(QStringLiteral("Equipaggi"), QStringLiteral("IDMan_FK"), QStringLiteral("IDEqu<23"))
             << QString() << QString();
+        QStringList senzaRowid = vecchio;
+        senzaRowid[4] += QStringLiteral(" WITHOUT ROWID");
+        QTest::newRow("records without rowid") << senzaRowid << QString() << QString();
         QTest::newRow("garbled table page") << vecchio << QStringLiteral("Rilevamenti")
                                             << QStringLiteral("Danneggiato");
         const std::pair<const char *, const char *> ripetute[] = {
@@ -391,6 +395,107 @@ private slots:
             QCOMPARE(conteggi(), prima);
             QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
         }
+    }
+
+    // A copy is read as SQLite reads it: with the write-ahead log beside it holding the last
+    // changes, with the write a journal shows unfinished rolled back however much of it reached
+    // the file, with the journal of a finished write ignored, and also from a read-only medium.
+    // Nothing beside the chosen file is written; a journal that names another file is refused and
+    // nothing is written.
+    void copiaComeLaLeggeSQLite_data()
+    {
+        QTest::addColumn<QString>("modo"); // how the other installation left the copy
+        QTest::addColumn<int>("righe");    // records its unfinished write adds
+        QTest::addColumn<QString>("nome"); // of the imported event; empty: refused
+        QTest::newRow("last changes only in the log") << "WAL" << 0 << "Nuova";
+        QTest::newRow("small unfinished write") << "interrotta" << 30 << "Vecchia";
+        QTest::newRow("large unfinished write") << "interrotta" << 3000 << "Vecchia";
+        QTest::newRow("journal of a finished write") << "PERSIST" << 0 << "Nuova";
+        QTest::newRow("read-only file") << "sola lettura" << 0 << "Vecchia";
+        QTest::newRow("journal naming another file") << "super" << 30 << "";
+    }
+    void copiaComeLaLeggeSQLite()
+    {
+        QFETCH(QString, modo);
+        QFETCH(int, righe);
+        QFETCH(QString, nome);
+        AmbienteTest env;
+        QTemporaryDir origine, scelta;
+        const QString file = origine.filePath(QStringLiteral("tarvo.txt"));
+        const QString scelto = scelta.filePath(QStringLiteral("tarvo.txt"));
+        CreaArchivio(file, ArchivioVecchio(10, 20, 1));
+        const bool interrotta = modo == u"interrotta" || modo == u"super";
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scrittore"));
+            c.setDatabaseName(file);
+            QVERIFY(c.open());
+            const bool registrato = modo == u"WAL" || modo == u"PERSIST";
+            db::esegui(QStringLiteral("PRAGMA journal_mode=%1").arg(registrato ? modo : QStringLiteral("DELETE")), {}, c);
+            // The log is never checkpointed; a write larger than a page reaches the file before
+            // its end.
+            db::esegui(QStringLiteral("PRAGMA wal_autocheckpoint=0"), {}, c);
+            db::esegui(QStringLiteral("PRAGMA cache_size=1"), {}, c);
+            if (interrotta) QVERIFY(c.transaction());
+            if (modo != u"sola lettura")
+                db::esegui(QStringLiteral("UPDATE Manifestazioni SET Nom=?"), {interrotta ? "Interrotta" : "Nuova"}, c);
+            for (int i = 0; i < righe; ++i)
+                db::esegui(QStringLiteral("INSERT INTO Rilevamenti (IDPro_FK, IDEqu_FK, TArr) VALUES (11, 21, ?)"),
+                           {QString(200, QLatin1Char('x'))}, c);
+            // The files as a copy taken while the other installation still runs.
+            for (const char *suffisso : {"", "-wal", "-journal"})
+                if (QFileInfo::exists(file + QLatin1String(suffisso)))
+                    QVERIFY(QFile::copy(file + QLatin1String(suffisso), scelto + QLatin1String(suffisso)));
+            if (interrotta) QVERIFY(c.rollback());
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("scrittore"));
+        if (interrotta) QVERIFY(LeggiFile(scelto).contains("Interrotta"));
+        if (modo == u"WAL") QVERIFY(!LeggiFile(scelto).contains("Nuova"));
+        if (modo == u"sola lettura") QVERIFY(QFile::setPermissions(scelto, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QString esca = origine.filePath(QStringLiteral("esca"));
+        if (modo == u"super") {
+            // The closing record SQLite writes when a transaction spans several databases: page,
+            // name, its length and checksum, the journal's mark.
+            ScriviFile(esca, QByteArray("nessun giornale\0", 16));
+            const QByteArray nomeEsca = QFile::encodeName(esca);
+            quint32 somma = 0;
+            for (char ch : nomeEsca) somma += quint32(quint8(ch));
+            QByteArray record;
+            QDataStream d(&record, QIODevice::WriteOnly);
+            d << quint32(0x40000000 / 4096 + 1);
+            d.writeRawData(nomeEsca.constData(), int(nomeEsca.size()));
+            d << quint32(nomeEsca.size()) << somma;
+            d.writeRawData("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+            QFile j(scelto + QStringLiteral("-journal"));
+            QVERIFY(j.open(QIODevice::Append));
+            j.write(record);
+        }
+        const auto scelti = [&] {
+            QMap<QString, QByteArray> file;
+            for (const QString &nome : QDir(scelta.path()).entryList(QDir::Files | QDir::Hidden))
+                file.insert(nome, LeggiFile(scelta.filePath(nome)));
+            return file;
+        };
+        const QMap<QString, QByteArray> prima = scelti();
+        const QList<int> conteggiPrima = conteggi();
+        try {
+            CopiaEsportata copia(scelto);
+            const EsitoImportazione esito = ImportaManifestazioni(copia, {7});
+            QVERIFY2(!nome.isEmpty(), "the copy was accepted");
+            QVERIFY(QFile::permissions(FileCopiaLavoro()) & QFileDevice::WriteOwner);
+            QCOMPARE(esito.nuove.size(), 1);
+            const QVariantList man{esito.nuove[0]};
+            QCOMPARE(campo(QStringLiteral("SELECT Nom FROM Manifestazioni WHERE IDMan=?"), man).toString(), nome);
+            QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti r INNER JOIN Equipaggi e ON "
+                                          "e.IDEqu=r.IDEqu_FK WHERE e.IDMan_FK=?"),
+                           man),
+                     3);
+        } catch (const CopiaNonValida &e) {
+            QVERIFY2(nome.isEmpty() && e.testo().contains(QStringLiteral("Pi\u00F9 Archivi")), qPrintable(e.testo()));
+            QCOMPARE(conteggi(), conteggiPrima);
+        }
+        QCOMPARE(scelti(), prima);
+        if (modo == u"super") QVERIFY(QFileInfo::exists(esca));
     }
 
     // A copy whose preparation takes longer than its bound is refused; nothing is written.

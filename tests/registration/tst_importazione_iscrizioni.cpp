@@ -56,19 +56,6 @@ QString esitoLettura(const QString &percorso)
     }
 }
 
-QByteArray contenuto(const QString &percorso)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(percorso));
-    return f.readAll();
-}
-
-void scrivi(const QString &percorso, const QByteArray &dati)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) qFatal("cannot write %s", qPrintable(percorso));
-}
-
 // The workbook of the current row of a table of colonneGuasti(): of the given kind around
 // contenuto (the rows of its first sheet), then spoiled by replacing da with a in its part voce
 // (nothing when voce is empty).
@@ -298,7 +285,8 @@ private slots:
         lettore.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvo-lettore-fogli"),
                       {file, QStringLiteral("1000"), QStringLiteral("10000000")});
         QVERIFY(lettore.waitForFinished());
-        QCOMPARE(lettore.readAllStandardError(), QByteArray("open: EPERM\nopen creat: EPERM\nsocket: EPERM\nsocket unix: EPERM\n"));
+        QCOMPARE(lettore.readAllStandardError(), QByteArray("open: EPERM\nopen creat: EPERM\nsocket: EPERM\nsocket unix: EPERM\n"
+                                                            "fstatat nome: EPERM\nfstatat vuoto: riuscito\n"));
         QCOMPARE(lettore.exitCode(), 0);
         QVERIFY(lettore.readAllStandardOutput().startsWith("TARVO-CELLE-1\n"));
 
@@ -309,6 +297,25 @@ private slots:
             QCOMPARE(f.cella(1, 3), QVariant(QDate(1960, 3, 12)));
             QCOMPARE(f.cella(2, 2), QVariant("Verdi Née"));
         }
+    }
+
+    // Where the reader cannot be confined it reads nothing, and the user is told so rather than
+    // sent to look for a fault in a good workbook.
+    void lettoreNonConfinabile_data()
+    {
+        QTest::addColumn<QByteArray>("guasto");
+        QTest::addColumn<QString>("esito");
+        QTest::newRow("filter installed") << QByteArray() << QString();
+        QTest::newRow("filter refused") << QByteArray("senza filtro")
+                                        << "Impossibile Proteggere il Lettore delle Cartelle di Lavoro su Questo Sistema";
+    }
+    void lettoreNonConfinabile()
+    {
+        QFETCH(QByteArray, guasto);
+        QFETCH(QString, esito);
+        AmbienteTest env;
+        if (!guasto.isEmpty()) qputenv("TARVO_LETTORE_GUASTO", guasto);
+        QCOMPARE(esitoLettura(ScriviCartella(env.percorso("iscritti.xlsx"), {{7, "Rossi"}})), esito);
     }
 
     // A writer's low-memory mode keeps its texts in the cells: the crew reads whole.
@@ -398,8 +405,8 @@ private slots:
         const QString file = ScriviCartella(env.percorso("iscritti.xlsx"), {{1, "Rossi"}, {2, "Verdi"}});
         QCOMPARE(esitoLettura(file), QString());
         LimitiLettura limiti;
-        const QByteArray dati = contenuto(file);
-        if (guasto == "truncated") scrivi(file, dati.left(dati.size() / 2));
+        const QByteArray dati = LeggiFile(file);
+        if (guasto == "truncated") ScriviFile(file, dati.left(dati.size() / 2));
         if (guasto == "no first sheet")
             ScriviPacchetto(file, {{"[Content_Types].xml", "<Types/>"},
                                    {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
@@ -412,7 +419,7 @@ private slots:
         }
         if (guasto == "too many cells") limiti.celle = 3;
         if (guasto == "too large a file") limiti.byteFile = dati.size() - 1;
-        if (guasto == "not a workbook") scrivi(file, "PK\x03\x04" + QByteArray(2000, 'x'));
+        if (guasto == "not a workbook") ScriviFile(file, "PK\x03\x04" + QByteArray(2000, 'x'));
         const QHash<QString, QByteArray> guastiLettore{{"reader aborts", "abort"},   {"reader loops", "ciclo"},
                                                        {"reader hangs", "attesa"},   {"reader runs out of memory", "memoria"},
                                                        {"reader writes garbage", "rumore"}};
@@ -437,12 +444,12 @@ private slots:
         const auto caso = [&seme](quint32 n) { return (seme = seme * 1103515245u + 12345u) % n; };
         int illeggibili = 0;
         for (const QString &base : {xlsx, inLinea}) {
-            const QByteArray originale = contenuto(base);
+            const QByteArray originale = LeggiFile(base);
             for (int i = 0; i < 12; ++i) {
                 QByteArray d = originale;
                 for (int k = 0; k < 4; ++k) d[qsizetype(caso(quint32(d.size())))] = char(caso(256));
                 const QString file = env.percorso(QStringLiteral("mutata%1.xlsx").arg(i));
-                scrivi(file, d);
+                ScriviFile(file, d);
                 const QString esito = esitoLettura(file);
                 QVERIFY2(esito.isEmpty() || esito == NonLeggibile, qPrintable(esito));
                 illeggibili += !esito.isEmpty();

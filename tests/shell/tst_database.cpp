@@ -7,7 +7,11 @@
 
 #include <QSqlRecord>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <csignal>
+#include <dlfcn.h>
 #include <optional>
 #include <sys/resource.h>
 
@@ -449,6 +453,29 @@ private slots:
         }
         // This machine's program and driver share the distribution's library.
         QCOMPARE(VerificaLibrerieSQLite(), QString());
+    }
+
+    // A second instance of the very same library, as a Qt carrying its own SQLite of the same
+    // version would bring, is another library though its version text is the same.
+    void istanzeSQLite()
+    {
+        using Sorgente = const char *(*)();
+        const auto id = [](void *libreria) {
+            return QString::fromUtf8(reinterpret_cast<Sorgente>(dlsym(libreria, "sqlite3_sourceid"))());
+        };
+        Dl_info info{};
+        QVERIFY(dladdr(reinterpret_cast<void *>(dlsym(RTLD_DEFAULT, "sqlite3_sourceid")), &info) != 0);
+        QTemporaryDir cartella;
+        const QString copia = cartella.filePath(QStringLiteral("libsqlite3-copia.so"));
+        QVERIFY(QFile::copy(QString::fromLocal8Bit(info.dli_fname), copia));
+        void *altra = dlopen(QFile::encodeName(copia).constData(), RTLD_NOW | RTLD_LOCAL);
+        QVERIFY(altra);
+        QCOMPARE(id(altra), id(RTLD_DEFAULT));
+        const QString programma = IstanzaSQLite(RTLD_DEFAULT);
+        QVERIFY(programma.contains(id(RTLD_DEFAULT)));
+        QCOMPARE(DifferenzaLibrerieSQLite(programma, IstanzaSQLite(RTLD_DEFAULT)), QString());
+        QVERIFY(!DifferenzaLibrerieSQLite(programma, IstanzaSQLite(altra)).isEmpty());
+        dlclose(altra);
     }
 
     void errori()

@@ -58,3 +58,16 @@ void AmbienteTest::chiudiDatabase()
 {
     if (Conn().isOpen()) ChiudiDatabase();
 }
+
+QByteArray LeggiFile(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(percorso));
+    return f.readAll();
+}
+
+void ScriviFile(const QString &percorso, const QByteArray &dati)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) qFatal("cannot write %s", qPrintable(percorso));
+}

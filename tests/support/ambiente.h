@@ -32,6 +32,10 @@ private:
     QTemporaryDir programma_;
 };
 
+// A fixture file's bytes, read or written whole; a failure ends the test program.
+QByteArray LeggiFile(const QString &percorso);
+void ScriviFile(const QString &percorso, const QByteArray &dati);
+
 // Called once per test program before any settings are touched: QSettings caches where the
 // store lives, so the whole process must point at a private folder from the start.
 void PreparaProcessoTest();
