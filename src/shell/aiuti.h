@@ -13,7 +13,8 @@ int SoloNumeri(int codice);
 int SoloNumeriVal(int codice);
 int SoloNumeriVirgola(int codice);
 
-// The same rules enforced on a line edit, for typed and for pasted text alike.
+// The same rules enforced on a line edit, for typed and for pasted text alike. In the decimal
+// field the keypad's decimal key and a typed "." give the decimal comma, as in spreadsheets.
 void ApplicaSoloNumeri(QLineEdit *campo);
 void ApplicaSoloNumeriVirgola(QLineEdit *campo);
 
