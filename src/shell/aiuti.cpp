@@ -74,6 +74,23 @@ public:
     }
 };
 
+// Qt leaves the caret where a click falls, and right of the mask's places every digit typed there
+// is dropped: the caret never stands past the first free place.
+class FiltroMaschera final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        auto *campo = static_cast<QLineEdit *>(o);
+        const QString maschera = campo->inputMask(); // ends with ';' and the blank character
+        if (maschera.isEmpty() || campo->hasSelectedText()) return false;
+        const int libero = int(campo->displayText().indexOf(maschera.back()));
+        if (libero >= 0 && campo->cursorPosition() > libero) campo->setCursorPosition(libero);
+        return false;
+    }
+};
+
 int durataMessaggio = 2000;
 
 bool campoDiTesto(QWidget *w)
@@ -102,6 +119,12 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo)
     campo->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9,]*")), campo));
     campo->installEventFilter(new FiltroVirgola(campo));
+}
+
+void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
+{
+    campo->setInputMask(maschera);
+    campo->installEventFilter(new FiltroMaschera(campo));
 }
 
 void ColoreFocusOn(QWidget *campo)

@@ -18,6 +18,10 @@ int SoloNumeriVirgola(int codice);
 void ApplicaSoloNumeri(QLineEdit *campo);
 void ApplicaSoloNumeriVirgola(QLineEdit *campo);
 
+// An input mask (times, dates) whose caret a click puts at the first free place when it falls
+// past it, so the digits typed next land.
+void ApplicaMaschera(QLineEdit *campo, const QString &maschera);
+
 // Light blue background and white text while a field has the focus.
 void ColoreFocusOn(QWidget *campo);
 void ColoreFocusOff(QWidget *campo);
