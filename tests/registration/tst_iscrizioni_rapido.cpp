@@ -54,10 +54,20 @@ void vaiA(QWidget *f, int riga) { griglia(f)->setCurrentIndex(griglia(f)->model(
 
 QWidget *fuoco(QWidget *f) { return QApplication::focusWidget() ? QApplication::focusWidget() : griglia(f); }
 
+// A key to wherever the focus is; press and release apart, as the press may close the editor.
+void tasto(QWidget *f, Qt::Key k)
+{
+    QTest::keyPress(fuoco(f), k);
+    QTest::keyRelease(fuoco(f), k);
+}
+
 // Keys to wherever the focus is, one at a time, as a user types them.
 void digita(QWidget *f, const QString &testo)
 {
-    for (const QChar c : testo) QTest::keyClick(fuoco(f), c.toLatin1());
+    for (const QChar c : testo) {
+        QTest::keyPress(fuoco(f), c.toLatin1());
+        QTest::keyRelease(fuoco(f), c.toLatin1());
+    }
 }
 
 QStringList testi(const RegistroMessaggi &m)
@@ -163,10 +173,10 @@ private slots:
         for (int riga = 0; riga < int(std::size(equipaggi)); ++riga) {
             const auto &e = equipaggi[riga];
             for (int k = 0; k < e.celle.size(); ++k) {
-                if (k > 0) QTest::keyClick(fuoco(&f), Qt::Key_Tab);
+                if (k > 0) tasto(&f, Qt::Key_Tab);
                 digita(&f, e.celle.at(k));
             }
-            QTest::keyClick(fuoco(&f), e.fine);
+            tasto(&f, e.fine);
             QCOMPARE(g->currentIndex(), g->model()->index(riga + 1, ColNum));
         }
         QCOMPARE(testi(env.messaggi), QStringList());
@@ -220,7 +230,7 @@ private slots:
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
         }
         digita(&f, "4");
-        QTest::keyClick(fuoco(&f), Qt::Key_Return);
+        tasto(&f, Qt::Key_Return);
         QCOMPARE(testi(env.messaggi), QStringList());
         QCOMPARE(campo(IDManCorrente, 1, colonna == ColCog ? "Cog" : "Cil").toString(), atteso);
     }
