@@ -1,6 +1,7 @@
 #include "event_setup/campi.h"
 
 #include "platform/messaggi.h"
+#include "shell/aiuti.h"
 #include "shell/colonne_elenchi.h"
 
 #include <QAbstractButton>
@@ -52,7 +53,7 @@ private:
 
 void MascheraData(QLineEdit *campo) { campo->setInputMask(QStringLiteral("00/00/0000;_")); }
 
-void MascheraOrario(QLineEdit *campo) { campo->setInputMask(QStringLiteral("00:00:00;_")); }
+void MascheraOrario(QLineEdit *campo) { ApplicaMaschera(campo, QStringLiteral("00:00:00;_")); }
 
 bool MascheraVuota(const QLineEdit *campo)
 {

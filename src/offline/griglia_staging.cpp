@@ -1,5 +1,6 @@
 #include "offline/griglia_staging.h"
 
+#include "shell/aiuti.h"
 #include "shell/db.h"
 #include "shell/errore_sqlite.h"
 #include "timing/formato_orario.h"
@@ -90,7 +91,7 @@ QWidget *DelegatoStaging::createEditor(QWidget *genitore, const QStyleOptionView
     }
     if (i.column() == StgTPar || i.column() == StgTArr) {
         auto *campo = new QLineEdit(genitore);
-        campo->setInputMask(QStringLiteral("99:99:99:99"));
+        ApplicaMaschera(campo, QStringLiteral("99:99:99:99"));
         return campo;
     }
     return QStyledItemDelegate::createEditor(genitore, opzione, i);

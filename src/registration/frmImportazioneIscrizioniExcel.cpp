@@ -32,7 +32,8 @@ constexpr int CaselleASinistra = 16;
 
 QString dialogoApri(QWidget *genitore, const QString &titolo, const QString &cartella)
 {
-    return QFileDialog::getOpenFileName(genitore, titolo, cartella);
+    return QFileDialog::getOpenFileName(genitore, titolo, cartella,
+                                        QStringLiteral("Fogli di Calcolo (*.xlsx *.xls *.ods);;Tutti i File (*)"));
 }
 
 frmImportazioneIscrizioniExcel::SceltaFile &sceltaFile()
@@ -41,10 +42,13 @@ frmImportazioneIscrizioniExcel::SceltaFile &sceltaFile()
     return scelta;
 }
 
+// The reader decides by the content; an OpenDocument workbook (as LibreOffice saves one) is read
+// as well as Excel's own.
 bool nomeExcel(const QString &file)
 {
     const QString nome = file.toLower();
-    return nome.endsWith(QLatin1String("xlsx")) || nome.endsWith(QLatin1String("xls"));
+    return nome.endsWith(QLatin1String("xlsx")) || nome.endsWith(QLatin1String("xls"))
+           || nome.endsWith(QLatin1String(".ods"));
 }
 
 QLineEdit *casellaNumerica(QWidget *genitore, const QString &nome, int massimo)

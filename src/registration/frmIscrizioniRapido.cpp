@@ -5,6 +5,7 @@
 #include "registration/colonne.h"
 #include "registration/equipaggi.h"
 #include "registration/frmRicercaAnagrafica.h"
+#include "registration/griglia_modifica.h"
 #include "registration/valori_precedenti.h"
 #include "shell/aiuti.h"
 #include "shell/database.h"
@@ -23,8 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
-#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -81,10 +80,11 @@ QString nomeDi(const QList<std::pair<QString, qint32>> &elenco, qint32 id)
 } // namespace
 
 // The editors of the grid's cells: pick lists for group and team, earlier values for the names
-// and the vehicle, digits for the numbers; a value is taken only when the window accepts it.
-class DelegatoIscrizioniRapido final : public QStyledItemDelegate {
+// and the vehicle, digits for the numbers; a value is taken only when the window accepts it. The
+// keys between cells are the registration grids' own.
+class DelegatoIscrizioniRapido final : public DelegatoGriglia {
 public:
-    explicit DelegatoIscrizioniRapido(frmIscrizioniRapido *f) : QStyledItemDelegate(f), f_(f) {}
+    explicit DelegatoIscrizioniRapido(frmIscrizioniRapido *f) : DelegatoGriglia(f), f_(f) {}
 
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &,
                           const QModelIndex &indice) const override
@@ -179,10 +179,14 @@ void frmIscrizioniRapido::costruisci()
     modello = new QStandardItemModel(0, NumeroColonne, this);
     for (int c = 0; c < NumeroColonne; ++c)
         modello->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(Colonne[c].titolo));
-    grIS = new QTableView(this);
+    grIS = new GrigliaModifica(this);
     grIS->setObjectName(QStringLiteral("grIS"));
     grIS->setModel(modello);
     grIS->setItemDelegate(new DelegatoIscrizioniRapido(this));
+    // Filled from the keyboard as a spreadsheet: a cell opens when typed into, not when crossed.
+    grIS->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
+    grIS->impostaTastieraFoglio(true);
     grIS->setSelectionBehavior(QAbstractItemView::SelectItems);
     grIS->horizontalHeader()->setSectionsMovable(true);
     grIS->horizontalHeader()->setSectionsClickable(true);
@@ -213,7 +217,13 @@ void frmIscrizioniRapido::costruisci()
     InstallaGuida(this);
 
     connect(modello, &QStandardItemModel::itemChanged, this, [this](QStandardItem *i) {
-        if (!caricando_) cella(i->row(), ColIDMan)->setData(true, RuoloModificata);
+        if (caricando_) return;
+        caricando_ = true;
+        cella(i->row(), ColIDMan)->setData(true, RuoloModificata);
+        caricando_ = false;
+        // As in the full table, the bottom row becomes a crew as soon as typing starts and a
+        // fresh row appears under it: Down, Enter and Tab always have a row to go to.
+        if (i->row() == modello->rowCount() - 1) aggiungiRigaVuota();
     });
     // A row is written when the user leaves it; a refusal brings the cursor back to it.
     connect(grIS->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -347,7 +357,6 @@ bool frmIscrizioniRapido::SalvaRiga(int riga)
         if (nuovaRiga(riga)) {
             const qint32 id = InserisciEquipaggio(IDManCorrente, campi);
             cella(riga, ColNum)->setData(id, RuoloIDEqu);
-            aggiungiRigaVuota();
         } else {
             AggiornaEquipaggio(cella(riga, ColNum)->data(RuoloIDEqu).toInt(), campi);
         }

@@ -10,7 +10,7 @@
 
 class QStandardItemModel;
 class QStandardItem;
-class QTableView;
+class GrigliaModifica;
 
 class frmIscrizioniRapido : public QDialog {
     Q_OBJECT
@@ -42,7 +42,7 @@ private:
     QList<std::pair<QString, qint32>> gruppi_;
     QList<std::pair<QString, qint32>> squadre_;
     QHash<int, QStringList> valori_; // column -> earlier values of its field
-    QTableView *grIS;
+    GrigliaModifica *grIS;
     QStandardItemModel *modello;
     QString ordine_ = QStringLiteral("Num");
     bool ragAuto_ = false;

@@ -134,14 +134,19 @@ void DelegatoGriglia::initStyleOption(QStyleOptionViewItem *opzioni, const QMode
 bool DelegatoGriglia::eventFilter(QObject *oggetto, QEvent *evento)
 {
     // The arrows move between rows from a drop-down cell as from any other (the text editors
-    // leave them to the grid); the list itself opens with Alt+Down or F4.
+    // leave them to the grid); the list itself opens with Alt+Down or F4. A spreadsheet grid
+    // takes Enter from every editor as a move down.
+    auto *editor = qobject_cast<QWidget *>(oggetto);
     auto *c = qobject_cast<QComboBox *>(oggetto);
-    if (c && evento->type() == QEvent::KeyPress && !c->view()->isVisible()) {
+    if (editor && evento->type() == QEvent::KeyPress && !(c && c->view()->isVisible())) {
         const auto *k = static_cast<QKeyEvent *>(evento);
-        auto *griglia = c->parentWidget() ? qobject_cast<QAbstractItemView *>(c->parentWidget()->parentWidget()) : nullptr;
-        if (griglia && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
-            && !(k->modifiers() & Qt::AltModifier)) {
-            QKeyEvent copia(QEvent::KeyPress, k->key(), k->modifiers());
+        auto *griglia = editor->parentWidget() ? qobject_cast<QAbstractItemView *>(editor->parentWidget()->parentWidget()) : nullptr;
+        auto *foglio = qobject_cast<GrigliaModifica *>(griglia);
+        const bool invio = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool freccia = c && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
+                             && !(k->modifiers() & Qt::AltModifier);
+        if (griglia && (freccia || (invio && foglio && foglio->tastieraFoglio()))) {
+            QKeyEvent copia(QEvent::KeyPress, invio ? Qt::Key_Down : Qt::Key(k->key()), k->modifiers());
             QApplication::sendEvent(griglia, &copia);
             return true;
         }
@@ -223,6 +228,15 @@ bool GrigliaModifica::scriviRigaCorrente()
 
 void GrigliaModifica::keyPressEvent(QKeyEvent *evento)
 {
+    const int tasto = evento->key();
+    if (foglio_ && !(evento->modifiers() & Qt::AltModifier)
+        && (tasto == Qt::Key_Down || tasto == Qt::Key_Return || tasto == Qt::Key_Enter)) {
+        // Committed before the move, so a bottom row just begun already has its fresh row below.
+        confermaEditor();
+        QKeyEvent giu(QEvent::KeyPress, Qt::Key_Down, evento->modifiers() & ~Qt::KeypadModifier);
+        QTableView::keyPressEvent(&giu);
+        return;
+    }
     if (eliminazione_ && evento->key() == Qt::Key_Delete && state() != EditingState) {
         const QModelIndexList righe = selectionModel()->selectedRows();
         if (!righe.isEmpty()) {
@@ -240,6 +254,37 @@ void GrigliaModifica::keyPressEvent(QKeyEvent *evento)
         }
     }
     QTableView::keyPressEvent(evento);
+}
+
+bool GrigliaModifica::edit(const QModelIndex &indice, EditTrigger causa, QEvent *evento)
+{
+    if (!foglio_) return QTableView::edit(indice, causa, evento);
+    // The key that opens the editor is passed on only once its text is selected, so it replaces it.
+    const bool tasto = causa == AnyKeyPressed && evento && evento->type() == QEvent::KeyPress;
+    if (!QTableView::edit(indice, causa, tasto ? nullptr : evento)) return false;
+    QWidget *aperto = QApplication::focusWidget();
+    if (!aperto || !viewport()->isAncestorOf(aperto)) return true;
+    if (auto *c = qobject_cast<QComboBox *>(aperto)) aperto = c->isEditable() ? c->lineEdit() : aperto;
+    if (auto *e = qobject_cast<QLineEdit *>(aperto)) {
+        if (causa == EditKeyPressed || causa == DoubleClicked || causa == SelectedClicked) {
+            e->deselect();
+            e->end(false);
+        } else {
+            e->selectAll();
+        }
+    }
+    if (tasto) QApplication::sendEvent(aperto, evento);
+    return true;
+}
+
+QModelIndex GrigliaModifica::moveCursor(CursorAction azione, Qt::KeyboardModifiers modificatori)
+{
+    const QModelIndex i = QTableView::moveCursor(azione, modificatori);
+    if (!foglio_ || azione != MoveDown || !i.isValid() || i.row() != model()->rowCount() - 1
+        || i.row() == currentIndex().row())
+        return i;
+    // The empty bottom row is a new entry, begun from its first cell.
+    return model()->index(i.row(), QTableView::moveCursor(MoveHome, Qt::NoModifier).column());
 }
 
 bool GrigliaModifica::caricaLayout(const QString &file)

@@ -52,8 +52,17 @@ public:
     bool caricaLayout(const QString &file);
     bool salvaLayout(const QString &file) const;
 
+    // Keys as in a spreadsheet: Enter moves down as Down does, both committing the cell first, and
+    // going down into the empty bottom row lands on its first cell; a key typed into a cell
+    // reached by keyboard replaces its text, F2 or a double click edit it keeping the text.
+    void impostaTastieraFoglio(bool attiva) { foglio_ = attiva; }
+    bool tastieraFoglio() const { return foglio_; }
+    using QTableView::edit;
+
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
+    bool edit(const QModelIndex &indice, EditTrigger causa, QEvent *evento) override;
+    QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers modificatori) override;
 
 private:
     void confermaEditor();
@@ -64,6 +73,7 @@ private:
     bool eliminazione_ = false;
     std::function<bool()> confermaEliminazione_;
     bool scrivendo_ = false;
+    bool foglio_ = false;
 };
 
 // The grid's own error text, in the box every registration grid shows it in.

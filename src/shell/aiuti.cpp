@@ -57,6 +57,40 @@ public:
     }
 };
 
+// The keypad's decimal key types "." on an Italian layout, and a point is what most people type
+// for a decimal anyway: dropped, it would turn 12.50 into 1250 without a word.
+class FiltroVirgola final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const bool tastierino = k->modifiers().testFlag(Qt::KeypadModifier)
+                                && (k->key() == Qt::Key_Period || k->key() == Qt::Key_Comma);
+        if (!tastierino && k->text() != QLatin1String(".")) return false;
+        static_cast<QLineEdit *>(o)->insert(QStringLiteral(","));
+        return true;
+    }
+};
+
+// Qt leaves the caret where a click falls, and right of the mask's places every digit typed there
+// is dropped: the caret never stands past the first free place.
+class FiltroMaschera final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        auto *campo = static_cast<QLineEdit *>(o);
+        const QString maschera = campo->inputMask(); // ends with ';' and the blank character
+        if (maschera.isEmpty() || campo->hasSelectedText()) return false;
+        const int libero = int(campo->displayText().indexOf(maschera.back()));
+        if (libero >= 0 && campo->cursorPosition() > libero) campo->setCursorPosition(libero);
+        return false;
+    }
+};
+
 int durataMessaggio = 2000;
 
 bool campoDiTesto(QWidget *w)
@@ -84,6 +118,13 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo)
 {
     campo->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9,]*")), campo));
+    campo->installEventFilter(new FiltroVirgola(campo));
+}
+
+void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
+{
+    campo->setInputMask(maschera);
+    campo->installEventFilter(new FiltroMaschera(campo));
 }
 
 void ColoreFocusOn(QWidget *campo)

@@ -13,9 +13,14 @@ int SoloNumeri(int codice);
 int SoloNumeriVal(int codice);
 int SoloNumeriVirgola(int codice);
 
-// The same rules enforced on a line edit, for typed and for pasted text alike.
+// The same rules enforced on a line edit, for typed and for pasted text alike. In the decimal
+// field the keypad's decimal key and a typed "." give the decimal comma, as in spreadsheets.
 void ApplicaSoloNumeri(QLineEdit *campo);
 void ApplicaSoloNumeriVirgola(QLineEdit *campo);
+
+// An input mask (times, dates) whose caret a click puts at the first free place when it falls
+// past it, so the digits typed next land.
+void ApplicaMaschera(QLineEdit *campo, const QString &maschera);
 
 // Light blue background and white text while a field has the focus.
 void ColoreFocusOn(QWidget *campo);

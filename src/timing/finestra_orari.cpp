@@ -37,7 +37,7 @@ FinestraOrari::FinestraOrari(const Testi &testi, QWidget *genitore)
 
     txtTem_ = new QLineEdit(this);
     txtTem_->setObjectName(QStringLiteral("txtTem"));
-    txtTem_->setInputMask(QStringLiteral("99:99:99;_"));
+    ApplicaMaschera(txtTem_, QStringLiteral("99:99:99;_"));
     txtTem_->installEventFilter(this);
     txtIntervalloPartenze_ = new QLineEdit(this);
     txtIntervalloPartenze_->setObjectName(QStringLiteral("txtIntervalloPartenze"));

@@ -167,7 +167,7 @@ public:
     {
         auto *campo = new QLineEdit(genitore);
         if (griglie_foglio::colonnaOrario(i.column())) {
-            campo->setInputMask(QStringLiteral("99:99:99:99"));
+            ApplicaMaschera(campo, QStringLiteral("99:99:99:99"));
         } else {
             campo->setValidator(new QRegularExpressionValidator(
                 QRegularExpression(QStringLiteral("[0-9]{0,4}")), campo));

@@ -214,6 +214,34 @@ private slots:
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Cog IN ('Rossi', 'Verdi')"), 2);
     }
 
+    // An OpenDocument workbook is a registration workbook like the others: its name is taken,
+    // whatever its letter case, and its crews are imported.
+    void cartellaOds_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("lower case") << "iscritti.ods";
+        QTest::newRow("upper case") << "ISCRITTI.ODS";
+    }
+    void cartellaOds()
+    {
+        QFETCH(QString, nome);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::prova(IDManCorrente);
+        const QString riga = QStringLiteral(
+            R"(<table:table-row><table:table-cell office:value-type="float" office:value="%1"/>)"
+            R"(<table:table-cell office:value-type="string"><text:p>%2</text:p></table:table-cell></table:table-row>)");
+        const QString file = ScriviOds(env.percorso(nome), riga.arg(3).arg("Rossi") + riga.arg(4).arg("Verdi"));
+        frmImportazioneIscrizioniExcel f;
+        compila(&f, "1", "2", {{"txtNum", "1"}, {"txtCog", "2"}});
+        scelte({file});
+        pulsante(&f, "cmdImporta")->click();
+        QCOMPARE(env.messaggi.ultimo().testo, "Importazione Completata");
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE (Num=3 AND Cog='Rossi') OR (Num=4 AND Cog='Verdi')"), 2);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 2);
+    }
+
     // A number already registered stops the checks with its message; the window is ready again.
     void fermoSuiNumeri()
     {

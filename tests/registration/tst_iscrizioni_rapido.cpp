@@ -16,7 +16,7 @@
 
 namespace {
 
-enum { ColNum = 1, ColCog = 2, ColGruppo = 4, ColAnno = 9 };
+enum { ColNum = 1, ColCog = 2, ColGruppo = 4, ColAnno = 9, ColCil = 10, ColNomNav = 13 };
 
 QTableView *griglia(QWidget *f) { return f->findChild<QTableView *>("grIS"); }
 
@@ -51,6 +51,31 @@ QString cella(QWidget *f, int riga, int colonna)
 
 // Leaving the row writes it.
 void vaiA(QWidget *f, int riga) { griglia(f)->setCurrentIndex(griglia(f)->model()->index(riga, ColCog)); }
+
+QWidget *fuoco(QWidget *f) { return QApplication::focusWidget() ? QApplication::focusWidget() : griglia(f); }
+
+// A key to wherever the focus is; press and release apart, as the press may close the editor.
+void tasto(QWidget *f, Qt::Key k)
+{
+    QTest::keyPress(fuoco(f), k);
+    QTest::keyRelease(fuoco(f), k);
+}
+
+// Keys to wherever the focus is, one at a time, as a user types them.
+void digita(QWidget *f, const QString &testo)
+{
+    for (const QChar c : testo) {
+        QTest::keyPress(fuoco(f), c.toLatin1());
+        QTest::keyRelease(fuoco(f), c.toLatin1());
+    }
+}
+
+QStringList testi(const RegistroMessaggi &m)
+{
+    QStringList t;
+    for (const Box &b : m.boxes) t << b.titolo + QLatin1Char('|') + b.testo;
+    return t;
+}
 
 QVariant campo(qint32 idMan, int num, const QString &colonna)
 {
@@ -121,6 +146,93 @@ private slots:
         // The group follows the year on every row, the fresh bottom row included.
         for (int riga = 0; riga < griglia(&f)->model()->rowCount(); ++riga)
             QVERIFY(!(griglia(&f)->model()->flags(griglia(&f)->model()->index(riga, ColGruppo)) & Qt::ItemIsEditable));
+    }
+
+    // Three crews typed with keys only, each closed by another key: every one is stored as a
+    // crew of its own, and the next one starts in the first cell of the new row. A drop-down
+    // cell is chosen with the same keys (its first letter).
+    void tastiera()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::prova(IDManCorrente);
+        const qint32 scuderia = fixture::squadra(IDManCorrente, "Scuderia Nord");
+        frmIscrizioniRapido f;
+        mostra(&f);
+        QTableView *g = griglia(&f);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, ColNum));
+        const struct {
+            QStringList celle; // from the number on, one per column
+            Qt::Key fine;
+        } equipaggi[] = {
+            {{"1", "Rossi", "Mario", "", "", "Club A", "Fiat", "500", "1965", "", "", "Bruni", "Ada"}, Qt::Key_Tab},
+            {{"2", "Verdi", "Anna", "", "S", "", "Alfa Romeo", "Giulia"}, Qt::Key_Return},
+            {{"3", "Neri", "Luca", "", "S"}, Qt::Key_Down},
+        };
+        for (int riga = 0; riga < int(std::size(equipaggi)); ++riga) {
+            const auto &e = equipaggi[riga];
+            for (int k = 0; k < e.celle.size(); ++k) {
+                if (k > 0) tasto(&f, Qt::Key_Tab);
+                digita(&f, e.celle.at(k));
+            }
+            tasto(&f, e.fine);
+            QCOMPARE(g->currentIndex(), g->model()->index(riga + 1, ColNum));
+        }
+        QCOMPARE(testi(env.messaggi), QStringList());
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?", {IDManCorrente}), 3);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 3);
+        QCOMPARE(g->model()->rowCount(), 4);
+        const QStringList campi{"Num", "Cog", "Nom", "IDGru_FK", "IDSqu_FK", "Clu", "Mar", "Mod", "Ann", "Cil", "Omo", "CogNav", "NomNav"};
+        for (const auto &e : equipaggi) {
+            const int num = e.celle.first().toInt();
+            for (int k = 1; k < campi.size(); ++k) {
+                const QVariant v = campo(IDManCorrente, num, campi.at(k));
+                const QString atteso = e.celle.value(k);
+                if (k == 3) QCOMPARE(v.toInt(), 0);
+                else if (k == 4) QCOMPARE(v.toInt(), atteso.isEmpty() ? 0 : scuderia);
+                else QCOMPARE(v.isNull() ? QString() : v.toString(), atteso);
+            }
+        }
+    }
+
+    // A cell reached by keyboard takes what is typed in place of its text; F2 or a double click
+    // open it keeping the text. Enter stores the change.
+    void cellaRaggiunta_data()
+    {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("apertura");
+        QTest::addColumn<QString>("atteso");
+        for (auto [colonna, nome, prima] : {std::tuple{int(ColCog), "surname", "Rossi"}, {int(ColCil), "engine", "1300"}}) {
+            QTest::addRow("%s typed", nome) << colonna << "" << "4";
+            QTest::addRow("%s F2", nome) << colonna << "F2" << QString(prima) + "4";
+            QTest::addRow("%s double click", nome) << colonna << "double click" << QString(prima) + "4";
+        }
+    }
+    void cellaRaggiunta()
+    {
+        QFETCH(int, colonna);
+        QFETCH(QString, apertura);
+        QFETCH(QString, atteso);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Rossi"}, {"Cil", 1300}});
+        frmIscrizioniRapido f;
+        mostra(&f);
+        QTableView *g = griglia(&f);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, ColNum));
+        for (int k = ColNum; k < colonna; ++k) QTest::keyClick(g, Qt::Key_Right);
+        if (apertura == "F2") QTest::keyClick(g, Qt::Key_F2);
+        if (apertura == "double click") {
+            const QPoint p = g->visualRect(g->currentIndex()).center();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, p);
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, p);
+        }
+        digita(&f, "4");
+        tasto(&f, Qt::Key_Return);
+        QCOMPARE(testi(env.messaggi), QStringList());
+        QCOMPARE(campo(IDManCorrente, 1, colonna == ColCog ? "Cog" : "Cil").toString(), atteso);
     }
 
     // Closing with the close box while a cell is still being typed in writes what was typed.

@@ -75,9 +75,9 @@ private slots:
         for (const Box &b : env.messaggi.boxes) visti << b.titolo + '|' + b.testo;
         QCOMPARE(visti, attesi);
 
-        // Letters, minus signs and points typed into the price do nothing.
+        // Letters and minus signs typed into the price do nothing.
         QLineEdit *txtPre = casella(&f, "txtPre");
-        QTest::keyClicks(txtPre, "-1a.234,5");
+        QTest::keyClicks(txtPre, "-1a234,5");
         QCOMPARE(txtPre->text(), QStringLiteral("1234,5"));
         clic(&f, "cmdAgg");
         QCOMPARE(righe(lst), QStringList{"  |1.234,50"});
@@ -103,6 +103,36 @@ private slots:
         lst->setCurrentItem(lst->topLevelItem(1));
         clic(&f, "cmdEli");
         QCOMPARE(righe(lst), QStringList{"  |1.234,50"});
+    }
+
+    // The keypad's decimal key, however the layout delivers it, and a typed point are the decimal
+    // comma: 12.50 is twelve euro fifty, never 1250.
+    void prezzoDalTastierino_data()
+    {
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<int>("modificatori");
+        QTest::newRow("keypad point") << int(Qt::Key_Period) << int(Qt::KeypadModifier);
+        QTest::newRow("keypad comma") << int(Qt::Key_Comma) << int(Qt::KeypadModifier);
+        QTest::newRow("typed point") << int(Qt::Key_Period) << int(Qt::NoModifier);
+    }
+    void prezzoDalTastierino()
+    {
+        QFETCH(int, tasto);
+        QFETCH(int, modificatori);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        frmPrezzi f;
+        casella(&f, "txtDes")->setText("Pranzo");
+        QLineEdit *txtPre = casella(&f, "txtPre");
+        const auto tastierino = Qt::KeyboardModifiers(Qt::KeypadModifier);
+        QTest::keyClick(txtPre, Qt::Key_1, tastierino);
+        QTest::keyClick(txtPre, Qt::Key_2, tastierino);
+        QTest::keyClick(txtPre, Qt::Key(tasto), Qt::KeyboardModifiers(modificatori));
+        QTest::keyClick(txtPre, Qt::Key_5, tastierino);
+        QTest::keyClick(txtPre, Qt::Key_0, tastierino);
+        QCOMPARE(txtPre->text(), QStringLiteral("12,50"));
+        clic(&f, "cmdAgg");
+        QCOMPARE(db::valore("SELECT Pre FROM Prezzi WHERE Des='Pranzo'").toDouble(), 12.5);
     }
 
     // Equal descriptions make one line; an item without fees shows 0; a fee whose item is gone

@@ -281,6 +281,37 @@ private slots:
         QCOMPARE(QApplication::focusWidget() == tem, trattiene);
     }
 
+    // A click right of the mask's places, in either window, puts the caret at the first free
+    // place: the digits typed next are the start time, and the time is generated.
+    void clicDopoLaMaschera_data()
+    {
+        QTest::addColumn<bool>("ripartenza");
+        QTest::addColumn<QString>("prima"); // typed before the click
+        QTest::newRow("start times, empty") << false << "";
+        QTest::newRow("start times, hours typed") << false << "09";
+        QTest::newRow("restart, empty") << true << "";
+    }
+    void clicDopoLaMaschera()
+    {
+        QFETCH(bool, ripartenza);
+        QFETCH(QString, prima);
+        AmbienteTest env;
+        scena(false, false);
+        std::unique_ptr<QDialog> w;
+        if (ripartenza) w = std::make_unique<frmRipartenza>();
+        else w = std::make_unique<frmGestioneOrariDiPartenza>();
+        QLineEdit *tem = apriSulPrimoOrario(*w);
+        QVERIFY(tem);
+        QTest::keyClicks(tem, prima);
+        QTest::mouseClick(tem, Qt::LeftButton, {}, QPoint(tem->width() - 4, tem->height() / 2));
+        QTest::keyClicks(tem, QStringLiteral("090000").mid(prima.size()));
+        QCOMPARE(tem->displayText(), "09:00:00");
+        scrivi(w.get(), "txtIntervalloPartenze", "60");
+        w->findChild<QPushButton *>("cmdGenera")->click();
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+        QCOMPARE(lista(w.get()).value(0), "3 09:00:00.00");
+    }
+
     void finestraRipartenza()
     {
         AmbienteTest env;
