@@ -10,6 +10,44 @@ namespace {
 
 QString Unisci(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
 
+// A number and a reading of the same length, '?' standing for any digit.
+bool Uguali(QStringView numero, QStringView lettura)
+{
+    for (qsizetype i = 0; i < numero.size(); ++i)
+        if (lettura[i] != u'?' && lettura[i] != numero[i]) return false;
+    return true;
+}
+
+// The number is the reading with at most one digit lost, gained or changed.
+bool UnaModifica(const QString &numero, const QString &lettura)
+{
+    const qsizetype n = numero.size(), l = lettura.size();
+    if (n == l) {
+        int diverse = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            if (lettura[i] != u'?' && lettura[i] != numero[i]) ++diverse;
+        return diverse <= 1;
+    }
+    const QString &lunga = n > l ? numero : lettura;
+    const QString &corta = n > l ? lettura : numero;
+    if (lunga.size() != corta.size() + 1) return false;
+    for (qsizetype i = 0; i < lunga.size(); ++i) {
+        const QString senza = QString(lunga).remove(i, 1);
+        if (n > l ? Uguali(senza, corta) : Uguali(corta, senza)) return true;
+    }
+    return false;
+}
+
+// A reading of a number field as a pattern of digits: the blanks around it dropped, any other
+// character unreadable ('?'). Empty when nothing was read.
+QString Modello(const QString &lettura)
+{
+    QString m = lettura.trimmed();
+    for (QChar &c : m)
+        if (c < u'0' || c > u'9') c = u'?';
+    return m;
+}
+
 // One pass over the records for both ways of processing them.
 class Elaborazione {
 public:
@@ -18,21 +56,71 @@ public:
         for (const EquipaggioScarico &e : *d_.equipaggi) {
             if (!perNumero_.contains(e.num)) perNumero_.insert(e.num, &e);
             esito_.conteggi.push_back({e.num, 0});
+            numeri_.insert(e.num);
         }
     }
 
     EsitoScarico esegui(const QList<RecordCronometro> &record)
     {
+        const QList<int> numeri = numeriLetti(record);
+        // Who each damaged line may belong to, before anything is placed: if that is every crew
+        // of the download, no count can be trusted.
+        QHash<int, int> passaggi;
+        for (int num : numeri)
+            if (num > 0) ++passaggi[num];
+        std::vector<QSet<int>> possibili;
+        QSet<int> tuttiIncerti;
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            if (record[i].leggibile) continue;
+            const int precedente = i > 0 ? numeri[i - 1] : 0;
+            possibili.push_back(possibiliDi(record[i], passaggi, precedente));
+            tuttiIncerti += possibili.back();
+        }
+        bool tutti = !tuttiIncerti.isEmpty();
+        for (auto it = passaggi.cbegin(); tutti && it != passaggi.cend(); ++it)
+            tutti = tuttiIncerti.contains(it.key());
+        esito_.tuttoIncerto = tutti;
+
+        size_t danneggiata = 0;
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            const RecordCronometro &r = record[i];
+            if (!r.leggibile) {
+                // Somebody's passage, nobody knows whose: every crew it may be has lost count of
+                // its switches from here on.
+                const QSet<int> &p = possibili[danneggiata++];
+                RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}};
+                std::sort(riga.possibili.begin(), riga.possibili.end());
+                esito_.illeggibili.push_back(riga);
+                incerti_ += p;
+                continue;
+            }
+            const int num = numeri[i];
+            if (num < 0) {
+                // A line without a number after a damaged one: the crew it follows is unknown.
+                esito_.nonValidi.push_back({0, r.orario});
+                if (ricerca_) esito_.scartati.push_back({0, r.orario});
+                continue;
+            }
+            tempo(num, r);
+        }
+        esito_.incerti.assign(incerti_.cbegin(), incerti_.cend());
+        std::sort(esito_.incerti.begin(), esito_.incerti.end());
+        if (ricerca_) segnaPochiTempi();
+        return std::move(esito_);
+    }
+
+private:
+    // The crew number of each record as the printer meant it: with numbers sent only at a
+    // crew's first switch, a line without one is the last crew's, and after a damaged line
+    // nobody's (-1). 0 for a damaged line itself.
+    QList<int> numeriLetti(const QList<RecordCronometro> &record)
+    {
+        QList<int> numeri;
         int corrente = 0;
         for (const RecordCronometro &r : record) {
             if (!r.leggibile) {
-                // Somebody's passage, nobody knows whose. With numbers sent only at a crew's
-                // first switch it may have carried a new number: the lines without one that
-                // follow cannot be given to the last crew any more.
-                esito_.illeggibili << r.orario;
-                for (int n : r.numeriPossibili)
-                    if (n != 0) incerti_.insert(n);
-                corrente = 0;
+                numeri << 0;
+                if (d_.numeroSoloPrimo) corrente = -1;
                 continue;
             }
             int num = NumeroEquipaggioRicevuto(r.numero);
@@ -40,10 +128,33 @@ public:
                 if (num != 0) corrente = num;
                 num = corrente;
             }
-            tempo(num, r);
+            if (num > 0) numeri_.insert(num);
+            numeri << num;
         }
-        if (ricerca_) segnaPochiTempi();
-        return std::move(esito_);
+        return numeri;
+    }
+
+    // Every crew one edit away from a reading of the damaged line's number field, and every crew
+    // the download names with fewer believed passages than switches (the one that lost this
+    // passage is among them); when neither gives anybody, every crew.
+    QSet<int> possibiliDi(const RecordCronometro &r, const QHash<int, int> &passaggi,
+                          int precedente) const
+    {
+        QSet<int> possibili;
+        for (const QString &lettura : r.letture) {
+            const QString m = Modello(lettura);
+            if (m.isEmpty()) continue;
+            for (int num : numeri_)
+                if (UnaModifica(QString::number(num), m)) possibili.insert(num);
+        }
+        // A crew the download never names has no time a wrong count could move.
+        const int n = int(d_.pressostati->size());
+        for (auto it = passaggi.cbegin(); it != passaggi.cend(); ++it)
+            if (it.value() < n) possibili.insert(it.key());
+        // A line without a number may be the next passage of the crew before it.
+        if (d_.numeroSoloPrimo && precedente > 0) possibili.insert(precedente);
+        if (possibili.isEmpty()) possibili = numeri_;
+        return possibili;
     }
 
 private:
@@ -74,7 +185,7 @@ private:
         const QString &orario = r.orario;
         // A crew that an unreadable line may have passed for has lost count of its switches:
         // none of its later times can be placed on one.
-        const bool incerto = incerti_.contains(num);
+        const bool incerto = esito_.tuttoIncerto || incerti_.contains(num);
         if (!r.valido || incerto) esito_.nonValidi.push_back({num, orario});
         const EquipaggioScarico *e = perNumero_.value(num, nullptr);
         if (ricerca_ && num == 0) {
@@ -154,6 +265,8 @@ private:
     const DatiScarico &d_;
     bool ricerca_;
     QHash<int, const EquipaggioScarico *> perNumero_;
+    // The event's crews and the numbers the download names.
+    QSet<int> numeri_;
     QSet<int> incerti_;
     EsitoScarico esito_;
 };
@@ -261,32 +374,53 @@ QString TestoRicezioneTerminata(int validi)
     return QStringLiteral("Ricezione Terminata\r\nRicevuti %1 Rilevamenti Validi").arg(validi);
 }
 
-QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi,
-                            const QStringList &illeggibili)
+namespace {
+
+constexpr qsizetype Elencati = 20;
+
+QString Altri(qsizetype quanti)
 {
-    constexpr qsizetype Elencati = 20;
-    const auto altri = [](qsizetype quanti) {
-        return quanti > Elencati ? QStringLiteral("\r\n... e Altri %1").arg(quanti - Elencati)
-                                 : QString();
-    };
-    QString testo;
-    if (!nonValidi.empty()) {
-        testo = QStringLiteral("Sono Stati Ricevuti %1 Tempi Non Validi, Non Assegnati:")
-                    .arg(nonValidi.size());
-        for (size_t i = 0; i < nonValidi.size() && i < size_t(Elencati); ++i)
-            testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2")
-                         .arg(nonValidi[i].num)
-                         .arg(nonValidi[i].tempo);
-        testo += altri(qsizetype(nonValidi.size()));
-    }
-    if (!illeggibili.isEmpty()) {
-        if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
-        testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:")
-                     .arg(illeggibili.size());
-        for (qsizetype i = 0; i < illeggibili.size() && i < Elencati; ++i)
-            testo += QStringLiteral("\r\nRiga : ") + illeggibili[i];
-        testo += altri(illeggibili.size());
-    }
+    return quanti > Elencati ? QStringLiteral("\r\n... e Altri %1").arg(quanti - Elencati) : QString();
+}
+
+QString Numeri(const std::vector<int> &numeri)
+{
+    QStringList testi;
+    for (int n : numeri) testi << QString::number(n);
+    return testi.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
+{
+    if (nonValidi.empty()) return {};
+    QString testo = QStringLiteral("Sono Stati Ricevuti %1 Tempi Non Validi, Non Assegnati:")
+                        .arg(nonValidi.size());
+    for (size_t i = 0; i < nonValidi.size() && i < size_t(Elencati); ++i)
+        testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2")
+                     .arg(nonValidi[i].num)
+                     .arg(nonValidi[i].tempo);
+    return testo + Altri(qsizetype(nonValidi.size()));
+}
+
+QString TestoTempiNonValidi(const EsitoScarico &esito)
+{
+    QString testo = TestoTempiNonValidi(esito.nonValidi);
+    const auto &righe = esito.illeggibili;
+    if (righe.empty()) return testo;
+    if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
+    testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
+    for (size_t i = 0; i < righe.size() && i < size_t(Elencati); ++i)
+        testo += (righe[i].troncata ? QStringLiteral("\r\nRiga Troncata : ")
+                                    : QStringLiteral("\r\nRiga : "))
+                 + righe[i].testo + QStringLiteral(" --> Eq. N. : ") + Numeri(righe[i].possibili);
+    testo += Altri(qsizetype(righe.size()));
+    // Why their times are in the list above and not in the grid.
+    testo += QStringLiteral("\r\n\r\nEquipaggi Incerti, Tempi da Correggere: ")
+             + Numeri(esito.incerti);
+    if (esito.tuttoIncerto)
+        testo += QStringLiteral("\r\nScarico Incerto: Nessun Tempo Assegnato Automaticamente");
     return testo;
 }
 

@@ -47,6 +47,14 @@ struct TempoScartato {
     QString tempo;
 };
 
+// A line that is not provably whole: a passage of somebody, given to nobody.
+struct RigaNonLeggibile {
+    QString testo;          // as received
+    bool troncata = false;  // the bytes after the last line end
+    std::vector<int> possibili; // the crew numbers it may belong to, ascending
+    bool operator==(const RigaNonLeggibile &) const = default;
+};
+
 struct EsitoScarico {
     std::vector<TempoStaging> righe;
     int validi = 0;
@@ -55,12 +63,17 @@ struct EsitoScarico {
     // Error search only.
     std::vector<ErroreScarico> errori;
     std::vector<TempoScartato> scartati;
-    // Records from which no time may be taken (not a time of day, a damaged line, a CP540 sum
-    // that does not match), whatever crew they name: each took its crew's switch and staged
-    // nothing. Also every later time of a crew an unreadable line may have been: no switch taken.
+    // Records from which no time may be taken (not a time of day), whatever crew they name: each
+    // took its crew's switch and staged nothing. Also every later time of a crew a damaged line
+    // may belong to (no switch taken), and with numbers sent only at a crew's first switch the
+    // lines without a number after a damaged one (number 0: nobody can tell whose).
     std::vector<TempoScartato> nonValidi;
-    // Damaged lines whose crew cannot be read, as received: a passage of somebody is missing.
-    QStringList illeggibili;
+    // Damaged and cut lines: a passage of somebody is missing.
+    std::vector<RigaNonLeggibile> illeggibili;
+    // The crews whose times after a damaged line are listed, never placed, ascending.
+    std::vector<int> incerti;
+    // Every crew of the download is uncertain: nothing was placed at all.
+    bool tuttoIncerto = false;
 };
 
 struct DatiScarico {
@@ -93,7 +106,8 @@ QString TestoFineMedia(int validi);                       // the status panel, a
 QString TestoRicezioneTerminata(int validi, int previsti); // the box "Ricezione OK"
 QString TestoRicezioneTerminata(int validi);               // the same without the expected count
 QString TestoDomandaErrori(int equipaggi);
-// The box that lists the records without a time (the first twenty) and the lines that could not
-// be read (the first twenty); shown when either list has something.
-QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi,
-                            const QStringList &illeggibili = {});
+// The box that lists the records without a time (the first twenty), the lines that could not
+// be read (the first twenty) with the crews each may belong to, and the crews left uncertain;
+// shown when either list has something.
+QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi);
+QString TestoTempiNonValidi(const EsitoScarico &esito);

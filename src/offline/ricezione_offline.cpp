@@ -337,9 +337,9 @@ void RicezioneOffline::elabora(const QByteArray &testo)
               variante_.previsti ? TestoRicezioneTerminata(esito.validi, previsti)
                                  : TestoRicezioneTerminata(esito.validi));
     // Told before anything can be saved: each of these is a passage without a time.
-    if (!esito.nonValidi.empty() || !esito.illeggibili.isEmpty())
+    if (!esito.nonValidi.empty() || !esito.illeggibili.empty())
         Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"),
-                  TestoTempiNonValidi(esito.nonValidi, esito.illeggibili));
+                  TestoTempiNonValidi(esito));
     try {
         aggiornaGriglia();
     } catch (const db::Errore &e) {

@@ -27,6 +27,8 @@ const Formato &FormatoDi(ModelloCronometro modello)
 
 constexpr char Tab = '\t';
 const QByteArray FineRiga = QByteArrayLiteral("\r\n");
+// The text a CP520 prints after the last line of its memory, without a line end.
+const QByteArray ChiusuraCP520 = QByteArrayLiteral("END OF MEMORY");
 
 QByteArray RigaRisposta(const QByteArray &testa)
 {
@@ -80,13 +82,58 @@ QByteArray SenzaControlli(const QByteArray &riga, ModelloCronometro modello)
     return pulita;
 }
 
-// The line (without its line end) has exactly the record layout of its model.
-bool RigaIntera(const QByteArray &riga, ModelloCronometro modello)
+// The number field as the printers send it: right-aligned digits, blanks for no number.
+bool NumeroAllineato(const QByteArray &campo)
+{
+    qsizetype i = 0;
+    while (i < campo.size() && campo[i] == ' ') ++i;
+    for (; i < campo.size(); ++i)
+        if (campo[i] < '0' || campo[i] > '9') return false;
+    return true;
+}
+
+bool CampoCifre(const QByteArray &campo)
+{
+    bool cifra = false;
+    for (char c : campo) {
+        if (c >= '0' && c <= '9') cifra = true;
+        else if (c != ' ') return false;
+    }
+    return cifra;
+}
+
+// Where a record's blanks stand beside its number field: a CP520 sends one on either side;
+// before a CP540's field stands the last digit of its channel.
+QList<int> BianchiAccanto(ModelloCronometro modello)
+{
+    return modello == ModelloCronometro::CP540 ? QList<int>{7} : QList<int>{6, 11};
+}
+
+bool SommaGiusta(const QByteArray &riga)
+{
+    return ChecksumCP540(riga.left(TabCP540 + 1)) == QLatin1String(riga.mid(TabCP540 + 1, 4));
+}
+
+// The line (without its line end) has exactly a record's layout, whatever its first byte: its
+// length, the blanks beside the number field and a number as the printer writes it (CP520), the
+// TAB, the CR and a sum that matches (CP540). Only such a line is believed.
+bool LayoutIntero(const QByteArray &riga, ModelloCronometro modello)
 {
     const Formato &f = FormatoDi(modello);
-    if (riga.size() != f.lunghezza - 1 || riga.front() != f.lettera) return false;
-    return modello == ModelloCronometro::CP520
-           || (riga[TabCP540] == Tab && riga[CrCP540] == '\r');
+    if (riga.size() != f.lunghezza - 1) return false;
+    if (modello == ModelloCronometro::CP540)
+        return riga[TabCP540] == Tab && riga[CrCP540] == '\r' && SommaGiusta(riga);
+    for (int i : BianchiAccanto(modello))
+        if (riga[i] != ' ') return false;
+    return NumeroAllineato(riga.mid(f.inizioNumero, 4));
+}
+
+// A whole line of another kind the printer sends (the captures show one for each model): no
+// passage. Any other first byte is a damaged record letter; a CP540's sum cannot tell, since a
+// byte gained at the start of a line may leave the sum of what its line end measures unchanged.
+bool AltroRecord(const QByteArray &riga, ModelloCronometro modello)
+{
+    return riga.front() == (modello == ModelloCronometro::CP540 ? 'B' : 'X');
 }
 
 // What came, for the list of the download's faults: the line without its line end, anything
@@ -118,54 +165,58 @@ RecordCronometro Illeggibile(const QByteArray &riga)
 
 void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<RecordCronometro> &record)
 {
+    if (riga.front() != FormatoDi(modello).lettera) return; // another kind of record
     const QString numero = NumeroDaRiga(riga, modello);
     const QString orario = OrarioDaRiga(riga, modello);
-    bool somma = true;
-    if (modello == ModelloCronometro::CP540)
-        somma = ChecksumCP540(riga.left(TabCP540 + 1)) == QLatin1String(riga.mid(TabCP540 + 1, 4));
-    const bool valido = somma && OrarioDelGiornoValido(orario);
     if (!CampoNumero(numero)) {
         // The printer's own headings have no crew and no time: they are no passage. A time
         // without a readable crew is one passage of a crew nobody can tell.
-        if (OrarioDelGiornoValido(orario)) record.append(Illeggibile(riga));
+        if (OrarioDelGiornoValido(orario)) {
+            record.append(Illeggibile(riga));
+            record.last().letture << numero;
+        }
         return;
     }
-    // A changed byte: the sum tells, but not which field; the time goes, the passage stays.
-    record.append(Passaggio(numero, somma ? orario : Ricevuto(riga.left(TabCP540)), valido));
+    record.append(Passaggio(numero, orario, OrarioDelGiornoValido(orario)));
 }
 
-// A line that has lost or gained bytes: its fields may have moved. Read where the line's start
-// puts them and where its line end puts them, the crew number is only believed when every
-// reading agrees; the time never is. A line with neither a number nor a time in either place is
-// not a record (the printer's headings).
+// How far a damaged line may differ in length from a record and still be taken for one.
+constexpr qsizetype ScartoLunghezza = 3;
+
+// A line that is not provably whole. Its fields may have moved: they are looked for where the
+// line's start puts them and where its line end puts them. A line with a number field or a time
+// of day in one of those places, or about a record's length, is a damaged passage whatever its
+// first byte, and nothing in it is believed: it carries what could be read of its number field,
+// for the assignment to decide whose it may be. Anything else is no record (the headings).
 void RigaDanneggiata(const QByteArray &riga, ModelloCronometro modello,
-                     QList<RecordCronometro> &record)
+                     QList<RecordCronometro> &record, bool troncata = false)
 {
     const Formato &f = FormatoDi(modello);
-    if (riga.isEmpty() || riga.front() != f.lettera) return;
+    const qsizetype fine = riga.size() - (f.lunghezza - 1);
     QList<qsizetype> spostamenti{0};
-    if (const qsizetype fine = riga.size() + 1 - f.lunghezza; fine != 0) spostamenti << fine;
-    QStringList numeri;
-    bool haOrario = false;
+    if (fine != 0) spostamenti << fine;
+    bool passaggio = troncata || (fine >= -ScartoLunghezza && fine <= ScartoLunghezza);
+    QStringList letture;
     for (qsizetype o : spostamenti) {
-        // Position 0 is the record letter: a field read there has moved out of the line.
-        if (f.inizioNumero + o >= 1 && f.inizioNumero + o + 4 <= riga.size())
-            numeri << QString::fromLatin1(riga.mid(f.inizioNumero + o, 4));
-        if (f.inizioOrario + o >= 1)
-            haOrario = haOrario || OrarioDelGiornoValido(OrarioDa(riga, f.inizioOrario + o, f));
+        // As much of the field as the line holds there.
+        const qsizetype da = std::max<qsizetype>(0, f.inizioNumero + o);
+        const qsizetype a = std::min<qsizetype>(riga.size(), f.inizioNumero + o + 4);
+        const QByteArray campo = da < a ? riga.mid(da, a - da) : QByteArray();
+        bool bianchi = true;
+        for (int i : BianchiAccanto(modello))
+            if (i + o >= 0 && i + o < riga.size() && riga[i + o] != ' ') bianchi = false;
+        if (CampoCifre(campo) && bianchi) passaggio = true;
+        if (f.inizioOrario + o >= 0 && OrarioDelGiornoValido(OrarioDa(riga, f.inizioOrario + o, f)))
+            passaggio = true;
+        // Without a digit nothing of the number was read there.
+        if (std::any_of(campo.cbegin(), campo.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+            letture << QString::fromLatin1(campo);
     }
-    const auto leggibile = [&](const QString &n) {
-        return CampoNumero(n) && NumeroEquipaggioRicevuto(n) == NumeroEquipaggioRicevuto(numeri[0]);
-    };
-    if (!haOrario && std::none_of(numeri.cbegin(), numeri.cend(), CampoNumero)) return;
-    if (!numeri.isEmpty() && std::all_of(numeri.cbegin(), numeri.cend(), leggibile)) {
-        record.append(Passaggio(numeri[0], Ricevuto(riga), false));
-        return;
-    }
-    RecordCronometro illeggibile = Illeggibile(riga);
-    for (const QString &n : numeri)
-        if (CampoNumero(n)) illeggibile.numeriPossibili << NumeroEquipaggioRicevuto(n);
-    record.append(illeggibile);
+    if (!passaggio) return;
+    RecordCronometro r = Illeggibile(riga);
+    r.letture = letture;
+    r.troncata = troncata;
+    record.append(r);
 }
 
 } // namespace
@@ -219,13 +270,21 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
         // Measured from its line end, a whole record is the line's last bytes: what stands before
         // them is noise, or a line whose own end was lost.
         const qsizetype prima = riga.size() - (f.lunghezza - 1);
-        if (prima >= 0 && RigaIntera(riga.mid(prima), modello)) {
-            RigaDanneggiata(riga.left(prima), modello, record);
-            RecordIntero(riga.mid(prima), modello, record);
-        } else {
+        const QByteArray coda = prima >= 0 ? riga.mid(prima) : QByteArray();
+        if (prima >= 0 && LayoutIntero(coda, modello)
+            && (coda.front() == f.lettera || AltroRecord(coda, modello))) {
+            if (prima > 0) RigaDanneggiata(riga.left(prima), modello, record);
+            RecordIntero(coda, modello, record);
+        } else if (!riga.isEmpty()) {
             RigaDanneggiata(riga, modello, record);
         }
     }
+    // What follows the last line end is a line cut short, unless it is only the closing text a
+    // CP520 prints after its memory.
+    QByteArray resto = SenzaControlli(testo.mid(inizio), modello);
+    if (modello == ModelloCronometro::CP520 && resto.endsWith(ChiusuraCP520))
+        resto.chop(ChiusuraCP520.size());
+    if (!resto.trimmed().isEmpty()) RigaDanneggiata(resto, modello, record, true);
     return record;
 }
 
@@ -296,8 +355,10 @@ QByteArray RifinisciScaricoCP540(QByteArray buffer)
         if (cr < 0) return {};
         buffer.remove(0, cr + 2);
     }
-    if (buffer.size() < 2) return {};
-    buffer.chop(2);
-    const qsizetype lf = buffer.lastIndexOf('\n');
-    return lf < 0 ? QByteArray() : buffer.left(lf + 1);
+    // The download ends when the end record came whole: its size never varies. A data line cut
+    // short before it stays, to be told.
+    const qsizetype fine = RecordFineCP540(QStringLiteral("1")).size();
+    if (buffer.size() < fine) return {};
+    buffer.chop(fine);
+    return buffer;
 }

@@ -24,11 +24,15 @@ struct RecordCronometro {
     // does not match, a damaged line): when leggibile, it still took a switch of its crew; its time must
     // never be stored.
     bool valido = true;
-    // False for a passage whose crew cannot be read: it is given to nobody, and it is told.
+    // False for a passage whose crew cannot be read (a line that is not provably whole): it is
+    // given to nobody, and it is told.
     bool leggibile = true;
-    // For such a passage, the crews it may have been (its number read in the places a damaged
-    // line can have moved it to): their later times can no longer be placed by count.
-    QList<int> numeriPossibili;
+    // For such a passage, what could be read of its number field where the line's start and
+    // where its line end put it (as much of the field as the line holds there). Which crews it
+    // may be is decided where the crews are known.
+    QStringList letture;
+    // The bytes after the last line end: a line cut short.
+    bool troncata = false;
     bool operator==(const RecordCronometro &) const = default;
 };
 
@@ -42,12 +46,15 @@ QString NumeroDaRiga(const QByteArray &riga, ModelloCronometro modello);
 bool OrarioDelGiornoValido(const QString &orario);
 
 // The time records of a downloaded text, in the order received. A record is found by its fixed
-// layout measured back from its line end (CR for the CP520, LF for the CP540) and begins with
-// the model's record letter ("T", "A"); control bytes a line picks up (below the blank, DEL and
-// above) are no part of it and are skipped. Every record whose crew number can be read is one
-// passage of that crew, kept even when no time can be taken from it (marked not valido):
-// leaving it out would move every later time of that crew one switch earlier. A damaged record
-// line whose number cannot be read is kept as not leggibile, so the passage missing is told.
+// layout measured back from its line end (CR for the CP520, LF for the CP540); control bytes a
+// line picks up (below the blank, DEL and above) are no part of it and are skipped. Only a
+// provably whole line is believed: the model's exact layout with its record letter ("T", "A"),
+// the blanks beside a CP520's number field, a CP540's matching sum. Every such line whose crew
+// number can be read is one passage of that crew, kept even when no time can be taken from it
+// (marked not valido): leaving it out would move every later time of that crew one switch
+// earlier. Any other line that has a number field or a time where a record has them, or about a
+// record's length, is a damaged passage (not leggibile) whatever its first byte, and so are the
+// bytes after the last line end (troncata).
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello);
 
 // A byte that is no character of a printer's line: below the blank, DEL and above. What a serial
@@ -73,6 +80,6 @@ QByteArray RecordFineCP540(const QString &manche);  // "DE nn" TAB checksum CR L
 bool MancheValida(const QString &manche);
 
 // A finished CP540 download without the acceptance line, the two lines after it and the end
-// record; every data line keeps its line end. Empty when fewer than three lines precede the end
-// record: there is no time in such a download.
+// record; every data line keeps its line end, and a last one cut short stays as it came. Empty
+// when fewer than three lines precede the end record: there is no time in such a download.
 QByteArray RifinisciScaricoCP540(QByteArray buffer);

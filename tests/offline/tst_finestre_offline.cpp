@@ -306,62 +306,86 @@ private slots:
         QCOMPARE(Righe("ErroriSca"), 0);
     }
 
-    // A noisy line, end to end: crews 1 and 2 through the three switches (start and arrival of
-    // the skill test, arrival of the time control), noise in crew 1's second line or before it,
-    // downloaded, then saved with "Salva". No time ever lands on a switch other than its own, and
-    // whatever could not be read was told before the save.
+    // A noisy line, end to end: crews 12 and 35 through the three switches (start and arrival
+    // of the skill test, arrival of the time control), noise in crew 12's second line or before
+    // it (or in the very last line, crew 35's third), downloaded, then saved with "Salva". No
+    // time ever lands on a switch other than its own; whatever could not be read was told before
+    // the save, with the crews it may belong to, and their later times are left to the operator.
     void lineaRumorosa_data()
     {
         QTest::addColumn<bool>("cp540");
-        QTest::addColumn<QByteArray>("rumore"); // inserted into the line
-        QTest::addColumn<int>("dove");          // at this position; -1 changes a time digit
-        QTest::addColumn<QStringList>("equipaggio1");
+        QTest::addColumn<int>("riga");          // the line the noise falls in
+        QTest::addColumn<int>("dove");          // at this position
+        QTest::addColumn<int>("tolti");         // bytes taken away there
+        QTest::addColumn<QByteArray>("rumore"); // then inserted there
+        QTest::addColumn<QStringList>("equipaggio12");
+        QTest::addColumn<QStringList>("equipaggio35");
         QTest::addColumn<QString>("detto"); // what the box of the faults says, "" none
         const QStringList intero{"10:00:00:10|10:01:00:30", "|10:05:00:00"};
         const QStringList senzaTempo{"10:00:00:10|", "|10:05:00:00"};
-        const QStringList illeggibile{"10:00:00:10|", "|"};
+        const QStringList incerto{"10:00:00:10|", "|"};
+        const QStringList intero35{"11:00:00:50|11:01:00:00", "|11:05:00:00"};
+        const QStringList incerto35{"11:00:00:50|11:01:00:00", "|"};
+        const QStringList nulla{"|", "|"};
+        const char *dodici = "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12";
         for (bool cp540 : {false, true}) {
             const char *m = cp540 ? "cp540" : "cp520";
+            const int numero = cp540 ? 3 : 7; // start of the number field
             const int orario = cp540 ? 16 : 15;
-            const auto riga = [&](const char *nome, const QByteArray &rumore, int dove,
-                                  const QStringList &atteso, const char *detto) {
-                QTest::addRow("%s %s", m, nome)
-                    << cp540 << rumore << dove << atteso << QString::fromLatin1(detto);
+            const int fine = cp540 ? 43 : 31;
+            const auto riga = [&](const char *nome, int dove, int tolti, const QByteArray &rumore,
+                                  const QStringList &atteso, const QStringList &atteso35,
+                                  const char *detto, int quale = 2) {
+                QTest::addRow("%s %s", m, nome) << cp540 << quale << dove << tolti << rumore
+                                                << atteso << atteso35 << QString::fromLatin1(detto);
             };
-            riga("NUL before the line", QByteArray(1, '\0'), 0, intero, "");
-            riga("0xFF before the line", "\xFF", 0, intero, "");
-            riga("blank before the line", " ", 0, intero, "");
-            riga("LF before the line", "\n", 0, intero, "");
-            riga("NUL in the time", QByteArray(1, '\0'), orario + 4, intero, "");
-            riga("blank in the time", " ", orario + 4, senzaTempo, "Eq. N. : 1 --> T.: ");
-            riga("blank before the number", " ", cp540 ? 3 : 7, illeggibile,
-                 "1 Righe Non Leggibili");
+            riga("NUL before the line", 0, 0, QByteArray(1, '\0'), intero, intero35, "");
+            riga("0xFF before the line", 0, 0, "\xFF", intero, intero35, "");
+            riga("blank before the line", 0, 0, " ", intero, intero35, "");
+            riga("LF before the line", 0, 0, "\n", intero, intero35, "");
+            riga("NUL in the time", orario + 4, 0, QByteArray(1, '\0'), intero, intero35, "");
+            riga("blank in the time", orario + 4, 0, " ", incerto, intero35, dodici);
+            riga("blank before the number", numero, 0, " ", incerto, intero35, dodici);
+            riga("damaged letter", 0, 1, cp540 ? "a" : "P", incerto, intero35, dodici);
+            riga("CR after the letter", 1, 0, "\r", incerto, intero35, dodici);
+            riga("digit of the number lost", numero + 3, 1, {}, incerto, intero35, dodici);
+            // "1x" may be any number of two digits: every crew of the download.
+            riga("unreadable character in the number", numero + 3, 1, "x", nulla, nulla,
+                 "Scarico Incerto: Nessun Tempo Assegnato Automaticamente");
+            riga("last line end lost", fine - 1, 1, {}, intero, incerto35,
+                 "Riga Troncata : ", 5);
             if (cp540) {
-                riga("CR before the line", "\r", 0, intero, "");
-                riga("changed digit", {}, -1, senzaTempo, "Eq. N. : 1 --> T.: A01   1");
+                riga("changed digit in the time", orario + 4, 1, "8", incerto, intero35,
+                     "Riga : A01  12 0001 C1 10:08:00.34000 00000");
+                riga("changed digit of the number, sum failing", numero + 2, 1, "0", incerto,
+                     intero35, "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 2, 12");
             }
         }
     }
     void lineaRumorosa()
     {
         QFETCH(bool, cp540);
-        QFETCH(QByteArray, rumore);
+        QFETCH(int, riga);
         QFETCH(int, dove);
-        QFETCH(QStringList, equipaggio1);
+        QFETCH(int, tolti);
+        QFETCH(QByteArray, rumore);
+        QFETCH(QStringList, equipaggio12);
+        QFETCH(QStringList, equipaggio35);
         QFETCH(QString, detto);
         AmbienteTest env;
         const Scena s = scena();
+        const qint32 eq12 = fixture::equipaggio(s.idMan, {{"Num", 12}, {"Cog", "Bianchi"}});
+        const qint32 eq35 = fixture::equipaggio(s.idMan, {{"Num", 35}, {"Cog", "Neri"}});
         PseudoTerminale pty;
         SalvaImpostazione("porte", "COM1", pty.percorso());
         SalvaImpostazione("chrono", "offline", cp540 ? "1" : "0");
-        const auto riga = [&](const char *num, const char *ora) {
+        const auto linea = [&](const char *num, const char *ora) {
             return cp540 ? RigaCP540(num, QByteArray(ora) + "000") : RigaCP520(num, ora);
         };
-        QList<QByteArray> righe{riga("   1", "10:00:00.12"), riga("   2", "11:00:00.56"),
-                                riga("   1", "10:01:00.34"), riga("   2", "11:01:00.00"),
-                                riga("   1", "10:05:00.00"), riga("   2", "11:05:00.00")};
-        if (dove < 0) righe[2][(cp540 ? 16 : 15) + 4] = '8'; // 10:01 becomes 10:08
-        else righe[2].insert(dove, rumore);
+        QList<QByteArray> righe{linea("  12", "10:00:00.12"), linea("  35", "11:00:00.56"),
+                                linea("  12", "10:01:00.34"), linea("  35", "11:01:00.00"),
+                                linea("  12", "10:05:00.00"), linea("  35", "11:05:00.00")};
+        righe[riga].remove(dove, tolti).insert(dove, rumore);
         SimulatoreCP540 cp540Sim(pty, "04711");
         cp540Sim.aggiungiManche(3, righe);
         env.messaggi.digita("3");
@@ -370,7 +394,7 @@ private slots:
         spunta(&f, {0, 1, 2});
         f.cmdIniziaRicezione_Click();
         SimulatoreCP520 cp520(pty);
-        if (!cp540) cp520.stampa({righe.join()}, 0ms);
+        if (!cp540) cp520.stampa({righe.join() + "END OF MEMORY"}, 0ms);
         QTRY_VERIFY(!f.ricezioneInCorso());
 
         QString fatti;
@@ -380,9 +404,11 @@ private slots:
         else QVERIFY2(fatti.contains(detto), qPrintable(fatti));
 
         f.cmdSalva_Click();
-        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
-        QCOMPARE(Rilevamenti(s.eq1), equipaggio1);
-        QCOMPARE(Rilevamenti(s.eq2), (QStringList{"11:00:00:50|11:01:00:00", "|11:05:00:00"}));
+        const bool nessuno = equipaggio35 == QStringList{"|", "|"};
+        QCOMPARE(env.messaggi.ultimo().testo, nessuno ? QStringLiteral("Nessun Tempo Ricevuto")
+                                                      : QStringLiteral("Salvataggio Completato"));
+        QCOMPARE(Rilevamenti(eq12), equipaggio12);
+        QCOMPARE(Rilevamenti(eq35), equipaggio35);
     }
 
     // The reduced window: six ports, no model, the save keeps the rows and marks nothing done.

@@ -250,17 +250,18 @@ private slots:
         }
     }
 
-    // A line whose crew cannot be read is told, with what came. The crews it may have been
-    // have lost count of their switches: their later times are listed, never placed; with
-    // numbers sent only at a crew's first switch, the numberless lines after it belong to nobody.
+    // A line whose crew cannot be read is told, with what came and the crews it may belong to.
+    // Those crews have lost count of their switches: their later times are listed, never placed;
+    // with numbers sent only at a crew's first switch, the numberless lines after it are listed
+    // as nobody's.
     void righeIlleggibili_data()
     {
         QTest::addColumn<bool>("soloPrimo");
         QTest::addColumn<QStringList>("attese"); // crew / switch of each staged time
         QTest::addColumn<QString>("nonValidi");  // numbers listed without a time
-        QTest::newRow("numbers on every line") << false << QStringList{"12/1", "15/1", "15/2"} << "12";
+        QTest::newRow("numbers on every line") << false << QStringList{"12/1", "35/1", "35/2"} << "12";
         QTest::newRow("numbers only with the first switch")
-            << true << QStringList{"12/1", "15/1", "15/2"} << "";
+            << true << QStringList{"12/1", "35/1", "35/2"} << "0";
     }
     void righeIlleggibili()
     {
@@ -268,14 +269,14 @@ private slots:
         QFETCH(QStringList, attese);
         QFETCH(QString, nonValidi);
         AmbienteTest env;
-        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}}, {{12, "X"}, {15, "X"}});
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}}, {{12, "X"}, {35, "X"}});
         Scarico s(0, 1);
         QByteArray danneggiata = RigaCP520("  12", "10:01:00.00");
-        danneggiata.insert(7, ' '); // the number field moved: read 0 from the start, 12 from the end
+        danneggiata.insert(7, ' '); // the number field moved: read 1 from the start, 12 from the end
         const QByteArray testo = RigaCP520("  12", "10:00:00.00") + danneggiata
                                  + RigaCP520(soloPrimo ? "   0" : "  12", "10:02:00.00")
-                                 + RigaCP520("  15", "10:03:00.00")
-                                 + RigaCP520(soloPrimo ? "   0" : "  15", "10:04:00.00");
+                                 + RigaCP520("  35", "10:03:00.00")
+                                 + RigaCP520(soloPrimo ? "   0" : "  35", "10:04:00.00");
         const EsitoScarico esito =
             AssegnaTempi(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(soloPrimo));
         QStringList date;
@@ -285,12 +286,63 @@ private slots:
         QStringList elencati;
         for (const TempoScartato &t : esito.nonValidi) elencati << QString::number(t.num);
         QCOMPARE(elencati.join(u' '), nonValidi);
-        QCOMPARE(esito.illeggibili, QStringList{"T 0001    12 M1 10:01:00.00"});
-        const QString testoBox = TestoTempiNonValidi(esito.nonValidi, esito.illeggibili);
-        QVERIFY(testoBox.endsWith(QStringLiteral("1 Righe Non Leggibili, Passaggi Non Assegnati:"
-                                                 "\r\nRiga : T 0001    12 M1 10:01:00.00")));
-        QCOMPARE(testoBox.startsWith(QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi")),
-                 !soloPrimo);
+        QCOMPARE(esito.illeggibili,
+                 (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}}}));
+        QCOMPARE(esito.incerti, std::vector<int>{12});
+        QVERIFY(!esito.tuttoIncerto);
+        QVERIFY(TestoTempiNonValidi(esito).endsWith(
+            QStringLiteral("1 Righe Non Leggibili, Passaggi Non Assegnati:"
+                           "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12"
+                           "\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12")));
+    }
+
+    // Who a damaged line may belong to: every crew one edit away from what was read of its
+    // number field (a digit lost, gained or changed, an unreadable character as any digit), every
+    // crew the download names with fewer passages than switches, and everybody when neither
+    // gives anyone. When that is every crew of the download, nothing is placed at all.
+    void possibili_data()
+    {
+        QTest::addColumn<QByteArray>("danneggiata"); // crew 12's second line as it came
+        QTest::addColumn<bool>("inPiu");             // or a damaged line beside all the others
+        QTest::addColumn<QString>("possibili");
+        QTest::addColumn<int>("posati");             // times placed
+        const QByteArray r = RigaCP520("  12", "10:01:00.00");
+        const QByteArray senzaNumero("T 0001   -- M1 10:01:10.00    \r");
+        QTest::newRow("a digit lost") << r.left(10) + r.mid(11) << false << "1 2 12 21" << 4;
+        QTest::newRow("a digit gained") << r.left(9) + "1" + r.mid(9) << false << "1 12 21 112" << 4;
+        QTest::newRow("an unreadable character")
+            << r.left(8) + "x" + r.mid(9) << false << "12 21 112" << 4;
+        QTest::newRow("nothing read: the crews short of passages")
+            << senzaNumero << false << "12" << 5;
+        QTest::newRow("nothing read, no crew short: everybody, nothing placed")
+            << senzaNumero << true << "1 2 12 21 40 112" << 0;
+    }
+    void possibili()
+    {
+        QFETCH(QByteArray, danneggiata);
+        QFETCH(bool, inPiu);
+        QFETCH(QString, possibili);
+        QFETCH(int, posati);
+        AmbienteTest env;
+        evento({{"PrePA", "CEN"}}, {{"PA", false}},
+               {{1, "X"}, {2, "X"}, {12, "X"}, {21, "X"}, {40, "X"}, {112, "X"}});
+        Scarico s(0, 1);
+        const QByteArray testo = RigaCP520("  12", "10:00:00.00") + RigaCP520("  40", "10:00:30.00")
+                                 + RigaCP520("  21", "10:00:45.00")
+                                 + (inPiu ? RigaCP520("  12", "10:01:00.00") : QByteArray())
+                                 + danneggiata + RigaCP520("  40", "10:01:30.00")
+                                 + RigaCP520("  21", "10:01:45.00");
+        const EsitoScarico esito =
+            CercaErrori(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(false));
+        QCOMPARE(esito.illeggibili.size(), size_t(1));
+        QStringList numeri;
+        for (int n : esito.illeggibili[0].possibili) numeri << QString::number(n);
+        QCOMPARE(numeri.join(u' '), possibili);
+        QCOMPARE(int(esito.righe.size()), posati);
+        QCOMPARE(esito.tuttoIncerto, posati == 0);
+        QCOMPARE(TestoTempiNonValidi(esito).endsWith(
+                     QStringLiteral("Scarico Incerto: Nessun Tempo Assegnato Automaticamente")),
+                 posati == 0);
     }
 
     // Each test of a chained switch gets the time cut to its own kind's precision; only the

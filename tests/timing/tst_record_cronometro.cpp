@@ -5,12 +5,16 @@
 
 namespace {
 
+// "number;time", "!" for a passage without a time; a damaged passage as "?;what came!" with
+// what was read of its number field in <>, and "cut" for the bytes after the last line end.
 QStringList Testi(const QList<RecordCronometro> &record)
 {
     QStringList testi;
     for (const RecordCronometro &r : record)
         testi << (r.leggibile ? r.numero : QStringLiteral("?")) + u';' + r.orario
-                     + (r.valido ? QString() : QStringLiteral("!"));
+                     + (r.valido ? QString() : QStringLiteral("!"))
+                     + (r.leggibile ? QString() : QStringLiteral(" <%1>").arg(r.letture.join(u'|')))
+                     + (r.troncata ? QStringLiteral(" cut") : QString());
     return testi;
 }
 
@@ -54,13 +58,29 @@ private slots:
             << false << RigaCP520("   7", " 9:05: 3.27") << QStringList{"   7;09:05:03:27"};
         QTest::newRow("separators may be anything")
             << false << RigaCP520("  12", "10-15/27,64") << QStringList{"  12;10:15:27:64"};
-        QTest::newRow("other letters and lower-case t are not records")
-            << false << RigaCP520("  13", "10:00:00.00", 'X') + RigaCP520("  14", "10:00:00.00", 't') + t15
-            << QStringList{"  15;11:00:00:01"};
+        // The capture's other kind of line is no passage; a record letter a bit flip changed is.
+        QTest::newRow("another kind of line is no record, a damaged letter is a damaged passage")
+            << false
+            << RigaCP520("  13", "10:00:00.00", 'X') + RigaCP520("  14", "10:00:00.00", 't')
+                   + RigaCP520("  16", "10:00:00.00", 'P') + t15
+            << QStringList{"?;t 0001   14 M1 10:00:00.00! <  14>", "?;P 0001   16 M1 10:00:00.00! <  16>",
+                           "  15;11:00:00:01"};
+        QTest::newRow("a line end after the letter")
+            << false << "T\r" + t12.mid(1) + t15
+            << QStringList{"?;0001   12 M1 10:15:27.64! < 12 |  12>", "  15;11:00:00:01"};
+        QTest::newRow("a digit of the number lost")
+            << false << t12.left(10) + t12.mid(11) + t15
+            << QStringList{"?;T 0001   1 M1 10:15:27.64! <  1 |   1>", "  15;11:00:00:01"};
         QTest::newRow("LF after a CP520 line is skipped")
             << false << t12 + "\n" + t15 << QStringList{"  12;10:15:27:64", "  15;11:00:00:01"};
-        QTest::newRow("text after the last line end is not used")
-            << false << t12 + t15.chopped(1) << QStringList{"  12;10:15:27:64"};
+        QTest::newRow("text after the last line end is a cut line")
+            << false << t12 + t15.left(12)
+            << QStringList{"  12;10:15:27:64", "?;T 0001   15! <  15> cut"};
+        QTest::newRow("a last line without its line end, then the closing text")
+            << false << t12 + t15.chopped(1) + "END OF MEMORY"
+            << QStringList{"  12;10:15:27:64", "?;T 0001   15 M1 11:00:00.01! <  15> cut"};
+        QTest::newRow("the closing text alone is no cut line")
+            << false << t12 + "END OF MEMORY" << QStringList{"  12;10:15:27:64"};
         // Each is still a passage of its crew: kept in its place, marked as no time.
         QTest::newRow("times that are not times of day are kept, marked")
             << false
@@ -69,18 +89,18 @@ private slots:
                    + RigaCP520("   5", "23:59:59.99")
             << QStringList{"   1;24:00:00:00!", "   2;10:60:00:00!", "   3;10:00:60:00!",
                            "   4;--:--:--:--!", "   5;23:59:59:99"};
-        QTest::newRow("a line too short for its time is kept, marked, as received")
+        QTest::newRow("a line too short for its time is a damaged passage, as received")
             << false << QByteArray("T 0001   12 M1 10:15\r") + t15
-            << QStringList{"  12;T 0001   12 M1 10:15!", "  15;11:00:00:01"};
+            << QStringList{"?;T 0001   12 M1 10:15! <  12>", "  15;11:00:00:01"};
         QTest::newRow("printer headings are no passage")
             << false << QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r") + t15
             << QStringList{"  15;11:00:00:01"};
         QTest::newRow("a whole line without a readable number is told")
             << false << RigaCP520("  1Z", "10:15:27.64") + t15
-            << QStringList{"?;T 0001   1Z M1 10:15:27.64!", "  15;11:00:00:01"};
+            << QStringList{"?;T 0001   1Z M1 10:15:27.64! <  1Z>", "  15;11:00:00:01"};
         QTest::newRow("a line whose end was lost is told, the next one is whole")
             << false << t12.chopped(1) + t15
-            << QStringList{"  12;T 0001   12 M1 10:15:27.64!", "  15;11:00:00:01"};
+            << QStringList{"?;T 0001   12 M1 10:15:27.64! <  12>", "  15;11:00:00:01"};
         QTest::newRow("cp540 record, hundredths from the five decimals")
             << true << RigaCP540("  12", "10:15:27.64123") + RigaCP540("  31", "10:05:03.27999")
             << QStringList{"  12;10:15:27:64", "  31;10:05:03:27"};
@@ -91,11 +111,19 @@ private slots:
             << QStringList{"   9;10:00:00:00"};
         QByteArray somma = RigaCP540("   9", "10:00:00.00000");
         somma[38] = somma[38] == '0' ? '1' : '0';
-        QTest::newRow("cp540 line whose sum does not match: no time")
-            << true << somma << QStringList{"   9;A01   9 0001 C1 10:00:00.00000 00000!"};
+        QTest::newRow("cp540 line whose sum does not match is damaged")
+            << true << somma
+            << QStringList{"?;A01   9 0001 C1 10:00:00.00000 00000?0" + somma.mid(38, 3) + "! <   9>"};
         QTest::newRow("cp540 line without its sum is damaged")
             << true << QByteArray("A01   9 0001 C1 10:00:00.00000 00000\r\n")
-            << QStringList{"   9;A01   9 0001 C1 10:00:00.00000 00000!"};
+            << QStringList{"?;A01   9 0001 C1 10:00:00.00000 00000! <   9|A0>"};
+        QByteArray lettera = RigaCP540("  12", "10:00:00.00000");
+        lettera[0] = 'a';
+        QTest::newRow("cp540 damaged letter")
+            << true << lettera << QStringList{"?;a01  12 0001 C1 10:00:00.00000 00000?069D! <  12>"};
+        QTest::newRow("cp540 last line cut before the end record")
+            << true << RigaCP540("  12", "10:00:00.00000").left(20)
+            << QStringList{"?;A01  12 0001 C1 10:0! <  12> cut"};
     }
     void estrai()
     {
@@ -136,16 +164,22 @@ private slots:
                 {"0xFF in the time field", dentro(orario + 4, "\xFF"), "1 2 3"},
                 {"NUL and 0xFF after the line", r2 + QByteArray("\0\xFF", 2), "1 2 3"},
                 {"blank before the number", dentro(numero, " "), "1 ? 3"},
-                {"blank in the time field", dentro(orario + 4, " "), "1 2! 3"},
-                {"line cut in its time field", r2.left(orario + 5) + r2.right(1),
-                 "1 2! 3"},
+                // A line that is not whole: its number is not believed either.
+                {"blank in the time field", dentro(orario + 4, " "), "1 ? 3"},
+                {"line cut in its time field", r2.left(orario + 5) + r2.right(1), "1 ? 3"},
+                {"record letter changed", (cp540 ? "a" : "P") + r2.mid(1), "1 ? 3"},
+                {"line end after the letter", dentro(1, cp540 ? "\n" : "\r"), "1 ? 3"},
+                {"digit of the number lost", r2.left(numero + 3) + r2.mid(numero + 4), "1 ? 3"},
             };
             if (cp540) {
                 QByteArray cifra = r2;
                 cifra[orario + 4] = '8'; // 10:02 becomes 10:08: only the sum tells
+                QByteArray numeroCambiato = r2;
+                numeroCambiato[numero + 3] = '3'; // crew 2 becomes 3: only the sum tells
                 casi << Caso{"CR before the line", '\r' + r2, "1 2 3"}
-                     << Caso{"changed digit in the time", cifra, "1 2! 3"}
-                     << Caso{"CR in the time field", dentro(orario + 4, "\r"), "1 2! 3"};
+                     << Caso{"changed digit in the time", cifra, "1 ? 3"}
+                     << Caso{"changed digit in the number", numeroCambiato, "1 ? 3"}
+                     << Caso{"CR in the time field", dentro(orario + 4, "\r"), "1 ? 3"};
             }
             for (const Caso &c : casi)
                 QTest::addRow("%s %s", cp540 ? "cp540" : "cp520", c.nome)
@@ -246,6 +280,8 @@ private slots:
         const QByteArray riga2 = RigaCP540("  13", "10:16:00.00000");
         QTest::newRow("data lines keep their line ends")
             << testa + riga1 + riga2 + fine << riga1 + riga2;
+        QTest::newRow("a last data line cut short stays, to be told")
+            << testa + riga1 + riga2.left(20) + fine << riga1 + riga2.left(20);
         QTest::newRow("no data lines") << testa + fine << QByteArray();
         QTest::newRow("one line after the acceptance")
             << QByteArray("AK C\t00EF\r\nRUN 7\r\n") + fine << QByteArray();
