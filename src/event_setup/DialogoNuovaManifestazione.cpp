@@ -11,6 +11,7 @@
 #include "shell/manifestazione.h"
 
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 DialogoNuovaManifestazione::DialogoNuovaManifestazione(QWidget *genitore) : QDialog(genitore)
@@ -67,6 +68,11 @@ void DialogoNuovaManifestazione::vai(int passo)
     setWindowTitle(p->titolo());
     p->mostra();
     adattaLarghezza();
+    // The step's lists fit their columns to the rows it has just given them a turn of the event
+    // loop later: the window is fitted again then, or it stays narrower than what they take.
+    QTimer::singleShot(0, this, [this, p] {
+        if (p == passoCorrente()) adattaLarghezza();
+    });
     p->primoCampo()->setFocus();
 }
 

@@ -138,6 +138,14 @@ void CampiManifestazione::creaCampi(QWidget *finestra, const TestiCampiManifesta
                       {cboPrePM, lblPenUniPM, testi.codaPM},
                       {cboPreCO, lblPenUniCO, testi.codaCO}};
     for (const auto &p : precisioni) {
+        // As wide as the caption with the longest unit from the start: choosing "CENTESIMO"
+        // then takes no width from the boxes beside it.
+        int larghezza = 0;
+        for (const QString &unita : VociPrecisione()) {
+            p.etichetta->setText(didascaliaPenalita(unita, p.coda));
+            larghezza = std::max(larghezza, p.etichetta->sizeHint().width());
+        }
+        p.etichetta->setMinimumWidth(larghezza);
         p.etichetta->setText(didascaliaPenalita(QStringLiteral("xxxxxx"), p.coda));
         QObject::connect(p.scelta, &QComboBox::currentTextChanged, finestra, [p](const QString &voce) {
             // Nothing chosen keeps the caption it had.

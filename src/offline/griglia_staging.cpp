@@ -68,6 +68,9 @@ void ModelloStaging::eliminaRiga(int riga)
 QVariant ModelloStaging::data(const QModelIndex &i, int ruolo) const
 {
     const QVariant v = QSqlTableModel::data(i, Qt::EditRole);
+    // A crew's or a test's name can be longer than its column: elided, whole on pointing.
+    if (ruolo == Qt::ToolTipRole && (i.column() == StgProva || i.column() == StgEquipaggio))
+        return data(i, Qt::DisplayRole);
     if (ruolo != Qt::DisplayRole) return QSqlTableModel::data(i, ruolo);
     switch (i.column()) {
     case StgProva:

@@ -6,6 +6,7 @@
 #include "platform/impostazioni.h"
 #include "platform/messaggi.h"
 #include "shell/db.h"
+#include "shell/ingrandita.h"
 #include "shell/manifestazione.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -146,13 +147,11 @@ RicezioneOffline::RicezioneOffline(const VarianteRicezione &variante, QWidget *g
         }
     });
     caricaElenchi();
-    // Narrower than this, the buttons' shares of the width would cut their captions.
-    double pulsanti = inTwips(cmdEsci_) / 0.1;
-    for (const QPushButton *b : {cmdIniziaRicezione_, cmdArrestaRicezione_, cmdSalva_})
-        pulsanti = std::max(pulsanti, inTwips(b) / 0.3);
+    // Narrower than this, the buttons would cut their captions.
+    double pulsanti = 0;
+    for (const auto &[b, quota] : quotePulsanti()) pulsanti += inTwips(b);
     setMinimumWidth(px(inizioPulsanti() + pulsanti + 120) + 1);
-    resize(px(11850), px(8430));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    Ingrandisci(this);
 }
 
 RicezioneOffline::~RicezioneOffline()
@@ -196,6 +195,8 @@ void RicezioneOffline::caricaElenchi()
         if (r.conc1) voce->setText(PreIDConc1, QString::number(r.conc1->idPro));
         voce->setText(PreConc2, r.testoConc2);
         if (r.conc2) voce->setText(PreIDConc2, QString::number(r.conc2->idPro));
+        // The names of the tests can be longer than a third of the window: elided, whole on pointing.
+        for (int c : {PreTesto, PreConc1, PreConc2}) voce->setToolTip(c, voce->text(c));
         voce->setFlags(voce->flags() | Qt::ItemIsUserCheckable);
         voce->setCheckState(PreTesto, Qt::Unchecked);
     }
@@ -463,6 +464,11 @@ double RicezioneOffline::allargamentoEtichette() const
     return std::max({2655.0, inTwips(lblPortaCOM_), lblChrono_ ? inTwips(lblChrono_) : 0.0}) - 2655;
 }
 
+std::vector<std::pair<QPushButton *, double>> RicezioneOffline::quotePulsanti() const
+{
+    return {{cmdIniziaRicezione_, 0.3}, {cmdArrestaRicezione_, 0.3}, {cmdSalva_, 0.3}, {cmdEsci_, 0.1}};
+}
+
 double RicezioneOffline::inizioPulsanti() const
 {
     // Right of the choices and of the check box below them.
@@ -493,17 +499,26 @@ void RicezioneOffline::resizeEvent(QResizeEvent *evento)
     const double topPulsanti = variante_.sceltaModello ? H - altezzaPulsanti - 120 : topPorta - 60 - 80;
     const double sinistra = inizioPulsanti();
     const double B = std::round(W - sinistra - 120);
+    // Each button its caption's width, and the rest of the row by the design's shares.
+    double resto = B;
+    for (const auto &[b, quota] : quotePulsanti()) resto -= inTwips(b);
     double x = sinistra;
-    for (auto [b, quota] : {std::pair{cmdIniziaRicezione_, 0.3}, std::pair{cmdArrestaRicezione_, 0.3},
-                            std::pair{cmdSalva_, 0.3}, std::pair{cmdEsci_, 0.1}}) {
-        metti(b, x, topPulsanti, quota * B, altezzaPulsanti);
-        x += quota * B;
+    for (const auto &[b, quota] : quotePulsanti()) {
+        const double larghezza = inTwips(b) + quota * std::max(0.0, resto);
+        metti(b, x, topPulsanti, larghezza, altezzaPulsanti);
+        x += larghezza;
     }
     const double banda = topPulsanti - 240 - 120;
-    metti(lstPre_, 120, 240, W - 240, banda * 0.7);
+    // The tests' list is as tall as its rows, up to the design's 70 per cent: the rest of the
+    // band goes to the received data, which is what the operator reviews.
+    const int righe = lstPre_->topLevelItemCount();
+    const int altezzaTest = lstPre_->header()->sizeHint().height() + 2 * lstPre_->frameWidth()
+                            + (righe ? righe * lstPre_->sizeHintForRow(0) : 0);
+    const double lista = std::min(banda * 0.7, altezzaTest * 15.0 + 15);
+    metti(lstPre_, 120, 240, W - 240, lista);
     const double larghezzaLista = (W - 240 - 350) * 0.333;
     for (int c : {PreTesto, PreConc1, PreConc2}) lstPre_->setColumnWidth(c, std::max(0, px(larghezzaLista)));
-    metti(grTempi_, 120, 240 + banda * 0.7, W - 240, banda * 0.3);
+    metti(grTempi_, 120, 240 + lista, W - 240, banda - lista);
     const double colonna = (W - 240 - 800);
     grTempi_->setColumnWidth(StgProva, std::max(0, px(colonna * 0.4)));
     for (int c : {StgEquipaggio, StgTPar, StgTArr}) grTempi_->setColumnWidth(c, std::max(0, px(colonna * 0.2)));

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -59,6 +61,8 @@ private:
     // Twips the captions need beyond their design widths, and where the buttons start.
     double allargamentoEtichette() const;
     double inizioPulsanti() const;
+    // The row of buttons, left to right, each with its share of the width beyond the captions.
+    std::vector<std::pair<QPushButton *, double>> quotePulsanti() const;
 
     void caricaElenchi();
     void caricaImpostazioni();

@@ -77,6 +77,16 @@ QString nomeDi(const QList<std::pair<QString, qint32>> &elenco, qint32 id)
     return QString();
 }
 
+// A column narrower than a long name elides it; pointing at it shows it whole.
+class ModelloIscrizioniRapido final : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &indice, int ruolo) const override
+    {
+        return QStandardItemModel::data(indice, ruolo == Qt::ToolTipRole ? int(Qt::DisplayRole) : ruolo);
+    }
+};
+
 } // namespace
 
 // The editors of the grid's cells: pick lists for group and team, earlier values for the names
@@ -176,7 +186,7 @@ frmIscrizioniRapido::frmIscrizioniRapido(QWidget *genitore) : QDialog(genitore)
 
 void frmIscrizioniRapido::costruisci()
 {
-    modello = new QStandardItemModel(0, NumeroColonne, this);
+    modello = new ModelloIscrizioniRapido(0, NumeroColonne, this);
     for (int c = 0; c < NumeroColonne; ++c)
         modello->setHeaderData(c, Qt::Horizontal, QString::fromUtf8(Colonne[c].titolo));
     grIS = new GrigliaModifica(this);

@@ -224,6 +224,8 @@ void frmModuloIscrizioni::costruisci()
         cornici[i] = new QGroupBox(QString::fromUtf8(nomiCornici[i].titolo), this);
         cornici[i]->setObjectName(QLatin1String(nomiCornici[i].nome));
         moduli[i] = new QFormLayout(cornici[i]);
+        // The rows close together, so that the whole form fits a 720-pixel laptop screen.
+        moduli[i]->setVerticalSpacing(2);
     }
 
     QList<QWidget *> ordine{txtNum};

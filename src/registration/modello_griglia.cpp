@@ -177,6 +177,9 @@ QVariant ModelloGriglia::data(const QModelIndex &indice, int ruolo) const
     }
     case Qt::EditRole:
         return valore(r, c.campo);
+    case Qt::ToolTipRole:
+        // A column narrower than a long name elides it; pointing at it shows it whole.
+        return data(indice, Qt::DisplayRole);
     case Qt::CheckStateRole:
         if (c.tipo != TipoColonna::SiNo || rigaAggiunta(r)) return {};
         return valore(r, c.campo).toInt() ? Qt::Checked : Qt::Unchecked;

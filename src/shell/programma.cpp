@@ -6,6 +6,7 @@
 #include "shell/database.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
+#include "shell/ingrandita.h"
 #include "shell/istanza.h"
 #include "shell/libreria_sqlite.h"
 #include "shell/lingua.h"
@@ -63,6 +64,7 @@ int AvviaTarvo()
     if (!principale.carica()) return 1;
     QObject::connect(&principale, &frmMain::chiusa, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    principale.showMaximized();
+    Ingrandisci(&principale);
+    principale.show();
     return QApplication::exec();
 }

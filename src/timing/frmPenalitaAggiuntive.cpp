@@ -2,6 +2,7 @@
 
 #include "shell/comandi.h"
 #include "shell/db.h"
+#include "shell/etichetta_nome.h"
 #include "timing/lista_equipaggi_ui.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -137,7 +138,7 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
 
     auto *Label1 = new QLabel(QStringLiteral("TABELLA PENALITA' AGGIUNTIVE DI"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    lblEqu_ = new QLabel(this);
+    lblEqu_ = new EtichettaNome(this);
     lblEqu_->setObjectName(QStringLiteral("lblEqu"));
     auto *Label2 = new QLabel(
         QStringLiteral("UTILIZZARE I TASTI   +   E   -   PER SPOSTARSI TRA GLI EQUIPAGGI"), this);
@@ -208,7 +209,7 @@ void frmPenalitaAggiuntive::mostraEquipaggio(QTreeWidgetItem *voce)
         grT_->itemDelegate()->setModelData(editor, modello_, grT_->currentIndex());
     const VoceEquipaggio &v = equipaggi_[size_t(IndiceEquipaggio(voce))];
     modello_->mostra(v.idEqu);
-    lblEqu_->setText(IntestazioneEquipaggio(v));
+    lblEqu_->impostaNome(IntestazioneEquipaggio(v));
     if (modello_->rowCount() > 0) grT_->setCurrentIndex(modello_->index(0, ColonnaPenalita));
 }
 

@@ -10,7 +10,7 @@
 #include <QDialog>
 #include <vector>
 
-class QLabel;
+class EtichettaNome;
 class QScrollBar;
 class QTableView;
 class QTreeWidget;
@@ -36,7 +36,7 @@ private:
 
     std::vector<VoceEquipaggio> equipaggi_;
     QTreeWidget *lstEq_;
-    QLabel *lblEqu_;
+    EtichettaNome *lblEqu_;
     QTableView *grT_;
     QScrollBar *vBar_;
     ModelloPenalita *modello_;

@@ -4,6 +4,7 @@
 #include "platform/messaggi.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
+#include "shell/ingrandita.h"
 #include "timing/frmClassificaDiProvaInTempoReale.h"
 #include "timing/frmRXONLINE.h"
 #include "timing/orologio_tabellone.h"
@@ -247,7 +248,7 @@ void frmRicezioneONLINE::iniziaRicezione()
             chkTabellone_->isChecked() ? LineaSuPorta(portaTabellone_, VelocitaTabellone)
                                        : ApriLinea(),
             tempi_, this);
-        corsaInCorso.setWindowState(corsaInCorso.windowState() | Qt::WindowMaximized);
+        Ingrandisci(&corsaInCorso);
         corsaInCorso.exec();
     }
     // The times the run wrote, with their penalties.

@@ -2,6 +2,7 @@
 
 #include "platform/cursore.h"
 #include "shell/db.h"
+#include "shell/ingrandita.h"
 #include "timing/frmRicezioneONLINE.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -60,7 +61,7 @@ void frmSelezionaRXONLINE::ConfermaSelezioneProve()
     frmRicezioneONLINE ricezione(this);
     ricezione.impostaCatena(catene_[size_t(c)]);
     attesa.rilascia();
-    ricezione.setWindowState(ricezione.windowState() | Qt::WindowMaximized);
+    Ingrandisci(&ricezione);
     ricezione.exec();
     accept();
 }

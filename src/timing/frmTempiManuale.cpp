@@ -4,6 +4,7 @@
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "shell/db.h"
+#include "shell/etichetta_nome.h"
 #include "timing/lista_equipaggi_ui.h"
 #include "timing/ricerca_tempi.h"
 #include "timing/vista_foglio_tempi.h"
@@ -56,7 +57,7 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore, bool conRicerca) : QDialog(g
 
     auto *Label1 = new QLabel(QStringLiteral("TABELLA TEMPI DI"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    lblEqu_ = new QLabel(this);
+    lblEqu_ = new EtichettaNome(this);
     lblEqu_->setObjectName(QStringLiteral("lblEqu"));
     foglio_ = new VistaFoglioTempi(OpzioniFoglio{}, this);
     auto *lbllblTotPen = new QLabel(QStringLiteral("          PENALITA' TOTALI"), this);
@@ -141,7 +142,7 @@ void frmTempiManuale::scegliEquipaggio(QTreeWidgetItem *voce)
 {
     if (!voce) return;
     const VoceEquipaggio &v = equipaggi_[size_t(IndiceEquipaggio(voce))];
-    lblEqu_->setText(IntestazioneEquipaggio(v));
+    lblEqu_->impostaNome(IntestazioneEquipaggio(v));
     equipaggioScelto(v);
     foglio_->mostraEquipaggio(v.idEqu, v.asi);
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <vector>
 
+class EtichettaNome;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -61,7 +62,7 @@ private:
     std::vector<VoceEquipaggio> equipaggi_;
     QTreeWidget *lstEq_;
     QTreeWidget *treeEq_;
-    QLabel *lblEqu_;
+    EtichettaNome *lblEqu_;
     QLabel *lblTotPen_;
     QPushButton *cmdTempiMancanti_;
     QGroupBox *frmRicerca_;

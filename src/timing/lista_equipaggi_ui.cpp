@@ -3,8 +3,8 @@
 #include "shell/colonne_elenchi.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -29,14 +29,17 @@ QTreeWidget *CreaListaEquipaggi(QWidget *genitore, const std::vector<VoceEquipag
                                                  v.veicolo, v.asi ? QStringLiteral("True")
                                                                   : QStringLiteral("False")});
         voce->setData(ColIDEqu, Qt::UserRole, int(i));
+        // A club's names can be longer than any share of the window: the list elides them.
+        voce->setToolTip(ColEquipaggio, v.equipaggio);
+        voce->setToolTip(ColVeicolo, v.veicolo);
     }
     // The shares are of the viewport, which already leaves out the scroll bar and the border.
-    // The list asks for the width at which each column's share shows its heading and texts,
-    // up to half the screen.
-    int serve = 0;
-    for (const auto &[colonna, quota] : Quote) serve = std::max(serve, LarghezzaColonna(lista, colonna) * 100 / quota);
-    const int schermo = lista->screen() ? lista->screen()->availableGeometry().width() / 2 : serve;
-    lista->setMinimumWidth(std::min(serve, schermo) + BordiLista(lista));
+    // The list asks for the width at which each share shows its heading, and the numbers whole;
+    // the names take what the time sheet beside it leaves, so the window fits the screen.
+    int serve = LarghezzaColonna(lista, ColNum) * 100 / Quote.front().second;
+    for (const auto &[colonna, quota] : Quote)
+        serve = std::max(serve, lista->header()->sectionSizeHint(colonna) * 100 / quota);
+    lista->setMinimumWidth(serve + BordiLista(lista));
     ColonneInProporzione(lista, Quote);
     return lista;
 }

@@ -1,6 +1,7 @@
 #include "timing/registra_finestre.h"
 
 #include "shell/finestre.h"
+#include "shell/ingrandita.h"
 #include "timing/frmGestioneOrariDiPartenza.h"
 #include "timing/frmPenalitaAggiuntive.h"
 #include "timing/frmRicezioneLista.h"
@@ -13,7 +14,7 @@ void RegistraFinestreTempi()
     RegistraFinestreOnline();
     RegistraFinestra(QStringLiteral("frmTempiManuale"), [](QWidget *genitore, const QVariantMap &) {
         frmTempiManuale finestra(genitore);
-        finestra.setWindowState(finestra.windowState() | Qt::WindowMaximized);
+        Ingrandisci(&finestra);
         finestra.exec();
     });
     RegistraFinestra(QStringLiteral("frmGestioneOrariDiPartenza"), [](QWidget *genitore, const QVariantMap &) {

@@ -22,6 +22,7 @@
 #include "shell/frmCambiaManifestazione.h"
 #include "shell/frmInformazioni.h"
 #include "shell/frmMain.h"
+#include "shell/ingrandita.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
@@ -37,6 +38,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -86,6 +88,13 @@ QRect parteVisibile(const QWidget *w, const QWidget *finestra)
 
 // What a list may take of the screen's width, its window's other controls beside it.
 int larghezzaPossibile() { return QGuiApplication::primaryScreen()->availableGeometry().width() * 2 / 3; }
+
+// A time with its hundredths, a number or an amount: cut, it reads as another value.
+bool valore(const QString &testo)
+{
+    static const QRegularExpression cifre(QStringLiteral("^[-+]?[0-9][0-9:.,' ]*$"));
+    return cifre.match(testo.trimmed()).hasMatch();
+}
 
 struct Verifica {
     const QWidget *finestra;
@@ -207,19 +216,14 @@ struct Verifica {
     }
 
     // The cells in sight show their whole text (the delegate's size for a cell is what it takes
-    // to draw it uncut). Allowance: data of any length (names) cannot always fit; when the texts
-    // in sight could not all fit two thirds of the screen's width, whatever the columns and the
-    // window, eliding cells is the list's design and only the headings are held to. When they
-    // could, every cell must show.
+    // to draw it uncut). Allowance: a name of any length cannot always fit, and a list may elide
+    // it when the cell's tooltip holds it whole; a time, a number or an amount is never cut.
     void celle(const QAbstractItemView *v)
     {
         const QAbstractItemModel *m = v->model();
         if (!m) return;
-        const auto *tabella = qobject_cast<const QTableView *>(v);
         const auto *albero = qobject_cast<const QTreeView *>(v);
-        const QHeaderView *h = tabella ? tabella->horizontalHeader() : albero ? albero->header() : nullptr;
         const QRect vista = v->viewport()->rect();
-        QMap<int, int> servono; // column -> width its texts in sight need
         QStringList tagliate;
         QList<QModelIndex> livello{QModelIndex()};
         int viste = 0;
@@ -236,26 +240,16 @@ struct Verifica {
                     int serve = v->itemDelegateForIndex(i)->sizeHint(opzioni(v), i).width();
                     // The tree's indentation is part of what the first column needs.
                     if (albero && c == 0) serve += albero->visualRect(i).left() - albero->columnViewportPosition(0);
-                    servono[c] = qMax(servono.value(c), serve);
-                    if (serve > cella.width())
+                    const bool elisa = !valore(testo) && i.data(Qt::ToolTipRole).toString().contains(testo);
+                    if (serve > cella.width() && !elisa)
                         tagliate << QStringLiteral("\"%1\" (cella %2,%3 larga %4, serve %5)")
                                         .arg(testo).arg(r).arg(c).arg(cella.width()).arg(serve);
                 }
                 if (m->hasChildren(m->index(r, 0, padre))) livello << m->index(r, 0, padre);
             }
         }
-        if (tagliate.isEmpty()) return;
-        int totale = 0;
-        for (int c = 0; c < m->columnCount(); ++c) {
-            if (h && (h->isSectionHidden(c) || h->sectionSize(c) == 0)) continue;
-            int intestazione = 0;
-            if (h && !m->headerData(c, Qt::Horizontal).toString().isEmpty() && !h->isHidden())
-                intestazione = h->sectionSizeHint(c);
-            totale += qMax(servono.value(c), intestazione);
-        }
-        if (totale <= larghezzaPossibile())
-            taglio(v, tagliate.first(), QStringLiteral("%1 celle tagliate, tutte starebbero in %2 (servono %3)")
-                                            .arg(tagliate.size()).arg(larghezzaPossibile()).arg(totale));
+        if (!tagliate.isEmpty())
+            taglio(v, tagliate.first(), QStringLiteral("%1 celle tagliate").arg(tagliate.size()));
     }
     // A list with rows shows a working number of them whole (all, when they are few), not a
     // strip of two or three behind its scroll bars.
@@ -299,6 +293,18 @@ struct Verifica {
                    QStringLiteral("finestra %1x%2 in %3,%4 oltre lo schermo")
                        .arg(finestra->frameGeometry().width()).arg(finestra->frameGeometry().height())
                        .arg(finestra->frameGeometry().x()).arg(finestra->frameGeometry().y()));
+        // Nothing maximises a window without a window manager: one meant to open maximised
+        // fills the screen by itself.
+        if (finestra->windowState() & Qt::WindowMaximized && finestra->normalGeometry().size() != schermo.size())
+            taglio(finestra, finestra->windowTitle(),
+                   QStringLiteral("ingrandita, ma da sola %1x%2").arg(finestra->normalGeometry().width())
+                       .arg(finestra->normalGeometry().height()));
+        // Nor can a window be fitted to the screen when its smallest size is larger.
+        QSize minima = finestra->minimumSize();
+        if (finestra->layout()) minima = minima.expandedTo(finestra->layout()->totalMinimumSize());
+        if (minima.width() > schermo.width() || minima.height() > schermo.height())
+            taglio(finestra, finestra->windowTitle(),
+                   QStringLiteral("minima %1x%2 oltre lo schermo").arg(minima.width()).arg(minima.height()));
         for (const QWidget *w : finestra->findChildren<QWidget *>()) {
             if (!w->isVisibleTo(finestra)) continue;
             if (auto *l = qobject_cast<const QLabel *>(w)) etichetta(l);
@@ -312,6 +318,12 @@ struct Verifica {
         }
     }
 };
+
+QSize schermoProva()
+{
+    const QStringList lati = qEnvironmentVariable("TARVO_SCHERMO_PROVA", QStringLiteral("1366x768")).split(QLatin1Char('x'));
+    return lati.size() == 2 ? QSize(lati[0].toInt(), lati[1].toInt()) : QSize(1366, 768);
+}
 
 // The windows reached from other windows rather than by name, with what their opener sets.
 using Apertura = std::function<void(QWidget *genitore)>;
@@ -366,7 +378,8 @@ const QMap<QString, QString> FuocoIniziale{
 
 } // namespace
 
-// Every window at the size it opens, offscreen on a 1366x768 screen: it fits the screen; no label,
+// Every window at the size it opens, offscreen on a 1366x768 or a 1280x720 screen: it fits the
+// screen, its smallest size too; no label,
 // button, check box, read-only box, column heading or list cell may cut its text, and none may lie
 // outside the window; lists show a working number of rows; and the keys go where the user types
 // first.
@@ -419,16 +432,23 @@ private:
                       f.exec();
                   }});
         a.append({"frmRicezioneProvediMedia", semplice<frmRicezioneProvediMedia>()});
-        // Restored from maximised, at the size it was designed for.
+        // Restored from maximised, at the size it was designed for (11850 x 8430 twips).
         a.append({"frmRicezioneOFFLINE non ingrandita", [](QWidget *g) {
                       frmRicezioneOFFLINE f(g);
                       f.setWindowState(Qt::WindowNoState);
+                      f.resize(790, 562);
+                      // Received data to review: five downloaded times and a row the user adds.
+                      for (int i = 0; i < 5; ++i)
+                          fixture::inserisci("TempRil", {{"IDPro_FK", fixture::conta("SELECT min(IDPro) FROM Prove")},
+                                                         {"IDEqu_FK", fixture::conta("SELECT min(IDEqu) FROM Equipaggi")},
+                                                         {"TPar", "23:58:58:88"}, {"TArr", "23:59:59:99"}, {"Num", 1001}});
+                      QTest::keyClick(f.findChild<QTableView *>(QStringLiteral("grTempi")), Qt::Key_Insert);
                       f.exec();
                   }});
         a.append({"frmRicezioneONLINE", [](QWidget *g) {
                       frmRicezioneONLINE f(g);
                       f.impostaCatena(CatenePA().front());
-                      f.setWindowState(f.windowState() | Qt::WindowMaximized);
+                      Ingrandisci(&f);
                       f.exec();
                   }});
         a.append({"frmClassificaDiProvaInTempoReale", [](QWidget *g) {
@@ -448,7 +468,8 @@ private slots:
     void initTestCase()
     {
         RegistraSottosistemi();
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), schermoProva());
     }
 
     void init()
@@ -468,19 +489,23 @@ private slots:
         const qint32 co = fixture::prova(man, {{"Tip", "CO"}, {"Tem", "00:10:00"},
                                                {"Nom", "CO1 Bassano del Grappa"}});
         fixture::inserisci("Prezzi", {{"IDMan_FK", man}, {"Des", "Iscrizione"}, {"Pre", 150}});
+        // Data as clubs hand it over: vehicle names of a workbook, accented names, four-digit
+        // numbers, and a first crew whose first test scores 1050.
         for (int i = 1; i <= 6; ++i) {
+            const bool giulia = i % 2;
             const qint32 e = fixture::equipaggio(
-                man, {{"Num", 100 + i}, {"Cog", "Bortolameolli"}, {"Nom", "Massimiliano"},
-                      {"Mar", "Lancia"}, {"Mod", "Aurelia B20 GT"}, {"Ann", 1950 + i},
-                      {"IDGru_FK", gru}, {"IDSqu_FK", squ}, {"Omo", i % 2 ? "A1234" : ""},
-                      {"CogNav", "Zanardelli"}, {"NomNav", "Annamaria"}, {"Cel", "+393331112233"}});
-            fixture::tempi(e, pa, "10:00:00:00", QStringLiteral("10:02:0%1:00").arg(i));
+                man, {{"Num", 1000 + i}, {"Cog", "Dell'Orto Bortolameolli"}, {"Nom", "Niccolò Massimiliano"},
+                      {"Mar", giulia ? "Alfa Romeo" : "Lancia"},
+                      {"Mod", giulia ? "Giulia Sprint GT Veloce 1600 «Scalino»" : "Aurelia B20 GT"},
+                      {"Ann", 1950 + i}, {"IDGru_FK", gru}, {"IDSqu_FK", squ}, {"Omo", i % 2 ? "A1234" : ""},
+                      {"CogNav", "Zanardelli Sgarbossà"}, {"NomNav", "Annamaria"}, {"Cel", "+393331112233"}});
+            fixture::tempi(e, pa, "10:00:00:00", i == 1 ? QStringLiteral("10:02:10:50") : QStringLiteral("10:02:0%1:00").arg(i));
             fixture::tempi(e, co, "10:02:00:00", "10:12:00:00");
         }
-        fixture::inserisci("ErroriSca", {{"Num", 101},
+        fixture::inserisci("ErroriSca", {{"Num", 1001},
                                          {"IDEqu_FK", fixture::conta("SELECT min(IDEqu) FROM Equipaggi")},
-                                         {"Equ", "Bortolameolli - Zanardelli"},
-                                         {"Vei", "Lancia Aurelia B20 GT"}, {"ErrTroTem", 1}});
+                                         {"Equ", "Dell'Orto Bortolameolli - Zanardelli Sgarbossà"},
+                                         {"Vei", "Alfa Romeo Giulia Sprint GT Veloce 1600 «Scalino»"}, {"ErrTroTem", 1}});
         fixture::inserisci("TempScar", {{"Num", 0}, {"Tem", "10:04:00:00"}});
         ImpostaManifestazioneCorrente(man);
     }
@@ -537,13 +562,6 @@ private slots:
         // A window looked at over a failure to read its data would show no rows to check.
         for (const Box &b : env_->messaggi.boxes)
             QVERIFY2(b.titolo != QLatin1String("Errore"), qPrintable(b.testo));
-        // Known fault, not mended yet: now and then the new-event wizard's last step opens a few
-        // pixels narrower than two of its labels (417 pixels for 423 and 450), depending on the
-        // windows opened before it. The row is skipped, naming the cut, only for those two
-        // labels; any other cut fails.
-        if (nome == QLatin1String("procedura passo 4") && !tagli.isEmpty()
-            && tagli.filter(QRegularExpression(QStringLiteral("^DialogoNuovaManifestazione/lbl(PenUniPM|RagAuto) "))).size() == tagli.size())
-            QSKIP(qPrintable(QStringLiteral("etichette della procedura tagliate, in rifacimento: ") + tagli.join(QLatin1Char('|'))));
         QVERIFY2(tagli.isEmpty(), qPrintable(QLatin1Char('\n') + tagli.join(QLatin1Char('\n'))));
         if (FuocoIniziale.contains(nome)) QCOMPARE(fuoco, FuocoIniziale.value(nome));
     }
@@ -576,7 +594,9 @@ private slots:
 
     void finestraPrincipale()
     {
+        // As the program opens it.
         frmMain principale;
+        Ingrandisci(&principale);
         principale.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
         Verifica v{&principale, {}};
@@ -592,12 +612,14 @@ private slots:
 int main(int argc, char *argv[])
 {
     PreparaProcessoTest();
-    // The offscreen screen is given the size of the small laptop screens the program runs on.
+    // The offscreen screen is given the size of one of the small laptop screens the program runs
+    // on (TARVO_SCHERMO_PROVA, 1366x768 unless it names another).
     QTemporaryDir dir;
     QFile schermo(dir.filePath(QStringLiteral("schermo.json")));
     schermo.open(QIODevice::WriteOnly);
-    schermo.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
-                     "logicalDpiX": 96, "logicalDpiY": 96}]})");
+    schermo.write(QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2,
+                     "logicalDpiX": 96, "logicalDpiY": 96}]})")
+                      .arg(schermoProva().width()).arg(schermoProva().height()).toUtf8());
     schermo.close();
     // On a real display (an Xvfb of that size, to look at the windows) it is left as it is.
     const QByteArray piattaforma = qgetenv("QT_QPA_PLATFORM");

@@ -131,6 +131,22 @@ private slots:
                  "Penalità per Ogni DECIMO di Ritardo o Anticipo nelle Prove di Media Imposta : ");
     }
 
+    // A longer unit in the penalty captions widens the window, not narrow the boxes beside them.
+    void precisioneNonStringeCaselle()
+    {
+        AmbienteTest env;
+        Procedura w;
+        const QList<QWidget *> caselle{w.p1.txtNom, w.p1.DaDat, w.p1.cboPrePA, w.p1.txtPenUniPA, w.p1.cboFatAnn};
+        QList<int> prima;
+        for (QWidget *c : caselle) prima << c->width();
+        for (QComboBox *c : {w.p1.cboPrePA, w.p1.cboPrePM, w.p1.cboPreCO}) c->setCurrentText("CENTESIMO");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (int i = 0; i < caselle.size(); ++i)
+            QVERIFY2(caselle[i]->width() >= prima[i], qPrintable(QStringLiteral("%1: %2 da %3")
+                                                                      .arg(caselle[i]->objectName())
+                                                                      .arg(caselle[i]->width()).arg(prima[i])));
+    }
+
     void sceltaSiNo()
     {
         AmbienteTest env;
