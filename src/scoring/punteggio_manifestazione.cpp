@@ -6,8 +6,27 @@
 
 #include <stdexcept>
 
+namespace {
+
+StatoOrario stato(const QVariant &v)
+{
+    if (v.isNull()) return StatoOrario::Nullo;
+    return v.toString().trimmed().isEmpty() ? StatoOrario::Vuoto : StatoOrario::Presente;
+}
+StatoOrario stato(const QSqlQuery &q, int i) { return stato(q.value(i)); }
+// The usual stored text is looked at in place, as the scoring reads it.
+StatoOrario stato(const db::LetturaDiretta &q, int i)
+{
+    QLatin1StringView testo;
+    if (!q.testoAscii(i, testo)) return stato(q.value(i));
+    return testo.trimmed().isEmpty() ? StatoOrario::Vuoto : StatoOrario::Presente;
+}
+
+} // namespace
+
 PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
-                                                 const std::optional<QList<qint32>> &soloProve)
+                                                 const std::optional<QList<qint32>> &soloProve,
+                                                 bool ogniRilevamento)
     : idMan_(idMan), parametri_(LeggiParametri(idMan))
 {
     QSqlQuery q = db::esegui(
@@ -57,6 +76,9 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
             const int prova = trovaProva(r.idPro);
             if (e < 0 || prova < 0) continue; // a record of another event, or of no test
             p = prova;
+            if (ogniRilevamento)
+                // Columns 3 and 4 of ColonneRilevamento are the start and the arrival.
+                tutti_.push_back({r.idRil, e, p, r.par, r.arr, stato(righe, 3), stato(righe, 4)});
             DatiRilevamento &slot = rilevamenti_[size_t(e) * nProve + size_t(p)];
             if (slot.idRil != 0 && slot.idRil < r.idRil) continue;
             slot = r;

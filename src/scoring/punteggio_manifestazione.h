@@ -33,13 +33,24 @@ struct SelezioneProve {
     bool valida = true;
 };
 
+// A timing record of the event as read, whichever it is of its crew and test: what a search
+// over every record needs beside the scoring's first record of each crew and test.
+struct RilevamentoLetto {
+    qint32 idRil = 0;
+    int equipaggio = 0; // indices into equipaggi() and prove()
+    int prova = 0;
+    Centesimi par = 0, arr = 0; // as DatiRilevamento reads them
+    StatoOrario statoPar = StatoOrario::Nullo, statoArr = StatoOrario::Nullo;
+};
+
 class PunteggioManifestazione {
 public:
     // Reads the event. With soloProve, only the records of those tests are read (the others
-    // count as missing): what a classification of a few tests needs. Throws db::Errore when the
-    // event has no row.
+    // count as missing): what a classification of a few tests needs. With ogniRilevamento, every
+    // record read is kept in tutti() as well. Throws db::Errore when the event has no row.
     explicit PunteggioManifestazione(qint32 idMan = IDManCorrente,
-                                     const std::optional<QList<qint32>> &soloProve = std::nullopt);
+                                     const std::optional<QList<qint32>> &soloProve = std::nullopt,
+                                     bool ogniRilevamento = false);
 
     qint32 idMan() const { return idMan_; }
     const ParametriPunteggio &parametri() const { return parametri_; }
@@ -60,6 +71,10 @@ public:
     double penalitaProva(int equipaggio, int prova, bool senzaPenAgg) const;
     Centesimi scartoProva(int equipaggio, int prova) const;
     PunteggioEquipaggio punteggio(int equipaggio, const SelezioneProve &selezione) const;
+    // Every record read of the event's crews and tests, in the order read (key order for the
+    // whole event); empty unless asked for.
+    const std::vector<RilevamentoLetto> &tutti() const { return tutti_; }
+
     // A start and an arrival time in every test done (true with no test done).
     bool tempiCompleti(int equipaggio) const;
 
@@ -76,6 +91,7 @@ private:
     QHash<qint32, int> perProva_;
     // One slot per crew and test (crew-major); idRil 0 = no record.
     std::vector<DatiRilevamento> rilevamenti_;
+    std::vector<RilevamentoLetto> tutti_;
 };
 
 // The reading of the current event that a run of builds shares (a publication; the score cards

@@ -74,6 +74,10 @@ struct DatiRilevamento {
     bool completo() const { return haPar && haArr; }
 };
 
+// A stored time as a search for missing times tells it: Null, a text of nothing or of blanks,
+// or a time.
+enum class StatoOrario : quint8 { Nullo, Vuoto, Presente };
+
 struct DatiEquipaggio {
     qint32 idEqu = 0;
     qint16 num = 0;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -15,34 +16,6 @@ bool assente(const QVariant &orario)
     return orario.isNull() || orario.toString().trimmed().isEmpty();
 }
 
-struct RigaRicerca {
-    qint32 idEqu = 0;
-    qint16 num = 0;
-    QString cog, cogNav;
-    qint32 idPro = 0;
-    QString nomeProva;
-    qint32 idRil = 0;
-    QVariant tPar, tArr;
-};
-
-std::vector<RigaRicerca> leggiRighe()
-{
-    QSqlQuery q = db::esegui(
-        QStringLiteral("SELECT Equipaggi.IDEqu, Equipaggi.Num, Equipaggi.Cog, Equipaggi.CogNav, "
-                       "Prove.IDPro, Prove.Nom, Rilevamenti.IDRil, Rilevamenti.TPar, "
-                       "Rilevamenti.TArr FROM Equipaggi INNER JOIN (Prove INNER JOIN Rilevamenti "
-                       "ON Prove.IDPro=Rilevamenti.IDPro_FK) ON Equipaggi.IDEqu=Rilevamenti.IDEqu_FK "
-                       "WHERE Prove.Svo<>0 AND Prove.IDMan_FK=? AND Equipaggi.IDMan_FK=? "
-                       "ORDER BY Equipaggi.Num, Equipaggi.IDEqu, Prove.IDPro, Rilevamenti.IDRil"),
-        {IDManCorrente, IDManCorrente});
-    std::vector<RigaRicerca> righe;
-    while (q.next())
-        righe.push_back({q.value(0).toInt(), qint16(q.value(1).toInt()), q.value(2).toString(),
-                         q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
-                         q.value(6).toInt(), q.value(7), q.value(8)});
-    return righe;
-}
-
 QString percentuale(const char *fase, int valore, int massimo)
 {
     return QStringLiteral("%1%2%").arg(QLatin1String(fase)).arg(qint64(valore) * 100 / massimo);
@@ -50,23 +23,30 @@ QString percentuale(const char *fase, int valore, int massimo)
 
 } // namespace
 
-MotiviRilevamento MotiviDi(const QVariant &tPar, const QVariant &tArr,
+MotiviRilevamento MotiviDi(StatoOrario par, StatoOrario arr, Centesimi tPar, Centesimi tArr,
                            const std::function<float()> &penalita, float soglia)
 {
     // A Null time decides before a blank one: a Null start with a blank arrival is the start
     // alone, as the records of older files have it.
-    if (tPar.isNull() && tArr.isNull()) return {Motivo::Mancante, Motivo::Mancante};
-    if (tPar.isNull()) return {Motivo::Mancante, Motivo::Nessuno};
-    if (tArr.isNull()) return {Motivo::Nessuno, Motivo::Mancante};
-    const bool senzaPar = assente(tPar), senzaArr = assente(tArr);
-    if (senzaPar && senzaArr) return {Motivo::Mancante, Motivo::Mancante};
-    if (senzaPar) return {Motivo::Mancante, Motivo::Nessuno};
-    if (senzaArr) return {Motivo::Nessuno, Motivo::Mancante};
+    if (par == StatoOrario::Nullo && arr == StatoOrario::Nullo) return {Motivo::Mancante, Motivo::Mancante};
+    if (par == StatoOrario::Nullo) return {Motivo::Mancante, Motivo::Nessuno};
+    if (arr == StatoOrario::Nullo) return {Motivo::Nessuno, Motivo::Mancante};
+    if (par == StatoOrario::Vuoto && arr == StatoOrario::Vuoto) return {Motivo::Mancante, Motivo::Mancante};
+    if (par == StatoOrario::Vuoto) return {Motivo::Mancante, Motivo::Nessuno};
+    if (arr == StatoOrario::Vuoto) return {Motivo::Nessuno, Motivo::Mancante};
     if (!(penalita() > soglia)) return {};
-    const Motivo m = OrarioInCentesimi(tPar.toString()) >= OrarioInCentesimi(tArr.toString())
-                         ? Motivo::ArrivoPrimaPartenza
-                         : Motivo::FuoriMedia;
+    const Motivo m = tPar >= tArr ? Motivo::ArrivoPrimaPartenza : Motivo::FuoriMedia;
     return {m, m};
+}
+
+MotiviRilevamento MotiviDi(const QVariant &tPar, const QVariant &tArr,
+                           const std::function<float()> &penalita, float soglia)
+{
+    const auto stato = [](const QVariant &v) {
+        return v.isNull() ? StatoOrario::Nullo : assente(v) ? StatoOrario::Vuoto : StatoOrario::Presente;
+    };
+    return MotiviDi(stato(tPar), stato(tArr), OrarioInCentesimi(tPar.toString()),
+                    OrarioInCentesimi(tArr.toString()), penalita, soglia);
 }
 
 QString TestoMotivo(Motivo motivo, bool arrivo)
@@ -102,52 +82,84 @@ bool EsisteProvaSvolta()
 
 std::vector<EquipaggioSospetto> CercaTempiMancanti(const AvanzamentoRicerca &avanzamento)
 {
-    const PunteggioManifestazione evento(IDManCorrente);
-    const std::vector<RigaRicerca> righe = leggiRighe();
+    const PunteggioManifestazione evento(IDManCorrente, std::nullopt, true);
+    const std::vector<DatiEquipaggio> &equipaggi = evento.equipaggi();
+    const std::vector<DatiProva> &prove = evento.prove();
+
+    // The records of done tests by crew number, crew key, test and record key. The reading is in
+    // key order, crews in registration order and tests in running order: only the crews need a
+    // rank.
+    std::vector<int> rango(equipaggi.size());
+    {
+        std::vector<int> ordine(equipaggi.size());
+        for (size_t i = 0; i < ordine.size(); ++i) ordine[i] = int(i);
+        std::sort(ordine.begin(), ordine.end(), [&](int a, int b) {
+            const DatiEquipaggio &x = equipaggi[size_t(a)], &y = equipaggi[size_t(b)];
+            return x.num != y.num ? x.num < y.num : x.idEqu < y.idEqu;
+        });
+        for (size_t k = 0; k < ordine.size(); ++k) rango[size_t(ordine[k])] = int(k);
+    }
+    std::vector<const RilevamentoLetto *> righe;
+    for (const RilevamentoLetto &r : evento.tutti())
+        if (prove[size_t(r.prova)].svolta) righe.push_back(&r);
+    std::sort(righe.begin(), righe.end(), [&](const RilevamentoLetto *a, const RilevamentoLetto *b) {
+        if (a->equipaggio != b->equipaggio) return rango[size_t(a->equipaggio)] < rango[size_t(b->equipaggio)];
+        if (a->prova != b->prova) return a->prova < b->prova;
+        return a->idRil < b->idRil;
+    });
     if (!righe.empty() && !evento.parametri().difetto.isEmpty())
         throw db::Errore(evento.parametri().numeroDifetto, evento.parametri().difetto);
 
+    QHash<qint32, QString> nomiProve;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro, Nom FROM Prove WHERE IDMan_FK=?"), {IDManCorrente});
+    while (q.next()) nomiProve.insert(q.value(0).toInt(), q.value(1).toString());
+
     // Each record's penalty without its additional penalty, by the crew's first record of the
-    // test, as PenalitaProva scores it.
-    auto penalita = [&](const RigaRicerca &r) {
-        const int e = evento.indiceEquipaggio(r.num);
-        const int p = evento.indiceProva(r.idPro);
-        return float(evento.penalitaProva(e, p, true));
+    // test, as PenalitaProva scores it: the crew is the one its number finds.
+    auto penalita = [&](const RilevamentoLetto &r) {
+        const int e = evento.indiceEquipaggio(equipaggi[size_t(r.equipaggio)].num);
+        return float(evento.penalitaProva(e, r.prova, true));
     };
 
     // Averages first, once per crew, over all its records of done tests.
-    QHash<qint32, float> medie;
+    std::vector<float> medie(equipaggi.size(), 0.f);
     {
         std::vector<size_t> inizi;
         for (size_t i = 0; i < righe.size(); ++i)
-            if (i == 0 || righe[i].idEqu != righe[i - 1].idEqu) inizi.push_back(i);
+            if (i == 0 || righe[i]->equipaggio != righe[i - 1]->equipaggio) inizi.push_back(i);
         const int massimo = int(inizi.size());
+        std::vector<float> pen;
         for (int k = 0; k < massimo; ++k) {
             if (avanzamento) avanzamento(percentuale("Calcolo Medie... ", k + 1, massimo), k + 1, massimo);
             const size_t fine = k + 1 < massimo ? inizi[size_t(k + 1)] : righe.size();
-            std::vector<float> pen;
-            for (size_t i = inizi[size_t(k)]; i < fine; ++i) pen.push_back(penalita(righe[i]));
-            medie.insert(righe[inizi[size_t(k)]].idEqu, MediaSenzaEstremi(pen));
+            pen.clear();
+            for (size_t i = inizi[size_t(k)]; i < fine; ++i) pen.push_back(penalita(*righe[i]));
+            medie[size_t(righe[inizi[size_t(k)]]->equipaggio)] = MediaSenzaEstremi(pen);
         }
     }
 
     std::vector<EquipaggioSospetto> lista;
+    int ultimo = -1;
     const int massimo = int(righe.size());
     for (int i = 0; i < massimo; ++i) {
-        const RigaRicerca &r = righe[size_t(i)];
+        const RilevamentoLetto &r = *righe[size_t(i)];
         if (avanzamento) avanzamento(percentuale("Ricerca Tempi... ", i + 1, massimo), i + 1, massimo);
-        const float media = medie.value(r.idEqu);
+        const float media = medie[size_t(r.equipaggio)];
         const float soglia = FattoreSoglia * media;
-        const MotiviRilevamento m = MotiviDi(r.tPar, r.tArr, [&] { return penalita(r); }, soglia);
+        const MotiviRilevamento m =
+            MotiviDi(r.statoPar, r.statoArr, r.par, r.arr, [&] { return penalita(r); }, soglia);
         if (m == MotiviRilevamento{}) continue;
 
-        const QString chiaveEqu = QStringLiteral("/EQ%1").arg(r.idEqu);
-        if (lista.empty() || lista.back().nodo.chiave != chiaveEqu)
+        const DatiEquipaggio &e = equipaggi[size_t(r.equipaggio)];
+        const QString chiaveEqu = QStringLiteral("/EQ%1").arg(e.idEqu);
+        if (ultimo != r.equipaggio) {
+            ultimo = r.equipaggio;
             lista.push_back({{chiaveEqu, QStringLiteral("%1 %2 %3 [%4]")
-                                             .arg(QString::number(r.num), r.cog, r.cogNav,
-                                                  TestoMedia(media))},
+                                             .arg(QString::number(e.num), e.cog, e.cogNav, TestoMedia(media))},
                              {}});
-        ProvaSospetta prova{{chiaveEqu + QStringLiteral("/PR%1").arg(r.idPro), r.nomeProva}, {}};
+        }
+        const qint32 idPro = prove[size_t(r.prova)].idPro;
+        ProvaSospetta prova{{chiaveEqu + QStringLiteral("/PR%1").arg(idPro), nomiProve.value(idPro)}, {}};
         if (m.partenza != Motivo::Nessuno)
             prova.motivi.push_back({prova.nodo.chiave + QStringLiteral("/PA%1").arg(r.idRil),
                                     TestoMotivo(m.partenza, false)});

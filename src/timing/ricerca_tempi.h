@@ -4,6 +4,8 @@
 // the work list the manual entry window shows as a tree; the keys of its nodes say which crew,
 // test and record a node stands for ("/EQ" id, then "/PR" id, then "/PA" or "/AR" and IDRil).
 
+#include "scoring/regole.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -37,6 +39,9 @@ inline constexpr float FattoreSoglia = 2.5f;
 
 // The reasons of a record from its stored times (Null and blank both count as missing). The
 // penalty is asked for only when both times are present; soglia is 2.5 times the crew's average.
+// The times as the event's reading holds them, or as stored.
+MotiviRilevamento MotiviDi(StatoOrario par, StatoOrario arr, Centesimi tPar, Centesimi tArr,
+                           const std::function<float()> &penalita, float soglia);
 MotiviRilevamento MotiviDi(const QVariant &tPar, const QVariant &tArr,
                            const std::function<float()> &penalita, float soglia);
 

@@ -183,6 +183,51 @@ private slots:
         QCOMPARE(fasi.last(), "Ricerca Tempi... 100% 15/15");
     }
 
+    // The list comes from the event's reading, not from a join sorted by SQLite: records the
+    // scoring's one-per-crew-and-test view leaves out, and times it reads otherwise, are still
+    // listed as stored.
+    void ricercaSuRilevamentiInsoliti_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::newRow("a second record of a crew and test, listed in its test's place") << 0;
+        QTest::newRow("an arrival of blanks is missing") << 1;
+        QTest::newRow("another event's crew on a test of this one") << 2;
+    }
+    void ricercaSuRilevamentiInsoliti()
+    {
+        QFETCH(int, caso);
+        AmbienteTest env;
+        const Scena s = scena();
+        QStringList attese = atteso(s);
+        switch (caso) {
+        case 0: {
+            // Its penalty is the first record's (10): the average of 10, 10, 10, 100 stays 10.
+            const qint32 id = fixture::inserisci(
+                "Rilevamenti", {{"IDEqu_FK", s.e[3]}, {"IDPro_FK", s.t[0]}, {"TPar", "10:00:00:00"}, {"TArr", ""}});
+            const int t3 = int(attese.indexOf(QStringLiteral("  /EQ%1/PR%2 T3").arg(s.e[3]).arg(s.t[2])));
+            attese.insert(t3, QStringLiteral("    /EQ%1/PR%2/AR%3 Arrivo [Mancante]").arg(s.e[3]).arg(s.t[0]).arg(id));
+            attese.insert(t3, QStringLiteral("  /EQ%1/PR%2 T1").arg(s.e[3]).arg(s.t[0]));
+            break;
+        }
+        case 1: {
+            // Scored as present, the blanks make T1's penalty the largest: the average stays 0.
+            db::esegui("UPDATE Rilevamenti SET TArr='   ' WHERE IDEqu_FK=? AND IDPro_FK=?", {s.e[2], s.t[0]});
+            const int pa = int(attese.indexOf(QStringLiteral("    /EQ%1/PR%2/PA%3 Partenza [Arrivo<Partenza]")
+                                                  .arg(s.e[2]).arg(s.t[0]).arg(idRil(s.e[2], s.t[0]))));
+            attese[pa] = QStringLiteral("    /EQ%1/PR%2/AR%3 Arrivo [Mancante]").arg(s.e[2]).arg(s.t[0]).arg(idRil(s.e[2], s.t[0]));
+            attese.removeAt(pa + 1);
+            break;
+        }
+        case 2: {
+            const qint32 altra = fixture::manifestazione();
+            const qint32 estraneo = fixture::equipaggio(altra, {{"Num", 4}});
+            fixture::inserisci("Rilevamenti", {{"IDEqu_FK", estraneo}, {"IDPro_FK", s.t[0]}, {"TPar", ""}, {"TArr", ""}});
+            break;
+        }
+        }
+        QCOMPARE(albero(CercaTempiMancanti()), attese);
+    }
+
     void finestraSenzaProveSvolte()
     {
         AmbienteTest env;
