@@ -19,25 +19,30 @@ QString &CodificaHTML(QString &testo)
     return testo;
 }
 
+const char *EntitaTestoHTML(char16_t c)
+{
+    switch (c) {
+    case u'&': return "&amp;";
+    case u'<': return "&lt;";
+    case u'>': return "&gt;";
+    case u'"': return "&quot;";
+    case u'\'': return "&#39;";
+    default: return nullptr;
+    }
+}
+
 QString TestoHTML(const QString &testo)
 {
     // Most values hold nothing to escape: they go out as they are, without a copy.
-    const auto speciale = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'';
-    };
+    const auto speciale = [](QChar c) { return EntitaTestoHTML(c.unicode()) != nullptr; };
     if (std::none_of(testo.cbegin(), testo.cend(), speciale)) return testo;
     QString r;
     r.reserve(testo.size());
     for (const QChar c : testo) {
-        switch (c.unicode()) {
-        case u'&': r += QLatin1String("&amp;"); break;
-        case u'<': r += QLatin1String("&lt;"); break;
-        case u'>': r += QLatin1String("&gt;"); break;
-        case u'"': r += QLatin1String("&quot;"); break;
-        case u'\'': r += QLatin1String("&#39;"); break;
-        default: r += c;
-        }
+        if (const char *entita = EntitaTestoHTML(c.unicode()))
+            r += QLatin1String(entita);
+        else
+            r += c;
     }
     return r;
 }

@@ -11,3 +11,5 @@ QString &CodificaHTML(QString &testo);
 // could end a tag, an attribute or an entity are escaped, nothing else changes. A crew's name
 // can then never become markup.
 QString TestoHTML(const QString &testo);
+// The entity TestoHTML writes for c, or nullptr when c stays as it is.
+const char *EntitaTestoHTML(char16_t c);

@@ -20,28 +20,46 @@ PaginaHTML::PaginaHTML(const QString &percorso) : file_(percorso)
 
 void PaginaHTML::riga(const QString &testo)
 {
-    const QByteArray dati = Latin1ConRiferimenti(testo);
-    if (file_.write(dati) != dati.size() || file_.write("\r\n", 2) != 2)
-        throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+    AggiungiLatin1(testo_, testo);
+    testo_ += "\r\n";
+}
+
+void PaginaHTML::riga(QByteArrayView byte)
+{
+    testo_ += byte;
+    testo_ += "\r\n";
 }
 
 void PaginaHTML::chiudi()
 {
-    if (!file_.flush()) throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+    if (file_.write(testo_) != testo_.size() || !file_.flush())
+        throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+    testo_.clear();
     file_.close();
     if (file_.error() != QFileDevice::NoError)
         throw ErrorePubblicazione(int(file_.error()), file_.errorString());
 }
 
-QByteArray Latin1ConRiferimenti(const QString &testo)
+namespace {
+
+// Appends testo in ISO-8859-1, each character the code page lacks as "&#n;", and each one
+// entita names as that entity.
+template <typename Entita>
+void aggiungi(QByteArray &r, QStringView testo, Entita entita)
 {
-    // Nearly every line holds only characters of the code page: one conversion for them.
-    if (std::all_of(testo.cbegin(), testo.cend(), [](QChar c) { return c.unicode() <= 0xFF; }))
-        return testo.toLatin1();
-    QByteArray r;
-    r.reserve(testo.size());
+    // Nearly every text holds only characters of the code page and none to escape: one conversion.
+    if (std::all_of(testo.cbegin(), testo.cend(),
+                    [&](QChar c) { return c.unicode() <= 0xFF && !entita(c.unicode()); })) {
+        r += testo.toLatin1();
+        return;
+    }
+    r.reserve(r.size() + testo.size());
     for (qsizetype i = 0; i < testo.size(); ++i) {
         const QChar c = testo.at(i);
+        if (const char *nome = entita(c.unicode())) {
+            r += nome;
+            continue;
+        }
         if (c.unicode() <= 0xFF) {
             r += char(c.unicode());
             continue;
@@ -51,6 +69,24 @@ QByteArray Latin1ConRiferimenti(const QString &testo)
             codice = QChar::surrogateToUcs4(c, testo.at(++i));
         r += "&#" + QByteArray::number(quint32(codice)) + ';';
     }
+}
+
+} // namespace
+
+void AggiungiLatin1(QByteArray &riga, QStringView testo)
+{
+    aggiungi(riga, testo, [](char16_t) -> const char * { return nullptr; });
+}
+
+void AggiungiTestoHTML(QByteArray &riga, QStringView testo)
+{
+    aggiungi(riga, testo, EntitaTestoHTML);
+}
+
+QByteArray Latin1ConRiferimenti(const QString &testo)
+{
+    QByteArray r;
+    AggiungiLatin1(r, testo);
     return r;
 }
 
@@ -96,6 +132,17 @@ QString TestoValore(const QVariant &valore)
         return NumeroGenerale(valore.toDouble());
     if (ValoreNumerico(valore)) return valore.toString();
     return TestoHTML(valore.toString());
+}
+
+void AggiungiValore(QByteArray &riga, const QVariant &valore)
+{
+    if (valore.isNull()) return;
+    if (valore.typeId() == QMetaType::Double || valore.typeId() == QMetaType::Float)
+        AggiungiLatin1(riga, NumeroGenerale(valore.toDouble()));
+    else if (ValoreNumerico(valore))
+        riga += valore.toString().toLatin1();
+    else
+        AggiungiTestoHTML(riga, valore.toString());
 }
 
 QString ValoreSolo(const QVariant &valore)

@@ -28,15 +28,24 @@ public:
     PaginaHTML &operator=(const PaginaHTML &) = delete;
 
     void riga(const QString &testo);
-    // Flushes and closes; throws when the data did not reach the file.
+    // A line already in the page's bytes (ISO-8859-1, references in place).
+    void riga(QByteArrayView byte);
+    // Writes the page in one go, flushes and closes; throws when the data did not reach the file.
     void chiudi();
 
 private:
     QFile file_;
+    QByteArray testo_;
 };
 
 // The line bytes of a text: ISO-8859-1, other characters as "&#n;".
 QByteArray Latin1ConRiferimenti(const QString &testo);
+// The same bytes appended to riga.
+void AggiungiLatin1(QByteArray &riga, QStringView testo);
+// The bytes of TestoHTML(testo), appended to riga.
+void AggiungiTestoHTML(QByteArray &riga, QStringView testo);
+// The bytes of TestoValore(valore), appended to riga.
+void AggiungiValore(QByteArray &riga, const QVariant &valore);
 
 // A stored value in its default text form, ready for a page: nothing for Null, numbers with the
 // locale's decimal separator and only the decimals they have, texts escaped (TestoHTML).

@@ -9,11 +9,13 @@
 
 namespace {
 
-const QString V = QStringLiteral("<td><div align='center'>");
-const QString W = QStringLiteral("</div></td>");
-const QString G = QStringLiteral("<tr><td colspan='7'><div align='center'><em><strong>");
-const QString valoreRiga = QStringLiteral("</strong></em></div></td><td><div align='center'><strong>");
-const QString fineRiga = QStringLiteral("</strong></div></td></tr>");
+// The lines are built in the page's bytes (ISO-8859-1): "\xB0" is the degree sign, "\xE0" a
+// with a grave accent.
+constexpr QByteArrayView V = "<td><div align='center'>";
+constexpr QByteArrayView W = "</div></td>";
+constexpr QByteArrayView G = "<tr><td colspan='7'><div align='center'><em><strong>";
+constexpr QByteArrayView valoreRiga = "</strong></em></div></td><td><div align='center'><strong>";
+constexpr QByteArrayView fineRiga = "</strong></div></td></tr>";
 
 // The columns of Schede a card reads, in the order the query selects them. The crew's own come
 // first: only the heading reads them, from the first row of a card.
@@ -40,38 +42,62 @@ private:
     std::array<QVariant, NumeroColonne> valori_;
 };
 
-QString numero(const RigaScheda &r, Colonna c) { return TestoValore(r.value(c)); }
+// A line of bytes put together from literal parts and values of the row.
+class Riga {
+public:
+    Riga &operator<<(QByteArrayView testo)
+    {
+        byte_ += testo;
+        return *this;
+    }
+    Riga &operator<<(const char *testo)
+    {
+        byte_ += testo;
+        return *this;
+    }
+    Riga &operator<<(const QVariant &valore)
+    {
+        AggiungiValore(byte_, valore);
+        return *this;
+    }
+    Riga &numero(double valore)
+    {
+        AggiungiLatin1(byte_, NumeroGenerale(valore));
+        return *this;
+    }
+    // Hands the line to the page and starts the next one.
+    void a(PaginaHTML &p)
+    {
+        p.riga(QByteArrayView(byte_));
+        byte_.clear();
+    }
 
-void scriviTestata(PaginaHTML &p, const RigaScheda &r)
+private:
+    QByteArray byte_;
+};
+
+void scriviTestata(PaginaHTML &p, Riga &l, const RigaScheda &r)
 {
-    const QString num = numero(r, Num);
-    p.riga(QStringLiteral("<p align='center'><font face='Arial, Helvetica, sans-serif' size='+2'>"
-                          "<strong><em>Scheda Individuale - Equipaggio n\u00B0 ") +
-           num + QLatin1String("</em></strong></font></p>"));
-    p.riga(QStringLiteral("<p align='center'>&nbsp;</p>"));
-    p.riga(QStringLiteral("<table width='80%' border='1' align='center' cellpadding='0' "
+    const QVariant &num = r.value(Num);
+    (l << "<p align='center'><font face='Arial, Helvetica, sans-serif' size='+2'>"
+          "<strong><em>Scheda Individuale - Equipaggio n\xB0 "
+       << num << "</em></strong></font></p>").a(p);
+    p.riga(QByteArrayView("<p align='center'>&nbsp;</p>"));
+    p.riga(QByteArrayView("<table width='80%' border='1' align='center' cellpadding='0' "
                           "cellspacing='0' bordercolor='#000000'>"));
-    p.riga(QLatin1String("<tr><td colspan='8'><em>Numero : </em><strong>") + num +
-           QLatin1String("</strong></td></tr>"));
-    p.riga(QLatin1String("<tr><td colspan= 8 ><em>Equipaggio : </em><strong>") + numero(r, Con) +
-           QLatin1Char(' ') + numero(r, Nav) + QLatin1String("</strong></td></tr>"));
-    p.riga(QLatin1String("<tr><td colspan='4'><em>Veicolo : </em><strong>") + numero(r, Vei) +
-           QLatin1String("</strong></td>"));
-    p.riga(QLatin1String("<td colspan='2'><em>Anno : </em><strong>") + numero(r, Ann) +
-           QLatin1String("</strong></td>"));
-    p.riga(QLatin1String("<td colspan='2'><em>Cil : </em><strong>") + numero(r, Cil) +
-           QLatin1String("</strong></td></tr>"));
-    p.riga(QStringLiteral("<tr><td><em>Posizioni</em></td>"));
-    p.riga(QLatin1String("<td colspan='2'><em>Assoluta : </em><strong>") + numero(r, PosAss) +
-           QLatin1String("</strong></td>"));
-    p.riga(QLatin1String("<td colspan='3'><em>Class. ") +
-           (r.value(ASI).toBool() ? QString() : QStringLiteral("NON ")) +
-           QLatin1String("ASI : </em>"));
-    p.riga(QLatin1String("<strong>") + numero(r, PosASIoNoASI) + QLatin1String("</strong></td>"));
-    p.riga(QStringLiteral("<td colspan='2'><em>di Raggr. </em>"));
+    (l << "<tr><td colspan='8'><em>Numero : </em><strong>" << num << "</strong></td></tr>").a(p);
+    (l << "<tr><td colspan= 8 ><em>Equipaggio : </em><strong>" << r.value(Con) << " " << r.value(Nav)
+       << "</strong></td></tr>").a(p);
+    (l << "<tr><td colspan='4'><em>Veicolo : </em><strong>" << r.value(Vei) << "</strong></td>").a(p);
+    (l << "<td colspan='2'><em>Anno : </em><strong>" << r.value(Ann) << "</strong></td>").a(p);
+    (l << "<td colspan='2'><em>Cil : </em><strong>" << r.value(Cil) << "</strong></td></tr>").a(p);
+    p.riga(QByteArrayView("<tr><td><em>Posizioni</em></td>"));
+    (l << "<td colspan='2'><em>Assoluta : </em><strong>" << r.value(PosAss) << "</strong></td>").a(p);
+    (l << "<td colspan='3'><em>Class. " << (r.value(ASI).toBool() ? "" : "NON ") << "ASI : </em>").a(p);
+    (l << "<strong>" << r.value(PosASIoNoASI) << "</strong></td>").a(p);
+    p.riga(QByteArrayView("<td colspan='2'><em>di Raggr. </em>"));
     if (r.value(IDGru).toLongLong() != 0)
-        p.riga(QLatin1String("<strong>(") + numero(r, NomGru) + QLatin1String(") : ") +
-               numero(r, PosGru) + QLatin1String("</strong></td></tr>"));
+        (l << "<strong>(" << r.value(NomGru) << ") : " << r.value(PosGru) << "</strong></td></tr>").a(p);
     static const struct {
         const char *larghezza, *testo;
     } colonne[] = {{"20", "Prova"},    {"10", "T. Imposto"}, {"10", "T. Start"},
@@ -79,48 +105,52 @@ void scriviTestata(PaginaHTML &p, const RigaScheda &r)
                    {"10", "Pen. Agg."}};
     bool prima = true;
     for (const auto &c : colonne) {
-        p.riga(QLatin1String(prima ? "<tr>" : "") + QLatin1String("<td width='") +
-               QLatin1String(c.larghezza) + QLatin1String("%'><div align='center'><em><strong>") +
-               QLatin1String(c.testo) + QLatin1String("</strong></em></div></td>"));
+        (l << (prima ? "<tr>" : "") << "<td width='" << c.larghezza
+           << "%'><div align='center'><em><strong>" << c.testo << "</strong></em></div></td>")
+            .a(p);
         prima = false;
     }
-    p.riga(QStringLiteral("<td width='20%'><div align='center'><em><strong>Penalit&agrave;"
+    p.riga(QByteArrayView("<td width='20%'><div align='center'><em><strong>Penalit&agrave;"
                           "</strong></em></div></td></tr>"));
 }
 
-void scriviProva(PaginaHTML &p, const RigaScheda &r)
+void scriviProva(PaginaHTML &p, Riga &l, const RigaScheda &r)
 {
-    // The row's eight lines go out in one write.
-    QString righe = QLatin1String("<tr><td>") + numero(r, NomPro) + QLatin1String("</td>");
+    // The row's eight lines go out as one.
+    l << "<tr><td>" << r.value(NomPro) << "</td>";
     for (Colonna campo : {TImp, TPar, TArr, Net, TSca, PenAgg, Pen})
-        righe += QLatin1String("\r\n") + V + numero(r, campo) + W;
-    p.riga(righe);
+        l << "\r\n" << V << r.value(campo) << W;
+    l.a(p);
 }
 
 // The closing rows take the crew values of the card's last row.
-void scriviChiusura(PaginaHTML &p, const RigaScheda &r, double penalita, double aggiuntive)
+void scriviChiusura(PaginaHTML &p, Riga &l, const RigaScheda &r, double penalita, double aggiuntive)
 {
-    p.riga(QStringLiteral("<tr><td colspan='6'><div align='center'><em><strong>Penalit\u00E0 Totali"
-                          "</strong></em></div></td><td><div align='center'><strong>") +
-           NumeroGenerale(aggiuntive) +
-           QLatin1String("</strong></div></td><td><div align='center'><strong>") +
-           NumeroGenerale(penalita) + fineRiga);
+    (l << "<tr><td colspan='6'><div align='center'><em><strong>Penalit\xE0 Totali"
+          "</strong></em></div></td><td><div align='center'><strong>")
+        .numero(aggiuntive);
+    (l << "</strong></div></td><td><div align='center'><strong>").numero(penalita);
+    (l << fineRiga).a(p);
     if (r.value(IDGru).toLongLong() != 0) {
         const double fatGru = r.value(FatGru).toDouble();
-        p.riga(G + QLatin1String("Fattore di Correzione di Raggruppamento") + valoreRiga +
-               (fatGru == 0 ? QStringLiteral("1") : NumeroGenerale(fatGru)) + fineRiga);
+        l << G << "Fattore di Correzione di Raggruppamento" << valoreRiga;
+        if (fatGru == 0)
+            l << "1";
+        else
+            l.numero(fatGru);
+        (l << fineRiga).a(p);
         if (fatGru != 0) penalita *= fatGru;
     }
     if (r.value(FatAnnAtt).toBool()) {
-        const QVariant fatAnn = r.value(FatAnn);
-        p.riga(G + QStringLiteral("Coefficiente delle Penalit\u00E0 per Veicolo") + valoreRiga +
-               TestoValore(fatAnn) + fineRiga);
+        const QVariant &fatAnn = r.value(FatAnn);
+        (l << G << "Coefficiente delle Penalit\xE0 per Veicolo" << valoreRiga << fatAnn << fineRiga).a(p);
         if (!fatAnn.isNull() && fatAnn.toDouble() != 0) penalita *= fatAnn.toDouble();
     }
-    p.riga(G + QLatin1String("PENALITA' TOTALI DELLA MANIFESTAZIONE") + valoreRiga +
-           NumeroGenerale(TotaleScheda(penalita, aggiuntive)) + fineRiga);
-    p.riga(QStringLiteral("</table>"));
-    p.riga(QStringLiteral("</body></html>"));
+    (l << G << "PENALITA' TOTALI DELLA MANIFESTAZIONE" << valoreRiga)
+        .numero(TotaleScheda(penalita, aggiuntive));
+    (l << fineRiga).a(p);
+    p.riga(QByteArrayView("</table>"));
+    p.riga(QByteArrayView("</body></html>"));
 }
 
 } // namespace
@@ -137,10 +167,11 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
     db::LetturaDiretta q(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro").arg(QLatin1String(ColonneSchede)));
     std::unique_ptr<PaginaHTML> pagina;
     RigaScheda riga;
+    Riga linea;
     qint64 scheda = 0;
     double penalita = 0, aggiuntive = 0;
     const auto chiudiScheda = [&] {
-        scriviChiusura(*pagina, riga, penalita, aggiuntive);
+        scriviChiusura(*pagina, linea, riga, penalita, aggiuntive);
         pagina->chiudi();
         pagina.reset();
     };
@@ -159,9 +190,9 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
                           QStringLiteral(" - Scheda Individuale - Equipaggio n\u00B0 ") +
                               QString::number(num) + QLatin1String("</title>"));
             riga.leggi(q, Colonna(0), PrimaDiOgniRiga);
-            scriviTestata(*pagina, riga);
+            scriviTestata(*pagina, linea, riga);
         }
-        scriviProva(*pagina, riga);
+        scriviProva(*pagina, linea, riga);
         // An empty additional penalty adds nothing, as in the engine's sums.
         penalita += riga.value(Pen).toDouble();
         aggiuntive += riga.value(PenAgg).toDouble();

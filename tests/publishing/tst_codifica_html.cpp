@@ -2,6 +2,9 @@
 #include "publishing/pagina_html.h"
 #include "support/ambiente.h"
 
+#include <QRandomGenerator>
+#include <iterator>
+
 class TestCodificaHTML : public QObject {
     Q_OBJECT
 private slots:
@@ -66,6 +69,29 @@ private slots:
         QFETCH(QString, solo);
         QCOMPARE(TestoValore(valore), testo);
         QCOMPARE(ValoreSolo(valore), solo);
+        QByteArray byte("x");
+        AggiungiValore(byte, valore);
+        QCOMPARE(byte, "x" + Latin1ConRiferimenti(testo));
+    }
+
+    // Invariant: the byte form of an escaped text, appended to a line, is the line followed by
+    // exactly the bytes the text form gives once converted to the page's code page, whatever mix
+    // of reserved signs, code-page letters, wider characters and (lone) surrogates it holds.
+    void testoInByteComeInTesto()
+    {
+        const char16_t alfabeto[] = {u'a', u'Z', u' ', u'&', u'<', u'>', u'"', u'\'', u';', u'#',
+                                     u'\u00E0', u'\u00B0', u'\u00FF', u'\u0100', u'\u20AC',
+                                     0xD83D, 0xDE97, 0xDFFF};
+        QRandomGenerator casuale(30);
+        for (int caso = 0; caso < 5000; ++caso) {
+            QString testo;
+            const int lunghezza = int(casuale.bounded(12));
+            for (int i = 0; i < lunghezza; ++i)
+                testo += QChar(alfabeto[casuale.bounded(int(std::size(alfabeto)))]);
+            QByteArray byte("riga ");
+            AggiungiTestoHTML(byte, testo);
+            QCOMPARE(byte, "riga " + Latin1ConRiferimenti(TestoHTML(testo)));
+        }
     }
 };
 
