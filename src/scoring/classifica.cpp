@@ -50,6 +50,7 @@ struct Posto {
     PunteggioEquipaggio punteggio;
     bool escluso;
     double pen;
+    double confrontabile; // pen as the tie rules compare it, worked out once and not per comparison
 };
 
 } // namespace
@@ -93,7 +94,7 @@ bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGrup
             for (size_t i = 0; i < m.equipaggi().size(); ++i) {
                 const DatiEquipaggio &e = m.equipaggi()[i];
                 if (!selezionato(e, filtroASI, idGruppo, femminile)) continue;
-                Posto p{int(i), {}, esclusioni.esclusa(int(i)), PenalitaEsclusione};
+                Posto p{int(i), {}, esclusioni.esclusa(int(i)), PenalitaEsclusione, 0};
                 if (p.escluso) {
                     esclusioni.aggiungi(esclusi, int(i));
                 } else {
@@ -101,6 +102,7 @@ bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGrup
                     if (p.punteggio.errore()) m.segnalaErrore(int(i));
                     p.pen = p.punteggio.totale;
                 }
+                p.confrontabile = TotaleConfrontabile(p.pen);
                 posti.push_back(p);
             }
 
@@ -109,8 +111,7 @@ bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGrup
             std::vector<const Posto *> ordine;
             for (const Posto &p : posti) ordine.push_back(&p);
             std::stable_sort(ordine.begin(), ordine.end(), [&m](const Posto *a, const Posto *b) {
-                const double penA = TotaleConfrontabile(a->pen), penB = TotaleConfrontabile(b->pen);
-                if (penA != penB) return penA < penB;
+                if (a->confrontabile != b->confrontabile) return a->confrontabile < b->confrontabile;
                 const auto &annoA = m.equipaggi()[size_t(a->equipaggio)].anno;
                 const auto &annoB = m.equipaggi()[size_t(b->equipaggio)].anno;
                 return annoA.value_or(std::numeric_limits<qint16>::min())
