@@ -150,15 +150,30 @@ bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const
             QStringLiteral("SELECT Nom, Tem FROM Prove WHERE IDMan_FK=? ORDER BY IDPro"), {IDManCorrente});
         while (q.next()) prove.append({q.value(0), q.value(1)});
 
-        // The first record of each crew and test, as stored (of the event's tests only).
-        QHash<QPair<qint32, qint32>, TempiScheda> rilevamenti;
+        QHash<qint32, int> indice;
+        for (size_t i = 0; i < m.equipaggi().size(); ++i) indice.insert(m.equipaggi()[i].idEqu, int(i));
+
+        // The first record of each crew and test, as stored (of the event's crews and tests only),
+        // in one slot per crew and test of the reading: a card looks up every one of them, and a
+        // table by position spares a hashed key and a node per record. Each crew's row is its own
+        // block, as small as the allocator's ordinary ones: one block of the whole table would be
+        // handed back to the system when freed and make the allocator keep later large blocks of
+        // the report, raising the peak.
+        std::vector<std::vector<TempiScheda>> rilevamenti(m.equipaggi().size());
+        std::vector<bool> letto(m.equipaggi().size() * size_t(nProve), false);
         db::LetturaDiretta righe =
             LeggiRilevamentiManifestazione(IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
         while (righe.next()) {
             // A reference that is no whole number is no record of the event, as for the scoring.
-            const QPair<qint32, qint32> chiave{righe.chiave(0).value_or(0), righe.chiave(1).value_or(0)};
-            if (m.indiceProva(chiave.second) >= 0 && !rilevamenti.contains(chiave))
-                rilevamenti.insert(chiave, {righe.value(2), righe.value(3), righe.value(4)});
+            const int em = indice.value(righe.chiave(0).value_or(0), -1);
+            const int p = m.indiceProva(righe.chiave(1).value_or(0));
+            if (em < 0 || p < 0) continue;
+            const size_t i = size_t(em) * size_t(nProve) + size_t(p);
+            if (letto[i]) continue;
+            letto[i] = true;
+            std::vector<TempiScheda> &riga = rilevamenti[size_t(em)];
+            if (riga.empty()) riga.resize(size_t(nProve));
+            riga[size_t(p)] = {righe.value(2), righe.value(3), righe.value(4)};
         }
 
         // Groups by key alone, whichever event they belong to.
@@ -171,8 +186,6 @@ bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const
         const QHash<qint32, QVariant> posAssolute = posizioni(*assoluta), posAsi = posizioni(*asi),
                                        posNonAsi = posizioni(*nonAsi);
         const auto posGruppi = posizioniNeiGruppi(*assoluta);
-        QHash<qint32, int> indice;
-        for (size_t i = 0; i < m.equipaggi().size(); ++i) indice.insert(m.equipaggi()[i].idEqu, int(i));
 
         db::Transazione t;
         db::esegui(QStringLiteral("DELETE FROM Schede"));
@@ -212,7 +225,8 @@ bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const
             for (int p = 0; p < nProve; ++p) {
                 if (avvisi.riga) avvisi.riga(++fatte, totale);
                 const DatiProva &prova = m.prove()[size_t(p)];
-                const TempiScheda r = rilevamenti.value({e.idEqu, prova.idPro});
+                const std::vector<TempiScheda> &riga = rilevamenti[size_t(em)];
+                const TempiScheda r = riga.empty() ? TempiScheda{} : riga[size_t(m.indiceProva(prova.idPro))];
                 const Centesimi trascorso = DifferenzaOrari(orario(r.tArr), orario(r.tPar));
                 ins.lega(13, {prove.at(p).first, prova.idPro, prove.at(p).second, r.tPar, r.tArr, r.penAgg,
                               CentesimiInOrario(trascorso), CentesimiInOrario(std::abs(prova.imposto - trascorso)),
