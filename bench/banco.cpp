@@ -51,12 +51,13 @@ bool EseguiFasi(Banco &banco, const std::vector<Fase> &fasi, int ripetizioni)
             for (int i = 0; i < (f.ripetibile ? ripetizioni : 1); ++i) {
                 banco.nota.clear();
                 banco.azioni = 1;
+                banco.misura = -1;
                 if (f.prima) f.prima(banco);
                 azzeraPicco();
                 QElapsedTimer t;
                 t.start();
                 f.esegui(banco);
-                misure.push_back(t.nsecsElapsed() / 1e6 / banco.azioni);
+                misure.push_back((banco.misura >= 0 ? banco.misura : t.nsecsElapsed() / 1e6) / banco.azioni);
                 picco = std::max(picco, piccoMB());
             }
         } catch (const db::Errore &e) {

@@ -15,6 +15,8 @@ struct Banco {
     QString nota;
     // A phase that repeats one action n times sets n: its time is printed per action.
     int azioni = 1;
+    // A phase that times itself what the user waits for (a part of its run) sets it, in ms.
+    double misura = -1;
 };
 
 struct Fase {

@@ -23,6 +23,7 @@
 #include "timing/ricerca_tempi.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
@@ -186,14 +187,15 @@ void tabellaSchede(Banco &banco)
 
 // The preview opened on a document, its first pages painted, then closed: what the user waits
 // for before seeing the pages. Returns the page count it shows.
-int inAnteprima(const report::DocumentoReport &d)
+int inAnteprima(const report::DocumentoReport &d, const std::function<void()> &dipinta = {})
 {
     int pagine = -1;
-    QTimer::singleShot(0, [&pagine] {
+    QTimer::singleShot(0, [&pagine, &dipinta] {
         auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialogo) return;
         // What the screen shows: the window with the pages in view, painted.
         dialogo->grab();
+        if (dipinta) dipinta();
         if (auto *vista = dialogo->findChild<report::VistaPagine *>()) pagine = vista->pagine();
         dialogo->reject();
     });
@@ -215,16 +217,23 @@ void schedePdf(Banco &banco)
     banco.nota = QStringLiteral("%1 kB").arg(QFileInfo(file).size() / 1024);
 }
 
+// The user's wait from the click to the first pages painted in the preview; the note gives the
+// whole run, which goes on to write Schede once the preview is closed.
 void schedeStampate(Banco &banco)
 {
     documento() = {};
     int pagine = 0;
-    ImpostaPresentatoreReport([&pagine](const report::DocumentoReport &d) { pagine = inAnteprima(d); });
+    QElapsedTimer tempo;
+    ImpostaPresentatoreReport([&](const report::DocumentoReport &d) {
+        pagine = inAnteprima(d, [&] { banco.misura = tempo.nsecsElapsed() / 1e6; });
+    });
     frmSchede finestra;
     finestra.show();
+    tempo.start();
     finestra.findChild<QPushButton *>(QStringLiteral("cmdStampa"))->click();
+    const double intera = tempo.nsecsElapsed() / 1e6;
     ImpostaPresentatoreReport({});
-    banco.nota = QStringLiteral("%1 pages in the preview").arg(pagine);
+    banco.nota = QStringLiteral("%1 pages in the preview; %2 ms until the window is back").arg(pagine).arg(intera, 0, 'f', 0);
 }
 
 // The whole site, every classification and score card rebuilt and written.
@@ -314,7 +323,7 @@ void verificaArchivio(Banco &banco)
 
 std::vector<Fase> FasiBanco()
 {
-    ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return PopolaSchede(lettura, {}); });
+    ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
     const QString nessuno, tabella = QStringLiteral("score-card table"),
                            cerca = QStringLiteral("missing-times search");
     return {
@@ -336,7 +345,7 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("score-card report laid out"), schedeImpaginate, true, nessuno, {}},
         {QStringLiteral("score cards shown in the preview"), schedeInAnteprima, true, nessuno, {}},
         {QStringLiteral("score cards PDF, every page"), schedePdf, true, nessuno, {}},
-        {QStringLiteral("score cards printed, window + preview"), schedeStampate, true, tabella, {}},
+        {QStringLiteral("score cards printed, window to first page"), schedeStampate, true, tabella, {}},
         {QStringLiteral("whole site"), sito, true, nessuno, {}},
         {QStringLiteral("overall classification .xlsx"), esportazioneExcel, true, nessuno, {}},
         {QStringLiteral("online impulse"), impulsi, true, nessuno, {}},

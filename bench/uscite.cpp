@@ -17,6 +17,7 @@
 #include "reports/stampa_report.h"
 #include "reports/uscita_classifiche_report.h"
 #include "scoring/classifiche.h"
+#include "scoring/schede_costruite.h"
 #include "shell/avvio.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -186,9 +187,10 @@ void uscite(const QString &passo)
     }
 
     eventi << QStringLiteral("score cards");
-    PopolaSchede({});
+    // Printed as the window prints them: from the cards in memory where they can be.
+    const std::shared_ptr<const SchedeCostruite> schede = CostruisciSchede({});
+    StampaSchede(schede, QStringLiteral("Schede Individuali"), [&] { return ScriviTabellaSchede(*schede); });
     scrivi(QStringLiteral("tabelle/%1/schede.txt").arg(passo), tabella(QStringLiteral("SELECT * FROM Schede ORDER BY rowid")));
-    StampaReport(QStringLiteral("Schede"), QString(), QStringLiteral("Schede Individuali"), QString());
     for (const char *chiave : {"PenalitàAggiuntive", "ListaConOrari", "Lista", "ProspettoPenCoeff"}) {
         if (QString::fromUtf8(chiave) == QLatin1String("ProspettoPenCoeff")) GeneraProspettoCoefficienti(false);
         StampaReport(QString::fromUtf8(chiave), QString(), QString::fromUtf8(chiave), QString());
@@ -315,7 +317,7 @@ int main(int argc, char *argv[])
     });
     InstallaUscitaClassifiche(EsportaExcel);
     // Any signature the score-card build has, with or without a reading handed to it.
-    ImpostaCostruzioneSchede([](auto &&...lettura) { return PopolaSchede(lettura..., OpzioniSchede{}); });
+    ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
 
     CreaManifestazioneSintetica(banco);
     IscriviEquipaggiSintetici(banco);

@@ -20,5 +20,5 @@ void RegistraSottosistemi()
     RegistraFinestrePubblicazione();
     RegistraFinestreScambio();
     // The published site carries the score cards that the reports build.
-    ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return PopolaSchede(lettura, {}); });
+    ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
 }

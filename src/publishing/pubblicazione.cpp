@@ -8,6 +8,7 @@
 #include "platform/spostamenti.h"
 #include "scoring/classifiche.h"
 #include "scoring/punteggio_manifestazione.h"
+#include "scoring/schede_costruite.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
@@ -163,11 +164,29 @@ void Pubblicazione::scrivi(const QString &radice)
     // The pages above link to every crew's card: a build that refused (its box has said why)
     // ends the run like any other. Without a build installed no card is written.
     if (costruzioneSchede()) {
-        richiedi(costruzioneSchede()(lettura));
-        ScriviSchede(files, nomeCodificato, [this](qint32 num) {
-            stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ") +
-                  QString::number(num));
-        });
+        const std::shared_ptr<const SchedeCostruite> schede = costruzioneSchede()(lettura);
+        richiedi(schede != nullptr);
+        const auto pagine = [&](const SchedeCostruite *dallaMemoria) {
+            ScriviSchede(files, nomeCodificato, dallaMemoria, [this](qint32 num) {
+                stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ") + QString::number(num));
+            });
+        };
+        if (schede->giaNellaTabella()) {
+            pagine(nullptr);
+        } else if (schede->prevedibile() && schede->inOrdineDiNumero()) {
+            // The pages come from the cards: the table is written meanwhile, on a connection of its
+            // own, and this thread reads nothing of the database until both are done.
+            RiapriDatabase();
+            ScriviTabellaMentre(*schede, [&] { pagine(schede.get()); });
+        } else {
+            {
+                db::Transazione t;
+                schede->scriviTabella(Conn());
+                t.commit();
+            }
+            RiapriDatabase();
+            pagine(nullptr);
+        }
     }
 }
 

@@ -12,14 +12,18 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class CartellaLavoro;
 class LetturaCondivisa;
+class SchedeCostruite;
 
-// The score-card table Schede rebuilt for every crew of the current event, with places, from the
-// publication's reading of the event; false when it was not rebuilt. The reports subsystem owns
-// that build and installs it at start.
-using CostruzioneSchede = std::function<bool(LetturaCondivisa &)>;
+// The score cards built for every crew of the current event, with places, from the publication's
+// reading of the event; nullptr when they were not (the build has told why). The publication
+// writes them into the table Schede, and its pages take them from memory where they are known as
+// a read of the table gives them, else from the table. The reports subsystem owns that build and
+// installs it at start.
+using CostruzioneSchede = std::function<std::shared_ptr<const SchedeCostruite>(LetturaCondivisa &)>;
 void ImpostaCostruzioneSchede(CostruzioneSchede costruzione);
 
 // The fixed name of the start page, which the user picks to choose the folder.

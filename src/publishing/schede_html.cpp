@@ -1,11 +1,13 @@
 #include "publishing/schede_html.h"
 
 #include "publishing/pagina_html.h"
+#include "scoring/schede_costruite.h"
 #include "shell/db.h"
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,16 +27,37 @@ enum Colonna {
     NumeroColonne
 };
 constexpr Colonna PrimaDiOgniRiga = Num;
+
 const char *const ColonneSchede = "Con, Nav, Vei, Ann, Cil, PosAss, ASI, PosASIoNoASI, NomGru, PosGru, "
                                   "Num, IDGru, FatGru, FatAnnAtt, FatAnn, NomPro, TImp, TPar, TArr, Net, "
                                   "TSca, PenAgg, Pen";
 
-// A row of Schede: the values of the columns above, each read once from the step.
+// The same column among those of the cards of a build.
+SchedeCostruite::Colonna colonnaCostruita(Colonna c)
+{
+    static const std::array<SchedeCostruite::Colonna, NumeroColonne> colonne = [] {
+        std::array<SchedeCostruite::Colonna, NumeroColonne> out{};
+        const QList<QByteArray> nomi = QByteArray(ColonneSchede).split(',');
+        for (int k = 0; k < NumeroColonne; ++k)
+            for (int c = 0; c < SchedeCostruite::NumeroColonne; ++c)
+                if (nomi.at(k).trimmed() == SchedeCostruite::nome(SchedeCostruite::Colonna(c)))
+                    out[size_t(k)] = SchedeCostruite::Colonna(c);
+        return out;
+    }();
+    return colonne[size_t(c)];
+}
+
+// A row of Schede: the values of the columns above, each read once from the step, or from the
+// cards of the build.
 class RigaScheda {
 public:
     void leggi(const db::LetturaDiretta &q, Colonna da, Colonna a)
     {
         for (int c = da; c < a; ++c) valori_[size_t(c)] = q.value(c);
+    }
+    void leggi(const SchedeCostruite &s, qsizetype riga, Colonna da, Colonna a)
+    {
+        for (int c = da; c < a; ++c) valori_[size_t(c)] = s.valore(riga, colonnaCostruita(Colonna(c)));
     }
     const QVariant &value(Colonna c) const { return valori_[size_t(c)]; }
 
@@ -161,12 +184,23 @@ double TotaleScheda(double penalita, double aggiuntive)
     return std::nearbyint((penalita + aggiuntive) * 1000) / 1000;
 }
 
-void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
+void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const SchedeCostruite *schede,
                   const std::function<void(qint32)> &stato)
 {
-    db::LetturaDiretta q(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro").arg(QLatin1String(ColonneSchede)));
-    std::unique_ptr<PaginaHTML> pagina;
+    // The cards of the build stand for the table only where they are the rows a read of it in
+    // this order gives.
+    if (schede && !(schede->prevedibile() && schede->inOrdineDiNumero())) schede = nullptr;
+    std::optional<db::LetturaDiretta> q;
+    if (!schede)
+        q.emplace(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro").arg(QLatin1String(ColonneSchede)));
+    qsizetype prossima = 0;
     RigaScheda riga;
+    const auto avanti = [&] { return schede ? prossima < schede->righe() : q->next(); };
+    const auto leggi = [&](Colonna da, Colonna a) {
+        if (schede) riga.leggi(*schede, prossima, da, a);
+        else riga.leggi(*q, da, a);
+    };
+    std::unique_ptr<PaginaHTML> pagina;
     Riga linea;
     qint64 scheda = 0;
     double penalita = 0, aggiuntive = 0;
@@ -175,11 +209,11 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
         pagina->chiudi();
         pagina.reset();
     };
-    while (q.next()) {
+    for (; avanti(); ++prossima) {
         // The card's closing takes the previous row: the number is read before the row is.
-        const qint64 num = q.value(Num).toLongLong();
+        const qint64 num = (schede ? schede->valore(prossima, SchedeCostruite::Num) : q->value(Num)).toLongLong();
         if (pagina && num != scheda) chiudiScheda();
-        riga.leggi(q, PrimaDiOgniRiga, NumeroColonne);
+        leggi(PrimaDiOgniRiga, NumeroColonne);
         if (!pagina) {
             scheda = num;
             penalita = aggiuntive = 0;
@@ -189,7 +223,7 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato,
             ScriviCornice(*pagina, nomeCodificato,
                           QStringLiteral(" - Scheda Individuale - Equipaggio n\u00B0 ") +
                               QString::number(num) + QLatin1String("</title>"));
-            riga.leggi(q, Colonna(0), PrimaDiOgniRiga);
+            leggi(Colonna(0), PrimaDiOgniRiga);
             scriviTestata(*pagina, linea, riga);
         }
         scriviProva(*pagina, linea, riga);

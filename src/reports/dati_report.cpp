@@ -377,6 +377,23 @@ std::optional<QList<GruppoCompatto>> GruppiSeInOrdine(db::LetturaDiretta &righe,
     });
 }
 
+std::optional<QList<GruppoCompatto>> GruppiDaFonte(const std::shared_ptr<const FonteFigli> &fonte,
+                                                   const QStringList &colonne, const QStringList &nomiFigli,
+                                                   const QList<TrattoFonte> &tratti)
+{
+    Raggruppatore<GruppoCompatto> r(colonne, nomiFigli);
+    for (const TrattoFonte &t : tratti) {
+        if (t.righe == 0) continue;
+        GruppoCompatto &g = r.gruppo(t.chiave);
+        if (g.fonte) return std::nullopt;
+        g.valori.reset();
+        g.fonte = fonte;
+        g.primo = t.primo;
+        g.numeroFigli = t.righe;
+    }
+    return std::move(r.gruppi);
+}
+
 QString TestoValore(const QVariant &valore)
 {
     if (valore.isNull() || !valore.isValid()) return QString();

@@ -56,26 +56,43 @@ private:
     qint32 nullo_ = -1;
 };
 
+// Children held elsewhere and read in place, for a report laid out straight from rows already in
+// memory. Rows are numbered across the groups of a report.
+class FonteFigli {
+public:
+    virtual ~FonteFigli() = default;
+    virtual QVariant valore(qsizetype riga, qsizetype colonna) const = 0;
+    // Rows with the same key in a column have the same value there.
+    virtual qint32 chiave(qsizetype riga, qsizetype colonna) const = 0;
+};
+
 // A group whose children are kept packed, as positions among distinct values: a report of
 // hundreds of thousands of rows holds them in a fraction of the memory of Riga objects, and
-// reads one value in place as it lays a row out.
+// reads one value in place as it lays a row out. Or the children are rows of a source, from
+// primo on.
 struct GruppoCompatto {
     Riga genitore;
     QStringList nomiFigli;
     std::shared_ptr<ValoriDistinti> valori; // shared by the groups of one query
     QList<qint32> figli;                    // numeroFigli rows of nomiFigli.size() positions
     qsizetype numeroFigli = 0;
+    std::shared_ptr<const FonteFigli> fonte;
+    qsizetype primo = 0;
 
     void aggiungi(const QVariantList &valori);
     QList<Riga> spacchetta() const;
     qint32 indice(qsizetype figlio, qsizetype colonna) const
     {
+        if (fonte) return fonte->chiave(primo + figlio, colonna);
         return figli.at(figlio * nomiFigli.size() + colonna);
     }
-    const QVariant &valore(qsizetype figlio, qsizetype colonna) const
+    QVariant valore(qsizetype figlio, qsizetype colonna) const
     {
+        if (fonte) return fonte->valore(primo + figlio, colonna);
         return valori->at(indice(figlio, colonna));
     }
+    // What the keys of indice() belong to: the same for the groups of one query.
+    const void *origine() const { return fonte ? static_cast<const void *>(fonte.get()) : valori.get(); }
 };
 
 // Every row of a report's query, with the named columns only (every column when none are
@@ -94,6 +111,17 @@ QList<GruppoCompatto> GruppiDaQuery(db::LetturaDiretta &righe, const QStringList
 std::optional<QList<GruppoCompatto>> GruppiSeInOrdine(db::LetturaDiretta &righe, const QStringList &colonne,
                                                       const QStringList &colonneFigli,
                                                       const QStringList &ordine);
+
+// The groups of rows held in a source, each stretch of rows (from, how many) with its grouping
+// values, in order; a stretch of no rows makes no group. Nothing when two stretches share their
+// combination of values: a read would then interleave their rows in one group.
+struct TrattoFonte {
+    QVariantList chiave;
+    qsizetype primo = 0, righe = 0;
+};
+std::optional<QList<GruppoCompatto>> GruppiDaFonte(const std::shared_ptr<const FonteFigli> &fonte,
+                                                   const QStringList &colonne, const QStringList &nomiFigli,
+                                                   const QList<TrattoFonte> &tratti);
 
 // A value as the report shows it: numbers in the program's locale without thousands
 // separators and with at most 15 significant digits, Null as nothing.

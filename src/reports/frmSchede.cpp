@@ -4,6 +4,7 @@
 #include "platform/messaggi.h"
 #include "reports/schede.h"
 #include "reports/stampa_report.h"
+#include "scoring/schede_costruite.h"
 #include "shell/aiuti.h"
 
 #include <QCloseEvent>
@@ -137,7 +138,7 @@ void frmSchede::mostraScelte(bool visibili)
     repaint();
 }
 
-bool frmSchede::PopolaTabella()
+std::shared_ptr<const SchedeCostruite> frmSchede::PopolaTabella(AvvisiSchede &avvisi, RitmoAvanzamento &ritmo)
 {
     OpzioniSchede o;
     if (optASI->isChecked()) o.filtro = FiltroSchede::SoloASI;
@@ -145,8 +146,6 @@ bool frmSchede::PopolaTabella()
     if (optNum->isChecked()) o.numeri = std::make_pair(numero(txtDaNum), numero(txtANum));
     o.posizioni = optStampa->isChecked();
 
-    AvvisiSchede avvisi;
-    RitmoAvanzamento ritmo(this);
     avvisi.stato = [this](const QString &testo) {
         lblStato->setText(testo);
         lblStato->show();
@@ -154,7 +153,7 @@ bool frmSchede::PopolaTabella()
     };
     avvisi.riga = [this, &ritmo](int valore, int massimo) {
         ritmo.passo(valore == massimo, [&] {
-            if (lblStato->isVisible()) {
+            if (!pBar->isVisible()) {
                 lblStato->hide();
                 pBar->setRange(0, qMax(massimo, 1));
                 pBar->show();
@@ -163,10 +162,10 @@ bool frmSchede::PopolaTabella()
             pBar->setToolTip(QString::number(valore));
         });
     };
-    const bool ok = PopolaSchede(o, avvisi);
+    std::shared_ptr<const SchedeCostruite> schede = CostruisciSchede(o, avvisi);
     lblStato->hide();
     pBar->hide();
-    return ok;
+    return schede;
 }
 
 void frmSchede::stampa()
@@ -180,9 +179,16 @@ void frmSchede::stampa()
     }
     StampaInCorso = true;
     mostraScelte(false);
-    // A table that was not rebuilt is not printed: it would show an older selection.
-    if (PopolaTabella())
-        StampaReport(QStringLiteral("Schede"), QString(), QStringLiteral("Schede Individuali"), QString());
+    AvvisiSchede avvisi;
+    RitmoAvanzamento ritmo(this);
+    // Cards that were not built are not printed: the table would show an older selection. The
+    // table is written while the bar shows its rows, after the pages when they come from memory.
+    if (const auto schede = PopolaTabella(avvisi, ritmo))
+        StampaSchede(schede, QStringLiteral("Schede Individuali"), [&] {
+            const bool scritte = ScriviTabellaSchede(*schede, avvisi);
+            pBar->hide();
+            return scritte;
+        });
     StampaInCorso = false;
     mostraScelte(true);
 }

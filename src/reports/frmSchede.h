@@ -1,9 +1,12 @@
 #pragma once
 // The printed score cards: which crews get one and whether the cards show the places; the
-// table is built, then the cards are shown in the preview. While a print runs the window
+// cards are built, then shown in the preview, and Schede written. While a print runs the window
 // cannot be closed.
 
+#include "reports/schede.h"
+
 #include <QDialog>
+#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -11,14 +14,16 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class RitmoAvanzamento;
 
 class frmSchede : public QDialog {
     Q_OBJECT
 public:
     explicit frmSchede(QWidget *genitore = nullptr);
 
-    // Rebuilds Schede with the options the controls hold now; false when it was not rebuilt.
-    bool PopolaTabella();
+    // The cards of the options the controls hold now, built in memory (Schede is written as they
+    // are printed); nullptr when the build failed, which has been told.
+    std::shared_ptr<const SchedeCostruite> PopolaTabella(AvvisiSchede &avvisi, RitmoAvanzamento &ritmo);
 
     bool StampaInCorso = false;
 

@@ -135,7 +135,7 @@ private:
     // it has one): the rows of a long report repeat a handful of those, so each is measured
     // once, and the band's other fields are looked up once per set of column names.
     struct Misure {
-        const ValoriDistinti *valori = nullptr;
+        const void *origine = nullptr;
         QStringList nomi;
         qsizetype colonna = -1; // of the growing field
         bool altra = false;     // something else grows: every row is measured
@@ -146,7 +146,7 @@ private:
     {
         const GruppoCompatto &g = *ctx.compatto;
         Misure &m = misure_[&banda];
-        if (m.valori != g.valori.get() || m.nomi != g.nomiFigli) {
+        if (m.origine != g.origine() || m.nomi != g.nomiFigli) {
             Misure nuove;
             for (const Controllo &c : banda.controlli) {
                 if (c.tipo == TipoControllo::Campo) {
@@ -159,7 +159,7 @@ private:
                     nuove.altra = true;
                 }
             }
-            nuove.valori = g.valori.get();
+            nuove.origine = g.origine();
             nuove.nomi = g.nomiFigli;
             m = std::move(nuove);
         }

@@ -5,6 +5,7 @@
 #include "scoring/costruzione_classifiche.h"
 #include "scoring/letture.h"
 #include "scoring/punteggio_manifestazione.h"
+#include "scoring/schede_costruite.h"
 #include "shell/db.h"
 
 #include <QHash>
@@ -96,17 +97,6 @@ std::vector<Equipaggio> leggiEquipaggi(const OpzioniSchede &o)
     return out;
 }
 
-struct TempiScheda {
-    QVariant tPar, tArr, penAgg;
-};
-
-// A time as the card reads it: none (Null or blanks) is midnight.
-Centesimi orario(const QVariant &v)
-{
-    const QString t = v.toString();
-    return t.trimmed().isEmpty() ? 0 : OrarioInCentesimi(t);
-}
-
 void avvisa(const AvvisiSchede &a, const char *stato)
 {
     if (a.stato) a.stato(QString::fromUtf8(stato));
@@ -122,20 +112,49 @@ bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
 
 bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
 {
+    const std::shared_ptr<const SchedeCostruite> schede = CostruisciSchede(lettura, opzioni, avvisi);
+    return schede && ScriviTabellaSchede(*schede, avvisi);
+}
+
+bool ScriviTabellaSchede(const SchedeCostruite &schede, const AvvisiSchede &avvisi)
+{
+    if (schede.giaNellaTabella()) return true;
+    CursoreAttesa clessidra;
+    const bool scritte = classifiche::Intrappola([&] {
+        db::Transazione t;
+        schede.scriviTabella(Conn(), avvisi.riga);
+        t.commit();
+        return true;
+    });
+    // Every statement of the build is gone: the connections can be renewed for the readers.
+    if (scritte) RiapriDatabase();
+    return scritte;
+}
+
+std::shared_ptr<const SchedeCostruite> CostruisciSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
+{
+    LetturaCondivisa propria;
+    return CostruisciSchede(propria, opzioni, avvisi);
+}
+
+std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni,
+                                                        const AvvisiSchede &avvisi)
+{
     CursoreAttesa clessidra;
     // The overall run gives both the overall places and the ranks within each group.
     avvisa(avvisi, "Generazione Classifica Assoluta");
     const std::optional<Copia> assoluta = classifica(lettura, 0);
-    if (!assoluta) return false;
+    if (!assoluta) return nullptr;
     avvisa(avvisi, "Generazione Classifiche Raggruppamenti");
     avvisa(avvisi, "Generazione Classifica ASI");
     const std::optional<Copia> asi = classifica(lettura, 1);
-    if (!asi) return false;
+    if (!asi) return nullptr;
     avvisa(avvisi, "Generazione Classifica NON ASI");
     const std::optional<Copia> nonAsi = classifica(lettura, 2);
-    if (!nonAsi) return false;
+    if (!nonAsi) return nullptr;
 
-    const bool scritte = classifiche::Intrappola([&] {
+    auto costruite = std::make_shared<SchedeCostruite>();
+    const bool fatte = classifiche::Intrappola([&] {
         const std::vector<Equipaggio> equipaggi = leggiEquipaggi(opzioni);
         avvisa(avvisi, "Recupero Dati Manifestazione");
         const PunteggioManifestazione &m = lettura.di(IDManCorrente);
@@ -154,12 +173,11 @@ bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const
         for (size_t i = 0; i < m.equipaggi().size(); ++i) indice.insert(m.equipaggi()[i].idEqu, int(i));
 
         // The first record of each crew and test, as stored (of the event's crews and tests only),
-        // in one slot per crew and test of the reading: a card looks up every one of them, and a
-        // table by position spares a hashed key and a node per record. Each crew's row is its own
-        // block, as small as the allocator's ordinary ones: one block of the whole table would be
-        // handed back to the system when freed and make the allocator keep later large blocks of
-        // the report, raising the peak.
-        std::vector<std::vector<TempiScheda>> rilevamenti(m.equipaggi().size());
+        // packed in one slot per crew and test of the reading: a card looks up every one of them,
+        // and a table by position spares a hashed key and a node per record. Each crew's row is
+        // its own block, handed back once its card is built.
+        using Rilevato = SchedeCostruite::Rilevato;
+        std::vector<std::vector<Rilevato>> rilevamenti(m.equipaggi().size());
         std::vector<bool> letto(m.equipaggi().size() * size_t(nProve), false);
         db::LetturaDiretta righe =
             LeggiRilevamentiManifestazione(IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
@@ -171,10 +189,11 @@ bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const
             const size_t i = size_t(em) * size_t(nProve) + size_t(p);
             if (letto[i]) continue;
             letto[i] = true;
-            std::vector<TempiScheda> &riga = rilevamenti[size_t(em)];
-            if (riga.empty()) riga.resize(size_t(nProve));
-            riga[size_t(p)] = {righe.value(2), righe.value(3), righe.value(4)};
+            std::vector<Rilevato> &riga = rilevamenti[size_t(em)];
+            if (riga.empty()) riga.resize(size_t(nProve), SchedeCostruite::nessuno());
+            riga[size_t(p)] = costruite->leggi(righe, 2);
         }
+        letto = {};
 
         // Groups by key alone, whichever event they belong to.
         QHash<qint32, std::pair<QVariant, QVariant>> gruppi; // name, factor
@@ -187,14 +206,9 @@ bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const
                                        posNonAsi = posizioni(*nonAsi);
         const auto posGruppi = posizioniNeiGruppi(*assoluta);
 
-        db::Transazione t;
-        db::esegui(QStringLiteral("DELETE FROM Schede"));
-        db::ScritturaDiretta ins(QStringLiteral(
-            "INSERT INTO Schede (Num, Con, Nav, Vei, IDGru, FatAnnAtt, ASI, PosAss, PosGru, "
-            "PosASIoNoASI, Cil, Ann, NomPro, IDPro, TImp, TPar, TArr, PenAgg, Net, TSca, Pen, "
-            "FatAnn, FatGru, NomGru) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        const int totale = int(equipaggi.size()) * nProve;
-        int fatte = 0;
+        for (int p = 0; p < nProve; ++p)
+            costruite->aggiungiProva({prove.at(p).first, m.prove()[size_t(p)].idPro, prove.at(p).second});
+        const Rilevato nessuno = SchedeCostruite::nessuno();
         for (const Equipaggio &e : equipaggi) {
             const int em = indice.value(e.idEqu, -1);
             if (em < 0) throw db::Errore(errore_punteggio::RigaMancante, QStringLiteral("Equipaggio non trovato"));
@@ -215,29 +229,20 @@ bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const
             }
             const auto gruppo = gruppi.constFind(e.idGru);
             const bool conGruppo = e.idGru != 0 && gruppo != gruppi.constEnd();
-            const QVariant fatGru = conGruppo ? gruppo->second : QVariant(0.0);
-            const QVariant nomGru = conGruppo ? gruppo->first : QVariant();
-
-            // What the crew's rows share is bound once; each row binds its test's values.
-            ins.lega(1, {e.num, e.con, e.nav, e.vei, e.idGru, fatAnnAtt, e.asi, posAss, posGru,
-                         posAsiNonAsi, e.cil, e.ann});
-            ins.lega(22, {fatAnn, fatGru, nomGru});
+            costruite->aggiungiEquipaggio({e.num, e.con, e.nav, e.vei, e.idGru, fatAnnAtt, e.asi, posAss, posGru,
+                                           posAsiNonAsi, e.cil, e.ann, fatAnn,
+                                           conGruppo ? gruppo->second : QVariant(0.0),
+                                           conGruppo ? gruppo->first : QVariant()});
+            const std::vector<Rilevato> riga = std::move(rilevamenti[size_t(em)]);
             for (int p = 0; p < nProve; ++p) {
-                if (avvisi.riga) avvisi.riga(++fatte, totale);
-                const DatiProva &prova = m.prove()[size_t(p)];
-                const std::vector<TempiScheda> &riga = rilevamenti[size_t(em)];
-                const TempiScheda r = riga.empty() ? TempiScheda{} : riga[size_t(m.indiceProva(prova.idPro))];
-                const Centesimi trascorso = DifferenzaOrari(orario(r.tArr), orario(r.tPar));
-                ins.lega(13, {prove.at(p).first, prova.idPro, prove.at(p).second, r.tPar, r.tArr, r.penAgg,
-                              CentesimiInOrario(trascorso), CentesimiInOrario(std::abs(prova.imposto - trascorso)),
-                              m.penalitaProva(em, p, true)});
-                ins.esegui();
+                const Rilevato &r = riga.empty() ? nessuno : riga[size_t(p)];
+                const Centesimi trascorso = DifferenzaOrari(costruite->orario(r.tArr), costruite->orario(r.tPar));
+                costruite->aggiungiRiga(r, trascorso, std::abs(m.prove()[size_t(p)].imposto - trascorso),
+                                        m.penalitaProva(em, p, true));
             }
         }
-        t.commit();
         return true;
     });
-    // Every statement of the build is gone: the connections can be renewed for the readers.
-    if (scritte) RiapriDatabase();
-    return scritte;
+    if (!fatte) return nullptr;
+    return costruite;
 }

@@ -6,9 +6,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class LetturaCondivisa;
+class SchedeCostruite;
 
 enum class FiltroSchede { Tutti, SoloASI, SoloNonASI };
 
@@ -34,3 +36,11 @@ struct AvvisiSchede {
 // runs other builds too (the publication) shares with them, or from a reading of its own.
 bool PopolaSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni, const AvvisiSchede &avvisi = {});
 bool PopolaSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi = {});
+// PopolaSchede in its two steps: the cards built in memory (nullptr where the run refused or
+// failed, told to the user), then written into Schede (false where the write failed, told to the
+// user, Schede as it was). The printed cards and the site take the cards from memory and leave
+// the table to be written when the user no longer waits for it.
+std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettura, const OpzioniSchede &opzioni,
+                                                        const AvvisiSchede &avvisi = {});
+std::shared_ptr<const SchedeCostruite> CostruisciSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi = {});
+bool ScriviTabellaSchede(const SchedeCostruite &schede, const AvvisiSchede &avvisi = {});

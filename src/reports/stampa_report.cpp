@@ -54,6 +54,16 @@ bool StampaReport(const QString &chiave, const QString &filtro, const QString &t
     return stampa(*voce, {filtro, titolo, esclusi, prove});
 }
 
+bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QString &titolo,
+                  const std::function<bool()> &scriviTabella)
+{
+    const report::VoceReport &voce = *report::VoceDi(QStringLiteral("Schede"));
+    const report::ArgomentiReport argomenti{QString(), titolo, QString(), {}, schede};
+    if (!report::DatiInMemoria(voce, argomenti)) return scriviTabella() && stampa(voce, argomenti);
+    const bool stampate = stampa(voce, argomenti);
+    return scriviTabella() && stampate;
+}
+
 bool StampaClassificaSquadre(const QString &giorno, const QString &esclusi)
 {
     QString titolo = QStringLiteral("Classifica Assoluta Per Squadre");

@@ -7,6 +7,9 @@
 
 #include <QVariantList>
 #include <functional>
+#include <memory>
+
+class SchedeCostruite;
 
 // Prints the report of a key. The filter is an SQL condition on Classifica written by the
 // program (never a user's text), used by "Classifica" only; the title, the excluded-crews text
@@ -16,6 +19,13 @@
 // and returns false. Returns true once the presenter has shown the pages (and been closed).
 bool StampaReport(const QString &chiave, const QString &filtro, const QString &titolo,
                   const QString &esclusi, const QVariantList &prove = {});
+
+// The score cards of a build, with Schede written by scriviTabella: the cards are taken from
+// memory where they are known as a read of the table gives them, and the table is written once
+// the pages have been shown; otherwise it is written first and read (nothing is printed when the
+// write fails). Returns false when the write or the printing failed.
+bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QString &titolo,
+                  const std::function<bool()> &scriviTabella);
 
 // The classification by teams that the team builder has just written into Classifica, on
 // rptClassSqu; giorno is the day of a daily classification (empty for the whole event).

@@ -3,6 +3,9 @@
 #include "reports/layout_report.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
+#include "scoring/schede_costruite.h"
+
+#include <cmath>
 
 namespace report {
 
@@ -142,6 +145,141 @@ Interrogazione schede(const ArgomentiReport &)
             {QStringLiteral("Num"), QStringLiteral("IDPro")}};
 }
 
+// The same rows from the cards of a build, without the table: the columns the query works out
+// are worked out here as SQLite works them out, for the values a build gives (whole numbers for
+// the switches and the group, Null or a double for the factors and penalties); anything else is
+// left to the query.
+class FonteSchede : public FonteFigli {
+public:
+    using C = SchedeCostruite;
+    // Where a column is neither of the table nor of the crew.
+    static constexpr int PenCorr = -1;
+
+    FonteSchede(std::shared_ptr<const C> schede, QList<int> colonne)
+        : schede_(std::move(schede)), colonne_(std::move(colonne))
+    {
+    }
+
+    // The crew's factors on its penalties; false when they are not numbers or Null.
+    bool aggiungiFattori(qsizetype e)
+    {
+        const QVariant fatAnn = schede_->diEquipaggio(e, C::FatAnn), fatGru = schede_->diEquipaggio(e, C::FatGru);
+        if (!numeroONullo(fatAnn) || !numeroONullo(fatGru)) return false;
+        Fattori f;
+        if (schede_->diEquipaggio(e, C::FatAnnAtt).toLongLong() != 0 && !fatAnn.isNull()) f.anno = fatAnn.toDouble();
+        if (schede_->diEquipaggio(e, C::IDGru).toLongLong() != 0) {
+            if (fatGru.isNull()) f.gruppo = std::nullopt;
+            else if (fatGru.toDouble() != 0) f.gruppo = fatGru.toDouble();
+        }
+        fattori_.push_back(f);
+        return true;
+    }
+
+    QVariant valore(qsizetype riga, qsizetype colonna) const override
+    {
+        const int c = colonne_.at(colonna);
+        if (c != PenCorr) return schede_->valore(riga, C::Colonna(c));
+        // (Pen * the vehicle's factor * the group's) + the additional penalty; SQLite's
+        // arithmetic gives Null for a NaN.
+        const QVariant pen = schede_->valore(riga, C::Pen), penAgg = schede_->valore(riga, C::PenAgg);
+        const Fattori &f = fattori_[size_t(riga / schede_->prove())];
+        if (pen.isNull() || !f.gruppo) return QVariant();
+        double x = pen.toDouble() * f.anno;
+        if (std::isnan(x)) return QVariant();
+        x *= *f.gruppo;
+        if (std::isnan(x)) return QVariant();
+        x += penAgg.isNull() ? 0.0 : penAgg.toDouble();
+        if (std::isnan(x)) return QVariant();
+        return x;
+    }
+
+    qint32 chiave(qsizetype riga, qsizetype colonna) const override
+    {
+        const int c = colonne_.at(colonna);
+        if (c != PenCorr && c < C::ColonneEquipaggio) return qint32(riga / schede_->prove());
+        if (c != PenCorr && c < C::TPar) return qint32(riga % schede_->prove());
+        return qint32(riga);
+    }
+
+    // Whether every penalty of the cards is a number or Null.
+    bool penalitaNumeriche() const
+    {
+        for (qsizetype r = 0; r < schede_->righe(); ++r)
+            if (!numeroONullo(schede_->valore(r, C::Pen)) || !numeroONullo(schede_->valore(r, C::PenAgg))) return false;
+        return true;
+    }
+
+private:
+    struct Fattori {
+        double anno = 1;
+        std::optional<double> gruppo = 1.0; // nullopt: Null
+    };
+    static bool numeroONullo(const QVariant &v) { return v.isNull() || v.typeId() == QMetaType::Double; }
+
+    std::shared_ptr<const C> schede_;
+    QList<int> colonne_;
+    std::vector<Fattori> fattori_;
+};
+
+// A text as a read of the query gives it.
+QVariant testo(const char *t) { return QString(QLatin1StringView(t)); }
+
+// A crew's value of a grouping column of the query, worked out as the query works it out.
+std::optional<QVariant> valoreEquipaggio(const SchedeCostruite &s, qsizetype e, const QString &nome)
+{
+    using C = SchedeCostruite;
+    for (int c = 0; c < C::ColonneEquipaggio; ++c)
+        if (nome.compare(QLatin1String(C::nome(C::Colonna(c))), Qt::CaseInsensitive) == 0)
+            return s.diEquipaggio(e, C::Colonna(c));
+    const bool asi = s.diEquipaggio(e, C::ASI).toLongLong() != 0, gruppo = s.diEquipaggio(e, C::IDGru).toLongLong() != 0,
+               anno = s.diEquipaggio(e, C::FatAnnAtt).toLongLong() != 0;
+    const auto e_ = [&](const char *n) { return nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (e_("ClassASIeNONASI")) return testo(asi ? "Class. ASI :" : "Class. NON ASI :");
+    if (e_("EticClassRaggr")) return testo(gruppo ? "di Raggruppamento :" : "");
+    if (e_("StampaNomGru")) return gruppo ? s.diEquipaggio(e, C::NomGru) : testo("");
+    if (e_("ClassRaggr")) return gruppo ? s.diEquipaggio(e, C::PosGru) : testo("");
+    if (e_("EticFatGru")) return testo(gruppo ? "Coefficiente Raggruppamento :" : "");
+    if (e_("StampaFatGru")) {
+        if (!gruppo) return testo("");
+        const QVariant f = s.diEquipaggio(e, C::FatGru);
+        return !f.isNull() && f.toDouble() == 0 ? testo("1") : f;
+    }
+    if (e_("EticFatAnn")) return testo(anno ? "Coefficiente per Veicolo :" : "");
+    if (e_("StampaFatAnn")) return anno ? s.diEquipaggio(e, C::FatAnn) : testo("");
+    return std::nullopt;
+}
+
+// The cards of a build as the query above groups them.
+std::optional<QList<GruppoCompatto>> schedeInMemoria(const ArgomentiReport &a, const QStringList &gruppo,
+                                                     const QStringList &figli)
+{
+    using C = SchedeCostruite;
+    if (!a.schede || !a.schede->prevedibile() || !a.schede->proveInOrdine()) return std::nullopt;
+    const C &s = *a.schede;
+    QList<int> colonne;
+    for (const QString &f : figli) {
+        int c = f.compare(QLatin1String("PenCorr"), Qt::CaseInsensitive) == 0 ? FonteSchede::PenCorr : -2;
+        for (int k = C::ColonneEquipaggio; k < C::NumeroColonne && c == -2; ++k)
+            if (f.compare(QLatin1String(C::nome(C::Colonna(k))), Qt::CaseInsensitive) == 0) c = k;
+        if (c == -2) return std::nullopt;
+        colonne << c;
+    }
+    auto fonte = std::make_shared<FonteSchede>(a.schede, colonne);
+    if (!fonte->penalitaNumeriche()) return std::nullopt;
+    QList<TrattoFonte> tratti;
+    for (qsizetype e = 0; e < s.equipaggi(); ++e) {
+        if (!fonte->aggiungiFattori(e)) return std::nullopt;
+        TrattoFonte t{{}, e * s.prove(), s.prove()};
+        for (const QString &g : gruppo) {
+            std::optional<QVariant> v = valoreEquipaggio(s, e, g);
+            if (!v) return std::nullopt;
+            t.chiave << *v;
+        }
+        tratti << t;
+    }
+    return GruppiDaFonte(fonte, gruppo, figli, tratti);
+}
+
 QList<VoceReport> costruisci()
 {
     // The lists keep their own kind of report: only the event's name and dates are written.
@@ -150,6 +288,14 @@ QList<VoceReport> costruisci()
         {QStringLiteral("Intestazione"), QStringLiteral("lblData"), periodoManifestazione}};
     QList<EtichettaVoce> etichetteClassifica = intestazione(QStringLiteral("Intestazione"));
     etichetteClassifica << EtichettaVoce{QStringLiteral("Fondo"), QStringLiteral("lblEsc"), esclusi};
+    const QStringList gruppoSchede = {
+        QStringLiteral("Num"), QStringLiteral("ClassASIeNONASI"), QStringLiteral("EticClassRaggr"),
+        QStringLiteral("StampaNomGru"), QStringLiteral("ClassRaggr"), QStringLiteral("EticFatGru"),
+        QStringLiteral("StampaFatGru"), QStringLiteral("EticFatAnn"), QStringLiteral("StampaFatAnn"),
+        QStringLiteral("Con"), QStringLiteral("Nav"), QStringLiteral("ASI"), QStringLiteral("Vei"),
+        QStringLiteral("Cil"), QStringLiteral("Ann"), QStringLiteral("IDGru"), QStringLiteral("FatAnn"),
+        QStringLiteral("FatGru"), QStringLiteral("NomGru"), QStringLiteral("PosAss"),
+        QStringLiteral("PosGru"), QStringLiteral("PosASIoNoASI"), QStringLiteral("FatAnnAtt")};
     return {
         {QStringLiteral("Classifica"), rptClass, classifica, Connessione::Principale, {},
          Orientamento::Verticale, true, etichetteClassifica},
@@ -188,16 +334,13 @@ QList<VoceReport> costruisci()
         {QStringLiteral("ProspettoTempiCompresso"), rptProspettoTempiCompresso, prospettoTempi,
          Connessione::Principale, {}, Orientamento::Orizzontale, true, etichetteProve(15)},
         {QStringLiteral("Schede"), rptSchede, schede, Connessione::Raggruppata,
-         {QStringLiteral("Num"), QStringLiteral("ClassASIeNONASI"), QStringLiteral("EticClassRaggr"),
-          QStringLiteral("StampaNomGru"), QStringLiteral("ClassRaggr"), QStringLiteral("EticFatGru"),
-          QStringLiteral("StampaFatGru"), QStringLiteral("EticFatAnn"), QStringLiteral("StampaFatAnn"),
-          QStringLiteral("Con"), QStringLiteral("Nav"), QStringLiteral("ASI"), QStringLiteral("Vei"),
-          QStringLiteral("Cil"), QStringLiteral("Ann"), QStringLiteral("IDGru"), QStringLiteral("FatAnn"),
-          QStringLiteral("FatGru"), QStringLiteral("NomGru"), QStringLiteral("PosAss"),
-          QStringLiteral("PosGru"), QStringLiteral("PosASIoNoASI"), QStringLiteral("FatAnnAtt")},
+         gruppoSchede,
          Orientamento::Verticale, true,
          {{QStringLiteral("IntestazionePagina"), QStringLiteral("lblTitolo"), nomeManifestazione},
-          {QStringLiteral("IntestazionePagina"), QStringLiteral("lblData"), periodoManifestazione}}},
+          {QStringLiteral("IntestazionePagina"), QStringLiteral("lblData"), periodoManifestazione}},
+         [gruppoSchede](const ArgomentiReport &a, const QStringList &figli) {
+             return schedeInMemoria(a, gruppoSchede, figli);
+         }},
     };
 }
 
@@ -256,6 +399,11 @@ QStringList colonneDelleRighe(const Layout &layout)
 
 } // namespace
 
+bool DatiInMemoria(const VoceReport &voce, const ArgomentiReport &argomenti)
+{
+    return voce.inMemoria && voce.inMemoria(argomenti, colonneDelleRighe(voce.layout())).has_value();
+}
+
 DocumentoReport PreparaReport(const VoceReport &voce, const ArgomentiReport &argomenti)
 {
     Layout layout = voce.layout();
@@ -264,6 +412,8 @@ DocumentoReport PreparaReport(const VoceReport &voce, const ArgomentiReport &arg
     for (const EtichettaVoce &e : voce.etichette)
         layout.impostaEtichetta(e.banda, e.nome, e.testo(argomenti));
 
+    if (voce.inMemoria)
+        if (auto gruppi = voce.inMemoria(argomenti, colonneDelleRighe(layout))) return Impagina(layout, *gruppi);
     const Interrogazione q = voce.dati(argomenti);
     const QSqlDatabase conn = voce.connessione == Connessione::Principale ? Conn() : ConnShape();
     if (layout.raggruppato() && !q.sqlInOrdineScritto.isEmpty()) {

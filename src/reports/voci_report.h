@@ -6,6 +6,10 @@
 
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <optional>
+
+class SchedeCostruite;
 
 namespace report {
 
@@ -14,6 +18,8 @@ struct ArgomentiReport {
     QString titolo;
     QString esclusi;
     QVariantList prove;
+    // The score cards a build has just made, for the key that prints them.
+    std::shared_ptr<const SchedeCostruite> schede = {};
 };
 
 struct Interrogazione {
@@ -44,12 +50,18 @@ struct VoceReport {
     Orientamento orientamento = Orientamento::Verticale;
     bool titoloDaArgomento = false; // else the layout keeps its own caption and title
     QList<EtichettaVoce> etichette;
+    // The rows of the query taken from memory, grouped, with the named child columns; nothing
+    // when they are not there or not known as the query would read them.
+    std::function<std::optional<QList<GruppoCompatto>>(const ArgomentiReport &, const QStringList &)> inMemoria = {};
 };
 
 // The keys in the order they are compared; the first equal one (case and accents count) wins.
 const QList<VoceReport> &TabellaReport();
 const VoceReport *VoceDi(const QString &chiave);
 VoceReport VoceClassificaSquadre(const QString &giorno);
+
+// Whether the key's rows are taken from memory for these arguments.
+bool DatiInMemoria(const VoceReport &voce, const ArgomentiReport &argomenti);
 
 // Runs the key's query, writes its labels and lays the pages out. Throws db::Errore or
 // ErroreReport.

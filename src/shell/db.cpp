@@ -1,10 +1,13 @@
 #include "shell/db.h"
+
 #include "shell/errore_sqlite.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSet>
 #include <QVarLengthArray>
+#include <atomic>
+#include <cmath>
 #include <limits>
 #include <sqlite3.h>
 #include <utility>
@@ -63,55 +66,57 @@ void lega(QSqlQuery &q, const QVariantList &valori)
 }
 
 // Binds values the way QtSql's SQLite driver binds them.
+void legaDiretto(sqlite3_stmt *istruzione, int n, const QVariant &v, const QString &sql)
+{
+    int esito = SQLITE_OK;
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::UnknownType:
+        esito = sqlite3_bind_null(istruzione, n);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        esito = sqlite3_bind_int64(istruzione, n, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        esito = sqlite3_bind_double(istruzione, n, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        esito = sqlite3_bind_blob(istruzione, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString t = v.toString();
+        // The database holds UTF-8: a text of ASCII characters goes in as its bytes, which
+        // spares SQLite a conversion of its own for every text of a bulk write.
+        QVarLengthArray<char, 256> ascii(t.size());
+        const char16_t *c = reinterpret_cast<const char16_t *>(t.utf16());
+        qsizetype k = 0;
+        for (; k < t.size() && c[k] < 0x80; ++k) ascii[k] = char(c[k]);
+        if (k == t.size())
+            esito = sqlite3_bind_text(istruzione, n, ascii.constData(), int(k), SQLITE_TRANSIENT);
+        else
+            esito = sqlite3_bind_text16(istruzione, n, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+    if (esito != SQLITE_OK) erroreDiretto(istruzione, esito, sql);
+}
+
 void legaDiretti(sqlite3_stmt *istruzione, const QVariantList &valori, const QString &sql, int primo = 1)
 {
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        const QVariant &v = valori.at(i);
-        const int n = int(i) + primo;
-        int esito = SQLITE_OK;
-        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::UnknownType:
-            esito = sqlite3_bind_null(istruzione, n);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Bool:
-            esito = sqlite3_bind_int64(istruzione, n, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            esito = sqlite3_bind_double(istruzione, n, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            esito = sqlite3_bind_blob(istruzione, n, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QString t = v.toString();
-            // The database holds UTF-8: a text of ASCII characters goes in as its bytes, which
-            // spares SQLite a conversion of its own for every text of a bulk write.
-            QVarLengthArray<char, 256> ascii(t.size());
-            const char16_t *c = reinterpret_cast<const char16_t *>(t.utf16());
-            qsizetype k = 0;
-            for (; k < t.size() && c[k] < 0x80; ++k) ascii[k] = char(c[k]);
-            if (k == t.size())
-                esito = sqlite3_bind_text(istruzione, n, ascii.constData(), int(k), SQLITE_TRANSIENT);
-            else
-                esito = sqlite3_bind_text16(istruzione, n, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-        }
-        }
-        if (esito != SQLITE_OK) erroreDiretto(istruzione, esito, sql);
-    }
+    for (qsizetype i = 0; i < valori.size(); ++i) legaDiretto(istruzione, int(i) + primo, valori.at(i), sql);
 }
 
 // The Transazione objects alive on each SQLite connection. The count is shared with them, so one
-// that outlives its connection still finds its own.
+// that outlives its connection still finds its own. A connection is used by the thread that
+// opened it only (QtSql's rule), so each thread keeps its own.
 QHash<const sqlite3 *, std::shared_ptr<int>> &transazioniAperte()
 {
-    static QHash<const sqlite3 *, std::shared_ptr<int>> aperte;
+    thread_local QHash<const sqlite3 *, std::shared_ptr<int>> aperte;
     return aperte;
 }
 
@@ -119,7 +124,7 @@ QHash<const sqlite3 *, std::shared_ptr<int>> &transazioniAperte()
 // connection, these only their owner does.
 QSet<const sqlite3_stmt *> &istruzioniDirette()
 {
-    static QSet<const sqlite3_stmt *> istruzioni;
+    thread_local QSet<const sqlite3_stmt *> istruzioni;
     return istruzioni;
 }
 
@@ -326,6 +331,26 @@ void ScritturaDiretta::esegui(const QVariantList &valori)
 
 void ScritturaDiretta::lega(int primo, const QVariantList &valori) { legaDiretti(istruzione_, valori, sql_, primo); }
 
+void ScritturaDiretta::legaValore(int n, const QVariant &valore) { legaDiretto(istruzione_, n, valore, sql_); }
+
+void ScritturaDiretta::legaAscii(int n, QLatin1StringView testo)
+{
+    const int esito = sqlite3_bind_text(istruzione_, n, testo.data(), int(testo.size()), SQLITE_STATIC);
+    if (esito != SQLITE_OK) erroreDiretto(istruzione_, esito, sql_);
+}
+
+void ScritturaDiretta::legaReale(int n, double valore)
+{
+    const int esito = sqlite3_bind_double(istruzione_, n, valore);
+    if (esito != SQLITE_OK) erroreDiretto(istruzione_, esito, sql_);
+}
+
+void ScritturaDiretta::legaIntero(int n, qint64 valore)
+{
+    const int esito = sqlite3_bind_int64(istruzione_, n, valore);
+    if (esito != SQLITE_OK) erroreDiretto(istruzione_, esito, sql_);
+}
+
 void ScritturaDiretta::esegui()
 {
     verificaTransazione(sqlite3_db_handle(istruzione_), sql_);
@@ -334,6 +359,37 @@ void ScritturaDiretta::esegui()
     sqlite3_reset(istruzione_);
     if (esito == SQLITE_DONE || esito == SQLITE_ROW) return;
     erroreDiretto(istruzione_, sqlite3_extended_errcode(sqlite3_db_handle(istruzione_)), sql_);
+}
+
+std::optional<QVariant> ValoreRiletto(const QVariant &v, Affinita affinita)
+{
+    if (v.isNull()) return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        if (affinita == Affinita::Testo) return std::nullopt;
+        if (affinita == Affinita::Reale) return QVariant(double(v.toLongLong()));
+        return QVariant(qint64(v.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (std::isnan(d)) return QVariant();
+        if (affinita == Affinita::Testo || (affinita == Affinita::Intero && d == std::trunc(d))) return std::nullopt;
+        return QVariant(d == 0 ? 0.0 : d);
+    }
+    case QMetaType::QByteArray:
+        return v;
+    case QMetaType::QString:
+        // SQLite keeps UTF-8: a text that is no valid UTF-16 would not come back as it went in.
+        if (affinita != Affinita::Testo || !QStringView(*static_cast<const QString *>(v.constData())).isValidUtf16())
+            return std::nullopt;
+        return v;
+    default:
+        return std::nullopt;
+    }
 }
 
 QVariant valore(const QString &sql, const QVariantList &valori, QSqlDatabase conn)
@@ -360,7 +416,7 @@ qint64 Istruzione::ultimoId() const { return query_.lastInsertId().toLongLong();
 
 Transazione::Transazione(QSqlDatabase conn) : conn_(conn), db_(maniglia(conn, QString()))
 {
-    static quint64 progressivo = 0;
+    static std::atomic<quint64> progressivo = 0;
     // Outermost when SQLite has no transaction open on the connection: the rollback then ends the
     // transaction itself.
     esterna_ = sqlite3_get_autocommit(db_) != 0;

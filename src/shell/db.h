@@ -56,6 +56,16 @@ private:
     ::sqlite3 *db_ = nullptr;
 };
 
+// The kind of value a column keeps (its type in the schema: INTEGER, REAL, TEXT).
+enum class Affinita { Intero, Reale, Testo };
+
+// The value a reading of a column gives back (as LetturaDiretta gives it) of a value bound to it
+// as ScritturaDiretta binds it: any null as Null, whole numbers as qint64 (as doubles in a REAL
+// column), a NaN as Null and -0 as 0 in a REAL column, texts and bytes as they are. nullopt where
+// the column would convert the value by rules not followed here (a text in a numeric column, a
+// number in a text one, a whole double in an INTEGER one): the caller reads the table instead.
+std::optional<QVariant> ValoreRiletto(const QVariant &valore, Affinita affinita);
+
 // A read-only statement stepped straight on SQLite through the connection's own handle. QtSql
 // caches every value of every row as it steps, which costs several times SQLite's own work: the
 // reads of a whole event's timing records go through here. Values come back as QtSql gives them
@@ -101,6 +111,12 @@ public:
     // Binds values from parameter primo (1-based) on, leaving the others as they are: a value
     // shared by many rows is bound once. esegui() runs with the values bound so far.
     void lega(int primo, const QVariantList &valori);
+    void legaValore(int n, const QVariant &valore);
+    // Typed binds for the rows of a bulk write, without a QVariant each: a text of ASCII bytes
+    // is bound in place, and must stay as it is until the statement has run.
+    void legaAscii(int n, QLatin1StringView testo);
+    void legaReale(int n, double valore);
+    void legaIntero(int n, qint64 valore);
     void esegui();
 
 private:

@@ -100,15 +100,40 @@ QString campiOrario(const int (&campi)[N])
 
 } // namespace
 
-QString CentesimiInOrario(Centesimi n)
+namespace {
+
+std::array<int, 4> campiCentesimi(Centesimi n)
 {
     const int h = n / 360000;
     n -= h * 360000;
     const int m = n / 6000;
     n -= m * 6000;
     const int s = n / 100;
-    const int cc = n - s * 100;
+    return {h, m, s, n - s * 100};
+}
+
+} // namespace
+
+QString CentesimiInOrario(Centesimi n)
+{
+    const auto [h, m, s, cc] = campiCentesimi(n);
     return campiOrario({h, m, s, cc});
+}
+
+QLatin1StringView CentesimiInOrario(Centesimi n, std::array<char, 64> &spazio)
+{
+    const std::array<int, 4> campi = campiCentesimi(n);
+    if (std::any_of(campi.begin(), campi.end(), [](int v) { return v < 0; })) {
+        const QByteArray testo = CentesimiInOrario(n).toLatin1();
+        std::copy(testo.begin(), testo.end(), spazio.begin());
+        return QLatin1StringView(spazio.data(), testo.size());
+    }
+    char *fine = spazio.data() + spazio.size(), *inizio = fine;
+    for (std::size_t i = campi.size(); i-- > 0;) {
+        inizio = dueCifre(inizio, campi[i]);
+        if (i > 0) *--inizio = ':';
+    }
+    return QLatin1StringView(inizio, fine - inizio);
 }
 
 QString SecondiInOrario(std::int32_t n)

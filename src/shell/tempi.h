@@ -3,6 +3,7 @@
 // (Centesimi). Times are stored and shown as texts; all arithmetic is on hundredths.
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 using Centesimi = std::int32_t;
@@ -11,6 +12,8 @@ inline constexpr Centesimi CentesimiGiorno = 8640000;
 
 // "hh:mm:ss:cc", every field with at least two digits (a duration of 100 hours writes "100").
 QString CentesimiInOrario(Centesimi n);
+// The same text written in spazio, for a bulk write: the view lies in it.
+QLatin1StringView CentesimiInOrario(Centesimi n, std::array<char, 64> &spazio);
 // "hh:mm:ss" of a count of seconds.
 QString SecondiInOrario(std::int32_t secondi);
 // Never fails: a text that is not a time of day gives only the value of its last two characters

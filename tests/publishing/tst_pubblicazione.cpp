@@ -1,4 +1,5 @@
 #include "publishing/pubblicazione.h"
+#include "scoring/schede_costruite.h"
 #include "shell/manifestazione.h"
 #include "sito_letto.h"
 #include "support/ambiente.h"
@@ -241,7 +242,7 @@ private slots:
         QDir().mkpath(sito);
         QVERIFY(pubblica(sito));
         if (schedeRifiutate) {
-            ImpostaCostruzioneSchede([](LetturaCondivisa &) { return false; });
+            ImpostaCostruzioneSchede([](LetturaCondivisa &) { return nullptr; });
         } else {
             // A new page that cannot take its place: the others are already moved by then.
             QVERIFY(QFile::remove(sito + "/files/asi.htm"));
@@ -451,7 +452,7 @@ private slots:
         QString altro = "?";
         ImpostaCostruzioneSchede([&](LetturaCondivisa &) {
             altro = RipristinaPubblicazioneInterrotta(sito);
-            return true;
+            return SchedeCostruite::GiaNellaTabella();
         });
         QVERIFY(pubblica(sito));
         QCOMPARE(altro, QString());
@@ -480,7 +481,7 @@ private slots:
             riga({{"Num", 8}, {"Con", "Verdi"}, {"ASI", 0}, {"PosASIoNoASI", "2"}, {"IDGru", 0},
                   {"FatAnnAtt", 1}, {"IDPro", 1}, {"NomPro", "PA1"}, {"Pen", 4}});
             riga({{"Num", 0}, {"IDGru", 0}, {"IDPro", 1}, {"Pen", 1}});
-            return true;
+            return SchedeCostruite::GiaNellaTabella();
         });
         QVERIFY(pubblica(env.cartella()));
         QVERIFY(QFile::exists(env.percorso("files/0.htm")));

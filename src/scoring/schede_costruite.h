@@ -1,0 +1,126 @@
+#pragma once
+// The rows of the score-card table Schede as a build makes them, kept in memory for the readers
+// that follow the build at once (the printed cards, the site's pages): at the largest event they
+// are 300,000 rows, which a reader would otherwise wait for twice, written and read back. Every
+// value is the one a reading of Schede gives (db::ValoreRiletto), so a reader prints the same
+// whichever way it takes the rows.
+// A row is the crew's values, its test's and the crew's own in that test; the crew's times and
+// penalties are held packed (a time as its few bytes, a duration as hundredths), so the cards
+// cost a fraction of their QVariants.
+
+#include "shell/tempi.h"
+
+#include <QSqlDatabase>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace db {
+class LetturaDiretta;
+class ScritturaDiretta;
+} // namespace db
+
+class SchedeCostruite {
+public:
+    // The columns of Schede a reader takes, by what they belong to.
+    enum Colonna {
+        // the crew's, the same on each of its rows
+        Num, Con, Nav, Vei, IDGru, FatAnnAtt, ASI, PosAss, PosGru, PosASIoNoASI, Cil, Ann, FatAnn,
+        FatGru, NomGru,
+        // the test's
+        NomPro, IDPro, TImp,
+        // the crew's in the test
+        TPar, TArr, PenAgg, Net, TSca, Pen,
+        NumeroColonne
+    };
+    static constexpr int ColonneEquipaggio = NomPro;
+    static constexpr int ColonneProva = TPar - NomPro;
+    static constexpr int ColonneRiga = NumeroColonne - ColonneEquipaggio;
+
+    // The name of a column in Schede.
+    static const char *nome(Colonna c);
+
+    // A text of up to 15 ASCII bytes held in place; anything else is marked: Null, or a value
+    // kept aside.
+    struct Testo {
+        std::array<char, 15> byte;
+        qint8 lunghezza; // -1 Null, -2 aside (its place in the first bytes)
+    };
+    // A crew's record of a test as the cards take it from Rilevamenti.
+    struct Rilevato {
+        Testo tPar, tArr;
+        double penAgg; // a marked NaN: Null, or a value aside
+    };
+    // The record where a read of TPar, TArr and PenAgg stands, from column primo on.
+    Rilevato leggi(const db::LetturaDiretta &q, int primo);
+    static Rilevato nessuno();
+    // A time as the card reads it: none (Null or blanks) is midnight.
+    Centesimi orario(const Testo &t) const;
+
+    // Tests first, in the order of each card; then each crew with its rows, test by test.
+    void aggiungiProva(const std::array<QVariant, ColonneProva> &valori);
+    void aggiungiEquipaggio(const std::array<QVariant, ColonneEquipaggio> &valori);
+    void aggiungiRiga(const Rilevato &r, Centesimi net, Centesimi scarto, double pen);
+
+    qsizetype equipaggi() const { return qsizetype(equipaggi_.size()); }
+    qsizetype prove() const { return qsizetype(prove_.size()); }
+    // Row r is test r % prove() of crew r / prove().
+    qsizetype righe() const { return qsizetype(righe_.size()); }
+    QVariant valore(qsizetype riga, Colonna c) const;
+    // A crew's value, without the row.
+    const QVariant &diEquipaggio(qsizetype equipaggio, Colonna c) const { return equipaggi_[size_t(equipaggio)][c]; }
+
+    // Binds row r's own and its test's values (NomPro to Pen, in the order of the columns) from
+    // parameter primo on; the durations are written in the two spaces, which must last until
+    // the statement has run, as must the cards.
+    void legaRiga(db::ScritturaDiretta &ins, int primo, qsizetype r, std::array<char, 64> &net,
+                  std::array<char, 64> &scarto) const;
+
+    // Schede emptied and written again with the cards, in their order, on the connection given and
+    // inside its caller's transaction; avanzamento is told the rows written. Throws db::Errore.
+    void scriviTabella(QSqlDatabase conn, const std::function<void(int fatte, int totale)> &avanzamento = {}) const;
+
+    // Cards a caller has written into Schede by itself: there is nothing to write, and readers
+    // read the table.
+    static std::shared_ptr<const SchedeCostruite> GiaNellaTabella();
+    bool giaNellaTabella() const { return giaNellaTabella_; }
+
+    // Whether every value is known as a reading gives it; when not, readers read the table.
+    bool prevedibile() const { return prevedibile_; }
+    // Whether the tests are in ascending order of IDPro.
+    bool proveInOrdine() const;
+    // Whether, besides, every crew number is its own and the crews come in their order: the rows
+    // are those of a read of Schede ordered by crew number and test.
+    bool inOrdineDiNumero() const;
+
+private:
+    struct Riga {
+        Rilevato rilevato;
+        double pen;
+        Centesimi net, scarto;
+    };
+    QVariant riletto(const QVariant &v, int colonna);
+    Testo impacchettaTesto(const QVariant &v, int colonna);
+    double impacchettaReale(const QVariant &v, int colonna);
+    QVariant testoLetto(const Testo &t) const;
+    QVariant realeLetto(double d) const;
+    void legaTesto(db::ScritturaDiretta &ins, int n, const Testo &t) const;
+    void legaReale(db::ScritturaDiretta &ins, int n, double d) const;
+
+    std::vector<std::array<QVariant, ColonneProva>> prove_;
+    std::vector<std::array<Testo, 2>> testiProve_; // NomPro and TImp packed, for the writes
+    std::vector<std::array<QVariant, ColonneEquipaggio>> equipaggi_;
+    std::vector<Riga> righe_;
+    std::vector<QVariant> aParte_;
+    bool prevedibile_ = true;
+    bool giaNellaTabella_ = false;
+};
+
+// Schede written with the cards (scriviTabella, in one transaction) on a connection of its own in
+// another thread, while lavoro runs in this one: lavoro must not reach the database, nor may this
+// thread hold a read of it open. Throws what lavoro throws, or db::Errore when the write failed
+// (Schede then as it was), once both are over.
+void ScriviTabellaMentre(const SchedeCostruite &schede, const std::function<void()> &lavoro);
