@@ -1,6 +1,10 @@
 #include "registro_report.h"
 #include "reports/frmSchede.h"
+#include "publishing/schede_html.h"
 #include "reports/schede.h"
+#include "reports/stampa_report.h"
+#include "reports/voci_report.h"
+#include "scoring/schede_costruite.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
@@ -10,6 +14,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QRandomGenerator>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +73,60 @@ QStringList impronta(const report::Pagina &p)
                    .arg(t.carattere.punti);
     for (const report::LineaPosizionata &l : p.linee)
         out << QStringLiteral("%1,%2-%3,%4").arg(l.linea.x1()).arg(l.linea.y1()).arg(l.linea.x2()).arg(l.linea.y2());
+    return out;
+}
+
+// A small event drawn from the generator, with the values a card may meet: crew numbers repeated,
+// names beyond ASCII and with markup, crews alike, groups of factor 0, 1.2, none or a text, years missing,
+// times missing, blank, short, long, beyond ASCII or stored as bytes, additional penalties
+// missing, negative, fractional, -0 or a text.
+void eventoCasuale(QRandomGenerator &g)
+{
+    const auto scegli = [&g](const QVariantList &l) { return l.at(int(g.bounded(quint32(l.size())))); };
+    const qint32 idMan = fixture::manifestazione({{"FatAnn", int(g.bounded(2))},
+                                                  {"FatNoASI", int(g.bounded(3) == 0)},
+                                                  {"NumFatNoASI", 1.15}});
+    ImpostaManifestazioneCorrente(idMan);
+    QList<qint32> prove;
+    for (int p = 0, n = 1 + int(g.bounded(4)); p < n; ++p)
+        prove << fixture::prova(idMan, {{"Nom", scegli({"Prova", "Prova \u00e8", "<P&>", QString(20, u'x')})},
+                                        {"Tem", scegli({"00:01:00", "00:00:30:50"})}});
+    QVariantList gruppi = {0};
+    for (int k = 0, n = int(g.bounded(3)); k < n; ++k)
+        gruppi << fixture::inserisci("Raggruppamenti", {{"IDMan_FK", idMan}, {"Nom", scegli({"G", "G\u00fc", "<G>"})},
+                                                        {"Fat", scegli({0.0, 1.2, QVariant(), "x", 1.0})},
+                                                        {"DAAnn", 1900}, {"AAnn", 2000}});
+    QList<qint32> equipaggi;
+    QVariantMap campi;
+    for (int e = 0, n = 1 + int(g.bounded(5)); e < n; ++e) {
+        // Now and then a crew registered twice.
+        if (campi.isEmpty() || g.bounded(4) != 0)
+            campi = {{"Num", 1 + int(g.bounded(6))},
+                     {"Cog", scegli({"Rossi", "M\u00fcller", "<b>&amp;", ""})},
+                     {"Ann", scegli({1950, 1987, QVariant()})},
+                     {"Cil", scegli({1600, QVariant()})},
+                     {"Omo", scegli({"A1", ""})},
+                     {"IDGru_FK", scegli(gruppi)},
+                     {"Esc", int(g.bounded(8) == 0)}};
+        equipaggi << fixture::equipaggio(idMan, campi);
+    }
+    const QVariantList orari = {"10:00:00:00", "10:01:05:37", "23:59:59:99", QVariant(), "", "   ", "10:00",
+                                "pi\u00f9 tardi", "<12:00:00:00>", "10:00:00:00 e qualcosa di pi\u00f9",
+                                QByteArray("\x01\x02")};
+    const QVariantList aggiuntive = {QVariant(), 0.0, 3.0, 2.5, -1.0, -0.0, "abc", 1e300};
+    for (qint32 e : equipaggi)
+        for (qint32 p : prove)
+            if (g.bounded(5) != 0)
+                db::esegui("UPDATE Rilevamenti SET TPar=?, TArr=?, PenAgg=? WHERE IDEqu_FK=? AND IDPro_FK=?",
+                           {g.bounded(3) ? orari.at(0) : scegli(orari), g.bounded(3) ? orari.at(1) : scegli(orari),
+                            g.bounded(2) ? QVariant(0.0) : scegli(aggiuntive), e, p});
+}
+
+// Every file of a folder, by name.
+QMap<QString, QByteArray> fileDi(const QString &cartella)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString &f : QDir(cartella).entryList(QDir::Files)) out.insert(f, LeggiFile(cartella + '/' + f));
     return out;
 }
 
@@ -387,6 +447,46 @@ private slots:
         QCOMPARE(coda.durante, 0);
         QTRY_COMPARE(coda.arrivati, 2);
         QCOMPARE(coda.durante, 0);
+    }
+
+    // Invariant: whatever the event, the printed cards and the site's card pages are the same
+    // taken from the cards in memory as read back from Schede. Events drawn from fixed seeds
+    // reach both the cards taken from memory and those left to the table.
+    void dallaMemoriaComeDallaTabella()
+    {
+        int dallaMemoria = 0, dallaTabella = 0, pagineDallaMemoria = 0, costruite = 0;
+        for (quint32 seme = 1; seme <= 120; ++seme) {
+            AmbienteTest env;
+            RegistroReport reg;
+            QRandomGenerator g(seme);
+            eventoCasuale(g);
+            OpzioniSchede opzioni;
+            // Without places, crews alike in all but their times make one group of a read.
+            opzioni.posizioni = g.bounded(3) != 0;
+            const std::shared_ptr<const SchedeCostruite> schede = CostruisciSchede(opzioni);
+            if (!schede) continue;
+            ++costruite;
+            const report::ArgomentiReport argomenti{QString(), "Schede Individuali", QString(), {}, schede};
+            (report::DatiInMemoria(*report::VoceDi("Schede"), argomenti) ? dallaMemoria : dallaTabella)++;
+            QVERIFY(StampaSchede(schede, "Schede Individuali", [&] { return ScriviTabellaSchede(*schede); }));
+            QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
+            QCOMPARE(reg.documenti.size(), 2);
+            const report::DocumentoReport &a = reg.documenti.at(0), &b = reg.documenti.at(1);
+            QCOMPARE(a.pagine.size(), b.pagine.size());
+            for (int i = 0; i < a.pagine.size(); ++i)
+                QVERIFY2(impronta(a.pagine.at(i)) == impronta(b.pagine.at(i)),
+                         qPrintable(QStringLiteral("seme %1, pagina %2").arg(seme).arg(i)));
+
+            pagineDallaMemoria += schede->prevedibile() && schede->inOrdineDiNumero();
+            QDir().mkpath(env.percorso("memoria"));
+            QDir().mkpath(env.percorso("tabella"));
+            ScriviSchede(env.percorso("memoria"), "Coppa", schede.get(), {});
+            ScriviSchede(env.percorso("tabella"), "Coppa", nullptr, {});
+            QVERIFY2(fileDi(env.percorso("memoria")) == fileDi(env.percorso("tabella")),
+                     qPrintable(QStringLiteral("seme %1").arg(seme)));
+        }
+        QVERIFY2(costruite > 100 && dallaMemoria > 20 && dallaTabella > 20 && pagineDallaMemoria > 20,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(costruite).arg(dallaMemoria).arg(dallaTabella).arg(pagineDallaMemoria)));
     }
 
     void finestra()
