@@ -3,8 +3,10 @@
 #include "publishing/codifica_html.h"
 #include "shell/versione.h"
 
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <bit>
 
 ErrorePubblicazione::ErrorePubblicazione(int numero, const QString &descrizione)
     : std::runtime_error(descrizione.toStdString()), numero_(numero), descrizione_(descrizione)
@@ -26,8 +28,8 @@ void PaginaHTML::riga(const QString &testo)
 
 void PaginaHTML::riga(QByteArrayView byte)
 {
-    testo_ += byte;
-    testo_ += "\r\n";
+    AggiungiByte(testo_, byte);
+    AggiungiByte(testo_, "\r\n");
 }
 
 void PaginaHTML::chiudi()
@@ -47,10 +49,13 @@ namespace {
 template <typename Entita>
 void aggiungi(QByteArray &r, QStringView testo, Entita entita)
 {
-    // Nearly every text holds only characters of the code page and none to escape: one conversion.
+    // Nearly every text holds only characters of the code page and none to escape: its bytes go
+    // in place, without a conversion of their own.
     if (std::all_of(testo.cbegin(), testo.cend(),
                     [&](QChar c) { return c.unicode() <= 0xFF && !entita(c.unicode()); })) {
-        r += testo.toLatin1();
+        const qsizetype n = r.size();
+        r.resize(n + testo.size());
+        std::transform(testo.cbegin(), testo.cend(), r.data() + n, [](QChar c) { return char(c.unicode()); });
         return;
     }
     r.reserve(r.size() + testo.size());
@@ -81,6 +86,37 @@ void AggiungiLatin1(QByteArray &riga, QStringView testo)
 void AggiungiTestoHTML(QByteArray &riga, QStringView testo)
 {
     aggiungi(riga, testo, EntitaTestoHTML);
+}
+
+void AggiungiByte(QByteArray &riga, QByteArrayView byte)
+{
+    const qsizetype n = riga.size();
+    riga.resize(n + byte.size());
+    std::copy(byte.begin(), byte.end(), riga.data() + n);
+}
+
+void AggiungiTestoHTML(QByteArray &riga, QLatin1StringView ascii)
+{
+    for (const char c : ascii) {
+        if (const char *nome = EntitaTestoHTML(char16_t(c))) riga += nome;
+        else riga += c;
+    }
+}
+
+void AggiungiNumero(QByteArray &riga, double valore)
+{
+    // A page of cards writes a penalty on every line, and an event has few distinct ones: each
+    // is formatted once, for the locale in use.
+    thread_local QHash<quint64, QByteArray> fatti;
+    thread_local QLocale perFatti;
+    if (QLocale() != perFatti || fatti.size() >= 4096) {
+        fatti.clear();
+        perFatti = QLocale();
+    }
+    const quint64 bit = std::bit_cast<quint64>(valore);
+    auto it = fatti.constFind(bit);
+    if (it == fatti.constEnd()) it = fatti.insert(bit, Latin1ConRiferimenti(NumeroGenerale(valore)));
+    riga += *it;
 }
 
 QByteArray Latin1ConRiferimenti(const QString &testo)
@@ -138,7 +174,7 @@ void AggiungiValore(QByteArray &riga, const QVariant &valore)
 {
     if (valore.isNull()) return;
     if (valore.typeId() == QMetaType::Double || valore.typeId() == QMetaType::Float)
-        AggiungiLatin1(riga, NumeroGenerale(valore.toDouble()));
+        AggiungiNumero(riga, valore.toDouble());
     else if (ValoreNumerico(valore))
         riga += valore.toString().toLatin1();
     else

@@ -38,12 +38,18 @@ private:
     QByteArray testo_;
 };
 
+// Bytes appended in place: the pages are built from many short pieces.
+void AggiungiByte(QByteArray &riga, QByteArrayView byte);
 // The line bytes of a text: ISO-8859-1, other characters as "&#n;".
 QByteArray Latin1ConRiferimenti(const QString &testo);
 // The same bytes appended to riga.
 void AggiungiLatin1(QByteArray &riga, QStringView testo);
 // The bytes of TestoHTML(testo), appended to riga.
 void AggiungiTestoHTML(QByteArray &riga, QStringView testo);
+// The same for a text of ASCII bytes.
+void AggiungiTestoHTML(QByteArray &riga, QLatin1StringView ascii);
+// The bytes of NumeroGenerale(valore), appended to riga.
+void AggiungiNumero(QByteArray &riga, double valore);
 // The bytes of TestoValore(valore), appended to riga.
 void AggiungiValore(QByteArray &riga, const QVariant &valore);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -70,12 +71,12 @@ class Riga {
 public:
     Riga &operator<<(QByteArrayView testo)
     {
-        byte_ += testo;
+        AggiungiByte(byte_, testo);
         return *this;
     }
     Riga &operator<<(const char *testo)
     {
-        byte_ += testo;
+        AggiungiByte(byte_, testo);
         return *this;
     }
     Riga &operator<<(const QVariant &valore)
@@ -85,18 +86,37 @@ public:
     }
     Riga &numero(double valore)
     {
-        AggiungiLatin1(byte_, NumeroGenerale(valore));
+        AggiungiNumero(byte_, valore);
         return *this;
     }
-    // Hands the line to the page and starts the next one.
+    // A value of the cards as operator<< writes it, without the QVariant where it is a time, a
+    // duration or a number; returns the value as a penalty adds it up.
+    double valore(const SchedeCostruite &s, qsizetype riga, SchedeCostruite::Colonna c)
+    {
+        QLatin1StringView testo;
+        if (s.testoAscii(riga, c, testo, spazio_)) {
+            AggiungiTestoHTML(byte_, testo);
+            return 0;
+        }
+        if (const std::optional<double> d = s.numero(riga, c)) {
+            AggiungiNumero(byte_, *d);
+            return *d;
+        }
+        const QVariant v = s.valore(riga, c);
+        AggiungiValore(byte_, v);
+        return v.toDouble();
+    }
+    const QByteArray &byte() const { return byte_; }
+    // Hands the line to the page and starts the next one, in the same space.
     void a(PaginaHTML &p)
     {
         p.riga(QByteArrayView(byte_));
-        byte_.clear();
+        byte_.truncate(0);
     }
 
 private:
     QByteArray byte_;
+    std::array<char, 64> spazio_;
 };
 
 void scriviTestata(PaginaHTML &p, Riga &l, const RigaScheda &r)
@@ -143,6 +163,26 @@ void scriviProva(PaginaHTML &p, Riga &l, const RigaScheda &r)
     l << "<tr><td>" << r.value(NomPro) << "</td>";
     for (Colonna campo : {TImp, TPar, TArr, Net, TSca, PenAgg, Pen})
         l << "\r\n" << V << r.value(campo) << W;
+    l.a(p);
+}
+
+// The same line straight from the cards, the test's name and imposed time as the page's bytes
+// (prova); the penalties are added up.
+void scriviProva(PaginaHTML &p, Riga &l, const SchedeCostruite &s, qsizetype riga, const QByteArray &prova,
+                 double &penalita, double &aggiuntive)
+{
+    using C = SchedeCostruite;
+    l << "<tr><td>" << QByteArrayView(prova);
+    for (C::Colonna c : {C::TPar, C::TArr, C::Net, C::TSca}) {
+        l << "\r\n" << V;
+        l.valore(s, riga, c);
+        l << W;
+    }
+    l << "\r\n" << V;
+    aggiuntive += l.valore(s, riga, C::PenAgg);
+    l << W << "\r\n" << V;
+    penalita += l.valore(s, riga, C::Pen);
+    l << W;
     l.a(p);
 }
 
@@ -209,11 +249,22 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const 
         pagina->chiudi();
         pagina.reset();
     };
+    // From the cards, each test's name and imposed time are the same bytes on every card.
+    std::vector<QByteArray> prove;
+    if (schede)
+        for (qsizetype p = 0; p < schede->prove(); ++p) {
+            Riga l;
+            l << schede->valore(p, SchedeCostruite::NomPro) << "</td>" << "\r\n" << V
+              << schede->valore(p, SchedeCostruite::TImp) << W;
+            prove.push_back(l.byte());
+        }
     for (; avanti(); ++prossima) {
         // The card's closing takes the previous row: the number is read before the row is.
-        const qint64 num = (schede ? schede->valore(prossima, SchedeCostruite::Num) : q->value(Num)).toLongLong();
+        const qint64 num = (schede ? schede->diEquipaggio(prossima / schede->prove(), SchedeCostruite::Num)
+                                   : q->value(Num)).toLongLong();
         if (pagina && num != scheda) chiudiScheda();
-        leggi(PrimaDiOgniRiga, NumeroColonne);
+        // From the cards a card is one crew's: its values are those of its first row.
+        if (!schede || !pagina) leggi(PrimaDiOgniRiga, NumeroColonne);
         if (!pagina) {
             scheda = num;
             penalita = aggiuntive = 0;
@@ -225,6 +276,11 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const 
                               QString::number(num) + QLatin1String("</title>"));
             leggi(Colonna(0), PrimaDiOgniRiga);
             scriviTestata(*pagina, linea, riga);
+        }
+        if (schede) {
+            scriviProva(*pagina, linea, *schede, prossima, prove[size_t(prossima % schede->prove())], penalita,
+                        aggiuntive);
+            continue;
         }
         scriviProva(*pagina, linea, riga);
         // An empty additional penalty adds nothing, as in the engine's sums.

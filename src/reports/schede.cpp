@@ -208,6 +208,7 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
 
         for (int p = 0; p < nProve; ++p)
             costruite->aggiungiProva({prove.at(p).first, m.prove()[size_t(p)].idPro, prove.at(p).second});
+        costruite->riserva(qsizetype(equipaggi.size()));
         const Rilevato nessuno = SchedeCostruite::nessuno();
         for (const Equipaggio &e : equipaggi) {
             const int em = indice.value(e.idEqu, -1);

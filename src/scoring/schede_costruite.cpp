@@ -126,7 +126,10 @@ SchedeCostruite::Rilevato SchedeCostruite::leggi(const db::LetturaDiretta &q, in
     if (!q.testoAscii(primo, testo) || !impacchetta(testo, r.tPar)) r.tPar = impacchettaTesto(q.value(primo), TPar);
     if (!q.testoAscii(primo + 1, testo) || !impacchetta(testo, r.tArr))
         r.tArr = impacchettaTesto(q.value(primo + 1), TArr);
-    r.penAgg = impacchettaReale(q.value(primo + 2), PenAgg);
+    double d = 0;
+    if (q.nullo(primo + 2)) r.penAgg = Nullo;
+    else if (q.doppio(primo + 2, d)) r.penAgg = d == 0 ? 0.0 : d; // as ValoreRiletto keeps it
+    else r.penAgg = impacchettaReale(q.value(primo + 2), PenAgg);
     return r;
 }
 
@@ -157,6 +160,12 @@ void SchedeCostruite::aggiungiProva(const std::array<QVariant, ColonneProva> &va
     prove_.push_back(std::move(letti));
 }
 
+void SchedeCostruite::riserva(qsizetype equipaggi)
+{
+    equipaggi_.reserve(size_t(equipaggi));
+    righe_.reserve(size_t(equipaggi) * prove_.size());
+}
+
 void SchedeCostruite::aggiungiEquipaggio(const std::array<QVariant, ColonneEquipaggio> &valori)
 {
     std::array<QVariant, ColonneEquipaggio> letti;
@@ -166,7 +175,8 @@ void SchedeCostruite::aggiungiEquipaggio(const std::array<QVariant, ColonneEquip
 
 void SchedeCostruite::aggiungiRiga(const Rilevato &r, Centesimi net, Centesimi scarto, double pen)
 {
-    righe_.push_back({r, impacchettaReale(QVariant(pen), Pen), net, scarto});
+    // A computed penalty is a double: kept as ValoreRiletto keeps it, without the QVariant.
+    righe_.push_back({r, std::isnan(pen) ? Nullo : pen == 0 ? 0.0 : pen, net, scarto});
 }
 
 QVariant SchedeCostruite::valore(qsizetype riga, Colonna c) const
@@ -317,4 +327,32 @@ void ScriviTabellaMentre(const SchedeCostruite &schede, const std::function<void
     }
     scrittura.join();
     if (errore) std::rethrow_exception(errore);
+}
+
+bool SchedeCostruite::testoAscii(qsizetype riga, Colonna c, QLatin1StringView &testo, std::array<char, 64> &spazio) const
+{
+    const Riga &r = righe_[size_t(riga)];
+    switch (c) {
+    case TPar:
+    case TArr: {
+        const Testo &t = c == TPar ? r.rilevato.tPar : r.rilevato.tArr;
+        if (t.lunghezza < 0) return false;
+        testo = vista(t);
+        return true;
+    }
+    case Net:
+    case TSca:
+        testo = CentesimiInOrario(c == Net ? r.net : r.scarto, spazio);
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> SchedeCostruite::numero(qsizetype riga, Colonna c) const
+{
+    const Riga &r = righe_[size_t(riga)];
+    const double d = c == Pen ? r.pen : c == PenAgg ? r.rilevato.penAgg : std::nan("");
+    if (std::isnan(d)) return std::nullopt;
+    return d;
 }

@@ -62,6 +62,8 @@ public:
 
     // Tests first, in the order of each card; then each crew with its rows, test by test.
     void aggiungiProva(const std::array<QVariant, ColonneProva> &valori);
+    // Room for that many crews' rows, once the tests are in.
+    void riserva(qsizetype equipaggi);
     void aggiungiEquipaggio(const std::array<QVariant, ColonneEquipaggio> &valori);
     void aggiungiRiga(const Rilevato &r, Centesimi net, Centesimi scarto, double pen);
 
@@ -70,6 +72,11 @@ public:
     // Row r is test r % prove() of crew r / prove().
     qsizetype righe() const { return qsizetype(righe_.size()); }
     QVariant valore(qsizetype riga, Colonna c) const;
+    // A time of the crew's in a test held as ASCII bytes (TPar, TArr), or a duration (Net,
+    // TSca) written in spazio: false when the value is not such a text, and valore() gives it.
+    bool testoAscii(qsizetype riga, Colonna c, QLatin1StringView &testo, std::array<char, 64> &spazio) const;
+    // A penalty (PenAgg, Pen) that is a double; nullopt for anything else, which valore() gives.
+    std::optional<double> numero(qsizetype riga, Colonna c) const;
     // A crew's value, without the row.
     const QVariant &diEquipaggio(qsizetype equipaggio, Colonna c) const { return equipaggi_[size_t(equipaggio)][c]; }
 

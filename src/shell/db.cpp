@@ -265,6 +265,15 @@ double LetturaDiretta::reale(int colonna) const
     }
 }
 
+bool LetturaDiretta::nullo(int colonna) const { return sqlite3_column_type(istruzione_, colonna) == SQLITE_NULL; }
+
+bool LetturaDiretta::doppio(int colonna, double &valore) const
+{
+    if (sqlite3_column_type(istruzione_, colonna) != SQLITE_FLOAT) return false;
+    valore = sqlite3_column_double(istruzione_, colonna);
+    return true;
+}
+
 bool LetturaDiretta::testoAscii(int colonna, QLatin1StringView &testo) const
 {
     if (sqlite3_column_type(istruzione_, colonna) != SQLITE_TEXT) return false;

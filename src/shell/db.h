@@ -84,6 +84,9 @@ public:
     // value(colonna).toInt() and .toDouble(), without the QVariant for a stored number.
     int intero(int colonna) const;
     double reale(int colonna) const;
+    // Whether the value is Null; a stored double (value() gives a double) into valore, or false.
+    bool nullo(int colonna) const;
+    bool doppio(int colonna, double &valore) const;
     // A stored text of single-byte characters (ASCII), in place, valid until the next step; false
     // for any other value, which value() then gives.
     bool testoAscii(int colonna, QLatin1StringView &testo) const;
