@@ -70,9 +70,12 @@ void Pubblicazione::stato(const QString &testo) const
     if (stato_) stato_(testo);
 }
 
+Pubblicazione::~Pubblicazione() = default;
+
 bool Pubblicazione::esegui()
 {
-    const QString titolo = QStringLiteral("Impossibile Pubblicare");
+    std::optional<std::pair<int, QString>> errore;
+    bool pubblicata = false;
     try {
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
@@ -92,15 +95,29 @@ bool Pubblicazione::esegui()
             temporanea->mantieni();
             throw;
         }
-        return true;
+        pubblicata = true;
     } catch (const CostruzioneRifiutata &) {
-        return false;
     } catch (const ErrorePubblicazione &e) {
-        Messaggio(Icona::Esclamazione, titolo, TestoErrore(e.numero(), e.descrizione()));
+        errore = {e.numero(), e.descrizione()};
     } catch (const db::Errore &e) {
-        Messaggio(Icona::Esclamazione, titolo, TestoErrore(e.numero(), e.descrizione()));
+        errore = {e.numero(), e.descrizione()};
     }
-    return false;
+    // The write of Schede is over before anything else (a message box's own events included)
+    // may reach the database. The site does not depend on it: a failure of its own is told after
+    // the site has been put in place.
+    std::optional<std::pair<int, QString>> erroreTabella;
+    if (const std::unique_ptr<ScritturaTabellaSchede> tabella = std::move(tabella_)) {
+        try {
+            tabella->attendi();
+        } catch (const db::Errore &e) {
+            erroreTabella = {e.numero(), e.descrizione()};
+        }
+    }
+    if (errore)
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"), TestoErrore(errore->first, errore->second));
+    else if (pubblicata && erroreTabella)
+        Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(erroreTabella->first, erroreTabella->second));
+    return pubblicata;
 }
 
 void Pubblicazione::scrivi(const QString &radice)
@@ -175,9 +192,11 @@ void Pubblicazione::scrivi(const QString &radice)
             pagine(nullptr);
         } else if (schede->prevedibile() && schede->inOrdineDiNumero()) {
             // The pages come from the cards: the table is written meanwhile, on a connection of its
-            // own, and this thread reads nothing of the database until both are done.
+            // own, while they are written and moved into place; this thread reads nothing of the
+            // database until the write is over (esegui waits for it).
             RiapriDatabase();
-            ScriviTabellaMentre(*schede, [&] { pagine(schede.get()); });
+            tabella_ = std::make_unique<ScritturaTabellaSchede>(schede);
+            pagine(schede.get());
         } else {
             {
                 db::Transazione t;

@@ -17,6 +17,7 @@
 class CartellaLavoro;
 class LetturaCondivisa;
 class SchedeCostruite;
+class ScritturaTabellaSchede;
 
 // The score cards built for every crew of the current event, with places, from the publication's
 // reading of the event; nullptr when they were not (the build has told why). The publication
@@ -43,9 +44,12 @@ public:
 
     // cartella receives "start.htm" and the sub-folder "files"; stato is told each step.
     Pubblicazione(const QString &cartella, Stato stato);
+    ~Pubblicazione();
 
     // Writes the whole site. False when it stopped: a build refused (its own box has said why)
-    // or a page could not be written ("Impossibile Pubblicare" with the error).
+    // or a page could not be written ("Impossibile Pubblicare" with the error). The table Schede
+    // is rewritten with the cards as well; its own failure is told ("Attenzione") once the site
+    // is in place.
     bool esegui();
 
 private:
@@ -55,4 +59,6 @@ private:
 
     QString cartella_;
     Stato stato_;
+    // The write of Schede that goes on while the pages are written and moved into place.
+    std::unique_ptr<ScritturaTabellaSchede> tabella_;
 };

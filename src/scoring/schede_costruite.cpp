@@ -8,8 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <thread>
+#include <utility>
 
 namespace {
 
@@ -297,21 +296,21 @@ void SchedeCostruite::scriviTabella(QSqlDatabase conn, const std::function<void(
     }
 }
 
-void ScriviTabellaMentre(const SchedeCostruite &schede, const std::function<void()> &lavoro)
+ScritturaTabellaSchede::ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede)
+    : schede_(std::move(schede))
 {
-    std::exception_ptr errore;
-    std::thread scrittura([&schede, &errore] {
+    filo_ = std::thread([this] {
         const QString nome = QStringLiteral("ScritturaSchede");
         try {
             {
                 QSqlDatabase conn = ApriConnessione(nome);
                 db::Transazione t(conn);
-                schede.scriviTabella(conn);
+                schede_->scriviTabella(conn);
                 t.commit();
             }
             ChiudiConnessione(nome);
         } catch (...) {
-            errore = std::current_exception();
+            errore_ = std::current_exception();
             try {
                 ChiudiConnessione(nome);
             } catch (...) {
@@ -319,14 +318,17 @@ void ScriviTabellaMentre(const SchedeCostruite &schede, const std::function<void
             }
         }
     });
-    try {
-        lavoro();
-    } catch (...) {
-        scrittura.join();
-        throw;
-    }
-    scrittura.join();
-    if (errore) std::rethrow_exception(errore);
+}
+
+ScritturaTabellaSchede::~ScritturaTabellaSchede()
+{
+    if (filo_.joinable()) filo_.join();
+}
+
+void ScritturaTabellaSchede::attendi()
+{
+    if (filo_.joinable()) filo_.join();
+    if (errore_) std::rethrow_exception(std::exchange(errore_, nullptr));
 }
 
 bool SchedeCostruite::testoAscii(qsizetype riga, Colonna c, QLatin1StringView &testo, std::array<char, 64> &spazio) const

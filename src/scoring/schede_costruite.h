@@ -13,9 +13,11 @@
 #include <QSqlDatabase>
 #include <QVariant>
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace db {
@@ -127,7 +129,20 @@ private:
 };
 
 // Schede written with the cards (scriviTabella, in one transaction) on a connection of its own in
-// another thread, while lavoro runs in this one: lavoro must not reach the database, nor may this
-// thread hold a read of it open. Throws what lavoro throws, or db::Errore when the write failed
-// (Schede then as it was), once both are over.
-void ScriviTabellaMentre(const SchedeCostruite &schede, const std::function<void()> &lavoro);
+// another thread, from construction until attendi(): meanwhile this thread must not reach the
+// database, nor hold a read of it open.
+class ScritturaTabellaSchede {
+public:
+    explicit ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede);
+    // Waits for the write, keeping a failure to itself.
+    ~ScritturaTabellaSchede();
+    ScritturaTabellaSchede(const ScritturaTabellaSchede &) = delete;
+    ScritturaTabellaSchede &operator=(const ScritturaTabellaSchede &) = delete;
+    // Waits for the write; throws db::Errore when it failed (Schede then as it was).
+    void attendi();
+
+private:
+    std::shared_ptr<const SchedeCostruite> schede_;
+    std::exception_ptr errore_;
+    std::thread filo_;
+};

@@ -1,5 +1,6 @@
 #include "registro_report.h"
 #include "reports/frmSchede.h"
+#include "publishing/pubblicazione.h"
 #include "publishing/schede_html.h"
 #include "reports/schede.h"
 #include "reports/stampa_report.h"
@@ -487,6 +488,28 @@ private slots:
         }
         QVERIFY2(costruite > 100 && dallaMemoria > 20 && dallaTabella > 20 && pagineDallaMemoria > 20,
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(costruite).arg(dallaMemoria).arg(dallaTabella).arg(pagineDallaMemoria)));
+    }
+
+    // The site does not wait on Schede, written beside its pages: a write that fails leaves the
+    // table as it was and is told once the site is in place.
+    void sitoConTabellaRifiutata()
+    {
+        AmbienteTest env;
+        evento();
+        ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
+        QVERIFY(PopolaSchede({}));
+        const QVariantList prima = colonna("IDSch");
+        db::esegui("CREATE TRIGGER rifiuta BEFORE INSERT ON Schede BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END");
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        const bool pubblicata = Pubblicazione(sito, {}).esegui();
+        ImpostaCostruzioneSchede({});
+        QVERIFY(pubblicata);
+        QVERIFY(LeggiFile(sito + "/files/1.htm").contains("Prova B"));
+        QCOMPARE(colonna("IDSch"), prima);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione");
+        QVERIFY(env.messaggi.ultimo().testo.contains("scrittura rifiutata"));
     }
 
     void finestra()
