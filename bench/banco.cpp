@@ -59,6 +59,7 @@ bool EseguiFasi(Banco &banco, const std::vector<Fase> &fasi, int ripetizioni)
                 f.esegui(banco);
                 misure.push_back((banco.misura >= 0 ? banco.misura : t.nsecsElapsed() / 1e6) / banco.azioni);
                 picco = std::max(picco, piccoMB());
+                if (f.dopo) f.dopo(banco);
             }
         } catch (const db::Errore &e) {
             out << f.nome << ": " << TestoErrore(e.numero(), e.descrizione()) << Qt::endl;

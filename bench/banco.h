@@ -28,6 +28,9 @@ struct Fase {
     QString confrontoCon;
     // Untimed, before each run (opening a window whose action is timed).
     std::function<void(Banco &)> prima;
+    // Untimed, after each run: what the note reports that the user does not wait for (counting
+    // the rows just written).
+    std::function<void(Banco &)> dopo = {};
 };
 
 // Runs the phases in order and prints each one's median time, its ratio to the floor (the phase

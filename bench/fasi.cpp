@@ -97,11 +97,16 @@ void punteggio(Banco &banco)
 }
 
 // The overall classification as a silent caller builds it: checks, scoring, the table written in
-// one transaction, the connections closed and reopened.
-void classificaAssoluta(Banco &banco)
+// one transaction, the connections closed and reopened. The table's rows are counted afterwards,
+// untimed: no caller waits for that.
+void classificaAssoluta(Banco &)
 {
     if (!GeneraClassifica(0, 0, QString(), false, true, false, true, false))
         throw db::Errore(-1, QStringLiteral("classifica non costruita"));
+}
+
+void postiClassifica(Banco &banco)
+{
     banco.nota = QStringLiteral("%1 places, %2 excluded")
                      .arg(db::valore(QStringLiteral("SELECT count(*) FROM Classifica")).toInt())
                      .arg(db::valore(QStringLiteral("SELECT count(*) FROM Classifica WHERE Pen=?"),
@@ -327,7 +332,7 @@ std::vector<Fase> FasiBanco()
     const QString nessuno, tabella = QStringLiteral("score-card table"),
                            cerca = QStringLiteral("missing-times search");
     return {
-        // name, what it runs, repeats (median kept), compared with, untimed before each run
+        // name, what it runs, repeats (median kept), compared with, untimed before and after each run
         {QStringLiteral("event and tests"), CreaManifestazioneSintetica, false, nessuno, {}},
         {QStringLiteral("registering crews with records"), IscriviEquipaggiSintetici, false, nessuno, {}},
         {QStringLiteral("writing times"), RegistraTempiSintetici, false, nessuno, {}},
@@ -335,7 +340,7 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("whole-event read"), lettura, true, nessuno, {}},
         {QStringLiteral("database check at start"), verificaArchivio, true, nessuno, {}},
         {QStringLiteral("scoring every crew"), punteggio, true, nessuno, {}},
-        {QStringLiteral("overall classification built"), classificaAssoluta, true, nessuno, {}},
+        {QStringLiteral("overall classification built"), classificaAssoluta, true, nessuno, {}, postiClassifica},
         {QStringLiteral("overall classification laid out"), classificaImpaginata, true, nessuno, {}},
         {QStringLiteral("overall classification PDF"), classificaPdf, true, nessuno, {}},
         {QStringLiteral("one test classification"), classificaDiProva, true, nessuno, {}},

@@ -118,7 +118,8 @@ bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGrup
                        < annoB.value_or(std::numeric_limits<qint16>::min());
             });
 
-            db::Istruzione ins(QStringLiteral(
+            // Straight on SQLite: QtSql's binding of eleven values a row cost more than the insert.
+            db::ScritturaDiretta ins(QStringLiteral(
                 "INSERT INTO Classifica (Gru, Squ, Num, Con, Vei, Ann, Pen, PenNet, PenAgg, Coeff, "
                 "Pos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             for (size_t pos = 0; pos < ordine.size(); ++pos) {

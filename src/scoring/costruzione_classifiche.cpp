@@ -7,6 +7,9 @@
 #include "shell/manifestazione.h"
 
 #include <QtDebug>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace classifiche {
 
@@ -75,7 +78,27 @@ void Esclusioni::aggiungi(QString &testo, int equipaggio) const
              + (mancanti_[size_t(equipaggio)] ? MotivoRilevamentiMancanti : e.motEsc);
 }
 
-double TotaleConfrontabile(double totale) { return QString::number(totale, 'g', 15).toDouble(); }
+double TotaleConfrontabile(double totale)
+{
+    // The text Qt would write and read back, without a QString and a locale per total: both sides
+    // round exactly, but a total that lies just halfway between two texts of 15 digits rounds up
+    // in Qt and to even here. Such a total has a 5 for its 16th digit: it, a zero (Qt drops the
+    // sign) and what the exact reading refuses take Qt's way.
+    if (std::isfinite(totale) && totale != 0) {
+        char testo[40];
+        const auto sedici = std::to_chars(testo, testo + sizeof testo, totale, std::chars_format::scientific, 15);
+        // "d.ddddddddddddddde..." (after a sign): the 16th digit stands before the 'e'.
+        const char *e = std::find(testo, sedici.ptr, 'e');
+        if (sedici.ec == std::errc() && e != sedici.ptr && *(e - 1) != '5') {
+            const auto scritto =
+                std::to_chars(testo, testo + sizeof testo, totale, std::chars_format::general, 15);
+            double letto = 0;
+            if (scritto.ec == std::errc() && std::from_chars(testo, scritto.ptr, letto).ec == std::errc())
+                return letto;
+        }
+    }
+    return QString::number(totale, 'g', 15).toDouble();
+}
 
 QString Unisci(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
 

@@ -29,27 +29,32 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
                                                  bool ogniRilevamento)
     : idMan_(idMan), parametri_(LeggiParametri(idMan))
 {
-    QSqlQuery q = db::esegui(
-        QStringLiteral("SELECT %1 FROM Prove WHERE IDMan_FK=? ORDER BY IDPro").arg(ColonneProva),
-        {idMan});
-    while (q.next()) {
-        perProva_.insert(q.value(0).toInt(), int(prove_.size()));
-        prove_.push_back(ProvaDaRiga(q));
+    // Tests and crews stepped on SQLite: QtSql's copy of every value of a few hundred rows of
+    // sixteen columns is a fixed cost of every reading.
+    {
+        db::LetturaDiretta q(
+            QStringLiteral("SELECT %1 FROM Prove WHERE IDMan_FK=? ORDER BY IDPro").arg(ColonneProva), {idMan});
+        while (q.next()) {
+            prove_.push_back(ProvaDaRiga(q));
+            perProva_.insert(prove_.back().idPro, int(prove_.size() - 1));
+        }
     }
 
-    q = db::esegui(QStringLiteral("SELECT %1 FROM Equipaggi WHERE IDMan_FK=? ORDER BY IDEqu")
-                       .arg(ColonneEquipaggio),
-                   {idMan});
     QHash<qint32, int> perIdEqu;
-    while (q.next()) {
-        DatiEquipaggio e = EquipaggioDaRiga(q);
-        perNumero_.insert(e.num, int(equipaggi_.size()));
-        perIdEqu.insert(e.idEqu, int(equipaggi_.size()));
-        equipaggi_.push_back(std::move(e));
+    {
+        db::LetturaDiretta q(QStringLiteral("SELECT %1 FROM Equipaggi WHERE IDMan_FK=? ORDER BY IDEqu")
+                                 .arg(ColonneEquipaggio),
+                             {idMan});
+        while (q.next()) {
+            DatiEquipaggio e = EquipaggioDaRiga(q);
+            perNumero_.insert(e.num, int(equipaggi_.size()));
+            perIdEqu.insert(e.idEqu, int(equipaggi_.size()));
+            equipaggi_.push_back(std::move(e));
+        }
     }
 
     // Groups are found by key alone, as the coefficient of one crew finds them.
-    q = db::esegui(QStringLiteral("SELECT IDGru, Fat FROM Raggruppamenti WHERE IDGru IN "
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDGru, Fat FROM Raggruppamenti WHERE IDGru IN "
                                   "(SELECT IDGru_FK FROM Equipaggi WHERE IDMan_FK=?) AND Fat IS NOT NULL"),
                    {idMan});
     while (q.next()) fatGruppi_.insert(q.value(0).toInt(), q.value(1).toDouble());

@@ -135,7 +135,12 @@ ParametriPunteggio ParametriDaRiga(const QSqlQuery &q)
     return p;
 }
 
-DatiProva ProvaDaRiga(const QSqlQuery &q, int primo)
+namespace {
+
+// A test and a crew are read through value(), which QtSql and a statement stepped on SQLite give
+// alike: a whole-event read takes them from SQLite, the other readers from QtSql.
+template <typename Righe>
+DatiProva provaDa(const Righe &q, int primo)
 {
     DatiProva d;
     d.idPro = q.value(primo).toInt();
@@ -146,6 +151,29 @@ DatiProva ProvaDaRiga(const QSqlQuery &q, int primo)
     d.svolta = vero(q.value(primo + 4));
     return d;
 }
+
+template <typename Righe>
+DatiEquipaggio equipaggioDa(const Righe &q, int primo)
+{
+    DatiEquipaggio e;
+    e.idEqu = q.value(primo).toInt();
+    e.num = qint16(q.value(primo + 1).toInt());
+    const QVariant ann = q.value(primo + 2);
+    if (!ann.isNull()) e.anno = qint16(ann.toInt());
+    e.idGru = q.value(primo + 3).toInt();
+    e.idSqu = q.value(primo + 4).toInt();
+    e.asi = !q.value(primo + 5).toString().trimmed().isEmpty();
+    e.esc = vero(q.value(primo + 6));
+    QString *testi[] = {&e.motEsc, &e.cog, &e.nom, &e.cogNav, &e.nomNav,
+                        &e.mar,    &e.mod, &e.ses, &e.sesNav};
+    for (int i = 0; i < 9; ++i) *testi[i] = q.value(primo + 7 + i).toString();
+    return e;
+}
+
+} // namespace
+
+DatiProva ProvaDaRiga(const QSqlQuery &q, int primo) { return provaDa(q, primo); }
+DatiProva ProvaDaRiga(const db::LetturaDiretta &q, int primo) { return provaDa(q, primo); }
 
 namespace {
 
@@ -193,22 +221,8 @@ DatiRilevamento rilevamentoDa(const Righe &q, int primo)
 DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo) { return rilevamentoDa(q, primo); }
 DatiRilevamento RilevamentoDaRiga(const db::LetturaDiretta &q, int primo) { return rilevamentoDa(q, primo); }
 
-DatiEquipaggio EquipaggioDaRiga(const QSqlQuery &q, int primo)
-{
-    DatiEquipaggio e;
-    e.idEqu = q.value(primo).toInt();
-    e.num = qint16(q.value(primo + 1).toInt());
-    const QVariant ann = q.value(primo + 2);
-    if (!ann.isNull()) e.anno = qint16(ann.toInt());
-    e.idGru = q.value(primo + 3).toInt();
-    e.idSqu = q.value(primo + 4).toInt();
-    e.asi = !q.value(primo + 5).toString().trimmed().isEmpty();
-    e.esc = vero(q.value(primo + 6));
-    QString *testi[] = {&e.motEsc, &e.cog, &e.nom, &e.cogNav, &e.nomNav,
-                        &e.mar,    &e.mod, &e.ses, &e.sesNav};
-    for (int i = 0; i < 9; ++i) *testi[i] = q.value(primo + 7 + i).toString();
-    return e;
-}
+DatiEquipaggio EquipaggioDaRiga(const QSqlQuery &q, int primo) { return equipaggioDa(q, primo); }
+DatiEquipaggio EquipaggioDaRiga(const db::LetturaDiretta &q, int primo) { return equipaggioDa(q, primo); }
 
 ParametriPunteggio LeggiParametri(qint32 idMan)
 {

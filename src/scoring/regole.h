@@ -98,9 +98,11 @@ extern const QString ColonneEquipaggio;
 
 ParametriPunteggio ParametriDaRiga(const QSqlQuery &q);
 DatiProva ProvaDaRiga(const QSqlQuery &q, int primo = 0);
+DatiProva ProvaDaRiga(const db::LetturaDiretta &q, int primo = 0);
 DatiRilevamento RilevamentoDaRiga(const QSqlQuery &q, int primo = 0);
 DatiRilevamento RilevamentoDaRiga(const db::LetturaDiretta &q, int primo = 0);
 DatiEquipaggio EquipaggioDaRiga(const QSqlQuery &q, int primo = 0);
+DatiEquipaggio EquipaggioDaRiga(const db::LetturaDiretta &q, int primo = 0);
 
 // The current event's scoring parameters. Throws db::Errore when the event has no row.
 ParametriPunteggio LeggiParametri(qint32 idMan);

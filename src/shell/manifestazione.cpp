@@ -92,9 +92,11 @@ QString ElencoAnomalieEquipaggi(bool soloASI)
 {
     QString elenco;
     const int ultimoAnno = Oggi().year() - 10;
-    QSqlQuery q = db::esegui(QStringLiteral("SELECT Num,Cog,Mar,Mod,CogNav,Ann,Omo FROM Equipaggi "
-                                            "WHERE IDMan_FK=? ORDER BY Num"),
-                             {IDManCorrente});
+    // Stepped on SQLite: every classification with the year coefficient reads all the crews here,
+    // and QtSql's copy of each row cost more than the list.
+    db::LetturaDiretta q(QStringLiteral("SELECT Num,Cog,Mar,Mod,CogNav,Ann,Omo FROM Equipaggi "
+                                        "WHERE IDMan_FK=? ORDER BY Num"),
+                         {IDManCorrente});
     while (q.next()) {
         if (soloASI && !EquipaggioASI(q.value(6).toString())) continue;
         const QVariant ann = q.value(5);

@@ -1,10 +1,16 @@
 #include "scoring/classifiche.h"
+#include "scoring/costruzione_classifiche.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "shell/tempi.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 #include "support/registro_uscite.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -124,6 +130,42 @@ private slots:
         QVERIFY(GeneraClassificaSquadre("", false, true, true, false));
         QCOMPARE(colonna("Squ"), (QStringList{QString::number(rossa), QString::number(blu)}));
         QCOMPARE(fixture::conta("SELECT count(*) FROM Classifica WHERE PenSqu=0.3"), 2);
+    }
+
+    // A total compares as the text of 15 significant digits that Qt writes reads back: bit for bit
+    // (or Not a Number for Not a Number), on the edges and on totals from the whole range of doubles
+    // and from sums of penalty-like values.
+    void totaleComeTesto_data()
+    {
+        QTest::addColumn<double>("totale");
+        const double max = std::numeric_limits<double>::max();
+        const double inf = std::numeric_limits<double>::infinity();
+        // Halfway between two texts of 15 digits: Qt rounds up.
+        for (double v : {12877502604600050.0, 123456789012345.5, -123456789012345.5, 0.1 + 0.2, 0.3, 0.0, -0.0,
+                         999999999.0, 1e15 + 0.5, 123456789012345.67, max, -max,
+                         std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(), inf, -inf,
+                         std::numeric_limits<double>::quiet_NaN()})
+            QTest::addRow("%.17g", v) << v;
+        QRandomGenerator caso(20261215);
+        for (int i = 0; i < 20000; ++i) {
+            double v = 0;
+            if (i % 2) {
+                const quint64 bit = caso.generate64();
+                std::memcpy(&v, &bit, sizeof v);
+            } else {
+                for (int k = int(caso.bounded(1, 300)); k > 0; --k) v += caso.bounded(100000) / 10.0 * caso.bounded(1, 3);
+            }
+            QTest::addRow("caso %d", i) << v;
+        }
+    }
+
+    void totaleComeTesto()
+    {
+        QFETCH(double, totale);
+        const double atteso = QString::number(totale, 'g', 15).toDouble();
+        const double dato = classifiche::TotaleConfrontabile(totale);
+        QVERIFY2((std::isnan(atteso) && std::isnan(dato)) || std::memcmp(&atteso, &dato, sizeof dato) == 0,
+                 qPrintable(QString::number(totale, 'g', 17)));
     }
 
     void proveNonSvolte_data()
