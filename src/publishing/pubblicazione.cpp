@@ -125,6 +125,7 @@ void Pubblicazione::scrivi(const QString &radice)
     const qint32 idMan = IDManCorrente;
     // Every page of one publication is built from one reading of the event, handed to each build.
     LetturaCondivisa lettura;
+    if (costruzioneSchede()) lettura.conTestiDelleSchede();
     QString nome = NomeManifestazione();
     const QString nomeCodificato = CodificaHTML(nome);
     const QString files = radice + QLatin1Char('/') + QLatin1String(CartellaPagine);

@@ -134,6 +134,7 @@ bool ScriviTabellaSchede(const SchedeCostruite &schede, const AvvisiSchede &avvi
 std::shared_ptr<const SchedeCostruite> CostruisciSchede(const OpzioniSchede &opzioni, const AvvisiSchede &avvisi)
 {
     LetturaCondivisa propria;
+    propria.conTestiDelleSchede();
     return CostruisciSchede(propria, opzioni, avvisi);
 }
 
@@ -153,7 +154,7 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
     const std::optional<Copia> nonAsi = classifica(lettura, 2);
     if (!nonAsi) return nullptr;
 
-    auto costruite = std::make_shared<SchedeCostruite>();
+    std::shared_ptr<SchedeCostruite> costruite;
     const bool fatte = classifiche::Intrappola([&] {
         const std::vector<Equipaggio> equipaggi = leggiEquipaggi(opzioni);
         avvisa(avvisi, "Recupero Dati Manifestazione");
@@ -172,28 +173,31 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
         QHash<qint32, int> indice;
         for (size_t i = 0; i < m.equipaggi().size(); ++i) indice.insert(m.equipaggi()[i].idEqu, int(i));
 
-        // The first record of each crew and test, as stored (of the event's crews and tests only),
-        // packed in one slot per crew and test of the reading: a card looks up every one of them,
-        // and a table by position spares a hashed key and a node per record. Each crew's row is
-        // its own block, handed back once its card is built.
+        // The first record of each crew and test, as stored (of the event's crews and tests only):
+        // kept by the reading when it was asked to, else read here, packed in one slot per crew
+        // and test of the reading (a card looks up every one of them). Each crew's row is its own
+        // block, handed back once its card is built.
         using Rilevato = SchedeCostruite::Rilevato;
-        std::vector<std::vector<Rilevato>> rilevamenti(m.equipaggi().size());
-        std::vector<bool> letto(m.equipaggi().size() * size_t(nProve), false);
-        db::LetturaDiretta righe =
-            LeggiRilevamentiManifestazione(IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
-        while (righe.next()) {
-            // A reference that is no whole number is no record of the event, as for the scoring.
-            const int em = indice.value(righe.chiave(0).value_or(0), -1);
-            const int p = m.indiceProva(righe.chiave(1).value_or(0));
-            if (em < 0 || p < 0) continue;
-            const size_t i = size_t(em) * size_t(nProve) + size_t(p);
-            if (letto[i]) continue;
-            letto[i] = true;
-            std::vector<Rilevato> &riga = rilevamenti[size_t(em)];
-            if (riga.empty()) riga.resize(size_t(nProve), SchedeCostruite::nessuno());
-            riga[size_t(p)] = costruite->leggi(righe, 2);
+        const bool dallaLettura = m.testi() && m.testi()->prove() == 0 && m.testi()->equipaggi() == 0;
+        costruite = dallaLettura ? m.testi() : std::make_shared<SchedeCostruite>();
+        std::vector<std::vector<Rilevato>> rilevamenti(dallaLettura ? 0 : m.equipaggi().size());
+        if (!dallaLettura) {
+            std::vector<bool> letto(m.equipaggi().size() * size_t(nProve), false);
+            db::LetturaDiretta righe = LeggiRilevamentiManifestazione(
+                IDManCorrente, QStringLiteral("IDEqu_FK, IDPro_FK, TPar, TArr, PenAgg"));
+            while (righe.next()) {
+                // A reference that is no whole number is no record of the event, as for the scoring.
+                const int em = indice.value(righe.chiave(0).value_or(0), -1);
+                const int p = m.indiceProva(righe.chiave(1).value_or(0));
+                if (em < 0 || p < 0) continue;
+                const size_t i = size_t(em) * size_t(nProve) + size_t(p);
+                if (letto[i]) continue;
+                letto[i] = true;
+                std::vector<Rilevato> &riga = rilevamenti[size_t(em)];
+                if (riga.empty()) riga.resize(size_t(nProve), SchedeCostruite::nessuno());
+                riga[size_t(p)] = costruite->leggi(righe, 2);
+            }
         }
-        letto = {};
 
         // Groups by key alone, whichever event they belong to.
         QHash<qint32, std::pair<QVariant, QVariant>> gruppi; // name, factor
@@ -234,9 +238,10 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
                                            posAsiNonAsi, e.cil, e.ann, fatAnn,
                                            conGruppo ? gruppo->second : QVariant(0.0),
                                            conGruppo ? gruppo->first : QVariant()});
-            const std::vector<Rilevato> riga = std::move(rilevamenti[size_t(em)]);
+            const std::vector<Rilevato> riga = dallaLettura ? std::vector<Rilevato>() : std::move(rilevamenti[size_t(em)]);
             for (int p = 0; p < nProve; ++p) {
-                const Rilevato &r = riga.empty() ? nessuno : riga[size_t(p)];
+                const Rilevato *letto = dallaLettura ? m.rilevato(em, p) : riga.empty() ? nullptr : &riga[size_t(p)];
+                const Rilevato &r = letto ? *letto : nessuno;
                 const Centesimi trascorso = DifferenzaOrari(costruite->orario(r.tArr), costruite->orario(r.tPar));
                 costruite->aggiungiRiga(r, trascorso, std::abs(m.prove()[size_t(p)].imposto - trascorso),
                                         m.penalitaProva(em, p, true));

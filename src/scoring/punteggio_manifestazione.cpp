@@ -5,6 +5,7 @@
 #include "shell/db.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -26,8 +27,8 @@ StatoOrario stato(const db::LetturaDiretta &q, int i)
 
 PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
                                                  const std::optional<QList<qint32>> &soloProve,
-                                                 bool ogniRilevamento)
-    : idMan_(idMan), parametri_(LeggiParametri(idMan))
+                                                 bool ogniRilevamento, std::shared_ptr<SchedeCostruite> testi)
+    : idMan_(idMan), parametri_(LeggiParametri(idMan)), testi_(soloProve ? nullptr : std::move(testi))
 {
     // Tests and crews stepped on SQLite: QtSql's copy of every value of a few hundred rows of
     // sixteen columns is a fixed cost of every reading.
@@ -61,6 +62,7 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
 
     const size_t nProve = prove_.size();
     rilevamenti_.assign(equipaggi_.size() * nProve, DatiRilevamento());
+    if (testi_) rilevati_.assign(equipaggi_.size() * nProve, SchedeCostruite::nessuno());
     // A crew's records are written together and mostly test after test: the last crew and the
     // test after the last one found spare most of the lookups.
     qint32 ultimoEqu = 0;
@@ -87,6 +89,9 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
             DatiRilevamento &slot = rilevamenti_[size_t(e) * nProve + size_t(p)];
             if (slot.idRil != 0 && slot.idRil < r.idRil) continue;
             slot = r;
+            // Columns 3 to 5 of ColonneRilevamento are the start, the arrival and the penalty.
+            if constexpr (std::is_same_v<std::decay_t<decltype(righe)>, db::LetturaDiretta>)
+                if (testi_) rilevati_[size_t(e) * nProve + size_t(p)] = testi_->leggi(righe, 3);
         }
     };
     if (soloProve) {
@@ -99,6 +104,12 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
     }
     db::LetturaDiretta righe = LeggiRilevamentiManifestazione(idMan, ColonneRilevamento);
     leggi(righe);
+}
+
+const SchedeCostruite::Rilevato *PunteggioManifestazione::rilevato(int equipaggio, int prova) const
+{
+    const size_t i = size_t(equipaggio) * prove_.size() + size_t(prova);
+    return testi_ && rilevamenti_[i].idRil != 0 ? &rilevati_[i] : nullptr;
 }
 
 const DatiRilevamento *PunteggioManifestazione::rilevamento(int equipaggio, int prova) const
@@ -184,7 +195,7 @@ void PunteggioManifestazione::segnalaErrore(int equipaggio) const
 
 const PunteggioManifestazione &LetturaCondivisa::di(qint32 idMan)
 {
-    if (!lettura_) lettura_.emplace(idMan);
+    if (!lettura_) lettura_.emplace(idMan, std::nullopt, false, testi_ ? std::make_shared<SchedeCostruite>() : nullptr);
     else if (lettura_->idMan() != idMan)
         throw std::logic_error("una lettura condivisa serve una sola manifestazione");
     return *lettura_;

@@ -5,10 +5,12 @@
 // score one crew (same readers, same rules) without a query per crew or test.
 
 #include "scoring/regole.h"
+#include "scoring/schede_costruite.h"
 #include "shell/database.h"
 
 #include <QHash>
 #include <QList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,9 +50,11 @@ public:
     // Reads the event. With soloProve, only the records of those tests are read (the others
     // count as missing): what a classification of a few tests needs. With ogniRilevamento, every
     // record read is kept in tutti() as well. Throws db::Errore when the event has no row.
+    // With testi (a whole reading), the stored texts of each crew's record of each test are kept
+    // too, packed in that store of score cards, which the cards' build then goes on filling.
     explicit PunteggioManifestazione(qint32 idMan = IDManCorrente,
                                      const std::optional<QList<qint32>> &soloProve = std::nullopt,
-                                     bool ogniRilevamento = false);
+                                     bool ogniRilevamento = false, std::shared_ptr<SchedeCostruite> testi = nullptr);
 
     qint32 idMan() const { return idMan_; }
     const ParametriPunteggio &parametri() const { return parametri_; }
@@ -63,6 +67,9 @@ public:
     int indiceProva(qint32 idPro) const { return perProva_.value(idPro, -1); }
     // The crew's record of the test (the first where there are several), or nullptr.
     const DatiRilevamento *rilevamento(int equipaggio, int prova) const;
+    // The store the texts were kept in (nullptr unless asked), and the same record's texts.
+    const std::shared_ptr<SchedeCostruite> &testi() const { return testi_; }
+    const SchedeCostruite::Rilevato *rilevato(int equipaggio, int prova) const;
 
     // giorno: "" for the whole event, else a day "d/m/yyyy"; soloSvolte: only the tests done.
     SelezioneProve seleziona(const QString &giorno, bool soloSvolte) const;
@@ -92,6 +99,8 @@ private:
     // One slot per crew and test (crew-major); idRil 0 = no record.
     std::vector<DatiRilevamento> rilevamenti_;
     std::vector<RilevamentoLetto> tutti_;
+    std::shared_ptr<SchedeCostruite> testi_;
+    std::vector<SchedeCostruite::Rilevato> rilevati_; // beside rilevamenti_, when testi_
 };
 
 // The reading of the current event that a run of builds shares (a publication; the score cards
@@ -109,7 +118,11 @@ public:
     // The reading of event idMan, read at the first call. A run reads one event: another idMan
     // throws std::logic_error.
     const PunteggioManifestazione &di(qint32 idMan);
+    // The reading keeps the texts the score cards print (asked before it is read): a run that
+    // builds the cards spares them a second read of every record.
+    void conTestiDelleSchede() { testi_ = true; }
 
 private:
     std::optional<PunteggioManifestazione> lettura_;
+    bool testi_ = false;
 };
