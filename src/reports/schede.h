@@ -2,7 +2,8 @@
 // The score-card table Schede: one row per crew and test of the current event, with the crew's
 // places in the overall, group and ASI or non-ASI classifications, its times, deviation and
 // penalty in each test and the coefficients that apply to it. The printed score cards and the
-// published ones read it.
+// published ones take the same rows from the cards in memory (SchedeCostruite) as it is written,
+// and read it only where the cards cannot stand for it.
 
 #include <QString>
 #include <functional>

@@ -233,19 +233,19 @@ std::optional<QVariant> valoreEquipaggio(const SchedeCostruite &s, qsizetype e, 
             return s.diEquipaggio(e, C::Colonna(c));
     const bool asi = s.diEquipaggio(e, C::ASI).toLongLong() != 0, gruppo = s.diEquipaggio(e, C::IDGru).toLongLong() != 0,
                anno = s.diEquipaggio(e, C::FatAnnAtt).toLongLong() != 0;
-    const auto e_ = [&](const char *n) { return nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-    if (e_("ClassASIeNONASI")) return testo(asi ? "Class. ASI :" : "Class. NON ASI :");
-    if (e_("EticClassRaggr")) return testo(gruppo ? "di Raggruppamento :" : "");
-    if (e_("StampaNomGru")) return gruppo ? s.diEquipaggio(e, C::NomGru) : testo("");
-    if (e_("ClassRaggr")) return gruppo ? s.diEquipaggio(e, C::PosGru) : testo("");
-    if (e_("EticFatGru")) return testo(gruppo ? "Coefficiente Raggruppamento :" : "");
-    if (e_("StampaFatGru")) {
+    const auto chiede = [&](const char *n) { return nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    if (chiede("ClassASIeNONASI")) return testo(asi ? "Class. ASI :" : "Class. NON ASI :");
+    if (chiede("EticClassRaggr")) return testo(gruppo ? "di Raggruppamento :" : "");
+    if (chiede("StampaNomGru")) return gruppo ? s.diEquipaggio(e, C::NomGru) : testo("");
+    if (chiede("ClassRaggr")) return gruppo ? s.diEquipaggio(e, C::PosGru) : testo("");
+    if (chiede("EticFatGru")) return testo(gruppo ? "Coefficiente Raggruppamento :" : "");
+    if (chiede("StampaFatGru")) {
         if (!gruppo) return testo("");
         const QVariant f = s.diEquipaggio(e, C::FatGru);
         return !f.isNull() && f.toDouble() == 0 ? testo("1") : f;
     }
-    if (e_("EticFatAnn")) return testo(anno ? "Coefficiente per Veicolo :" : "");
-    if (e_("StampaFatAnn")) return anno ? s.diEquipaggio(e, C::FatAnn) : testo("");
+    if (chiede("EticFatAnn")) return testo(anno ? "Coefficiente per Veicolo :" : "");
+    if (chiede("StampaFatAnn")) return anno ? s.diEquipaggio(e, C::FatAnn) : testo("");
     return std::nullopt;
 }
 
