@@ -199,11 +199,7 @@ void Pubblicazione::scrivi(const QString &radice)
             tabella_ = std::make_unique<ScritturaTabellaSchede>(schede);
             pagine(schede.get());
         } else {
-            {
-                db::Transazione t;
-                schede->scriviTabella(Conn());
-                t.commit();
-            }
+            schede->scriviTabella(Conn());
             RiapriDatabase();
             pagine(nullptr);
         }

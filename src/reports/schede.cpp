@@ -121,9 +121,7 @@ bool ScriviTabellaSchede(const SchedeCostruite &schede, const AvvisiSchede &avvi
     if (schede.giaNellaTabella()) return true;
     CursoreAttesa clessidra;
     const bool scritte = classifiche::Intrappola([&] {
-        db::Transazione t;
         schede.scriviTabella(Conn(), avvisi.riga);
-        t.commit();
         return true;
     });
     // Every statement of the build is gone: the connections can be renewed for the readers.

@@ -35,13 +35,14 @@ const double Nullo = std::bit_cast<double>(Marca | 1);
 
 double aParte(size_t i) { return std::bit_cast<double>(Marca | (quint64(i) + 2)); }
 
-// A text of ASCII bytes that fits in place.
-bool impacchetta(QLatin1StringView testo, SchedeCostruite::Testo &t)
+// A text of ASCII characters that fits in place, from a text read in place or from a value.
+template <typename Vista>
+bool impacchetta(Vista testo, SchedeCostruite::Testo &t)
 {
     if (testo.size() > qsizetype(t.byte.size())) return false;
     for (qsizetype i = 0; i < testo.size(); ++i) {
-        if (static_cast<unsigned char>(testo[i].toLatin1()) >= 0x80) return false;
-        t.byte[size_t(i)] = testo[i].toLatin1();
+        if (testo[i].unicode() >= 0x80) return false;
+        t.byte[size_t(i)] = char(testo[i].unicode());
     }
     t.lunghezza = qint8(testo.size());
     return true;
@@ -49,16 +50,12 @@ bool impacchetta(QLatin1StringView testo, SchedeCostruite::Testo &t)
 
 bool impacchetta(const QVariant &v, SchedeCostruite::Testo &t)
 {
-    if (v.isNull() || v.typeId() != QMetaType::QString) return false;
-    const QString &s = *static_cast<const QString *>(v.constData());
-    if (s.size() > qsizetype(t.byte.size())) return false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i).unicode() >= 0x80) return false;
-        t.byte[size_t(i)] = char(s.at(i).unicode());
-    }
-    t.lunghezza = qint8(s.size());
-    return true;
+    return !v.isNull() && v.typeId() == QMetaType::QString &&
+           impacchetta(QStringView(*static_cast<const QString *>(v.constData())), t);
 }
+
+// A double as a reading gives it back, packed.
+double impacchettato(double d) { return db::RealeRiletto(d).value_or(Nullo); }
 
 QLatin1StringView vista(const SchedeCostruite::Testo &t) { return QLatin1StringView(t.byte.data(), t.lunghezza); }
 
@@ -127,7 +124,7 @@ SchedeCostruite::Rilevato SchedeCostruite::leggi(const db::LetturaDiretta &q, in
         r.tArr = impacchettaTesto(q.value(primo + 1), TArr);
     double d = 0;
     if (q.nullo(primo + 2)) r.penAgg = Nullo;
-    else if (q.doppio(primo + 2, d)) r.penAgg = d == 0 ? 0.0 : d; // as ValoreRiletto keeps it
+    else if (q.doppio(primo + 2, d)) r.penAgg = impacchettato(d);
     else r.penAgg = impacchettaReale(q.value(primo + 2), PenAgg);
     return r;
 }
@@ -174,8 +171,7 @@ void SchedeCostruite::aggiungiEquipaggio(const std::array<QVariant, ColonneEquip
 
 void SchedeCostruite::aggiungiRiga(const Rilevato &r, Centesimi net, Centesimi scarto, double pen)
 {
-    // A computed penalty is a double: kept as ValoreRiletto keeps it, without the QVariant.
-    righe_.push_back({r, std::isnan(pen) ? Nullo : pen == 0 ? 0.0 : pen, net, scarto});
+    righe_.push_back({r, impacchettato(pen), net, scarto});
 }
 
 QVariant SchedeCostruite::valore(qsizetype riga, Colonna c) const
@@ -258,11 +254,12 @@ std::shared_ptr<const SchedeCostruite> SchedeCostruite::GiaNellaTabella()
 
 void SchedeCostruite::scriviTabella(QSqlDatabase conn, const std::function<void(int, int)> &avanzamento) const
 {
+    db::Transazione t(conn);
     db::esegui(QStringLiteral("DELETE FROM Schede"), {}, conn);
     // A statement writes a stretch of a crew's rows: what they share is bound once, each row
     // binds its own values, the times and durations as the bytes they are. The values are those
     // of the cards, which are what SQLite keeps of the values of the build.
-    QStringList colonne, equipaggio, riga;
+    QStringList colonne, equipaggio;
     for (int c = 0; c < NumeroColonne; ++c) colonne << QLatin1String(nome(Colonna(c)));
     for (int c = 0; c < ColonneEquipaggio; ++c) equipaggio << QLatin1Char('?') + QString::number(c + 1);
     for (int c = 1; c <= ColonneRiga; ++c) equipaggio << QStringLiteral("column") + QString::number(c);
@@ -294,6 +291,7 @@ void SchedeCostruite::scriviTabella(QSqlDatabase conn, const std::function<void(
             if (avanzamento) avanzamento(int(e * n + da + righe), int(righe_.size()));
         }
     }
+    t.commit();
 }
 
 ScritturaTabellaSchede::ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede)
@@ -302,12 +300,7 @@ ScritturaTabellaSchede::ScritturaTabellaSchede(std::shared_ptr<const SchedeCostr
     filo_ = std::thread([this] {
         const QString nome = QStringLiteral("ScritturaSchede");
         try {
-            {
-                QSqlDatabase conn = ApriConnessione(nome);
-                db::Transazione t(conn);
-                schede_->scriviTabella(conn);
-                t.commit();
-            }
+            schede_->scriviTabella(ApriConnessione(nome));
             ChiudiConnessione(nome);
         } catch (...) {
             errore_ = std::current_exception();

@@ -88,8 +88,9 @@ public:
     void legaRiga(db::ScritturaDiretta &ins, int primo, qsizetype r, std::array<char, 64> &net,
                   std::array<char, 64> &scarto) const;
 
-    // Schede emptied and written again with the cards, in their order, on the connection given and
-    // inside its caller's transaction; avanzamento is told the rows written. Throws db::Errore.
+    // Schede emptied and written again with the cards, in their order, in one transaction on the
+    // connection given (a savepoint of one already open there); avanzamento is told the rows
+    // written. Throws db::Errore, Schede then as it was.
     void scriviTabella(QSqlDatabase conn, const std::function<void(int fatte, int totale)> &avanzamento = {}) const;
 
     // Cards a caller has written into Schede by itself: there is nothing to write, and readers
@@ -128,7 +129,7 @@ private:
     bool giaNellaTabella_ = false;
 };
 
-// Schede written with the cards (scriviTabella, in one transaction) on a connection of its own in
+// Schede written with the cards (scriviTabella) on a connection of its own in
 // another thread, from construction until attendi(): meanwhile this thread must not reach the
 // database, nor hold a read of it open.
 class ScritturaTabellaSchede {

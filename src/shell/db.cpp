@@ -370,6 +370,12 @@ void ScritturaDiretta::esegui()
     erroreDiretto(istruzione_, sqlite3_extended_errcode(sqlite3_db_handle(istruzione_)), sql_);
 }
 
+std::optional<double> RealeRiletto(double d)
+{
+    if (std::isnan(d)) return std::nullopt;
+    return d == 0 ? 0.0 : d;
+}
+
 std::optional<QVariant> ValoreRiletto(const QVariant &v, Affinita affinita)
 {
     if (v.isNull()) return QVariant();
@@ -384,10 +390,10 @@ std::optional<QVariant> ValoreRiletto(const QVariant &v, Affinita affinita)
         return QVariant(qint64(v.toLongLong()));
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = v.toDouble();
-        if (std::isnan(d)) return QVariant();
-        if (affinita == Affinita::Testo || (affinita == Affinita::Intero && d == std::trunc(d))) return std::nullopt;
-        return QVariant(d == 0 ? 0.0 : d);
+        const std::optional<double> d = RealeRiletto(v.toDouble());
+        if (!d) return QVariant();
+        if (affinita == Affinita::Testo || (affinita == Affinita::Intero && *d == std::trunc(*d))) return std::nullopt;
+        return QVariant(*d);
     }
     case QMetaType::QByteArray:
         return v;

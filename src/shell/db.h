@@ -65,6 +65,8 @@ enum class Affinita { Intero, Reale, Testo };
 // the column would convert the value by rules not followed here (a text in a numeric column, a
 // number in a text one, a whole double in an INTEGER one): the caller reads the table instead.
 std::optional<QVariant> ValoreRiletto(const QVariant &valore, Affinita affinita);
+// The same for a double in a REAL column: nullopt for a NaN (kept as Null), 0 for -0.
+std::optional<double> RealeRiletto(double valore);
 
 // A read-only statement stepped straight on SQLite through the connection's own handle. QtSql
 // caches every value of every row as it steps, which costs several times SQLite's own work: the
