@@ -90,5 +90,5 @@ AvanzamentoEsportazione AperturaFinestraAvanzamento(int ritardoMs)
 
 void InstallaAvanzamentoEsportazioni()
 {
-    ImpostaAvanzamentoEsportazione([] { return AperturaFinestraAvanzamento(300); });
+    ImpostaAvanzamentoEsportazione([] { return AperturaFinestraAvanzamento(0); });
 }

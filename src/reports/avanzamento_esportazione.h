@@ -1,6 +1,6 @@
 #pragma once
-// The window that a spreadsheet export shows while it works, when it lasts long enough to be
-// noticed: what it does and a bar of the rows read, then written.
+// The window that a spreadsheet export shows while it works: what it does and a bar of the rows
+// read, then written.
 
 #include "reports/excel/esporta_excel.h"
 
@@ -8,5 +8,6 @@
 // is destroyed.
 AvanzamentoEsportazione AperturaFinestraAvanzamento(int ritardoMs);
 
-// Gives every export of the program that window, shown after 300 ms.
+// Gives every export of the program that window, shown as soon as the export starts: its query
+// alone may take seconds.
 void InstallaAvanzamentoEsportazioni();

@@ -143,6 +143,8 @@ std::optional<Foglio> CompilaFoglioExcel(const QString &chiave, const QString &t
 {
     const ChiaveExcel *k = TrovaChiaveExcel(chiave);
     if (!k || !k->modello) return std::nullopt;
+    // The query may sort every row before it gives the first: the display is up before it runs.
+    if (avanzamento) avanzamento(0, 0);
     QSqlQuery q = db::esegui(QString::fromUtf8(k->query),
                              k->perManifestazione ? QVariantList{IDManCorrente} : QVariantList{});
     const bool vuota = !q.next();

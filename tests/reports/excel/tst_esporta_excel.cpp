@@ -370,11 +370,13 @@ private slots:
         QCOMPARE(ultima, 705);
         const auto &p = visto->passi;
         QVERIFY(p.size() > 4);
-        QCOMPARE(p.first(), qMakePair(qint64(256), qint64(0)));
+        QCOMPARE(p.first(), qMakePair(qint64(0), qint64(0)));
+        QCOMPARE(p.at(1), qMakePair(qint64(256), qint64(0)));
         QCOMPARE(p.last(), qMakePair(ultima, ultima));
         for (qsizetype i = 1; i < p.size(); ++i) {
             QVERIFY(p[i].second >= p[i - 1].second);
             if (p[i].second == p[i - 1].second) QVERIFY(p[i].first > p[i - 1].first);
+            QVERIFY(p[i].first <= p[i].second || p[i].second == 0);
         }
     }
 
