@@ -25,6 +25,12 @@ namespace {
 const char *const NonLeggibile = "Il File NON è una Cartella di Lavoro Excel Leggibile";
 const char *const LettoreMancante = "Impossibile Avviare il Lettore delle Cartelle di Lavoro";
 const char *const LettoreNonProtetto = "Impossibile Proteggere il Lettore delle Cartelle di Lavoro su Questo Sistema";
+const char *const RisalvaFoglio =
+    "Aprire il File con il Programma del Foglio di Calcolo, Salvarlo in Formato .xlsx e Quindi Riprovare";
+const char *const Reinstalla = "Installare di Nuovo Tarvo e Quindi Riprovare";
+const char *const NessunaLettura =
+    "Il File Non è Stato Letto per Sicurezza: Copiare le Iscrizioni in un Foglio Nuovo su un "
+    "Sistema che lo Permette, o Inserirle a Mano";
 
 quint64 chiave(int riga, int colonna) { return (quint64(quint32(riga)) << 32) | quint32(colonna); }
 
@@ -59,7 +65,7 @@ public:
     }
 
 private:
-    [[noreturn]] static void rifiuta() { throw ErroreFoglio(NonLeggibile); }
+    [[noreturn]] static void rifiuta() { throw ErroreFoglio(NonLeggibile, RisalvaFoglio); }
 
     const char *prendi(qsizetype n)
     {
@@ -141,7 +147,7 @@ QByteArray eseguiLettore(const QString &percorso, const LimitiLettura &l)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
     processo.start(QIODevice::ReadOnly);
-    if (!processo.waitForStarted()) throw ErroreFoglio(LettoreMancante);
+    if (!processo.waitForStarted()) throw ErroreFoglio(LettoreMancante, Reinstalla);
 
     QByteArray uscita;
     QElapsedTimer trascorso;
@@ -160,14 +166,14 @@ QByteArray eseguiLettore(const QString &percorso, const LimitiLettura &l)
     if (processo.state() != QProcess::NotRunning) {
         processo.kill();
         processo.waitForFinished();
-        throw ErroreFoglio(NonLeggibile);
+        throw ErroreFoglio(NonLeggibile, RisalvaFoglio);
     }
     uscita += processo.readAllStandardOutput();
     if (!troppo && processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == UscitaNonConfinato)
-        throw ErroreFoglio(LettoreNonProtetto);
+        throw ErroreFoglio(LettoreNonProtetto, NessunaLettura);
     if (troppo || uscita.size() > l.byteUscita || processo.exitStatus() != QProcess::NormalExit
         || processo.exitCode() != 0)
-        throw ErroreFoglio(NonLeggibile);
+        throw ErroreFoglio(NonLeggibile, RisalvaFoglio);
     return uscita;
 }
 
@@ -178,16 +184,16 @@ void FoglioExcel::ImpostaLimiti(const LimitiLettura &l) { limiti() = l; }
 FoglioExcel FoglioExcel::apri(const QString &percorso)
 {
     const QFileInfo file(percorso);
-    if (!file.isFile() || !file.isReadable()) throw ErroreFoglio("Impossibile Aprire il File");
+    if (!file.isFile() || !file.isReadable()) throw ErroreFoglio("Impossibile Aprire il File", "Controllare che il File Esista e che si Possa Leggere");
     const LimitiLettura l = limiti();
-    if (file.size() > l.byteFile) throw ErroreFoglio(NonLeggibile);
+    if (file.size() > l.byteFile) throw ErroreFoglio(NonLeggibile, RisalvaFoglio);
     const QByteArray uscita = eseguiLettore(file.absoluteFilePath(), l);
     return Trama(uscita).leggi(l.celle);
 }
 
 QVariant FoglioExcel::cella(int riga, int colonna) const
 {
-    if (riga < 1 || colonna < 1) throw ErroreFoglio("Riga o Colonna Fuori dal Foglio");
+    if (riga < 1 || colonna < 1) throw ErroreFoglio("Riga o Colonna Fuori dal Foglio", "Indicare Righe e Colonne a Partire da 1");
     return celle_.value(chiave(riga, colonna));
 }
 

@@ -11,9 +11,17 @@
 #include <QVariant>
 #include <stdexcept>
 
+// what(): the cause as the user reads it; rimedio(): what the user can do about it.
 class ErroreFoglio : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ErroreFoglio(const char *causa, const char *rimedio = "")
+        : std::runtime_error(causa), rimedio_(rimedio)
+    {
+    }
+    QString rimedio() const { return QString::fromUtf8(rimedio_); }
+
+private:
+    const char *rimedio_;
 };
 
 // The value of a cell that holds something the reader could not read (an error value, a formula

@@ -284,7 +284,9 @@ bool frmImportazioneIscrizioniExcel::eseguiFase(const std::function<void()> &fas
         fase();
         return true;
     } catch (const ErroreFoglio &e) {
-        errore = TestoErrore(0, QString::fromUtf8(e.what()));
+        // The reader's refusals have no number worth showing: the cause and the way out.
+        errore = QString::fromUtf8(e.what()) + QStringLiteral(": Nessuna Iscrizione \u00E8 Stata Importata.\n")
+                 + e.rimedio() + QLatin1Char('.');
     } catch (const db::Errore &e) {
         errore = TestoErrore(e.numero(), e.descrizione());
     }

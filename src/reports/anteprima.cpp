@@ -1,6 +1,7 @@
 #include "reports/anteprima.h"
 
 #include "platform/cartelle_utente.h"
+#include "platform/errori_sistema.h"
 #include "platform/messaggi.h"
 #include "reports/misura_testo.h"
 #include "reports/stampa_report.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -18,13 +20,19 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace report {
 
@@ -42,14 +50,74 @@ QPageLayout::Orientation orientamentoPagina(Orientamento o)
 
 void preparaDispositivo(QPagedPaintDevice &dispositivo, const DocumentoReport &documento)
 {
-    dispositivo.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                          orientamentoPagina(documento.orientamento),
-                                          QMarginsF(0, 0, 0, 0)));
+    dispositivo.setPageLayout(LayoutPagina(documento));
 }
 
 QPageRanges pagineScelte(const QPrinter &stampante)
 {
     return stampante.printRange() == QPrinter::PageRange ? stampante.pageRanges() : QPageRanges();
+}
+
+// The PDF engine ignores what its device's writes answer, and a file closed on a full disk looks
+// like any other: every write goes through here, which keeps the first failure and refuses the
+// rest. Buffered, since the engine writes in pieces of a few bytes.
+class FileControllato : public QIODevice {
+public:
+    explicit FileControllato(int descrittore) : descrittore_(descrittore)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    // The system's error number of the first failure, 0 while none.
+    int errore() const { return errore_; }
+    // Writes what is buffered and waits until it is on the disk.
+    void finisci()
+    {
+        svuota();
+        if (!errore_ && ::fsync(descrittore_) != 0) errore_ = errno;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *dati, qint64 quanti) override
+    {
+        if (errore_) return -1;
+        buffer_.append(dati, quanti);
+        if (buffer_.size() >= Blocco) svuota();
+        return errore_ ? -1 : quanti;
+    }
+
+private:
+    static constexpr qsizetype Blocco = 256 * 1024;
+
+    void svuota()
+    {
+        qsizetype fatti = 0;
+        while (!errore_ && fatti < buffer_.size()) {
+            const ssize_t n = ::write(descrittore_, buffer_.constData() + fatti, size_t(buffer_.size() - fatti));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) errore_ = n < 0 ? errno : EIO;
+            else fatti += n;
+        }
+        buffer_.clear();
+    }
+
+    int descrittore_;
+    int errore_ = 0;
+    QByteArray buffer_;
+};
+
+// A new file beside the one chosen, which it will replace: on the same disk, so that the rename
+// that puts it in place cannot fail half way.
+int nuovoFileAccanto(const QString &file, QByteArray *nome)
+{
+    const QFileInfo info(file);
+    const QByteArray base = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName());
+    for (int tentativo = 0; tentativo < 100; ++tentativo) {
+        *nome = base + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int d = ::open(nome->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (d >= 0 || errno != EEXIST) return d;
+    }
+    return -1;
 }
 
 } // namespace
@@ -114,7 +182,6 @@ bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento)
 
 bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento)
 {
-    if (StampaDocumento(stampante, documento)) return true;
     const int pagine = int(documento.pagine.size());
     const QPageRanges scelte = pagineScelte(stampante);
     QString motivo;
@@ -124,10 +191,15 @@ bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento)
         motivo = QStringLiteral("Le Pagine Scelte (%1) Non Sono nel Documento, che Va da Pagina 1 a Pagina %2")
                      .arg(scelte.toString())
                      .arg(pagine);
-    else if (!stampante.outputFileName().isEmpty())
-        motivo = QStringLiteral("Impossibile Scrivere il File %1: la Cartella Non Esiste o Non si Può "
-                                "Scrivere, o il Disco è Pieno")
-                     .arg(QDir::toNativeSeparators(stampante.outputFileName()));
+    else if (stampante.outputFormat() == QPrinter::PdfFormat && !stampante.outputFileName().isEmpty()) {
+        // Printing to a file is saving a PDF of the pages chosen: written as "Salva PDF" writes,
+        // so that a full disk is told and leaves no cut file.
+        const int copie = qMax(1, stampante.copyCount());
+        return SalvaPdfConAvviso(documento,
+                                 PagineDaStampare(pagine, scelte, copie, stampante.collateCopies()),
+                                 stampante.outputFileName(), stampante.pageLayout());
+    } else if (StampaDocumento(stampante, documento))
+        return true;
     else
         motivo = QStringLiteral("La Stampante \"%1\" Non ha Accettato la Stampa: Controllare la "
                                 "Stampante e Quindi Riprovare")
@@ -136,15 +208,59 @@ bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento)
     return false;
 }
 
+int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &file,
+              const QPageLayout &pagina)
+{
+    QByteArray provvisorio;
+    const int descrittore = nuovoFileAccanto(file, &provvisorio);
+    if (descrittore < 0) return errno;
+    int errore = 0;
+    {
+        FileControllato uscita(descrittore);
+        QPdfWriter pdf(&uscita);
+        pdf.setTitle(documento.titolo);
+        pdf.setCreator(QStringLiteral("Tarvo"));
+        pdf.setResolution(1200);
+        pdf.setPageLayout(pagina);
+        const bool dipinto = DisegnaDocumento(pdf, documento, sequenza);
+        uscita.finisci();
+        errore = uscita.errore() ? uscita.errore() : (dipinto ? 0 : EIO);
+    }
+    if (::close(descrittore) != 0 && !errore) errore = errno;
+    if (!errore && ::rename(provvisorio.constData(), QFile::encodeName(file).constData()) != 0)
+        errore = errno;
+    if (errore) ::unlink(provvisorio.constData());
+    return errore;
+}
+
 bool EsportaPdf(const DocumentoReport &documento, const QString &file)
 {
-    QPdfWriter pdf(file);
-    pdf.setTitle(documento.titolo);
-    pdf.setCreator(QStringLiteral("Tarvo"));
-    pdf.setResolution(1200);
-    preparaDispositivo(pdf, documento);
-    return DisegnaDocumento(pdf, documento,
-                            PagineDaStampare(int(documento.pagine.size()), {}, 1, true));
+    return ScriviPdf(documento, PagineDaStampare(int(documento.pagine.size()), {}, 1, true), file,
+                     LayoutPagina(documento))
+           == 0;
+}
+
+QString TestoPdfNonSalvato(const QString &file, int errore)
+{
+    return QStringLiteral("Il PDF Non \u00E8 Stato Salvato:\n%1\n%2.\nUn File con Questo Nome, Se "
+                          "C'Era, \u00E8 Rimasto Com'Era. %3.")
+        .arg(QDir::toNativeSeparators(file), CausaSistema(errore), RimedioSistema(errore));
+}
+
+bool SalvaPdfConAvviso(const DocumentoReport &documento, const QList<int> &sequenza,
+                       const QString &file, const QPageLayout &pagina)
+{
+    const int errore = ScriviPdf(documento, sequenza, file, pagina);
+    if (errore == 0) return true;
+    Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Salvare il PDF"),
+              TestoPdfNonSalvato(file, errore));
+    return false;
+}
+
+QPageLayout LayoutPagina(const DocumentoReport &documento)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), orientamentoPagina(documento.orientamento),
+                       QMarginsF(0, 0, 0, 0));
 }
 
 VistaPagine::VistaPagine(const DocumentoReport &documento, QWidget *genitore)
@@ -369,8 +485,9 @@ private:
             this, QStringLiteral("Salva PDF"), PercorsoIniziale(TipoFile::Pdf, documento_.titolo + QStringLiteral(".pdf")),
             QStringLiteral("PDF (*.pdf)"));
         RicordaCartella(TipoFile::Pdf, file);
-        if (!file.isEmpty() && !EsportaPdf(documento_, file))
-            Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Salvare il PDF"), file);
+        if (file.isEmpty()) return;
+        SalvaPdfConAvviso(documento_, PagineDaStampare(vista_->pagine(), {}, 1, true), file,
+                          LayoutPagina(documento_));
     }
 
     const DocumentoReport &documento_;

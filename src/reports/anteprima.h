@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 
+class QPageLayout;
 class QPageRanges;
 class QPagedPaintDevice;
 class QPainter;
@@ -30,10 +31,24 @@ bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &doc
 // and, when the printer does not make copies itself, each copy asked.
 bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento);
 // StampaDocumento, and when nothing could be printed the box "Impossibile Stampare" that says
-// why: a page range outside the document, a file that cannot be written, a printer that refuses.
+// why: a page range outside the document, a printer that refuses. Printing to a file writes the
+// pages chosen as SalvaPdfConAvviso does.
 bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento);
-// Writes every page as a PDF file; false when the file cannot be written.
+// The sheet of every page: A4 in the document's orientation, no margins (the layout has its own).
+QPageLayout LayoutPagina(const DocumentoReport &documento);
+// Writes the pages of the sequence as a PDF file in the place of file: into a new file beside it,
+// every write and the flush to the disk checked, then renamed over it. 0 when it is in place,
+// else the system's error number; on failure nothing is left and a file of that name stays as it
+// was.
+int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &file,
+              const QPageLayout &pagina);
+// ScriviPdf of every page on the document's own sheet; false when the file cannot be written.
 bool EsportaPdf(const DocumentoReport &documento, const QString &file);
+// ScriviPdf, and on failure the box "Impossibile Salvare il PDF" with the file, the cause and
+// what to do.
+bool SalvaPdfConAvviso(const DocumentoReport &documento, const QList<int> &sequenza,
+                       const QString &file, const QPageLayout &pagina);
+QString TestoPdfNonSalvato(const QString &file, int errore);
 
 // The pages of a document one under the other at a scale. The scroll bars span the whole
 // document, however long, while only the pages in view are laid out and painted: the body of the

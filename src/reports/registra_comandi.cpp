@@ -1,6 +1,7 @@
 #include "reports/registra_comandi.h"
 
 #include "reports/anteprima.h"
+#include "reports/avanzamento_esportazione.h"
 #include "reports/comandi_classifiche.h"
 #include "reports/excel/esporta_excel.h"
 #include "reports/frmClassificaDiGruppo.h"
@@ -67,6 +68,7 @@ void RegistraFinestreReport()
 void RegistraComandiReport()
 {
     InstallaAnteprimaReport();
+    InstallaAvanzamentoEsportazioni();
     InstallaUscitaClassifiche(EsportaExcel);
     for (const auto &[nome, comando] : ComandiClassifiche()) RegistraComando(nome, comando);
 

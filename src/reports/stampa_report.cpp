@@ -1,6 +1,7 @@
 #include "reports/stampa_report.h"
 
 #include "platform/cursore.h"
+#include "platform/errori_sistema.h"
 #include "platform/messaggi.h"
 #include "reports/voci_report.h"
 #include "shell/db.h"
@@ -32,7 +33,7 @@ bool stampa(const report::VoceReport &voce, const report::ArgomentiReport &argom
         } catch (const report::ErroreReport &e) {
             errore = {e.numero(), e.descrizione()};
         } catch (const std::exception &e) {
-            errore = {-1, QString::fromLocal8Bit(e.what())};
+            errore = {-1, DescrizioneEccezione(e)};
         }
     }
     if (errore) {

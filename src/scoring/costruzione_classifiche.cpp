@@ -1,5 +1,6 @@
 #include "scoring/costruzione_classifiche.h"
 
+#include "platform/errori_sistema.h"
 #include "platform/messaggi.h"
 #include "scoring/classifiche.h"
 #include "scoring/esclusione.h"
@@ -26,7 +27,7 @@ bool Intrappola(const std::function<bool()> &costruzione)
         descrizione = e.descrizione();
     } catch (const std::exception &e) {
         numero = -1;
-        descrizione = QString::fromLocal8Bit(e.what());
+        descrizione = DescrizioneEccezione(e);
     }
     Messaggio(Icona::Critico, QStringLiteral("Attenzione"), TestoErrore(numero, descrizione));
     return false;

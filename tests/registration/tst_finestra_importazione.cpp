@@ -203,7 +203,10 @@ private slots:
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
         QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Importare");
-        QCOMPARE(env.messaggi.ultimo().testo, "Errore : 0 --> Il File NON è una Cartella di Lavoro Excel Leggibile");
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 "Il File NON è una Cartella di Lavoro Excel Leggibile: Nessuna Iscrizione è Stata "
+                 "Importata.\nAprire il File con il Programma del Foglio di Calcolo, Salvarlo in "
+                 "Formato .xlsx e Quindi Riprovare.");
         QVERIFY(pronta(&f));
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 0);
 

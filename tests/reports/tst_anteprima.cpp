@@ -1,10 +1,12 @@
 #include "platform/cartelle_utente.h"
 #include "reports/anteprima.h"
+#include "reports/avanzamento_esportazione.h"
 #include "reports/layout_report.h"
 #include "reports/stampa_report.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/disco_piccolo.h"
 
 #include <QAction>
 #include <QDialog>
@@ -14,9 +16,14 @@
 #include <QPageRanges>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace report;
 
@@ -194,12 +201,13 @@ private slots:
         QTest::addColumn<QString>("file"); // in the test's folder
         QTest::addColumn<int>("da");
         QTest::addColumn<int>("a");
+        QTest::addColumn<QString>("titolo");
         QTest::addColumn<QString>("motivo"); // <file>: the file's full path
         QTest::newRow("folder missing")
-            << "manca/stampa.pdf" << 0 << 0
-            << "Impossibile Scrivere il File <file>: la Cartella Non Esiste o Non si Può Scrivere, o il Disco è Pieno";
+            << "manca/stampa.pdf" << 0 << 0 << "Impossibile Salvare il PDF"
+            << TestoPdfNonSalvato("<file>", ENOENT);
         QTest::newRow("range outside the document")
-            << "stampa.pdf" << 5 << 6
+            << "stampa.pdf" << 5 << 6 << "Impossibile Stampare"
             << "Le Pagine Scelte (5-6) Non Sono nel Documento, che Va da Pagina 1 a Pagina 4";
     }
     void stampaFallita()
@@ -207,6 +215,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, da);
         QFETCH(int, a);
+        QFETCH(QString, titolo);
         QFETCH(QString, motivo);
         AmbienteTest env(false);
         QPrinter stampante(QPrinter::HighResolution);
@@ -219,9 +228,98 @@ private slots:
         QVERIFY(!StampaConAvviso(stampante, pagineNumerate(4)));
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);
-        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Stampare"));
+        QCOMPARE(env.messaggi.ultimo().titolo, titolo);
         QCOMPARE(env.messaggi.ultimo().testo, QString(motivo).replace("<file>", env.percorso(file)));
         QVERIFY(!QFile::exists(env.percorso(file)));
+    }
+
+    // The export's window: the rows read while their number is unknown, then the share written;
+    // gone with the display.
+    void finestraAvanzamentoEsportazione()
+    {
+        auto finestra = [] {
+            QDialog *trovata = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmAvanzamentoEsportazione" && w->isVisible())
+                    trovata = qobject_cast<QDialog *>(w);
+            return trovata;
+        };
+        AvanzamentoEsportazione passo = AperturaFinestraAvanzamento(0);
+        QVERIFY(!finestra());
+        passo(1500, 0);
+        QVERIFY(finestra());
+        QCOMPARE(finestra()->findChild<QLabel *>("lblStatus")->text(), "Righe Lette: 1.500");
+        passo(1500, 6000);
+        QCOMPARE(finestra()->findChild<QLabel *>("lblStatus")->text(), "Righe Scritte: 1.500 di 6.000");
+        passo(6000, 6000);
+        auto *barra = finestra()->findChild<QProgressBar *>("pBar");
+        QCOMPARE(barra->value(), barra->maximum());
+        passo = nullptr;
+        QVERIFY(!finestra());
+    }
+
+    // A PDF that cannot be written whole is told with its cause and leaves nothing cut: neither
+    // the file chosen (an earlier one of that name stays as it was) nor a leftover beside it.
+    // "Salva PDF" and printing to a file write alike. A real full disk needs root to mount one;
+    // a file size limit makes the writes fail the same way anywhere.
+    void pdfNonScritto_data()
+    {
+        QTest::addColumn<bool>("discoPieno"); // else a file size limit
+        QTest::addColumn<bool>("stampa");     // printing to a file, else "Salva PDF"
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("full disk, Salva PDF") << true << false << "Il Disco è Pieno";
+        QTest::newRow("full disk, print to file") << true << true << "Il Disco è Pieno";
+        QTest::newRow("size limit, Salva PDF") << false << false << "Il File Supera la Dimensione Consentita";
+        QTest::newRow("size limit, print to file") << false << true << "Il File Supera la Dimensione Consentita";
+    }
+    void pdfNonScritto()
+    {
+        QFETCH(bool, discoPieno);
+        QFETCH(bool, stampa);
+        QFETCH(QString, causa);
+        AmbienteTest env(false);
+        const DocumentoReport doc = classifica(3000);
+        DiscoPiccolo disco(64 * 1024);
+        if (discoPieno && !disco.montato()) QSKIP("mounting a small file system needs root");
+        const QString file = discoPieno ? disco.percorso("classifica.pdf") : env.percorso("classifica.pdf");
+        const QString cartella = QFileInfo(file).path();
+        ScriviFile(file, "il PDF di prima");
+
+        rlimit prima{};
+        getrlimit(RLIMIT_FSIZE, &prima);
+        const auto segnale = std::signal(SIGXFSZ, SIG_IGN);
+        if (!discoPieno) {
+            rlimit limite = prima;
+            limite.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        }
+        bool scritto = true;
+        if (stampa) {
+            QPrinter stampante(QPrinter::HighResolution);
+            stampante.setOutputFormat(QPrinter::PdfFormat);
+            stampante.setOutputFileName(file);
+            scritto = StampaConAvviso(stampante, doc);
+        } else {
+            scritto = SalvaPdfConAvviso(doc, PagineDaStampare(int(doc.pagine.size()), {}, 1, true),
+                                        file, LayoutPagina(doc));
+        }
+        setrlimit(RLIMIT_FSIZE, &prima);
+        std::signal(SIGXFSZ, segnale);
+
+        QVERIFY(!scritto);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Salvare il PDF"));
+        const QString testo = env.messaggi.ultimo().testo;
+        QVERIFY2(testo.contains(file) && testo.contains(causa), qPrintable(testo));
+        QCOMPARE(LeggiFile(file), QByteArray("il PDF di prima"));
+        QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"classifica.pdf"});
+
+        // With room again the same file is written whole, in the place of the earlier one.
+        if (discoPieno) return;
+        QVERIFY(SalvaPdfConAvviso(doc, PagineDaStampare(int(doc.pagine.size()), {}, 1, true), file,
+                                  LayoutPagina(doc)));
+        QCOMPARE(pagineNelPdf(file), int(doc.pagine.size()));
+        QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"classifica.pdf"});
     }
 
     // The print dialog's file proposal is the PDF folder the user last chose, and a title's

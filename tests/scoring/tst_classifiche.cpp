@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -369,6 +371,29 @@ private slots:
         db::esegui("DROP TRIGGER guasto");
         QVERIFY(GeneraClassifica(0, 0, "", false, true, false, true, false));
         QCOMPARE(colonna("Num"), (QStringList{"1", "2", "3"}));
+    }
+
+    // A failure that is not the database's is told in Italian too, its own words in brackets.
+    void guastoNonDelDatabase_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("memoria") << 0
+            << "Errore : -1 --> Memoria Insufficiente: Chiudere Altri Programmi e Quindi Riprovare (std::bad_alloc)";
+        QTest::newRow("interno") << 1
+            << "Errore : -1 --> Errore Interno del Programma: Riprovare, e Se si Ripete Riavviare Tarvo (vector::at)";
+    }
+    void guastoNonDelDatabase()
+    {
+        QFETCH(int, caso);
+        QFETCH(QString, testo);
+        AmbienteTest env(false);
+        QVERIFY(!classifiche::Intrappola([caso]() -> bool {
+            if (caso == 0) throw std::bad_alloc();
+            throw std::out_of_range("vector::at");
+        }));
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().testo, testo);
     }
 
     void squadre()

@@ -32,6 +32,12 @@ QString &cartellaScelta()
     return c;
 }
 
+AperturaAvanzamento &aperturaAvanzamento()
+{
+    static AperturaAvanzamento a;
+    return a;
+}
+
 void avvisaNonAperto(const QString &percorso)
 {
     Messaggio(Icona::Esclamazione, titoloErrore,
@@ -130,11 +136,15 @@ void ImpostaApritoreFile(ApritoreFile a) { apritore() = std::move(a); }
 
 void ImpostaCartellaEsportazioni(const QString &cartella) { cartellaScelta() = cartella; }
 
+void ImpostaAvanzamentoEsportazione(AperturaAvanzamento a) { aperturaAvanzamento() = std::move(a); }
+
 std::optional<Foglio> CompilaFoglioExcel(const QString &chiave, const QString &titolo,
-                                         const QString &extra)
+                                         const QString &extra, const AvanzamentoEsportazione &avanzamento)
 {
     const ChiaveExcel *k = TrovaChiaveExcel(chiave);
     if (!k || !k->modello) return std::nullopt;
+    // The query may sort every row before it gives the first: the display is up before it runs.
+    if (avanzamento) avanzamento(0, 0);
     QSqlQuery q = db::esegui(QString::fromUtf8(k->query),
                              k->perManifestazione ? QVariantList{IDManCorrente} : QVariantList{});
     const bool vuota = !q.next();
@@ -145,11 +155,13 @@ std::optional<Foglio> CompilaFoglioExcel(const QString &chiave, const QString &t
     Passata p{f, *k, k->inizioContatore, std::nullopt, {}};
     if (!vuota) {
         if (k->prima) k->prima(p, q.record());
+        qint64 lette = 0;
         do {
             ++p.contatore;
             if (k->record) k->record(p, q.record());
             else ScriviCelle(f, p.riga(), q.record(), k->celle);
             f.bordiRiga(p.riga(), k->primaColonnaBordi, k->ultimaColonnaBordi);
+            if (avanzamento && ++lette % 256 == 0) avanzamento(lette, 0);
         } while (q.next());
     }
     if (k->testoEsclusi) {
@@ -167,7 +179,9 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
     if (!k || !k->modello) return;
 
     CursoreAttesa clessidra;
-    auto avvisa = [&clessidra](Icona icona, const QString &titoloBox, const QString &testo) {
+    AvanzamentoEsportazione avanzamento = aperturaAvanzamento() ? aperturaAvanzamento()() : nullptr;
+    auto avvisa = [&clessidra, &avanzamento](Icona icona, const QString &titoloBox, const QString &testo) {
+        avanzamento = nullptr;
         clessidra.rilascia();
         Messaggio(icona, titoloBox, testo);
     };
@@ -177,12 +191,12 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
         if (!manifestazioneAttiva())
             return avvisa(Icona::Esclamazione, titoloRifiuto,
                           QStringLiteral("Nessuna Manifestazione Attiva"));
-        const std::optional<Foglio> foglio = CompilaFoglioExcel(chiave, titolo, extra);
+        const std::optional<Foglio> foglio = CompilaFoglioExcel(chiave, titolo, extra, avanzamento);
         if (!foglio)
             return avvisa(Icona::Informazione, QStringLiteral("Attenzione"),
                           QStringLiteral("Nessun Equipaggio in Questa Classifica"));
         file = nuovoFile(chiave);
-        foglio->salva(file);
+        foglio->salva(file, avanzamento);
     } catch (const db::Errore &e) {
         return avvisa(Icona::Critico, titoloErrore, TestoErrore(e.numero(), e.descrizione()));
     } catch (const ErroreScrittura &e) {
@@ -190,6 +204,7 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
         if (!file.isEmpty()) testo += QLatin1Char(' ') + QDir::toNativeSeparators(file);
         return avvisa(Icona::Critico, titoloErrore, testo + QStringLiteral("\n") + e.testo());
     }
+    avanzamento = nullptr;
     clessidra.rilascia();
     const bool aperto = apritore() ? apritore()(file) : apriConDesktop(file);
     if (!aperto) avvisaNonAperto(file);

@@ -18,10 +18,22 @@
 // first, so the work tables the caller has just filled are read back.
 void EsportaExcel(const QString &chiave, const QString &titolo, const QString &extra);
 
+// How far a long export has gone: fatti of totale rows, totale 0 while the rows are still being
+// read from the database (their number is not known before the last).
+using AvanzamentoEsportazione = std::function<void(qint64 fatti, qint64 totale)>;
+
 // The sheet of a key filled from the database, without writing any file; nullopt when the key
 // writes nothing or its work table is empty where that stops the export. Throws db::Errore.
 std::optional<excel::Foglio> CompilaFoglioExcel(const QString &chiave, const QString &titolo,
-                                                const QString &extra);
+                                                const QString &extra,
+                                                const AvanzamentoEsportazione &avanzamento = {});
+
+// What an export shows while it works. Each export calls the opener once and then the display it
+// returns as rows are read and written; the display ends (its window closes) when the last copy
+// of it is destroyed, before any message of the export. The program installs a window with a bar
+// (InstallaAvanzamentoEsportazioni); without an opener, only the hourglass.
+using AperturaAvanzamento = std::function<AvanzamentoEsportazione()>;
+void ImpostaAvanzamentoEsportazione(AperturaAvanzamento apertura);
 
 // Opens a finished workbook; false when no program could open it, and the user is then told
 // where the file is. The default runs xdg-open, which may fail after the export has returned: that

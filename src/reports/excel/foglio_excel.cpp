@@ -1,9 +1,14 @@
 #include "reports/excel/foglio_excel.h"
 
+#include "platform/errori_sistema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <vector>
+
+#include <sys/statvfs.h>
 #include <xlsxwriter.h>
 
 namespace excel {
@@ -71,7 +76,41 @@ private:
     std::vector<std::pair<Stile, lxw_format *>> noti_;
 };
 
-QString descrizione(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+// The library names its failures in English and without the system's cause: a write that fails
+// for want of room reads as a zip error. The free space of the workbook's folder tells a full
+// disk from the rest.
+QString descrizione(lxw_error e, const QString &cartella)
+{
+    QString frase, rimedio = QStringLiteral("Riprovare");
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        frase = QStringLiteral("Memoria Insufficiente");
+        rimedio = QStringLiteral("Chiudere Altri Programmi e Quindi Riprovare");
+        break;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: {
+        struct statvfs disco {};
+        const bool pieno = ::statvfs(QFile::encodeName(cartella).constData(), &disco) == 0
+                           && quint64(disco.f_bavail) * disco.f_frsize < 1024 * 1024;
+        frase = pieno ? QStringLiteral("Il Disco \u00E8 Pieno")
+                      : QStringLiteral("Impossibile Scrivere il File nella Cartella");
+        rimedio = pieno ? RimedioSistema(ENOSPC)
+                        : QStringLiteral("Controllare che la Cartella %1 Esista e si Possa Scrivere, Quindi Riprovare")
+                              .arg(QDir::toNativeSeparators(cartella));
+        break;
+    }
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        frase = QStringLiteral("Un Testo \u00E8 Pi\u00F9 Lungo di Quanto una Cella Possa Contenere");
+        break;
+    default: frase = QStringLiteral("Errore nella Scrittura della Cartella di Lavoro"); break;
+    }
+    return frase + QStringLiteral(" (") + QString::fromUtf8(lxw_strerror(e))
+           + QStringLiteral("): Nessun File \u00E8 Stato Lasciato. ") + rimedio + QLatin1Char('.');
+}
 
 } // namespace
 
@@ -134,15 +173,17 @@ void Foglio::corsivo(int riga, int col1, int col2)
     perIntervallo(riga, col1, col2, [](Stile &s) { s.corsivo = true; });
 }
 
-void Foglio::salva(const QString &percorso) const
+void Foglio::salva(const QString &percorso,
+                   const std::function<void(qint64 riga, qint64 ultima)> &avanzamento) const
 {
     const QByteArray file = QFile::encodeName(percorso);
+    const qint64 ultima = celle_.isEmpty() ? 1 : celle_.lastKey().first;
     // The library's own scratch files go beside the workbook, not wherever the system keeps them.
     QByteArray scratch = QFile::encodeName(QFileInfo(percorso).absolutePath());
     lxw_workbook_options opzioni{};
     opzioni.tmpdir = scratch.data();
     lxw_workbook *cartella = workbook_new_opt(file.constData(), &opzioni);
-    if (!cartella) throw ErroreScrittura(QStringLiteral("Memoria insufficiente"));
+    if (!cartella) throw ErroreScrittura(descrizione(LXW_ERROR_MEMORY_MALLOC_FAILED, QString()));
 
     lxw_error errore = LXW_NO_ERROR;
     auto annota = [&errore](lxw_error e) {
@@ -166,7 +207,12 @@ void Foglio::salva(const QString &percorso) const
                                          "", formati.per(prima.stile)));
         }
         // After the merges: a merge blanks its cells, and every cell keeps its own value and look.
+        int mostrata = 0;
         for (auto it = celle_.cbegin(); it != celle_.cend(); ++it) {
+            if (avanzamento && it.key().first - mostrata >= 256) {
+                mostrata = it.key().first;
+                avanzamento(mostrata, ultima);
+            }
             const lxw_row_t r = it.key().first - 1;
             const lxw_col_t c = it.key().second - 1;
             lxw_format *f = formati.per(it->stile);
@@ -179,11 +225,13 @@ void Foglio::salva(const QString &percorso) const
         worksheet_set_selection(foglio, selRiga_ - 1, selCol_ - 1, selRiga_ - 1, selCol_ - 1);
         worksheet_activate(foglio);
     }
+    // The zip that follows is the last stretch: the bar stands full while it is written.
+    if (avanzamento) avanzamento(ultima, ultima);
     const lxw_error chiusura = workbook_close(cartella);
     annota(chiusura);
     if (errore != LXW_NO_ERROR) {
         QFile::remove(percorso);
-        throw ErroreScrittura(descrizione(errore));
+        throw ErroreScrittura(descrizione(errore, QFileInfo(percorso).absolutePath()));
     }
 }
 

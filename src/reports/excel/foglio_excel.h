@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 namespace excel {
@@ -71,9 +72,10 @@ public:
     void corsivo(int riga, int col1, int col2);
     void seleziona(int riga, int col) { selRiga_ = riga; selCol_ = col; }
 
-    // Writes the workbook to a new file. On failure nothing is left at that path and
-    // ErroreScrittura tells why.
-    void salva(const QString &percorso) const;
+    // Writes the workbook to a new file, telling avanzamento the rows written of the sheet's
+    // last. On failure nothing is left at that path and ErroreScrittura tells why.
+    void salva(const QString &percorso,
+               const std::function<void(qint64 riga, qint64 ultima)> &avanzamento = {}) const;
 
 private:
     struct Cella {

@@ -6,6 +6,7 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/disco_piccolo.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -329,6 +330,54 @@ private slots:
         QCOMPARE(x->righe().last(), 9);
         for (int riga = 6; riga <= 9; ++riga) QCOMPARE(bordiRiga(*x, riga, 'B', 'F'), "LRB");
         QVERIFY(!x->esiste("G6"));
+    }
+
+    // A long export tells how far it has gone: the rows read (their number not yet known), then
+    // the rows written of the sheet's last, and its display is gone before the workbook opens.
+    void avanzamento()
+    {
+        AmbienteTest env;
+        ImpostaCartellaEsportazioni(env.cartella());
+        const qint32 id = manifestazioneCorrente();
+        const qint32 co = fixture::prova(id, {{"Tip", "CO"}});
+        for (int n = 1; n <= 700; ++n)
+            fixture::tempi(fixture::equipaggio(id, {{"Num", n}, {"Cog", "C"}}), co, "09:00:00:00", "");
+
+        struct Visto {
+            QList<QPair<qint64, qint64>> passi;
+            bool chiuso = false;
+        };
+        auto visto = std::make_shared<Visto>();
+        ImpostaAvanzamentoEsportazione([visto] {
+            struct Chiusura {
+                std::shared_ptr<Visto> v;
+                ~Chiusura() { v->chiuso = true; }
+            };
+            auto c = std::make_shared<Chiusura>(Chiusura{visto});
+            return [c](qint64 fatti, qint64 totale) { c->v->passi << qMakePair(fatti, totale); };
+        });
+        bool chiusoAllApertura = false;
+        ImpostaApritoreFile([&](const QString &percorso) {
+            aperti << percorso;
+            chiusoAllApertura = visto->chiuso;
+            return true;
+        });
+        auto x = esporta(env, "ListaConOrari", "Lista");
+        ImpostaAvanzamentoEsportazione({});
+        QVERIFY(x);
+        QVERIFY(chiusoAllApertura);
+        const qint64 ultima = x->righe().last();
+        QCOMPARE(ultima, 705);
+        const auto &p = visto->passi;
+        QVERIFY(p.size() > 4);
+        QCOMPARE(p.first(), qMakePair(qint64(0), qint64(0)));
+        QCOMPARE(p.at(1), qMakePair(qint64(256), qint64(0)));
+        QCOMPARE(p.last(), qMakePair(ultima, ultima));
+        for (qsizetype i = 1; i < p.size(); ++i) {
+            QVERIFY(p[i].second >= p[i - 1].second);
+            if (p[i].second == p[i - 1].second) QVERIFY(p[i].first > p[i - 1].first);
+            QVERIFY(p[i].first <= p[i].second || p[i].second == 0);
+        }
     }
 
     void penalitaAggiuntive()
@@ -686,6 +735,9 @@ private slots:
         QTest::newRow("cella che non si può scrivere")
             << "cella" << "Classifica" << critico << errore
             << "Impossibile Salvare la Cartella di Lavoro" << 0;
+        QTest::newRow("disco pieno")
+            << "disco" << "Lista" << critico << errore
+            << "Impossibile Salvare la Cartella di Lavoro" << 0;
         QTest::newRow("nessun programma")
             << "programma" << "Lista" << esclamazione << errore
             << "Nessun Programma Disponibile per Aprire il File " << 1;
@@ -715,6 +767,12 @@ private slots:
             ImpostaCartellaEsportazioni(env.percorso("un_file/sotto"));
         }
         if (caso == "cella") extra.fill('x', 40000); // longer than a cell can hold
+        DiscoPiccolo disco(8 * 1024);
+        if (caso == "disco") {
+            if (!disco.montato()) QSKIP("mounting a small file system needs root");
+            ImpostaCartellaEsportazioni(disco.percorso(""));
+            for (int n = 2; n <= 300; ++n) fixture::equipaggio(id, {{"Num", n}, {"Cog", "Verdi"}});
+        }
         if (caso == "programma") apriRiesce = false;
 
         SpiaCursore spia(env.messaggi);
@@ -730,6 +788,11 @@ private slots:
                  qPrintable(env.messaggi.ultimo().testo));
         const QStringList file = cartelleDiLavoro(env.cartella());
         QCOMPARE(file.size(), cartelle);
+        if (caso == "disco") {
+            QVERIFY2(env.messaggi.ultimo().testo.contains("Il Disco è Pieno"),
+                     qPrintable(env.messaggi.ultimo().testo));
+            QCOMPARE(QDir(disco.percorso("")).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
         if (caso == "programma") {
             // The workbook is complete, and the message says where it is.
             QVERIFY(env.messaggi.ultimo().testo.endsWith(QDir::toNativeSeparators(aperti.last())));

@@ -1,0 +1,53 @@
+#include "platform/errori_sistema.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+QString CausaSistema(int numero)
+{
+    QString causa;
+    switch (numero) {
+    case ENOSPC: causa = QStringLiteral("Il Disco \u00E8 Pieno"); break;
+#ifdef EDQUOT
+    case EDQUOT: causa = QStringLiteral("Lo Spazio Concesso sul Disco \u00E8 Esaurito"); break;
+#endif
+    case EFBIG: causa = QStringLiteral("Il File Supera la Dimensione Consentita"); break;
+    case EACCES:
+    case EPERM: causa = QStringLiteral("La Cartella Non Pu\u00F2 Essere Scritta"); break;
+    case EROFS: causa = QStringLiteral("Il Disco \u00E8 in Sola Lettura"); break;
+    case ENOENT:
+    case ENOTDIR: causa = QStringLiteral("La Cartella Non Esiste"); break;
+    case EIO: causa = QStringLiteral("Errore di Lettura o Scrittura sul Disco"); break;
+    case ENAMETOOLONG: causa = QStringLiteral("Il Nome del File \u00E8 Troppo Lungo"); break;
+    default: causa = QStringLiteral("Errore di Scrittura"); break;
+    }
+    return causa + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(numero))
+           + QLatin1Char(')');
+}
+
+QString RimedioSistema(int numero)
+{
+    switch (numero) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("Liberare Spazio sul Disco o Scegliere un Altro Disco, Quindi Riprovare");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG: return QStringLiteral("Scegliere un'Altra Cartella o un Altro Nome, Quindi Riprovare");
+    default: return QStringLiteral("Controllare il Disco e Quindi Riprovare");
+    }
+}
+
+QString DescrizioneEccezione(const std::exception &e)
+{
+    const QString frase = dynamic_cast<const std::bad_alloc *>(&e)
+                              ? QStringLiteral("Memoria Insufficiente: Chiudere Altri Programmi e Quindi Riprovare")
+                              : QStringLiteral("Errore Interno del Programma: Riprovare, e Se si Ripete Riavviare Tarvo");
+    return frase + QStringLiteral(" (") + QString::fromLocal8Bit(e.what()) + QLatin1Char(')');
+}
