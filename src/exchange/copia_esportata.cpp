@@ -16,6 +16,13 @@
 #include <optional>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString nomeConn = QLatin1String(NomeConnImportazione);
@@ -212,7 +219,7 @@ void preparaCopia(const QString &file, std::chrono::milliseconds limite)
 }
 
 // Opens the working copy as ConnImportazione: false when it is no database. The first opening
-// writes, so that SQLite can apply the log or roll back the journal the copy came with.
+// may write: a copy in write-ahead mode gets its log and index here, beside the working copy.
 bool apri(const QString &file, bool soloLettura)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeConn);
@@ -231,37 +238,254 @@ bool apri(const QString &file, bool soloLettura)
     return q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
-// SQLite reads a database together with the write-ahead log or the rollback journal beside it.
-// The working copy gets them under its own name, so SQLite applies the log, or rolls back a write
-// that never ended, there and never beside the user's file. The -shm is only an index of the log
-// for the processes that had it open: SQLite rebuilds it from the log.
-const char *const compagni[] = {"-wal", "-journal"};
+// SQLite's locks on a database file (unix): a reader holds a read lock on the shared range, which
+// a writer must lock for writing before it changes the file; a writer that waits for the readers
+// to go holds the pending byte, so no new reader comes in; one about to write holds the reserved
+// byte for as long as its journal is its own.
+constexpr off_t bytePendente = 0x40000000;
+constexpr off_t byteRiservato = bytePendente + 1;
+constexpr off_t primoCondiviso = bytePendente + 2;
+constexpr off_t ampiezzaCondivisa = 510;
+
+// The header of a log with no change in it: SQLite reads nothing from a shorter log.
+constexpr qint64 testataRegistro = 32;
 
 // The closing record of a journal that names a super-journal (a transaction across several
 // databases): its name, length, checksum and this mark.
 const unsigned char marcaJournal[] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 
-// A journal naming a super-journal has SQLite look that other file up by its name, read it and
-// delete it once rolled back: a name written on another machine, or by a stranger. Such a copy,
-// which an installation never writes, is refused.
-bool nominaAltroFile(const QString &journal)
+// What lies beside the chosen file under a companion's name, where SQLite looks for it.
+struct Compagno {
+    bool esiste = false;
+    bool regolare = false;
+    qint64 dimensione = 0;
+    char primo = 0;             // SQLite takes a journal whose first byte is zero as finished
+    bool nominaAltroFile = false; // ends with the record naming a super-journal
+};
+
+// Read once per look at the chosen file, under its shared lock when the file system has locks.
+struct StatoScelto {
+    struct stat file {};
+    QByteArray testata;       // the first 100 bytes: mode (WAL or rollback), change counter
+    Compagno wal, journal;
+    bool shm = false;
+    bool riservato = false;   // another process holds the reserved byte: it is writing
+};
+
+enum class Giudizio { Copiabile, Registro, Giornale, SuperGiornale, InScrittura };
+
+Compagno compagno(const QByteArray &percorso)
 {
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const qint64 n = f.size();
-    if (n < 16 || !f.seek(n - 8)) return false;
-    return f.read(8) == QByteArray(reinterpret_cast<const char *>(marcaJournal), 8);
+    Compagno c;
+    struct stat s {};
+    if (::stat(percorso.constData(), &s) != 0) return c;
+    c.esiste = true;
+    c.regolare = S_ISREG(s.st_mode);
+    c.dimensione = s.st_size;
+    if (!c.regolare) return c;
+    const int fd = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return c;
+    if (::pread(fd, &c.primo, 1, 0) != 1) c.primo = 0;
+    unsigned char fine[8];
+    c.nominaAltroFile = s.st_size >= 16 && ::pread(fd, fine, 8, s.st_size - 8) == 8
+                        && std::memcmp(fine, marcaJournal, 8) == 0;
+    ::close(fd);
+    return c;
 }
 
-void copiaInLavoro(const QString &da, const QString &a)
+bool bloccoAltrui(int fd, off_t byte)
 {
-    QFile sorgente(da);
-    if (!sorgente.copy(a))
-        throw CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
-                                 .arg(natio(a), sorgente.errorString()));
-    // A copy keeps the file's permissions: one from a CD would be read-only, and SQLite writes
-    // the working copy.
-    QFile::setPermissions(a, QFile::permissions(a) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = byte;
+    l.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+}
+
+StatoScelto osserva(int fd, const QByteArray &percorso)
+{
+    StatoScelto s;
+    ::fstat(fd, &s.file);
+    s.testata.resize(100);
+    const ssize_t letti = ::pread(fd, s.testata.data(), 100, 0);
+    s.testata.resize(letti > 0 ? letti : 0);
+    s.wal = compagno(percorso + "-wal");
+    s.journal = compagno(percorso + "-journal");
+    struct stat shm {};
+    s.shm = ::stat((percorso + "-shm").constData(), &shm) == 0;
+    s.riservato = bloccoAltrui(fd, byteRiservato);
+    return s;
+}
+
+// A log or journal is tied to its database by its name only: an older file's log, another
+// database's journal or this file's own are alike. So the file is taken as it stands only when
+// what lies beside it would change nothing SQLite reads: no log, or one holding no change; no
+// journal, or one SQLite takes as finished, or one a living writer still holds (it has not
+// touched the file: that needs the shared range this reader holds). A file in write-ahead mode
+// with its shared index beside it is open in another program, which may move its log into the
+// file at any moment.
+Giudizio giudica(const StatoScelto &s)
+{
+    if (s.wal.esiste && (!s.wal.regolare || s.wal.dimensione > testataRegistro)) return Giudizio::Registro;
+    const bool caldo = s.journal.esiste && (!s.journal.regolare || s.journal.primo != 0) && !s.riservato;
+    if (caldo) return s.journal.nominaAltroFile ? Giudizio::SuperGiornale : Giudizio::Giornale;
+    const bool modoWal = s.testata.size() > 19 && s.testata[18] == 2 && s.testata[19] == 2;
+    if (modoWal && s.shm) return Giudizio::InScrittura;
+    return Giudizio::Copiabile;
+}
+
+// The same file, unchanged: same inode, size, times and change counter.
+bool stessoStato(const StatoScelto &a, const StatoScelto &b)
+{
+    const auto uguali = [](const timespec &x, const timespec &y) {
+        return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+    };
+    return a.file.st_dev == b.file.st_dev && a.file.st_ino == b.file.st_ino
+           && a.file.st_size == b.file.st_size && uguali(a.file.st_mtim, b.file.st_mtim)
+           && uguali(a.file.st_ctim, b.file.st_ctim) && a.testata == b.testata;
+}
+
+// SQLite's shared lock, taken as SQLite takes it. False while a writer holds the file; a file
+// system without locks answers with another error, and the copy then rests on its check that
+// nothing changed.
+bool bloccaCondiviso(int fd, bool &senzaBlocchi)
+{
+    const auto blocca = [fd](short tipo, off_t inizio, off_t n) {
+        struct flock l {};
+        l.l_type = tipo;
+        l.l_whence = SEEK_SET;
+        l.l_start = inizio;
+        l.l_len = n;
+        return ::fcntl(fd, F_SETLK, &l) == 0 ? 0 : errno;
+    };
+    int e = blocca(F_RDLCK, bytePendente, 1);
+    if (e == 0) {
+        e = blocca(F_RDLCK, primoCondiviso, ampiezzaCondivisa);
+        blocca(F_UNLCK, bytePendente, 1);
+    }
+    senzaBlocchi = e != 0 && e != EAGAIN && e != EACCES && e != EINTR;
+    return e == 0;
+}
+
+void sbloccaCondiviso(int fd)
+{
+    struct flock l {};
+    l.l_type = F_UNLCK;
+    l.l_whence = SEEK_SET;
+    ::fcntl(fd, F_SETLK, &l);
+}
+
+CopiaNonValida nonLeggibile(const QString &file, int errore)
+{
+    return CopiaNonValida(QStringLiteral("Impossibile Leggere il File da Importare %1\r\n(%2)")
+                              .arg(natio(file), QString::fromLocal8Bit(std::strerror(errore))));
+}
+
+// The whole file into a, read through fd; false when fewer or more bytes came than fstat said.
+bool copiaDescrittore(int fd, qint64 attesi, const QString &da, const QString &a)
+{
+    QFile destinazione(a);
+    const auto nonCopiabile = [&] {
+        return CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
+                                  .arg(natio(a), destinazione.errorString()));
+    };
+    if (!destinazione.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw nonCopiabile();
+    QByteArray blocco(1 << 20, Qt::Uninitialized);
+    qint64 copiati = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, blocco.data(), blocco.size(), copiati);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw nonLeggibile(da, errno);
+        if (n == 0) break;
+        if (destinazione.write(blocco.constData(), n) != n) throw nonCopiabile();
+        copiati += n;
+    }
+    if (!destinazione.flush()) throw nonCopiabile();
+    return copiati == attesi;
+}
+
+// How long the copy waits for another program's write to end: a write of an event's database
+// lasts a moment, a program that keeps the file busy longer is told about.
+constexpr int tentativi = 5;
+constexpr std::chrono::milliseconds attesaBlocco{500};
+constexpr std::chrono::milliseconds pausa{20};
+
+struct Descrittore {
+    int fd = -1;
+    ~Descrittore()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Copies the chosen file to a as it was at one moment: under SQLite's shared lock, so no
+// writer that keeps SQLite's rules changes it meanwhile, and seen unchanged after, so neither does
+// one that does not. No log or journal beside it is copied (see giudica), nothing is written
+// beside it, and SQLite never opens it.
+void copiaComeEra(const QString &scelto, const QString &a)
+{
+    // Beside the file a link leads to, where SQLite looks for a log or journal.
+    const QString reale = QFileInfo(scelto).canonicalFilePath();
+    if (reale.isEmpty()) throw nonLeggibile(scelto, ENOENT);
+    const QByteArray percorso = QFile::encodeName(reale);
+    Descrittore d;
+    d.fd = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (d.fd < 0) throw nonLeggibile(scelto, errno);
+    struct stat s {};
+    if (::fstat(d.fd, &s) != 0) throw nonLeggibile(scelto, errno);
+    if (!S_ISREG(s.st_mode)) throw CopiaNonValida(nonArchivio);
+
+    Giudizio ultimo = Giudizio::InScrittura;
+    QString compagnoVisto;
+    for (int tentativo = 0; tentativo < tentativi; ++tentativo) {
+        if (tentativo > 0) std::this_thread::sleep_for(pausa);
+        QElapsedTimer attesa;
+        attesa.start();
+        bool senzaBlocchi = false, bloccato = false;
+        while (!(bloccato = bloccaCondiviso(d.fd, senzaBlocchi)) && !senzaBlocchi
+               && attesa.elapsed() < attesaBlocco.count())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!bloccato && !senzaBlocchi) {
+            ultimo = Giudizio::InScrittura;
+            continue;
+        }
+        const StatoScelto prima = osserva(d.fd, percorso);
+        ultimo = giudica(prima);
+        if (ultimo == Giudizio::Copiabile) {
+            const bool intera = copiaDescrittore(d.fd, prima.file.st_size, scelto, a);
+            const StatoScelto dopo = osserva(d.fd, percorso);
+            struct stat ora {};
+            const bool alSuoPosto = ::stat(percorso.constData(), &ora) == 0 && ora.st_dev == prima.file.st_dev
+                                    && ora.st_ino == prima.file.st_ino;
+            ultimo = giudica(dopo);
+            if (ultimo == Giudizio::Copiabile && !(intera && alSuoPosto && stessoStato(prima, dopo)))
+                ultimo = Giudizio::InScrittura;
+        }
+        sbloccaCondiviso(d.fd);
+        if (ultimo == Giudizio::Copiabile) return;
+        if (ultimo == Giudizio::Registro) compagnoVisto = QFileInfo(reale).fileName() + QStringLiteral("-wal");
+        if (ultimo == Giudizio::Giornale) compagnoVisto = QFileInfo(reale).fileName() + QStringLiteral("-journal");
+    }
+    QFile::remove(a);
+    switch (ultimo) {
+    case Giudizio::SuperGiornale:
+        throw CopiaNonValida(QStringLiteral("Il File Selezionato \u00E8 Rimasto a Met\u00E0 di una "
+                                            "Scrittura su Pi\u00F9 Archivi e Non Pu\u00F2 Essere "
+                                            "Importato"));
+    case Giudizio::Registro:
+    case Giudizio::Giornale:
+        throw CopiaNonValida(QStringLiteral("Il File Selezionato Ha Accanto il File %1, Lasciato da "
+                                            "una Scrittura Non Conclusa che Pu\u00F2 Essere di un "
+                                            "Altro Archivio, e Non Pu\u00F2 Essere Importato\r\n"
+                                            "Esportarlo di Nuovo, Oppure Aprirlo e Chiuderlo con il "
+                                            "Programma che lo Ha Scritto")
+                                 .arg(compagnoVisto));
+    default:
+        throw CopiaNonValida(QStringLiteral("Il File Selezionato \u00E8 in Scrittura da Parte di un "
+                                            "Altro Programma e Non Pu\u00F2 Essere Importato\r\n"
+                                            "Riprovare Quando l'Altro Programma lo Ha Chiuso"));
+    }
 }
 
 } // namespace
@@ -307,20 +531,7 @@ CopiaEsportata::CopiaEsportata(const QString &fileImportazione, std::chrono::mil
     const QString lavoro = FileCopiaLavoro();
     if (!EliminaCopiaLavoro())
         throw CopiaNonValida(QStringLiteral("Impossibile Eliminare il File %1").arg(natio(lavoro)));
-    copiaInLavoro(fileImportazione, lavoro);
-    // Beside the file a link leads to, where SQLite looks for them.
-    const QString reale = QFileInfo(fileImportazione).canonicalFilePath();
-    for (const char *suffisso : compagni) {
-        const QString compagno = reale + QLatin1String(suffisso);
-        if (!reale.isEmpty() && QFileInfo(compagno).isFile())
-            copiaInLavoro(compagno, lavoro + QLatin1String(suffisso));
-    }
-    if (nominaAltroFile(lavoro + QStringLiteral("-journal"))) {
-        EliminaCopiaLavoro();
-        throw CopiaNonValida(QStringLiteral("Il File Selezionato \u00E8 Rimasto a Met\u00E0 di una "
-                                            "Scrittura su Pi\u00F9 Archivi e Non Pu\u00F2 Essere "
-                                            "Importato"));
-    }
+    copiaComeEra(fileImportazione, lavoro);
 
     if (!apri(lavoro, false)) {
         chiudiConnessione();

@@ -1,8 +1,8 @@
 #pragma once
 // An exported copy of another installation's database ("tarvo.txt") is never opened where it
-// lies: it is copied, with the write-ahead log or the rollback journal beside it, to the working
-// copy "temp.mdb" of the program folder. There SQLite applies or rolls them back, its keys are
-// spelt as numbers once (ChiaveCopia), then it is opened read-only as "ConnImportazione".
+// lies: its bytes, as they were at one moment, are copied to the working copy "temp.mdb" of the
+// program folder; its keys are spelt as numbers there once (ChiaveCopia), then it is opened
+// read-only as "ConnImportazione". A log or journal beside the chosen file is never taken along.
 // The imports read it only through here.
 
 #include <QList>
@@ -66,8 +66,10 @@ public:
     // Replaces the working copy with a fresh copy of fileImportazione, prepares it (its
     // triggers and views dropped, its indexes rebuilt, its integrity checked, its keys spelt as
     // numbers) and opens it. Throws CopiaNonValida when the file cannot be copied, is no
-    // database, has a journal beside it that names another file, is damaged, holds a key twice in one table, lacks one of the tables every event
-    // database has or takes longer than limite to prepare; the working copy is closed again then.
+    // database, has beside it a log or journal that would change what SQLite reads of it, stays
+    // in another program's write, is damaged, holds a key twice in one table, lacks one of the
+    // tables every event database has or takes longer than limite to prepare; the working copy
+    // is closed again then.
     explicit CopiaEsportata(const QString &fileImportazione,
                             std::chrono::milliseconds limite = LimitePreparazione);
     ~CopiaEsportata();

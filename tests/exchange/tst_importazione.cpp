@@ -11,6 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -397,44 +403,58 @@ private slots:
         }
     }
 
-    // A copy is read as SQLite reads it: with the write-ahead log beside it holding the last
-    // changes, with the write a journal shows unfinished rolled back however much of it reached
-    // the file, with the journal of a finished write ignored, and also from a read-only medium.
-    // Nothing beside the chosen file is written; a journal that names another file is refused and
-    // nothing is written.
+    // A copy comes in as the file itself holds it, or not at all. A log or journal is tied to its
+    // database only by its name: one that would change what SQLite reads (the last changes only
+    // in a log, an unfinished write, a stale log of an older file, another database's journal,
+    // beside the file a link leads to) is refused and nothing is written. A journal of a finished
+    // write, or a log holding no change, is ignored; a read-only file comes in. The chosen
+    // folder, the link's target and, on refusal, the live database are byte-identical after.
     void copiaComeLaLeggeSQLite_data()
     {
         QTest::addColumn<QString>("modo"); // how the other installation left the copy
         QTest::addColumn<int>("righe");    // records its unfinished write adds
         QTest::addColumn<QString>("nome"); // of the imported event; empty: refused
-        QTest::newRow("last changes only in the log") << "WAL" << 0 << "Nuova";
-        QTest::newRow("small unfinished write") << "interrotta" << 30 << "Vecchia";
-        QTest::newRow("large unfinished write") << "interrotta" << 3000 << "Vecchia";
-        QTest::newRow("journal of a finished write") << "PERSIST" << 0 << "Nuova";
-        QTest::newRow("read-only file") << "sola lettura" << 0 << "Vecchia";
-        QTest::newRow("journal naming another file") << "super" << 30 << "";
+        QTest::addColumn<QString>("rifiuto"); // a part of the refusal
+        QTest::newRow("last changes only in the log") << "WAL" << 0 << "" << "tarvo.txt-wal";
+        QTest::newRow("small unfinished write") << "interrotta" << 30 << "" << "tarvo.txt-journal";
+        QTest::newRow("large unfinished write") << "interrotta" << 3000 << "" << "tarvo.txt-journal";
+        QTest::newRow("journal of a finished write") << "PERSIST" << 0 << "Nuova" << "";
+        QTest::newRow("read-only file") << "sola lettura" << 0 << "Vecchia" << "";
+        QTest::newRow("journal naming another file") << "super" << 30 << "" << "Pi\u00F9 Archivi";
+        QTest::newRow("stale log of an older file") << "log estraneo" << 0 << "" << "tarvo.txt-wal";
+        QTest::newRow("hot journal of another database") << "giornale estraneo" << 30 << "" << "tarvo.txt-journal";
+        QTest::newRow("link to a file with its log") << "collegamento" << 0 << "" << "vero.txt-wal";
+        QTest::newRow("empty log") << "log vuoto" << 0 << "Vecchia" << "";
     }
     void copiaComeLaLeggeSQLite()
     {
         QFETCH(QString, modo);
         QFETCH(int, righe);
         QFETCH(QString, nome);
+        QFETCH(QString, rifiuto);
         AmbienteTest env;
         QTemporaryDir origine, scelta;
         const QString file = origine.filePath(QStringLiteral("tarvo.txt"));
         const QString scelto = scelta.filePath(QStringLiteral("tarvo.txt"));
         CreaArchivio(file, ArchivioVecchio(10, 20, 1));
-        const bool interrotta = modo == u"interrotta" || modo == u"super";
+        const bool interrotta = modo == u"interrotta" || modo == u"super" || modo == u"giornale estraneo";
+        const bool registro = modo == u"WAL" || modo == u"log estraneo" || modo == u"collegamento";
+        // Only the log or journal comes from the other installation's file; the chosen file is
+        // a finished copy of its own.
+        const bool estraneo = modo.endsWith(u"estraneo") || modo == u"log vuoto";
+        if (estraneo) CreaArchivio(scelto, ArchivioVecchio(10, 20, 1));
+        const QString copiato = modo == u"collegamento" ? scelta.filePath(QStringLiteral("vero.txt")) : scelto;
         {
             QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scrittore"));
             c.setDatabaseName(file);
             QVERIFY(c.open());
-            const bool registrato = modo == u"WAL" || modo == u"PERSIST";
-            db::esegui(QStringLiteral("PRAGMA journal_mode=%1").arg(registrato ? modo : QStringLiteral("DELETE")), {}, c);
+            const QString giornale = registro ? QStringLiteral("WAL") : modo == u"PERSIST" ? modo : QStringLiteral("DELETE");
+            db::esegui(QStringLiteral("PRAGMA journal_mode=%1").arg(giornale), {}, c);
             // The log is never checkpointed; a write larger than a page reaches the file before
             // its end.
             db::esegui(QStringLiteral("PRAGMA wal_autocheckpoint=0"), {}, c);
             db::esegui(QStringLiteral("PRAGMA cache_size=1"), {}, c);
+            if (modo == u"giornale estraneo") db::esegui(QStringLiteral("UPDATE Manifestazioni SET Nom='Altra'"), {}, c);
             if (interrotta) QVERIFY(c.transaction());
             if (modo != u"sola lettura")
                 db::esegui(QStringLiteral("UPDATE Manifestazioni SET Nom=?"), {interrotta ? "Interrotta" : "Nuova"}, c);
@@ -443,14 +463,16 @@ private slots:
                            {QString(200, QLatin1Char('x'))}, c);
             // The files as a copy taken while the other installation still runs.
             for (const char *suffisso : {"", "-wal", "-journal"})
-                if (QFileInfo::exists(file + QLatin1String(suffisso)))
-                    QVERIFY(QFile::copy(file + QLatin1String(suffisso), scelto + QLatin1String(suffisso)));
+                if (QFileInfo::exists(file + QLatin1String(suffisso)) && !(estraneo && !*suffisso))
+                    QVERIFY(QFile::copy(file + QLatin1String(suffisso), copiato + QLatin1String(suffisso)));
             if (interrotta) QVERIFY(c.rollback());
             c.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("scrittore"));
-        if (interrotta) QVERIFY(LeggiFile(scelto).contains("Interrotta"));
-        if (modo == u"WAL") QVERIFY(!LeggiFile(scelto).contains("Nuova"));
+        if (interrotta && !estraneo) QVERIFY(LeggiFile(scelto).contains("Interrotta"));
+        if (registro && !estraneo) QVERIFY(!LeggiFile(copiato).contains("Nuova"));
+        if (modo == u"collegamento") QVERIFY(QFile::link(copiato, scelto));
+        if (modo == u"log vuoto") ScriviFile(scelto + QStringLiteral("-wal"), QByteArray());
         if (modo == u"sola lettura") QVERIFY(QFile::setPermissions(scelto, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         const QString esca = origine.filePath(QStringLiteral("esca"));
         if (modo == u"super") {
@@ -478,6 +500,7 @@ private slots:
         };
         const QMap<QString, QByteArray> prima = scelti();
         const QList<int> conteggiPrima = conteggi();
+        const QByteArray archivioPrima = LeggiFile(FileDatabase());
         try {
             CopiaEsportata copia(scelto);
             const EsitoImportazione esito = ImportaManifestazioni(copia, {7});
@@ -491,11 +514,81 @@ private slots:
                            man),
                      3);
         } catch (const CopiaNonValida &e) {
-            QVERIFY2(nome.isEmpty() && e.testo().contains(QStringLiteral("Pi\u00F9 Archivi")), qPrintable(e.testo()));
+            QVERIFY2(nome.isEmpty() && e.testo().contains(rifiuto), qPrintable(e.testo()));
             QCOMPARE(conteggi(), conteggiPrima);
+            QVERIFY(LeggiFile(FileDatabase()) == archivioPrima);
         }
         QCOMPARE(scelti(), prima);
         if (modo == u"super") QVERIFY(QFileInfo::exists(esca));
+    }
+
+    // While another program rewrites the chosen file in a loop, each import brings in one state
+    // the file had (the event's name and every crew's surname from the same write), or is
+    // refused as being written; never a mix of two writes. With a rollback journal the reader
+    // gets its turn between writes; a program in write-ahead mode may move its log into the
+    // file at any moment, so such a file is not read while the program has it open.
+    void copiaMentreAltriScrivono_data()
+    {
+        QTest::addColumn<bool>("registro"); // the writer in write-ahead mode
+        QTest::newRow("rollback journal") << false;
+        QTest::newRow("log moved into the file after each write") << true;
+    }
+    void copiaMentreAltriScrivono()
+    {
+        QFETCH(bool, registro);
+        AmbienteTest env;
+        QTemporaryDir altrove;
+        const QString file = altrove.filePath(QStringLiteral("tarvo.txt"));
+        // The surnames run to pages after a megabyte of other rows, so one write changes the
+        // start and the end of the file.
+        CreaArchivio(file, ArchivioVecchio(10, 20, 1) + QStringList{
+            QStringLiteral("CREATE TABLE Zavorra (t TEXT)"),
+            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<2000) "
+                           "INSERT INTO Zavorra SELECT printf('%0500d', x) FROM n"),
+            QStringLiteral("UPDATE Equipaggi SET Cog='V0x'||printf('%06000d', 0)"),
+            QStringLiteral("UPDATE Manifestazioni SET Nom='V0'")});
+        const QByteArray percorso = QFile::encodeName(file);
+        const pid_t scrittore = fork();
+        QVERIFY(scrittore >= 0);
+        if (scrittore == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            sqlite3 *c = nullptr;
+            if (sqlite3_open_v2(percorso.constData(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) _exit(2);
+            sqlite3_busy_timeout(c, 10000);
+            sqlite3_exec(c, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+            if (registro) sqlite3_exec(c, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            for (int k = 1;; ++k) {
+                char sql[300];
+                std::snprintf(sql, sizeof sql,
+                              "BEGIN IMMEDIATE; UPDATE Manifestazioni SET Nom='V%d'; UPDATE Equipaggi "
+                              "SET Cog='V%dx'||printf('%%06000d', 0); COMMIT",
+                              k, k);
+                if (sqlite3_exec(c, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+                    sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (registro) sqlite3_exec(c, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+            }
+        }
+        int importate = 0;
+        QStringList miste;
+        for (int i = 0; i < 60; ++i) {
+            try {
+                CopiaEsportata copia(file);
+                const QVariantList man{ImportaManifestazioni(copia, {7}).nuove.value(0)};
+                const QString evento = campo(QStringLiteral("SELECT Nom FROM Manifestazioni WHERE IDMan=?"), man).toString();
+                const QString equipaggi = campo(QStringLiteral("SELECT group_concat(DISTINCT substr(Cog, 1, instr(Cog, 'x')-1)) "
+                                                               "FROM Equipaggi WHERE IDMan_FK=?"), man).toString();
+                if (equipaggi != evento || conta(QStringLiteral("SELECT count(*) FROM Equipaggi WHERE IDMan_FK=?"), man) != 3)
+                    miste << evento + QLatin1Char('/') + equipaggi;
+                ++importate;
+            } catch (const CopiaNonValida &e) {
+                if (!e.testo().contains(QStringLiteral("in Scrittura")) && !e.testo().contains(QStringLiteral("Ha Accanto il File")))
+                    miste << e.testo();
+            }
+        }
+        kill(scrittore, SIGKILL);
+        waitpid(scrittore, nullptr, 0);
+        QVERIFY2(miste.isEmpty(), qPrintable(miste.join(QStringLiteral(" | "))));
+        QVERIFY(registro || importate > 0);
     }
 
     // A copy whose preparation takes longer than its bound is refused; nothing is written.
