@@ -3,6 +3,9 @@
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QHash>
 #include <QSet>
 
@@ -10,31 +13,21 @@ namespace {
 
 QString Unisci(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
 
-// A number and a reading of the same length, '?' standing for any digit.
-bool Uguali(QStringView numero, QStringView lettura)
-{
-    for (qsizetype i = 0; i < numero.size(); ++i)
-        if (lettura[i] != u'?' && lettura[i] != numero[i]) return false;
-    return true;
-}
-
-// The number is the reading with at most one digit lost, gained or changed.
+// The number is the reading with at most one character lost, gained or changed. An unreadable
+// character ('?') is such a change, never a wildcard on top of another.
 bool UnaModifica(const QString &numero, const QString &lettura)
 {
     const qsizetype n = numero.size(), l = lettura.size();
     if (n == l) {
         int diverse = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            if (lettura[i] != u'?' && lettura[i] != numero[i]) ++diverse;
+        for (qsizetype i = 0; i < n; ++i) diverse += lettura[i] != numero[i];
         return diverse <= 1;
     }
+    if (std::abs(n - l) != 1) return false;
     const QString &lunga = n > l ? numero : lettura;
     const QString &corta = n > l ? lettura : numero;
-    if (lunga.size() != corta.size() + 1) return false;
-    for (qsizetype i = 0; i < lunga.size(); ++i) {
-        const QString senza = QString(lunga).remove(i, 1);
-        if (n > l ? Uguali(senza, corta) : Uguali(corta, senza)) return true;
-    }
+    for (qsizetype i = 0; i < lunga.size(); ++i)
+        if (QString(lunga).remove(i, 1) == corta) return true;
     return false;
 }
 
@@ -48,6 +41,16 @@ QString Modello(const QString &lettura)
     return m;
 }
 
+// What was read of a damaged line's number field could be a blank one (a line without a number)
+// with one character hit: nothing read, or at most one character there.
+bool PuoEssereSenzaNumero(const RecordCronometro &r)
+{
+    if (r.letture.isEmpty()) return true;
+    for (const QString &l : r.letture)
+        if (std::count_if(l.cbegin(), l.cend(), [](QChar c) { return c != u' '; }) <= 1) return true;
+    return false;
+}
+
 // One pass over the records for both ways of processing them.
 class Elaborazione {
 public:
@@ -55,39 +58,30 @@ public:
     {
         for (const EquipaggioScarico &e : *d_.equipaggi) {
             if (!perNumero_.contains(e.num)) perNumero_.insert(e.num, &e);
+            if (!indice_.contains(e.num)) indice_.insert(e.num, int(esito_.conteggi.size()));
             esito_.conteggi.push_back({e.num, 0});
-            numeri_.insert(e.num);
         }
     }
 
     EsitoScarico esegui(const QList<RecordCronometro> &record)
     {
-        const QList<int> numeri = numeriLetti(record);
-        // Who each damaged line may belong to, before anything is placed: if that is every crew
-        // of the download, no count can be trusted.
-        QHash<int, int> passaggi;
-        for (int num : numeri)
-            if (num > 0) ++passaggi[num];
-        std::vector<QSet<int>> possibili;
+        // Whose each line is and who each damaged line may belong to, before anything is
+        // placed: if that is every crew of the download, no count can be trusted.
+        QList<int> numeri = numeriLetti(record);
+        const std::vector<QSet<int>> possibili = possibiliDi(record, numeri);
         QSet<int> tuttiIncerti;
-        for (qsizetype i = 0; i < record.size(); ++i) {
-            if (record[i].leggibile) continue;
-            const int precedente = i > 0 ? numeri[i - 1] : 0;
-            possibili.push_back(possibiliDi(record[i], passaggi, precedente));
-            tuttiIncerti += possibili.back();
-        }
+        for (const QSet<int> &p : possibili) tuttiIncerti += p;
         bool tutti = !tuttiIncerti.isEmpty();
-        for (auto it = passaggi.cbegin(); tutti && it != passaggi.cend(); ++it)
+        for (auto it = passaggi_.cbegin(); tutti && it != passaggi_.cend(); ++it)
             tutti = tuttiIncerti.contains(it.key());
         esito_.tuttoIncerto = tutti;
 
-        size_t danneggiata = 0;
         for (qsizetype i = 0; i < record.size(); ++i) {
             const RecordCronometro &r = record[i];
             if (!r.leggibile) {
                 // Somebody's passage, nobody knows whose: every crew it may be has lost count of
                 // its switches from here on.
-                const QSet<int> &p = possibili[danneggiata++];
+                const QSet<int> &p = possibili[size_t(i)];
                 RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}};
                 std::sort(riga.possibili.begin(), riga.possibili.end());
                 esito_.illeggibili.push_back(riga);
@@ -112,7 +106,8 @@ public:
 private:
     // The crew number of each record as the printer meant it: with numbers sent only at a
     // crew's first switch, a line without one is the last crew's, and after a damaged line
-    // nobody's (-1). 0 for a damaged line itself.
+    // unknown for now (-1). 0 for a damaged line itself. Counts the passages each crew is
+    // believed to have.
     QList<int> numeriLetti(const QList<RecordCronometro> &record)
     {
         QList<int> numeri;
@@ -120,7 +115,7 @@ private:
         for (const RecordCronometro &r : record) {
             if (!r.leggibile) {
                 numeri << 0;
-                if (d_.numeroSoloPrimo) corrente = -1;
+                if (d_.numeroSoloPrimo && !r.dopoChiusura) corrente = -1;
                 continue;
             }
             int num = NumeroEquipaggioRicevuto(r.numero);
@@ -128,47 +123,97 @@ private:
                 if (num != 0) corrente = num;
                 num = corrente;
             }
-            if (num > 0) numeri_.insert(num);
+            if (num > 0) ++passaggi_[num];
             numeri << num;
         }
         return numeri;
     }
 
-    // Every crew one edit away from a reading of the damaged line's number field, and every crew
-    // the download names with fewer believed passages than switches (the one that lost this
-    // passage is among them); when neither gives anybody, every crew.
-    QSet<int> possibiliDi(const RecordCronometro &r, const QHash<int, int> &passaggi,
-                          int precedente) const
+    // Who each damaged line may belong to: the smallest set the download itself cannot rule
+    // out. A lost passage leaves its crew short of one, so only a crew the download names with
+    // fewer passages than switches may own it; a crew with all its passages has none missing
+    // (one that truly passed a switch twice aside). The bytes after the printer's closing text
+    // are nobody's. With numbers sent only at a crew's first switch, the lines without a number
+    // that follow a damaged line are decided here too.
+    std::vector<QSet<int>> possibiliDi(const QList<RecordCronometro> &record, QList<int> &numeri)
     {
-        QSet<int> possibili;
-        for (const QString &lettura : r.letture) {
-            const QString m = Modello(lettura);
-            if (m.isEmpty()) continue;
-            for (int num : numeri_)
-                if (UnaModifica(QString::number(num), m)) possibili.insert(num);
-        }
-        // A crew the download never names has no time a wrong count could move.
         const int n = int(d_.pressostati->size());
-        for (auto it = passaggi.cbegin(); it != passaggi.cend(); ++it)
-            if (it.value() < n) possibili.insert(it.key());
-        // A line without a number may be the next passage of the crew before it.
-        if (d_.numeroSoloPrimo && precedente > 0) possibili.insert(precedente);
-        if (possibili.isEmpty()) possibili = numeri_;
+        QSet<int> corti;
+        for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
+            if (it.value() < n) corti.insert(it.key());
+        std::vector<QSet<int>> possibili(size_t(record.size()));
+        if (!d_.numeroSoloPrimo) {
+            for (qsizetype i = 0; i < record.size(); ++i)
+                if (!record[i].leggibile && !record[i].dopoChiusura) possibili[size_t(i)] = corti;
+            return possibili;
+        }
+        QSet<int> maiNominati;
+        for (const EquipaggioScarico &e : *d_.equipaggi)
+            if (!passaggi_.contains(e.num)) maiNominati.insert(e.num);
+        for (qsizetype i = 0; i < record.size();) {
+            if (record[i].leggibile || record[i].dopoChiusura) {
+                ++i;
+                continue;
+            }
+            // The damaged lines in a row (a line end added makes two of one), the crew before
+            // them and the lines without a number after them.
+            qsizetype fine = i;
+            bool senzaNumero = false;
+            while (fine < record.size() && !record[fine].leggibile && !record[fine].dopoChiusura)
+                senzaNumero = PuoEssereSenzaNumero(record[fine++]) || senzaNumero;
+            const int prima = i > 0 ? numeri[i - 1] : 0;
+            QList<qsizetype> seguenti;
+            for (qsizetype k = fine; k < record.size() && record[k].leggibile && numeri[k] < 0; ++k)
+                seguenti << k;
+            const int dopo = int(seguenti.size());
+            // Either the damaged lines began another crew, whose number was lost: a crew with
+            // room for them and the lines after them...
+            QSet<int> altri;
+            for (int c : corti + maiNominati)
+                if (c != prima && passaggi_.value(c) + 1 + dopo <= n) altri.insert(c);
+            // ...or they were the crew before's, or no passage at all: then the lines after them
+            // are that crew's too, and the count says whether one of its passages is missing.
+            // Both at once when a lost line end joined two lines.
+            const bool altro = !altri.isEmpty();
+            const bool primaPossibile =
+                prima > 0 && passaggi_.value(prima) + 1 + (altro ? 0 : dopo) <= n
+                && (senzaNumero || !altro);
+            if (!altro)
+                for (qsizetype k : seguenti) {
+                    numeri[k] = prima;
+                    if (prima > 0) ++passaggi_[prima];
+                }
+            QSet<int> p = primaPossibile ? QSet<int>{prima} : QSet<int>{};
+            if (altro) p += restringi(altri & corti, altri & maiNominati, record.mid(i, fine - i));
+            for (qsizetype k = i; k < fine; ++k) possibili[size_t(k)] = p;
+            i = fine;
+        }
         return possibili;
     }
 
-private:
-    int indiceConteggio(int num) const
+    // Crews with a time a wrong count could move all stay; of those the download never names
+    // (they have no other time), the ones what was read of the number field allows, when any.
+    static QSet<int> restringi(const QSet<int> &conTempi, const QSet<int> &senzaTempi,
+                               const QList<RecordCronometro> &righe)
     {
-        for (size_t i = 0; i < esito_.conteggi.size(); ++i)
-            if (esito_.conteggi[i].first == num) return int(i);
-        return -1;
+        QSet<int> letti;
+        for (const RecordCronometro &r : righe)
+            for (const QString &lettura : r.letture) {
+                const QString m = Modello(lettura);
+                if (m.isEmpty()) continue;
+                for (int num : senzaTempi)
+                    if (UnaModifica(QString::number(num), m)) letti.insert(num);
+            }
+        return conTempi + (letti.isEmpty() ? senzaTempi : letti);
     }
+
+private:
+    int indiceConteggio(int num) const { return indice_.value(num, -1); }
 
     ErroreScarico &errore(int num, const EquipaggioScarico *e)
     {
-        for (ErroreScarico &err : esito_.errori)
-            if (err.num == num) return err;
+        if (const auto it = errori_.constFind(num); it != errori_.cend()) return esito_.errori[*it];
+        errori_.insert(num, esito_.errori.size());
         ErroreScarico nuovo;
         nuovo.num = num;
         if (e) {
@@ -206,6 +251,7 @@ private:
         int i = indiceConteggio(num);
         if (i < 0) {
             errore(num, nullptr).nonIscritto = true;
+            indice_.insert(num, int(esito_.conteggi.size()));
             esito_.conteggi.push_back({num, 0});
             i = int(esito_.conteggi.size()) - 1;
         }
@@ -265,8 +311,10 @@ private:
     const DatiScarico &d_;
     bool ricerca_;
     QHash<int, const EquipaggioScarico *> perNumero_;
-    // The event's crews and the numbers the download names.
-    QSet<int> numeri_;
+    QHash<int, int> indice_;      // the row of conteggi of each number
+    QHash<int, size_t> errori_;   // the row of errori of each number
+    // The passages each crew is believed to have in the download (the numbers it names).
+    QHash<int, int> passaggi_;
     QSet<int> incerti_;
     EsitoScarico esito_;
 };

@@ -51,7 +51,9 @@ struct TempoScartato {
 struct RigaNonLeggibile {
     QString testo;          // as received
     bool troncata = false;  // the bytes after the last line end
-    std::vector<int> possibili; // the crew numbers it may belong to, ascending
+    // The crew numbers it may belong to, ascending: none when no crew can be short of a passage
+    // (every crew has all its passages, or the bytes came after the printer's closing text).
+    std::vector<int> possibili;
     bool operator==(const RigaNonLeggibile &) const = default;
 };
 

@@ -32,6 +32,16 @@ bool Partenza(const QByteArray &b, const Formato &f, ModelloCronometro modello)
     return modello == ModelloCronometro::CP520 || b.mid(15, ZeroCP540.size()) == ZeroCP540;
 }
 
+// A CP540 line may carry, as a downloaded line does, a TAB and the sum of the 36 characters
+// before it: a line whose sum fails was damaged on the way, and its time is not the one sent.
+bool SommaTiene(const QByteArray &riga, ModelloCronometro modello)
+{
+    constexpr int Tab = 36;
+    if (modello != ModelloCronometro::CP540 || riga.size() < Tab + 5 || riga.at(Tab) != '\t')
+        return true;
+    return ChecksumCP540(riga.left(Tab + 1)) == QLatin1String(riga.mid(Tab + 1, 4));
+}
+
 int Cifre(const QByteArray &riga, int da, int quante)
 {
     int valore = 0;
@@ -66,12 +76,16 @@ std::vector<ImpulsoOnline> EstraiImpulsiOnline(QByteArray &buffer, ModelloCronom
             buffer.remove(0, 1);
             continue;
         }
+        const qsizetype primaFine = buffer.indexOf(f.fine);
+        if (primaFine == f.partenza - 1 && !SommaTiene(buffer.left(primaFine), modello)) {
+            scarta(primaFine + 1);
+            continue;
+        }
         if (Partenza(buffer, f, modello)) {
             impulsi.push_back({ImpulsoOnline::Tipo::Partenza, buffer.left(f.partenza)});
             buffer.remove(0, f.partenza);
             continue;
         }
-        const qsizetype primaFine = buffer.indexOf(f.fine);
         const bool primaRigaTempo = buffer.at(0) == f.letteraTempo && primaFine == f.partenza - 1;
         if (primaRigaTempo) {
             // The same control bytes may stand between the two lines of a time.

@@ -27,9 +27,6 @@ const Formato &FormatoDi(ModelloCronometro modello)
 
 constexpr char Tab = '\t';
 const QByteArray FineRiga = QByteArrayLiteral("\r\n");
-// The text a CP520 prints after the last line of its memory, without a line end.
-const QByteArray ChiusuraCP520 = QByteArrayLiteral("END OF MEMORY");
-
 QByteArray RigaRisposta(const QByteArray &testa)
 {
     const QByteArray conTab = testa + Tab;
@@ -54,11 +51,13 @@ bool CampoNumero(const QString &campo)
 // The time field that starts at position da, as hh:mm:ss:cc; empty when the line is too short.
 QString OrarioDa(const QByteArray &riga, qsizetype da, const Formato &f)
 {
-    QByteArray campo = riga.mid(da, f.lunghezzaOrario);
-    if (campo.size() < f.lunghezzaOrario) return {};
-    campo.replace(' ', '0');
-    const QString c = QString::fromLatin1(campo);
-    return c.mid(0, 2) + u':' + c.mid(3, 2) + u':' + c.mid(6, 2) + u':' + c.mid(9, 2);
+    if (da < 0 || riga.size() - da < f.lunghezzaOrario) return {};
+    char orario[11];
+    for (int i = 0; i < 11; ++i) {
+        const char c = riga[da + i];
+        orario[i] = i % 3 == 2 ? ':' : c == ' ' ? '0' : c;
+    }
+    return QString::fromLatin1(orario, 11);
 }
 
 int Valore(const QString &testo, int da)
@@ -70,6 +69,11 @@ int Valore(const QString &testo, int da)
 // its first character, and inside it all but the TAB and CR that a CP540 line carries.
 QByteArray SenzaControlli(const QByteArray &riga, ModelloCronometro modello)
 {
+    // Most lines carry none: they are used as they stand, not copied.
+    if (std::none_of(riga.cbegin(), riga.cend(), ByteDiControllo)
+        || (modello == ModelloCronometro::CP540 && riga.endsWith('\r')
+            && std::none_of(riga.cbegin(), riga.cend() - 1, ByteDiControllo)))
+        return riga;
     qsizetype da = 0;
     while (da < riga.size() && ByteDiControllo(riga[da])) ++da;
     QByteArray pulita;
@@ -83,7 +87,7 @@ QByteArray SenzaControlli(const QByteArray &riga, ModelloCronometro modello)
 }
 
 // The number field as the printers send it: right-aligned digits, blanks for no number.
-bool NumeroAllineato(const QByteArray &campo)
+bool NumeroAllineato(QByteArrayView campo)
 {
     qsizetype i = 0;
     while (i < campo.size() && campo[i] == ' ') ++i;
@@ -125,7 +129,7 @@ bool LayoutIntero(const QByteArray &riga, ModelloCronometro modello)
         return riga[TabCP540] == Tab && riga[CrCP540] == '\r' && SommaGiusta(riga);
     for (int i : BianchiAccanto(modello))
         if (riga[i] != ' ') return false;
-    return NumeroAllineato(riga.mid(f.inizioNumero, 4));
+    return NumeroAllineato(QByteArrayView(riga).sliced(f.inizioNumero, 4));
 }
 
 // A whole line of another kind the printer sends (the captures show one for each model): no
@@ -183,40 +187,165 @@ void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<Recor
 // How far a damaged line may differ in length from a record and still be taken for one.
 constexpr qsizetype ScartoLunghezza = 3;
 
-// A line that is not provably whole. Its fields may have moved: they are looked for where the
-// line's start puts them and where its line end puts them. A line with a number field or a time
-// of day in one of those places, or about a record's length, is a damaged passage whatever its
-// first byte, and nothing in it is believed: it carries what could be read of its number field,
-// for the assignment to decide whose it may be. Anything else is no record (the headings).
-void RigaDanneggiata(const QByteArray &riga, ModelloCronometro modello,
-                     QList<RecordCronometro> &record, bool troncata = false)
+// Where the line's start and where its line end put a record's fields.
+QList<qsizetype> Spostamenti(const QByteArray &riga, const Formato &f)
+{
+    const qsizetype fine = riga.size() - (f.lunghezza - 1);
+    return fine != 0 ? QList<qsizetype>{0, fine} : QList<qsizetype>{0};
+}
+
+// What could be read of the number field where the line's start and where its line end put it
+// (as much of the field as the line holds there): digits, or the blanks of a line without a
+// number; anything else there read nothing.
+QStringList Letture(const QByteArray &riga, ModelloCronometro modello)
 {
     const Formato &f = FormatoDi(modello);
-    const qsizetype fine = riga.size() - (f.lunghezza - 1);
-    QList<qsizetype> spostamenti{0};
-    if (fine != 0) spostamenti << fine;
-    bool passaggio = troncata || (fine >= -ScartoLunghezza && fine <= ScartoLunghezza);
     QStringList letture;
-    for (qsizetype o : spostamenti) {
-        // As much of the field as the line holds there.
+    for (qsizetype o : Spostamenti(riga, f)) {
         const qsizetype da = std::max<qsizetype>(0, f.inizioNumero + o);
         const qsizetype a = std::min<qsizetype>(riga.size(), f.inizioNumero + o + 4);
         const QByteArray campo = da < a ? riga.mid(da, a - da) : QByteArray();
-        bool bianchi = true;
-        for (int i : BianchiAccanto(modello))
-            if (i + o >= 0 && i + o < riga.size() && riga[i + o] != ' ') bianchi = false;
-        if (CampoCifre(campo) && bianchi) passaggio = true;
-        if (f.inizioOrario + o >= 0 && OrarioDelGiornoValido(OrarioDa(riga, f.inizioOrario + o, f)))
-            passaggio = true;
-        // Without a digit nothing of the number was read there.
-        if (std::any_of(campo.cbegin(), campo.cend(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (std::any_of(campo.cbegin(), campo.cend(), [](char c) { return c >= '0' && c <= '9'; })
+            || campo == "    ")
             letture << QString::fromLatin1(campo);
     }
-    if (!passaggio) return;
+    return letture;
+}
+
+// Before the first whole record the printer prints its headings, whose text is its own: there a
+// line counts as a passage only when it has a number field or a time of day where a record has
+// them, or about a record's length as it came (control bytes a burst left in it counted).
+bool SembraPassaggio(const QByteArray &riga, qsizetype ricevuti, ModelloCronometro modello)
+{
+    const Formato &f = FormatoDi(modello);
+    for (qsizetype n : {riga.size(), ricevuti})
+        if (std::abs(n - (f.lunghezza - 1)) <= ScartoLunghezza) return true;
+    for (qsizetype o : Spostamenti(riga, f)) {
+        const qsizetype da = std::max<qsizetype>(0, f.inizioNumero + o);
+        const qsizetype a = std::min<qsizetype>(riga.size(), f.inizioNumero + o + 4);
+        const QByteArray campo = da < a ? riga.mid(da, a - da) : QByteArray();
+        // The blanks beside it must be there too: a heading's short text may hold a digit
+        // where a number field would start.
+        bool bianchi = true;
+        for (int i : BianchiAccanto(modello))
+            if (i + o < 0 || i + o >= riga.size() || riga[i + o] != ' ') bianchi = false;
+        if (CampoCifre(campo) && bianchi) return true;
+        if (f.inizioOrario + o >= 0 && OrarioDelGiornoValido(OrarioDa(riga, f.inizioOrario + o, f)))
+            return true;
+    }
+    return false;
+}
+
+RecordCronometro Danneggiata(const QByteArray &riga, ModelloCronometro modello, bool troncata)
+{
     RecordCronometro r = Illeggibile(riga);
-    r.letture = letture;
+    r.letture = Letture(riga, modello);
     r.troncata = troncata;
-    record.append(r);
+    return r;
+}
+
+// The text a CP520 prints after the last line of its memory, without a line end.
+const QByteArray ChiusuraCP520 = QByteArrayLiteral("END OF MEMORY");
+constexpr qsizetype LunghezzaFineCP540 = 12; // "DE nn" TAB, four hex digits, CR LF
+
+int Differenze(const char *a, const char *b, qsizetype n)
+{
+    int d = 0;
+    for (qsizetype i = 0; i < n; ++i) d += a[i] != b[i];
+    return d;
+}
+
+// The end record of every run: the run asked is not known here, and one byte of it may be hit.
+const QList<QByteArray> &RecordFineTutti()
+{
+    static const QList<QByteArray> tutti = [] {
+        QList<QByteArray> t;
+        for (int m = 0; m < 100; ++m) t << RecordFineCP540(QString::number(m));
+        return t;
+    }();
+    return tutti;
+}
+
+bool QuasiFineCP540(const char *dodici)
+{
+    // Its fixed bytes first: a data line never comes within one byte of them.
+    static const QByteArray modello = RecordFineCP540(QStringLiteral("0"));
+    int fisse = 0;
+    for (int i : {0, 1, 2, 5, 10, 11}) fisse += dodici[i] != modello[i];
+    if (fisse > 1) return false;
+    for (const QByteArray &fine : RecordFineTutti())
+        if (Differenze(dodici, fine.constData(), LunghezzaFineCP540) <= 1) return true;
+    return false;
+}
+
+// The last place where the printer's closing text stands, one byte of it possibly changed (a
+// flipped bit may even turn it into a line end): -1 when there is none.
+qsizetype Chiusura(const QByteArray &testo, ModelloCronometro modello, qsizetype da = 0)
+{
+    const bool cp540 = modello == ModelloCronometro::CP540;
+    const qsizetype n = cp540 ? LunghezzaFineCP540 : ChiusuraCP520.size();
+    for (qsizetype p = testo.size() - n; p >= da; --p) {
+        const char *qui = testo.constData() + p;
+        if (cp540 ? QuasiFineCP540(qui) : Differenze(qui, ChiusuraCP520.constData(), n) <= 1)
+            return p;
+    }
+    return -1;
+}
+
+// The exchange's own lines, found by what they say, not by counting line ends: the acceptance
+// that opens a CP540 run and the closing text of either printer. The data lie between.
+struct Cornice {
+    qsizetype inizio = 0; // the first data byte
+    qsizetype fine = 0;   // the first byte of the closing text (the end when there is none)
+    qsizetype dopo = 0;   // the first byte after it
+};
+
+Cornice CorniceDi(const QByteArray &testo, ModelloCronometro modello)
+{
+    Cornice c;
+    const bool cp540 = modello == ModelloCronometro::CP540;
+    if (cp540 && testo.startsWith(RigaAccettazioneCP540())) c.inizio = RigaAccettazioneCP540().size();
+    const qsizetype chiusura = Chiusura(testo, modello, c.inizio);
+    c.fine = chiusura >= 0 ? chiusura : testo.size();
+    c.dopo = chiusura >= 0 ? chiusura + (cp540 ? LunghezzaFineCP540 : ChiusuraCP520.size())
+                           : testo.size();
+    return c;
+}
+
+// One line of the data (its line end excluded) as it came, control bytes included.
+void Riga(const QByteArray &grezza, ModelloCronometro modello, bool &intestazione,
+          QList<RecordCronometro> &record, bool troncata = false)
+{
+    const Formato &f = FormatoDi(modello);
+    const QByteArray riga = SenzaControlli(grezza, modello);
+    // A fragment that may hold part of a passage is a damaged passage whatever its length: once
+    // the data have begun, anything but a line end's own bytes; among the headings, what has a
+    // record's look.
+    const auto frammento = [&](const QByteArray &pezzo, qsizetype ricevuti) {
+        if (pezzo.trimmed().isEmpty() && ricevuti <= 2) return;
+        if (intestazione && !SembraPassaggio(pezzo, ricevuti, modello)) return;
+        record.append(Danneggiata(pezzo, modello, troncata));
+    };
+    // Measured from its line end, a whole record is the line's last bytes: what stands before
+    // them is noise, or a line whose own end was lost.
+    const qsizetype prima = riga.size() - (f.lunghezza - 1);
+    const QByteArray coda = prima >= 0 && !troncata
+                                ? QByteArray::fromRawData(riga.constData() + prima, riga.size() - prima)
+                                : QByteArray();
+    const bool intera = !coda.isEmpty() && LayoutIntero(coda, modello);
+    if (intera && coda.front() == f.lettera) {
+        if (prima > 0) frammento(riga.left(prima), prima);
+        RecordIntero(coda, modello, record);
+        intestazione = false;
+        return;
+    }
+    // Another kind of line only when it stands alone: bytes before a record letter may turn
+    // the last bytes of a passage into its look.
+    if (intera && prima == 0 && AltroRecord(coda, modello)) {
+        intestazione = false;
+        return;
+    }
+    frammento(riga, grezza.size());
 }
 
 } // namespace
@@ -262,30 +391,36 @@ bool OrarioDelGiornoValido(const QString &orario)
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello)
 {
     const Formato &f = FormatoDi(modello);
+    const Cornice c = CorniceDi(testo, modello);
     QList<RecordCronometro> record;
-    qsizetype inizio = 0;
-    for (qsizetype fine = testo.indexOf(f.fineRiga); fine >= 0;
-         inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio)) {
-        const QByteArray riga = SenzaControlli(testo.mid(inizio, fine - inizio), modello);
-        // Measured from its line end, a whole record is the line's last bytes: what stands before
-        // them is noise, or a line whose own end was lost.
-        const qsizetype prima = riga.size() - (f.lunghezza - 1);
-        const QByteArray coda = prima >= 0 ? riga.mid(prima) : QByteArray();
-        if (prima >= 0 && LayoutIntero(coda, modello)
-            && (coda.front() == f.lettera || AltroRecord(coda, modello))) {
-            if (prima > 0) RigaDanneggiata(riga.left(prima), modello, record);
-            RecordIntero(coda, modello, record);
-        } else if (!riga.isEmpty()) {
-            RigaDanneggiata(riga, modello, record);
-        }
+    bool intestazione = true;
+    qsizetype inizio = c.inizio;
+    for (qsizetype fine = testo.indexOf(f.fineRiga, inizio); fine >= 0 && fine < c.fine;
+         inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio))
+        Riga(QByteArray::fromRawData(testo.constData() + inizio, fine - inizio), modello,
+             intestazione, record);
+    // What follows the last line end before the closing text is a line cut short.
+    if (inizio < c.fine) Riga(testo.mid(inizio, c.fine - inizio), modello, intestazione, record, true);
+    // After the closing text the printer sends nothing: what came there is told, as no passage.
+    const QByteArray dopo = SenzaControlli(testo.mid(c.dopo), modello).trimmed();
+    if (!dopo.isEmpty()) {
+        RecordCronometro r = Illeggibile(dopo);
+        r.dopoChiusura = true;
+        record.append(r);
     }
-    // What follows the last line end is a line cut short, unless it is only the closing text a
-    // CP520 prints after its memory.
-    QByteArray resto = SenzaControlli(testo.mid(inizio), modello);
-    if (modello == ModelloCronometro::CP520 && resto.endsWith(ChiusuraCP520))
-        resto.chop(ChiusuraCP520.size());
-    if (!resto.trimmed().isEmpty()) RigaDanneggiata(resto, modello, record, true);
     return record;
+}
+
+bool ScaricoCP540Chiuso(const QByteArray &buffer, const QString &manche)
+{
+    const QByteArray fine = RecordFineCP540(manche);
+    // What may follow the end record is less than a line: a download that went on after bytes
+    // looking like it is not over.
+    const qsizetype da =
+        std::max<qsizetype>(0, buffer.size() - fine.size() - (FormatoCP540.lunghezza - 1));
+    for (qsizetype p = buffer.size() - fine.size(); p >= da; --p)
+        if (Differenze(buffer.constData() + p, fine.constData(), fine.size()) <= 1) return true;
+    return false;
 }
 
 bool ByteDiControllo(char c)
@@ -346,19 +481,4 @@ bool MancheValida(const QString &manche)
     bool ok = false;
     const int valore = manche.toInt(&ok);
     return ok && valore >= 1 && valore <= 99;
-}
-
-QByteArray RifinisciScaricoCP540(QByteArray buffer)
-{
-    for (int volte = 0; volte < 3; ++volte) {
-        const qsizetype cr = buffer.indexOf('\r');
-        if (cr < 0) return {};
-        buffer.remove(0, cr + 2);
-    }
-    // The download ends when the end record came whole: its size never varies. A data line cut
-    // short before it stays, to be told.
-    const qsizetype fine = RecordFineCP540(QStringLiteral("1")).size();
-    if (buffer.size() < fine) return {};
-    buffer.chop(fine);
-    return buffer;
 }

@@ -28,11 +28,13 @@ struct RecordCronometro {
     // given to nobody, and it is told.
     bool leggibile = true;
     // For such a passage, what could be read of its number field where the line's start and
-    // where its line end put it (as much of the field as the line holds there). Which crews it
-    // may be is decided where the crews are known.
+    // where its line end put it (as much of the field as the line holds there; four blanks for
+    // a line without a number). Which crews it may be is decided where the crews are known.
     QStringList letture;
     // The bytes after the last line end: a line cut short.
     bool troncata = false;
+    // Bytes after the printer's closing text: told, but no passage of anybody.
+    bool dopoChiusura = false;
     bool operator==(const RecordCronometro &) const = default;
 };
 
@@ -45,16 +47,20 @@ QString NumeroDaRiga(const QByteArray &riga, ModelloCronometro modello);
 // hh:mm:ss:cc with hours 00-23, minutes and seconds 00-59, hundredths 00-99.
 bool OrarioDelGiornoValido(const QString &orario);
 
-// The time records of a downloaded text, in the order received. A record is found by its fixed
-// layout measured back from its line end (CR for the CP520, LF for the CP540); control bytes a
-// line picks up (below the blank, DEL and above) are no part of it and are skipped. Only a
-// provably whole line is believed: the model's exact layout with its record letter ("T", "A"),
-// the blanks beside a CP520's number field, a CP540's matching sum. Every such line whose crew
-// number can be read is one passage of that crew, kept even when no time can be taken from it
-// (marked not valido): leaving it out would move every later time of that crew one switch
-// earlier. Any other line that has a number field or a time where a record has them, or about a
-// record's length, is a damaged passage (not leggibile) whatever its first byte, and so are the
-// bytes after the last line end (troncata).
+// The time records of a download as it came (a CP540 run with its acceptance line and end
+// record, a CP520 print with its headings and closing text), in the order received. The
+// exchange's own lines are found by what they say: the acceptance at the start, the closing
+// text (one byte of it may be damaged) wherever it last stands; only what lies between is split
+// into lines, by the model's line end (CR for the CP520, LF for the CP540). A record is found by
+// its fixed layout measured back from its line end; control bytes a line picks up (below the
+// blank, DEL and above) are no part of it and are skipped. Only a provably whole line is
+// believed: the model's exact layout with its record letter ("T", "A"), the blanks beside a
+// CP520's number field, a CP540's matching sum. Every such line whose crew number can be read is
+// one passage of that crew, kept even when no time can be taken from it (marked not valido):
+// leaving it out would move every later time of that crew one switch earlier. Once the data have
+// begun, any other fragment is a damaged passage (not leggibile) whatever its length, and so are
+// the bytes after the last line end (troncata); among the headings, only a line with a record's
+// look. Bytes after the closing text are told (dopoChiusura).
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello);
 
 // A byte that is no character of a printer's line: below the blank, DEL and above. What a serial
@@ -79,7 +85,6 @@ QByteArray RecordFineCP540(const QString &manche);  // "DE nn" TAB checksum CR L
 // as typed and never match the end record, leaving the download waiting for ever.
 bool MancheValida(const QString &manche);
 
-// A finished CP540 download without the acceptance line, the two lines after it and the end
-// record; every data line keeps its line end, and a last one cut short stays as it came. Empty
-// when fewer than three lines precede the end record: there is no time in such a download.
-QByteArray RifinisciScaricoCP540(QByteArray buffer);
+// The CP540 buffer holds the end record of the run asked, one byte of it possibly damaged, and
+// after it less than a line.
+bool ScaricoCP540Chiuso(const QByteArray &buffer, const QString &manche);

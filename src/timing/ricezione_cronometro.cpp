@@ -121,8 +121,14 @@ void RicezioneCronometro::ricevutoCP520(const QByteArray &dati)
 void RicezioneCronometro::silenzio()
 {
     // A CP540 ends its run with the end record: going quiet before it is a line that failed.
+    // One that came with a damaged byte, or with bytes after it, still ended the run.
     if (fase_ == Fase::ScaricoCP540) {
-        lineaGuasta();
+        if (!ScaricoCP540Chiuso(buffer_, manche_)) {
+            lineaGuasta();
+            return;
+        }
+        chiudiLinea();
+        termina();
         return;
     }
     if (fase_ != Fase::RicezioneCP520) return;
@@ -182,7 +188,6 @@ void RicezioneCronometro::ricevutoScarico(const QByteArray &dati)
     }
     if (buffer_.endsWith(RecordFineCP540(manche_))) {
         chiudiLinea();
-        buffer_ = RifinisciScaricoCP540(buffer_);
         termina();
     }
 }

@@ -68,7 +68,7 @@ signals:
     void ricezioneInCorso();                      // each CP520 chunk, each CP540 data event
     void elaborazione();                          // CP520 silence: processing follows
     void cursoreAttesa(bool attesa);              // hourglass on or off
-    // The finished download (a CP540 one already trimmed), ready for EstraiRecordCronometro.
+    // The finished download as it came, ready for EstraiRecordCronometro.
     // The reception is over when this arrives.
     void completata(const QByteArray &testo);
     // The reception has stopped without a result: by arresta(), a time-out, a line error, a

@@ -326,8 +326,7 @@ private slots:
         const QStringList incerto{"10:00:00:10|", "|"};
         const QStringList intero35{"11:00:00:50|11:01:00:00", "|11:05:00:00"};
         const QStringList incerto35{"11:00:00:50|11:01:00:00", "|"};
-        const QStringList nulla{"|", "|"};
-        const char *dodici = "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12";
+        const char *dodici = "Equipaggi Incerti, Tempi da Correggere: 12";
         for (bool cp540 : {false, true}) {
             const char *m = cp540 ? "cp540" : "cp520";
             const int numero = cp540 ? 3 : 7; // start of the number field
@@ -349,16 +348,15 @@ private slots:
             riga("damaged letter", 0, 1, cp540 ? "a" : "P", incerto, intero35, dodici);
             riga("CR after the letter", 1, 0, "\r", incerto, intero35, dodici);
             riga("digit of the number lost", numero + 3, 1, {}, incerto, intero35, dodici);
-            // "1x" may be any number of two digits: every crew of the download.
-            riga("unreadable character in the number", numero + 3, 1, "x", nulla, nulla,
-                 "Scarico Incerto: Nessun Tempo Assegnato Automaticamente");
+            // Only crew 12 is short of a passage: "1x" is nobody else's.
+            riga("unreadable character in the number", numero + 3, 1, "x", incerto, intero35, dodici);
             riga("last line end lost", fine - 1, 1, {}, intero, incerto35,
                  "Riga Troncata : ", 5);
             if (cp540) {
                 riga("changed digit in the time", orario + 4, 1, "8", incerto, intero35,
                      "Riga : A01  12 0001 C1 10:08:00.34000 00000");
                 riga("changed digit of the number, sum failing", numero + 2, 1, "0", incerto,
-                     intero35, "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 2, 12");
+                     intero35, "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 12");
             }
         }
     }

@@ -251,41 +251,42 @@ private slots:
     }
 
     // A line whose crew cannot be read is told, with what came and the crews it may belong to.
-    // Those crews have lost count of their switches: their later times are listed, never placed;
-    // with numbers sent only at a crew's first switch, the numberless lines after it are listed
-    // as nobody's.
+    // Those crews have lost count of their switches: their later times are listed, never placed.
+    // With numbers sent only at a crew's first switch, the lines without a number after it are
+    // the crew before's when no other crew could have begun there.
     void righeIlleggibili_data()
     {
         QTest::addColumn<bool>("soloPrimo");
-        QTest::addColumn<QStringList>("attese"); // crew / switch of each staged time
-        QTest::addColumn<QString>("nonValidi");  // numbers listed without a time
-        QTest::newRow("numbers on every line") << false << QStringList{"12/1", "35/1", "35/2"} << "12";
-        QTest::newRow("numbers only with the first switch")
-            << true << QStringList{"12/1", "35/1", "35/2"} << "0";
+        QTest::newRow("numbers on every line") << false;
+        QTest::newRow("numbers only with the first switch") << true;
     }
     void righeIlleggibili()
     {
         QFETCH(bool, soloPrimo);
-        QFETCH(QStringList, attese);
-        QFETCH(QString, nonValidi);
         AmbienteTest env;
-        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}}, {{12, "X"}, {35, "X"}});
-        Scarico s(0, 1);
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}},
+                                {{12, "X"}, {35, "X"}});
+        Scarico s(0, 2); // test 1 start and arrival, test 2 start
         QByteArray danneggiata = RigaCP520("  12", "10:01:00.00");
         danneggiata.insert(7, ' '); // the number field moved: read 1 from the start, 12 from the end
+        const QByteArray senza = soloPrimo ? "    " : "  35";
         const QByteArray testo = RigaCP520("  12", "10:00:00.00") + danneggiata
-                                 + RigaCP520(soloPrimo ? "   0" : "  12", "10:02:00.00")
-                                 + RigaCP520("  35", "10:03:00.00")
-                                 + RigaCP520(soloPrimo ? "   0" : "  35", "10:04:00.00");
+                                 + RigaCP520(soloPrimo ? "    " : "  12", "10:02:00.00")
+                                 + RigaCP520("  35", "10:03:00.00") + RigaCP520(senza, "10:04:00.00")
+                                 + RigaCP520(senza, "10:05:00.00");
         const EsitoScarico esito =
             AssegnaTempi(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(soloPrimo));
         QStringList date;
         for (const TempoStaging &r : esito.righe)
-            date << QStringLiteral("%1/%2").arg(e.equipaggi.key(r.idEqu)).arg(r.tPar.isNull() ? 2 : 1);
-        QCOMPARE(date, attese);
-        QStringList elencati;
-        for (const TempoScartato &t : esito.nonValidi) elencati << QString::number(t.num);
-        QCOMPARE(elencati.join(u' '), nonValidi);
+            date << QStringLiteral("%1/%2/%3")
+                        .arg(e.equipaggi.key(r.idEqu))
+                        .arg(std::find(e.prove.begin(), e.prove.end(), r.idPro) - e.prove.begin() + 1)
+                        .arg(r.tPar.isNull() ? r.tArr : r.tPar);
+        QCOMPARE(date, (QStringList{"12/1/10:00:00:00", "35/1/10:03:00:00", "35/1/10:04:00:00",
+                                    "35/2/10:05:00:00"}));
+        QCOMPARE(int(esito.nonValidi.size()), 1);
+        QCOMPARE(esito.nonValidi[0].num, 12);
+        QCOMPARE(esito.nonValidi[0].tempo, QStringLiteral("10:02:00:00"));
         QCOMPARE(esito.illeggibili,
                  (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}}}));
         QCOMPARE(esito.incerti, std::vector<int>{12});
@@ -296,42 +297,43 @@ private slots:
                            "\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12")));
     }
 
-    // Who a damaged line may belong to: every crew one edit away from what was read of its
-    // number field (a digit lost, gained or changed, an unreadable character as any digit), every
-    // crew the download names with fewer passages than switches, and everybody when neither
-    // gives anyone. When that is every crew of the download, nothing is placed at all.
+    // Who a damaged line may belong to: a lost passage leaves its crew short of one, so only the
+    // crews the download names with fewer passages than switches, whatever was read of the
+    // number field; nobody when every crew has all its passages. When that is every crew of the
+    // download, nothing is placed at all.
     void possibili_data()
     {
-        QTest::addColumn<QByteArray>("danneggiata"); // crew 12's second line as it came
-        QTest::addColumn<bool>("inPiu");             // or a damaged line beside all the others
+        QTest::addColumn<QByteArray>("testo");
         QTest::addColumn<QString>("possibili");
-        QTest::addColumn<int>("posati");             // times placed
+        QTest::addColumn<int>("posati"); // times placed
         const QByteArray r = RigaCP520("  12", "10:01:00.00");
+        const QByteArray prime = RigaCP520("  12", "10:00:00.00") + RigaCP520("  40", "10:00:30.00")
+                                 + RigaCP520("  21", "10:00:45.00");
+        const QByteArray seconde = RigaCP520("  40", "10:01:30.00") + RigaCP520("  21", "10:01:45.00");
+        const auto caso = [&](const char *nome, const QByteArray &danneggiata, const char *possibili,
+                              int posati) {
+            QTest::newRow(nome) << prime + danneggiata + seconde << possibili << posati;
+        };
+        caso("a digit lost", r.left(10) + r.mid(11), "12", 5);
+        caso("a digit gained", r.left(9) + "1" + r.mid(9), "12", 5);
+        // "1x" is no wildcard: crews 1-199 are not all suspects.
+        caso("an unreadable character", r.left(10) + "x" + r.mid(11), "12", 5);
         const QByteArray senzaNumero("T 0001   -- M1 10:01:10.00    \r");
-        QTest::newRow("a digit lost") << r.left(10) + r.mid(11) << false << "1 2 12 21" << 4;
-        QTest::newRow("a digit gained") << r.left(9) + "1" + r.mid(9) << false << "1 12 21 112" << 4;
-        QTest::newRow("an unreadable character")
-            << r.left(8) + "x" + r.mid(9) << false << "12 21 112" << 4;
-        QTest::newRow("nothing read: the crews short of passages")
-            << senzaNumero << false << "12" << 5;
-        QTest::newRow("nothing read, no crew short: everybody, nothing placed")
-            << senzaNumero << true << "1 2 12 21 40 112" << 0;
+        caso("nothing read", senzaNumero, "12", 5);
+        QTest::newRow("no crew short: nobody, everything placed")
+            << prime + r + senzaNumero + seconde << "" << 6;
+        QTest::newRow("every crew short: nothing placed")
+            << prime + senzaNumero << "12 21 40" << 0;
     }
     void possibili()
     {
-        QFETCH(QByteArray, danneggiata);
-        QFETCH(bool, inPiu);
+        QFETCH(QByteArray, testo);
         QFETCH(QString, possibili);
         QFETCH(int, posati);
         AmbienteTest env;
         evento({{"PrePA", "CEN"}}, {{"PA", false}},
                {{1, "X"}, {2, "X"}, {12, "X"}, {21, "X"}, {40, "X"}, {112, "X"}});
         Scarico s(0, 1);
-        const QByteArray testo = RigaCP520("  12", "10:00:00.00") + RigaCP520("  40", "10:00:30.00")
-                                 + RigaCP520("  21", "10:00:45.00")
-                                 + (inPiu ? RigaCP520("  12", "10:01:00.00") : QByteArray())
-                                 + danneggiata + RigaCP520("  40", "10:01:30.00")
-                                 + RigaCP520("  21", "10:01:45.00");
         const EsitoScarico esito =
             CercaErrori(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(false));
         QCOMPARE(esito.illeggibili.size(), size_t(1));

@@ -1,11 +1,14 @@
-// Downloads as a timekeeper's line delivers them, with one random fault of the line each, through
-// the parser and the assignment.
+// Downloads as a timekeeper's line delivers them, with one fault of the line each, through the
+// parser and the assignment: a table of the faults seen, then seeded random faults on downloads
+// of real size (100-300 crews numbered within 1-999, 2-8 switches, both printers with their
+// headings and closing texts, numbers on every line or only at a crew's first switch).
 //
 // Invariant: no time is ever placed on a switch other than its own crew's, and every passage that
-// is not placed on its own switch is told before saving (listed without a time under its crew, or
-// its crew named among those a damaged or cut line may belong to). Noise that leaves every line
-// whole and only changes what a line says (a CP520 digit changed into another) is no fault the
-// program can see: such downloads are skipped and counted.
+// is not placed on its own switch is told before saving (listed without a time, or its crew named
+// among those a damaged line may belong to). Noise that leaves every line one the printer could
+// have sent (a CP520 digit changed into another) is no fault the program can see: such downloads
+// are skipped and counted. What a damaged line costs is measured: the crews whose later times it
+// sets aside.
 
 #include "offline/assegnazione.h"
 #include "support/ambiente.h"
@@ -14,10 +17,34 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
+#include <cstdio>
 
 namespace {
 
-enum class Rumore { Aggiunto, Perso, Doppio, Bit, FineRiga, UltimaTroncata, Raffica };
+enum class Rumore {
+    Aggiunto,
+    Perso,
+    Doppio,
+    Bit,
+    FineRiga,
+    UltimaTroncata,
+    Raffica,
+    // added with the downloads of real size
+    ErroriTrama,     // a burst of framing errors over a line's bytes
+    FineRigaPersa,   // a line end lost (a CP540 loses its CR or its LF)
+    Intestazione,    // a heading loses or changes its line end, or gains bytes
+    PrimaChiusura,   // bytes before the closing text
+    DopoChiusura,    // bytes after it
+    BitChiusura,     // a bit of the closing text flipped
+    BianchiDopo,     // blanks after the closing text: no fault at all
+    Quanti
+};
+
+const char *const NomiRumore[] = {"byte added", "byte lost", "byte doubled", "bit flipped",
+                                  "line end inserted", "last line cut", "burst of random bytes",
+                                  "framing errors", "line end lost", "heading damaged",
+                                  "bytes before the closing text", "bytes after the closing text",
+                                  "bit of the closing text flipped", "blanks after the closing text"};
 
 struct Passaggio {
     int num = 0;
@@ -27,98 +54,150 @@ struct Passaggio {
 };
 
 struct ScaricoCasuale {
+    bool cp540 = false;
+    bool soloPrimo = false;
     std::vector<EquipaggioScarico> equipaggi;
     std::vector<RigaPressostato> pressostati;
     std::vector<Passaggio> passaggi;
-    QByteArray testo;         // what the printer sends
-    qsizetype daDati = 0;     // where noise may fall: the data lines (and a CP520's headings)
-    qsizetype aDati = 0;
+    QByteArray testo;     // what the printer sends
+    qsizetype daTesta = 0, aTesta = 0; // the headings
+    qsizetype daDati = 0, aDati = 0;   // the data lines
+    qsizetype chiusura = 0;            // the closing text (to the end)
 };
 
-QByteArray DueCifre(int v) { return QByteArray::number(v).rightJustified(2, '0'); }
+QString Orario(int t)
+{
+    char testo[48];
+    std::snprintf(testo, sizeof testo, "%02d:%02d:%02d:%02d", t / 360000, t / 6000 % 60,
+                  t / 100 % 60, t % 100);
+    return QString::fromLatin1(testo, 11);
+}
 
-ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540)
+// A whole line as the printer sends it, written in place: thousands of downloads are built.
+void AggiungiRiga(QByteArray &testo, bool cp540, int numero, const QString &orario, int decimali)
+{
+    const QByteArray o = orario.toLatin1();
+    char riga[64];
+    char campo[16] = "    ";
+    if (numero > 0) std::snprintf(campo, sizeof campo, "%4d", numero);
+    if (!cp540) {
+        std::snprintf(riga, sizeof riga, "T 0001 %s M1 %.2s:%.2s:%.2s.%.2s    \r", campo, o.data(),
+                      o.data() + 3, o.data() + 6, o.data() + 9);
+        testo.append(riga, 31);
+        return;
+    }
+    std::snprintf(riga, sizeof riga, "A01%s 0001 C1 %.2s:%.2s:%.2s.%.2s%02d0 00000", campo, o.data(),
+                  o.data() + 3, o.data() + 6, o.data() + 9, decimali);
+    unsigned somma = 0;
+    for (int i = 0; i < 36; ++i) somma += static_cast<unsigned char>(riga[i]);
+    std::snprintf(riga + 36, sizeof riga - 36, "\t%04X\r\n", somma);
+    testo.append(riga, 43);
+}
+
+// The crews' passages laid out as a printer prints them. With numbers on every line the crews
+// overlap on the course, so their lines interleave by time; with the number only at the first
+// switch the printer needs each crew's switches in a row, as on a chain of skill tests.
+ScaricoCasuale Componi(const QList<int> &numeri, int switches, bool cp540, bool soloPrimo,
+                       const std::function<int(int, int)> &caso)
 {
     ScaricoCasuale s;
-    const int crews = rng.bounded(3, 8), switches = rng.bounded(2, 6);
-    QSet<int> numeri;
-    while (numeri.size() < crews) {
-        // Mostly small numbers, so that one edit of one is often another crew's.
-        const int n = rng.bounded(4) == 0 ? rng.bounded(100, 200) : rng.bounded(1, 30);
-        numeri.insert(n);
-    }
+    s.cp540 = cp540;
+    s.soloPrimo = soloPrimo;
     for (int n : numeri) s.equipaggi.push_back({n * 10, n, false, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
     for (int i = 0; i < (switches + 1) / 2; ++i)
         prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), {}, false});
     const auto righe = CostruisciPressostati(prove);
     s.pressostati.assign(righe.begin(), righe.begin() + switches);
-    // Crews leave a minute or so apart and take a few minutes between switches: they overlap.
-    for (const EquipaggioScarico &e : s.equipaggi) {
-        int t = 10 * 360000 + rng.bounded(0, 30000);
+    int t = 9 * 360000;
+    for (int i = 0; i < int(numeri.size()); ++i) {
+        int u = soloPrimo ? t : 9 * 360000 + i * 3000 + caso(0, 2000);
         for (int k = 0; k < switches; ++k) {
-            t += rng.bounded(6000, 40000);
-            const int cc = t % 100, ss = t / 100 % 60, mm = t / 6000 % 60, hh = t / 360000;
-            s.passaggi.push_back({e.num, k,
-                                  QStringLiteral("%1:%2:%3:%4")
-                                      .arg(hh, 2, 10, QLatin1Char('0'))
-                                      .arg(mm, 2, 10, QLatin1Char('0'))
-                                      .arg(ss, 2, 10, QLatin1Char('0'))
-                                      .arg(cc, 2, 10, QLatin1Char('0'))});
+            // Within the day even for 300 crews through 8 switches.
+            u += soloPrimo ? caso(200, 1500) : caso(6000, 40000);
+            s.passaggi.push_back({numeri[i], k, Orario(u)});
         }
+        t = u;
     }
-    std::sort(s.passaggi.begin(), s.passaggi.end(),
-              [](const Passaggio &a, const Passaggio &b) { return a.orario < b.orario; });
-    const QByteArray testa = cp540 ? QByteArray("AK C\t00EF\r\nRUN 7\r\nSN 04711\r\n")
-                                   : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
-    s.testo = testa;
-    s.daDati = cp540 ? testa.size() : 0;
+    std::stable_sort(s.passaggi.begin(), s.passaggi.end(),
+                     [](const Passaggio &a, const Passaggio &b) { return a.orario < b.orario; });
+    s.testo = cp540 ? RigaAccettazioneCP540() : QByteArray();
+    s.daTesta = s.testo.size();
+    s.testo += cp540 ? QByteArray("RUN 7\r\nSN 04711\r\n")
+                     : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
+    s.aTesta = s.daDati = s.testo.size();
+    s.testo.reserve(s.testo.size() + qsizetype(s.passaggi.size()) * 43 + 64);
+    int ultimo = 0;
     for (Passaggio &p : s.passaggi) {
-        const QByteArray numero = QByteArray::number(p.num).rightJustified(4, ' ');
-        const QByteArray o = p.orario.toLatin1();
-        const QByteArray ora = o.left(2) + ':' + o.mid(3, 2) + ':' + o.mid(6, 2) + '.' + o.mid(9, 2);
+        const bool numerata = !soloPrimo || p.num != ultimo;
+        ultimo = p.num;
         p.inizio = s.testo.size();
-        s.testo += cp540 ? RigaCP540(numero, ora + DueCifre(rng.bounded(100)) + '0')
-                         : RigaCP520(numero, ora);
+        AggiungiRiga(s.testo, cp540, numerata ? p.num : 0, p.orario, cp540 ? caso(0, 100) : 0);
         p.fine = s.testo.size();
     }
-    s.aDati = s.testo.size();
-    s.testo += cp540 ? QByteArray("DE 07\t0110\r\n") : QByteArray("END OF MEMORY");
+    s.aDati = s.chiusura = s.testo.size();
+    s.testo += cp540 ? RecordFineCP540(QStringLiteral("7")) : QByteArray("END OF MEMORY");
     return s;
 }
 
+ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int crews)
+{
+    QSet<int> scelti;
+    QList<int> numeri;
+    while (numeri.size() < crews) {
+        const int n = rng.bounded(1, 1000);
+        if (!scelti.contains(n)) numeri << n;
+        scelti.insert(n);
+    }
+    return Componi(numeri, rng.bounded(2, 9), cp540, soloPrimo,
+                   [&rng](int da, int a) { return int(rng.bounded(da, a)); });
+}
+
+// A CP520 line has no sum: a number or time digit changed into a digit or a blank, leaving the
+// number right-aligned, is a line the printer could have sent.
+bool CifraCambiata(const ScaricoCasuale &s, qsizetype dove)
+{
+    if (s.cp540) return false;
+    for (const Passaggio &p : s.passaggi) {
+        if (dove < p.inizio || dove >= p.fine) continue;
+        const qsizetype i = dove - p.inizio;
+        const char c = s.testo[dove];
+        const bool cifra = (c >= '0' && c <= '9') || c == ' ';
+        if (i >= 7 && i <= 10 && cifra) {
+            const QByteArray campo = s.testo.mid(p.inizio + 7, 4);
+            const QByteArray numero = campo.trimmed();
+            bool soloCifre = true;
+            for (char d : numero) soloCifre = soloCifre && d >= '0' && d <= '9';
+            if (soloCifre && campo.endsWith(numero)) return true;
+        }
+        if (i >= 15 && i <= 25 && i != 17 && i != 20 && i != 23 && cifra) return true;
+    }
+    return false;
+}
+
 // One fault of the line; false when it leaves the download as the printer could have sent it.
-bool Disturba(QRandomGenerator &rng, ScaricoCasuale &s, Rumore r, bool cp540)
+bool Disturba(QRandomGenerator &rng, ScaricoCasuale &s, Rumore r)
 {
     QByteArray &t = s.testo;
-    const qsizetype dove = rng.bounded(s.daDati, s.aDati);
+    // Noise on the data lines; for a CP520, whose headings are lines like any other, on those
+    // too.
+    const qsizetype dove = rng.bounded(s.cp540 ? s.daDati : s.daTesta, s.aDati);
     const auto byte = [&] { return char(rng.bounded(256)); };
+    const auto bytes = [&](int da, int a) {
+        QByteArray b;
+        for (int i = rng.bounded(da, a); i > 0; --i) b += byte();
+        return b;
+    };
+    const char fine = s.cp540 ? '\n' : '\r';
     switch (r) {
     case Rumore::Aggiunto: t.insert(dove, byte()); break;
     case Rumore::Perso: t.remove(dove, 1); break;
     case Rumore::Doppio: t.insert(dove, t[dove]); break;
-    case Rumore::Bit: {
-        const char prima = t[dove];
-        t[dove] = char(prima ^ (1 << rng.bounded(8)));
-        if (cp540) break;
-        // A CP520 line has no sum: a number or time digit changed into a digit or a blank is a
-        // line the printer could have sent.
-        for (const Passaggio &p : s.passaggi) {
-            const qsizetype i = dove - p.inizio;
-            if (dove < p.inizio || dove >= p.fine) continue;
-            const char c = t[dove];
-            const bool cifra = (c >= '0' && c <= '9') || c == ' ';
-            if (i >= 7 && i <= 10 && cifra) {
-                const QByteArray campo = t.mid(p.inizio + 7, 4).trimmed();
-                bool soloCifre = !campo.isEmpty();
-                for (char d : campo) soloCifre = soloCifre && d >= '0' && d <= '9';
-                if (soloCifre && t.mid(p.inizio + 7, 4).endsWith(campo)) return false;
-            }
-            if (i >= 15 && i <= 25 && i != 17 && i != 20 && i != 23 && cifra) return false;
-        }
+    case Rumore::Bit:
+        t[dove] = char(t[dove] ^ (1 << rng.bounded(8)));
+        if (CifraCambiata(s, dove)) return false;
         break;
-    }
-    case Rumore::FineRiga: t.insert(dove, cp540 ? '\n' : '\r'); break;
+    case Rumore::FineRiga: t.insert(dove, fine); break;
     case Rumore::UltimaTroncata: {
         // The last line stops short: what follows it is the printer's closing text.
         const Passaggio &p = s.passaggi.back();
@@ -126,25 +205,77 @@ bool Disturba(QRandomGenerator &rng, ScaricoCasuale &s, Rumore r, bool cp540)
         t.remove(da, p.fine - da);
         break;
     }
-    case Rumore::Raffica: {
-        QByteArray raffica;
-        for (int i = rng.bounded(2, 8); i > 0; --i) raffica += byte();
-        t.insert(dove, raffica);
+    case Rumore::Raffica: t.insert(dove, bytes(2, 9)); break;
+    case Rumore::ErroriTrama: {
+        // What a receiver makes of bytes it could not frame: a NUL, 0xFF or a byte above 0x7F,
+        // standing for the bytes sent.
+        const qsizetype quanti = std::min<qsizetype>(rng.bounded(2, 12), t.size() - dove);
+        for (qsizetype i = dove; i < dove + quanti; ++i)
+            t[i] = rng.bounded(3) == 0 ? '\0' : char(rng.bounded(0x80, 0x100));
         break;
     }
+    case Rumore::FineRigaPersa: {
+        const Passaggio &p = s.passaggi[size_t(rng.bounded(int(s.passaggi.size())))];
+        t.remove(p.fine - 1 - (s.cp540 && rng.bounded(2) == 0 ? 1 : 0), 1);
+        break;
+    }
+    case Rumore::Intestazione: {
+        const QList<qsizetype> fini = [&] {
+            QList<qsizetype> f;
+            for (qsizetype i = s.daTesta; i < s.aTesta; ++i)
+                if (t[i] == '\r' || t[i] == '\n') f << i;
+            return f;
+        }();
+        const qsizetype k = fini[rng.bounded(int(fini.size()))];
+        switch (rng.bounded(3)) {
+        case 0: t.remove(k, 1); break;
+        case 1: t[k] = char(t[k] ^ (1 << rng.bounded(8))); break;
+        default: t.insert(rng.bounded(s.daTesta, s.aTesta), bytes(1, 9)); break;
+        }
+        break;
+    }
+    case Rumore::PrimaChiusura: t.insert(s.chiusura, bytes(1, 4)); break;
+    case Rumore::DopoChiusura: t += bytes(1, 9); break;
+    case Rumore::BitChiusura: {
+        const qsizetype k = rng.bounded(s.chiusura, t.size());
+        t[k] = char(t[k] ^ (1 << rng.bounded(8)));
+        break;
+    }
+    case Rumore::BianchiDopo: t += QByteArray(rng.bounded(1, 20), ' '); break;
+    case Rumore::Quanti: break;
     }
     return true;
 }
 
 struct Conti {
+    int scarichi = 0;
     int fuoriPosto = 0; // downloads with a time on a switch not its crew's
     int taciuti = 0;    // downloads with a passage neither placed nor told
     int fisica = 0;     // skipped: every line still one the printer could send
+    qint64 incerti = 0; // crews whose later times were set aside, summed
+    qint64 accantonati = 0; // passages not placed, summed
     QString primo;      // the first failure, for the log
 };
 
-void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti,
-              const QString &nome)
+EsitoScarico Elabora(const ScaricoCasuale &s, const ParametriPunteggio &parametri)
+{
+    const DatiScarico d{&s.equipaggi, &s.pressostati, &parametri, s.soloPrimo, {}};
+    const auto modello = s.cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
+    const QList<RecordCronometro> record = EstraiRecordCronometro(s.testo, modello);
+    // As the offline window does: the error search for a CP520, the assignment for a CP540.
+    return s.cp540 ? AssegnaTempi(record, d) : CercaErrori(record, d);
+}
+
+ParametriPunteggio AlCentesimo()
+{
+    ParametriPunteggio parametri;
+    parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
+    parametri.nonAsi = parametri.asi;
+    return parametri;
+}
+
+// Which passages were placed on their own switch, by crew and switch.
+std::vector<bool> Posati(const ScaricoCasuale &s, const EsitoScarico &esito, bool &fuoriPosto)
 {
     QHash<qint32, int> perId;
     for (const EquipaggioScarico &e : s.equipaggi) perId.insert(e.idEqu, e.num);
@@ -152,75 +283,242 @@ void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti,
     for (size_t k = 0; k < s.pressostati.size(); ++k)
         pressostato.insert({s.pressostati[k].propria.idPro, s.pressostati[k].propria.lato == Lato::Start},
                            int(k));
-    QHash<QPair<int, int>, QString> vero;
-    for (const Passaggio &p : s.passaggi) vero.insert({p.num, p.pressostato}, p.orario);
-
-    QSet<QPair<int, int>> posati;
-    bool fuoriPosto = false;
+    // By crew number (below 1000) and switch (below 8).
+    const auto chiave = [](int num, int k) { return num * 8 + k; };
+    std::vector<int> vero(8000, -1); // the passage
+    for (size_t i = 0; i < s.passaggi.size(); ++i)
+        vero[size_t(chiave(s.passaggi[i].num, s.passaggi[i].pressostato))] = int(i);
+    std::vector<bool> posati(8000);
+    fuoriPosto = false;
     for (const TempoStaging &r : esito.righe) {
         if (r.idEqu == 0) continue; // a number no crew bears: shown as such, placed nowhere
         const bool start = !r.tPar.isNull();
         const int k = pressostato.value({r.idPro, start}, -1);
         const int num = perId.value(r.idEqu);
-        if (vero.value({num, k}) != (start ? r.tPar : r.tArr)) fuoriPosto = true;
-        posati.insert({num, k});
+        const int i = k < 0 ? -1 : vero[size_t(chiave(num, k))];
+        if (i < 0 || s.passaggi[size_t(i)].orario != (start ? r.tPar : r.tArr)) {
+            fuoriPosto = true;
+            continue;
+        }
+        posati[size_t(chiave(num, k))] = true;
     }
+    return posati;
+}
+
+void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti, const QString &nome)
+{
+    bool fuoriPosto = false;
+    const std::vector<bool> posati = Posati(s, esito, fuoriPosto);
+    // Told: its crew named among the uncertain or the crews of a damaged line, or its time
+    // listed (a line without a number after a damaged one is listed as nobody's).
     QSet<int> detti;
-    for (const TempoScartato &t : esito.nonValidi) detti.insert(t.num);
+    QSet<QString> elencati;
+    for (const TempoScartato &t : esito.nonValidi) {
+        detti.insert(t.num);
+        elencati.insert(t.tempo);
+    }
     for (const RigaNonLeggibile &r : esito.illeggibili)
         for (int n : r.possibili) detti.insert(n);
     bool taciuto = false;
-    for (const Passaggio &p : s.passaggi)
-        if (!posati.contains({p.num, p.pressostato}) && !detti.contains(p.num)) taciuto = true;
+    int accantonati = 0;
+    for (const Passaggio &p : s.passaggi) {
+        if (posati[size_t(p.num * 8 + p.pressostato)]) continue;
+        ++accantonati;
+        if (!detti.contains(p.num) && !elencati.contains(p.orario)) taciuto = true;
+    }
+    ++conti.scarichi;
     conti.fuoriPosto += fuoriPosto;
     conti.taciuti += taciuto;
+    conti.incerti += qint64(esito.incerti.size());
+    conti.accantonati += accantonati;
     if ((fuoriPosto || taciuto) && conti.primo.isEmpty())
         conti.primo = nome + QStringLiteral(": ") + QString::fromLatin1(s.testo.toPercentEncoding(" :.\t"));
 }
 
+// Crews 12, 13, 47 and 112 through three switches, their lines interleaved (or, with numbers only
+// at the first switch, each crew's in a row). Passage k of the download is line k.
+ScaricoCasuale Piccolo(bool cp540, bool soloPrimo)
+{
+    // Crews leave 30 s apart and take 2 min between switches.
+    return Componi({12, 13, 47, 112}, 3, cp540, soloPrimo,
+                   [](int da, int) { return da == 0 ? 0 : 12000; });
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void(ScaricoCasuale &)>)
 
 class TestRumoreScarico : public QObject {
     Q_OBJECT
 private slots:
+    // The faults seen on the line, each on a small download: who is set aside, how many times
+    // are placed; and nothing moved or lost untold.
+    void casi_data()
+    {
+        using Guasto = std::function<void(ScaricoCasuale &)>;
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<Guasto>("guasto");
+        QTest::addColumn<QString>("incerti"); // the crews set aside
+        QTest::addColumn<int>("posati");      // of 12
+        QTest::addColumn<int>("righe");       // damaged lines told
+        // The line of passage k, as it stands in the download.
+        const auto riga = [](int k, std::function<void(QByteArray &)> f) -> Guasto {
+            return [k, f](ScaricoCasuale &s) {
+                const Passaggio &p = s.passaggi[size_t(k)];
+                QByteArray r = s.testo.mid(p.inizio, p.fine - p.inizio);
+                f(r);
+                s.testo.replace(p.inizio, p.fine - p.inizio, r);
+            };
+        };
+        const auto coda = [](const QByteArray &b) -> Guasto {
+            return [b](ScaricoCasuale &s) { s.testo += b; };
+        };
+        const auto chiusura = [](int i, char c) -> Guasto {
+            return [i, c](ScaricoCasuale &s) { s.testo[s.chiusura + i] = c; };
+        };
+        // Line 6 is crew 47's second passage; line 3 crew 13's first.
+        QTest::newRow("cp520 complete, blanks after the closing text")
+            << false << false << coda("     ") << "" << 12 << 0;
+        QTest::newRow("cp520 a flipped bit of the closing text")
+            << false << false << chiusura(4, 'O' ^ 0x02) << "" << 12 << 0;
+        QTest::newRow("cp520 bytes after the closing text") << false << false << coda("  \x7Fz9")
+                                                            << "" << 12 << 1;
+        QTest::newRow("cp520 bytes at the head of a line")
+            << false << false << riga(6, [](QByteArray &r) { r.insert(3, "XRS"); }) << "47" << 10 << 1;
+        QTest::newRow("cp520 framing errors over number, channel and hours")
+            << false << false << riga(6, [](QByteArray &r) { r.replace(7, 11, QByteArray(11, '\xFF')); })
+            << "47" << 10 << 1;
+        QTest::newRow("cp520 units digit read as a letter")
+            << false << false << riga(6, [](QByteArray &r) { r[10] = 'x'; }) << "47" << 10 << 1;
+        QTest::newRow("cp540 a heading lost its CR")
+            << true << false << Guasto([](ScaricoCasuale &s) { s.testo.remove(s.daTesta + 5, 1); })
+            << "" << 12 << 0;
+        QTest::newRow("cp540 a heading's CR flipped")
+            << true << false << Guasto([](ScaricoCasuale &s) { s.testo[s.daTesta + 5] = '\x0C'; })
+            << "" << 12 << 0;
+        QTest::newRow("cp540 a byte before the end record")
+            << true << false << Guasto([](ScaricoCasuale &s) { s.testo.insert(s.chiusura, '7'); })
+            << "" << 12 << 1;
+        QTest::newRow("cp540 bytes after the end record") << true << false << coda("\xFF\x35") << ""
+                                                          << 12 << 1;
+        QTest::newRow("cp540 a flipped bit of the end record")
+            << true << false << chiusura(8, '0') << "" << 12 << 0;
+        QTest::newRow("cp540 units digit read as a letter")
+            << true << false << riga(6, [](QByteArray &r) { r[6] = 'x'; }) << "47" << 10 << 1;
+        // Numbers only at the first switch: lines 6-8 are crew 47's, only line 6 numbered.
+        QTest::newRow("first switch only, a line end in the time of a line without a number")
+            << false << true << riga(7, [](QByteArray &r) { r.insert(20, '\r'); }) << "47" << 10 << 2;
+        QTest::newRow("first switch only, a burst in the time of a line without a number")
+            << false << true << riga(7, [](QByteArray &r) { r.insert(18, "\x93q7\x01"); }) << "47"
+            << 10 << 1;
+        QTest::newRow("cp540 first switch only, a line end in the time of a line without a number")
+            << true << true << riga(7, [](QByteArray &r) { r.insert(20, '\n'); }) << "47" << 10 << 2;
+        // "0 47": the crew's own number, hit; not the crew before it.
+        QTest::newRow("first switch only, a number read as 0 47")
+            << false << true << riga(6, [](QByteArray &r) { r[7] = '0'; r[8] = ' '; r[6] = '0'; })
+            << "47" << 9 << 1;
+    }
+    void casi()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        QFETCH(std::function<void(ScaricoCasuale &)>, guasto);
+        QFETCH(QString, incerti);
+        QFETCH(int, posati);
+        QFETCH(int, righe);
+        ScaricoCasuale s = Piccolo(cp540, soloPrimo);
+        guasto(s);
+        const EsitoScarico esito = Elabora(s, AlCentesimo());
+        Conti conti;
+        Verifica(s, esito, conti, QStringLiteral("case"));
+        QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
+        QStringList numeri;
+        for (int n : esito.incerti) numeri << QString::number(n);
+        QCOMPARE(numeri.join(u' '), incerti);
+        QVERIFY(!esito.tuttoIncerto);
+        bool fuoriPosto = false;
+        const std::vector<bool> quali = Posati(s, esito, fuoriPosto);
+        QCOMPARE(int(std::count(quali.cbegin(), quali.cend(), true)), posati);
+        QCOMPARE(int(esito.illeggibili.size()), righe);
+    }
+
     void rumore_data()
     {
         QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("soloPrimo");
         QTest::addColumn<int>("rumore");
-        const char *nomi[] = {"byte added", "byte lost", "byte doubled", "bit flipped",
-                              "line end inserted", "last line cut", "burst of random bytes"};
         for (bool cp540 : {false, true})
-            for (int r = 0; r < 7; ++r)
-                QTest::addRow("%s %s", cp540 ? "cp540" : "cp520", nomi[r]) << cp540 << r;
+            for (bool soloPrimo : {false, true})
+                for (int r = 0; r < int(Rumore::Quanti); ++r)
+                    QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
+                                  soloPrimo ? " first switch only" : "", NomiRumore[r])
+                        << cp540 << soloPrimo << r;
     }
     void rumore()
     {
         QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
         QFETCH(int, rumore);
-        const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
-        ParametriPunteggio parametri;
-        parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
-        parametri.nonAsi = parametri.asi;
+        const ParametriPunteggio parametri = AlCentesimo();
         Conti conti;
-        constexpr int Semi = 400;
+        constexpr int Semi = 20;
         for (int seme = 1; seme <= Semi; ++seme) {
-            QRandomGenerator rng(quint32(seme * 7919 + rumore * 131 + (cp540 ? 1 : 0)));
-            ScaricoCasuale s = Genera(rng, cp540);
-            if (!Disturba(rng, s, Rumore(rumore), cp540)) {
+            QRandomGenerator rng(quint32(seme * 7919 + rumore * 131 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
+            ScaricoCasuale s = Genera(rng, cp540, soloPrimo, rng.bounded(100, 301));
+            if (!Disturba(rng, s, Rumore(rumore))) {
                 ++conti.fisica;
                 continue;
             }
-            const QByteArray dati = cp540 ? RifinisciScaricoCP540(s.testo) : s.testo;
-            const DatiScarico d{&s.equipaggi, &s.pressostati, &parametri, false, {}};
-            const QList<RecordCronometro> record = EstraiRecordCronometro(dati, modello);
-            // As the offline window does: the error search for a CP520, the assignment for a CP540.
-            const EsitoScarico esito = cp540 ? AssegnaTempi(record, d) : CercaErrori(record, d);
+            const EsitoScarico esito = Elabora(s, parametri);
             Verifica(s, esito, conti, QStringLiteral("seed %1").arg(seme));
+            // Blanks after the closing text are no fault: every time is placed.
+            if (Rumore(rumore) == Rumore::BianchiDopo)
+                QCOMPARE(esito.validi, int(s.passaggi.size()));
         }
         qInfo("misplaced %d, untold %d, unchanged lines skipped %d", conti.fuoriPosto,
               conti.taciuti, conti.fisica);
         QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
         QVERIFY(conti.fisica < Semi / 4);
+    }
+
+    // The price of the rule at 120 crews: one damaged line sets aside on average at most 3
+    // crews, the other times all placed.
+    void costo_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("soloPrimo");
+        for (bool cp540 : {false, true})
+            for (bool soloPrimo : {false, true})
+                QTest::addRow("%s%s", cp540 ? "cp540" : "cp520", soloPrimo ? " first switch only" : "")
+                    << cp540 << soloPrimo;
+    }
+    void costo()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        const ParametriPunteggio parametri = AlCentesimo();
+        Conti conti;
+        for (int seme = 1; seme <= 120; ++seme) {
+            QRandomGenerator rng(quint32(seme * 104729 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
+            ScaricoCasuale s = Genera(rng, cp540, soloPrimo, 120);
+            // The faults that hit a data line.
+            const Rumore tipi[] = {Rumore::Aggiunto,    Rumore::Perso,    Rumore::Doppio,
+                                   Rumore::Bit,         Rumore::FineRiga, Rumore::Raffica,
+                                   Rumore::ErroriTrama, Rumore::FineRigaPersa};
+            if (!Disturba(rng, s, tipi[rng.bounded(8)])) continue;
+            const EsitoScarico esito = Elabora(s, parametri);
+            if (esito.illeggibili.empty()) continue; // the fault left every line whole
+            Verifica(s, esito, conti, QStringLiteral("seed %1").arg(seme));
+            QVERIFY(!esito.tuttoIncerto);
+        }
+        const double crews = double(conti.incerti) / conti.scarichi;
+        const double tempi = double(conti.accantonati) / conti.scarichi;
+        qInfo("%d downloads with a damaged line: %.2f crews and %.2f times set aside on average",
+              conti.scarichi, crews, tempi);
+        QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
+        QVERIFY(conti.scarichi > 80);
+        QVERIFY(crews <= 3);
     }
 };
 

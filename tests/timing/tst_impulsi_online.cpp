@@ -1,4 +1,5 @@
 #include "support/ambiente.h"
+#include "support/righe_cronometro.h"
 #include "support/righe_online.h"
 #include "timing/impulsi_online.h"
 
@@ -70,6 +71,20 @@ private slots:
             << "XXP|0";
         QTest::newRow("cp520 start letter in a cp540 run is no start")
             << cp540 << QList<QByteArray>{PartenzaCP520()} << "X|0";
+        // A line that carries a sum, as a downloaded one does, is believed only when it holds.
+        const QByteArray conSomma = RigaConSommaCP540("T01   7 0001 C1   :01:23.45000 00000");
+        const QByteArray seconda = t540.mid(43);
+        QByteArray cifra = conSomma;
+        cifra[25] = '7'; // 01:23.45 becomes 01:23.75
+        QTest::newRow("cp540 time with its sum") << cp540 << QList<QByteArray>{conSomma + seconda}
+                                                 << "T|0";
+        QTest::newRow("cp540 time whose sum fails is dropped")
+            << cp540 << QList<QByteArray>{cifra + seconda} << "XX|0";
+        QByteArray partenza = RigaConSommaCP540("T01   7 0001 C1        0.00000 00000");
+        QTest::newRow("cp540 start with its sum") << cp540 << QList<QByteArray>{partenza} << "P|0";
+        partenza[9] = '2';
+        QTest::newRow("cp540 start whose sum fails is dropped")
+            << cp540 << QList<QByteArray>{partenza} << "X|0";
         QTest::newRow("a line without end longer than any is dropped")
             << cp520 << QList<QByteArray>{"T" + QByteArray(40, '1')} << "X|0";
     }

@@ -6,7 +6,8 @@
 namespace {
 
 // "number;time", "!" for a passage without a time; a damaged passage as "?;what came!" with
-// what was read of its number field in <>, and "cut" for the bytes after the last line end.
+// what was read of its number field in <>, "cut" for the bytes after the last line end and
+// "after" for those after the printer's closing text.
 QStringList Testi(const QList<RecordCronometro> &record)
 {
     QStringList testi;
@@ -14,7 +15,8 @@ QStringList Testi(const QList<RecordCronometro> &record)
         testi << (r.leggibile ? r.numero : QStringLiteral("?")) + u';' + r.orario
                      + (r.valido ? QString() : QStringLiteral("!"))
                      + (r.leggibile ? QString() : QStringLiteral(" <%1>").arg(r.letture.join(u'|')))
-                     + (r.troncata ? QStringLiteral(" cut") : QString());
+                     + (r.troncata ? QStringLiteral(" cut") : QString())
+                     + (r.dopoChiusura ? QStringLiteral(" after") : QString());
     return testi;
 }
 
@@ -81,6 +83,24 @@ private slots:
             << QStringList{"  12;10:15:27:64", "?;T 0001   15 M1 11:00:00.01! <  15> cut"};
         QTest::newRow("the closing text alone is no cut line")
             << false << t12 + "END OF MEMORY" << QStringList{"  12;10:15:27:64"};
+        QTest::newRow("blanks and a line end after the closing text")
+            << false << t12 + "END OF MEMORY   \r\n  " << QStringList{"  12;10:15:27:64"};
+        QTest::newRow("a flipped bit in the closing text")
+            << false << t12 + "END OF ME\rORY" << QStringList{"  12;10:15:27:64"};
+        QTest::newRow("bytes after the closing text are told, as no passage")
+            << false << t12 + "END OF MEMORY  x7" << QStringList{"  12;10:15:27:64", "?;x7! <> after"};
+        // The last 30 bytes would have an "X" line's look; the line is a damaged passage.
+        QTest::newRow("bytes at the head of a line")
+            << false << QByteArray("T 0XRS001   47 M1 10:15:27.64    \r") + t15
+            << QStringList{"?;T 0XRS001   47 M1 10:15:27.64! <01  |  47>", "  15;11:00:00:01"};
+        QByteArray raffica = t12;
+        raffica.replace(7, 11, QByteArray(11, '\xFF'));
+        QTest::newRow("framing errors over number, channel and hours")
+            << false << raffica + t15 << QStringList{"?;T 0001 15:27.64! <15:2>", "  15;11:00:00:01"};
+        QTest::newRow("a line end in the time of a line without a number")
+            << false << t12 + RigaCP520("    ", "10:20:00.00").insert(20, '\r') + t15
+            << QStringList{"  12;10:15:27:64", "?;T 0001      M1 10:20! <    >", "?;:00.00! <>",
+                           "  15;11:00:00:01"};
         // Each is still a passage of its crew: kept in its place, marked as no time.
         QTest::newRow("times that are not times of day are kept, marked")
             << false
@@ -168,7 +188,8 @@ private slots:
                 {"blank in the time field", dentro(orario + 4, " "), "1 ? 3"},
                 {"line cut in its time field", r2.left(orario + 5) + r2.right(1), "1 ? 3"},
                 {"record letter changed", (cp540 ? "a" : "P") + r2.mid(1), "1 ? 3"},
-                {"line end after the letter", dentro(1, cp540 ? "\n" : "\r"), "1 ? 3"},
+                // Both halves of the line are told.
+                {"line end after the letter", dentro(1, cp540 ? "\n" : "\r"), "1 ? ? 3"},
                 {"digit of the number lost", r2.left(numero + 3) + r2.mid(numero + 4), "1 ? 3"},
             };
             if (cp540) {
@@ -212,8 +233,7 @@ private slots:
     {
         QFETCH(QString, nome);
         QFETCH(bool, cp540);
-        QByteArray testo = CatturaCronometro(nome + ".bin");
-        if (cp540) testo = RifinisciScaricoCP540(testo);
+        const QByteArray testo = CatturaCronometro(nome + ".bin");
         const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
         const QStringList attesi =
             QString::fromLatin1(CatturaCronometro(nome + ".attesi")).split(u'\n', Qt::SkipEmptyParts);
@@ -270,29 +290,62 @@ private slots:
         QCOMPARE(MancheValida(manche), valida);
     }
 
-    void rifinisci_data()
+    // A CP540 run as it came: its acceptance, headings and end record are no data, found by what
+    // they say, whatever happened to the line ends around them.
+    void cornice_data()
     {
         QTest::addColumn<QByteArray>("scarico");
-        QTest::addColumn<QByteArray>("dati");
-        const QByteArray testa = "AK C\t00EF\r\nRUN 7\r\nSN 04711\r\n";
+        QTest::addColumn<QStringList>("attesi");
+        const QByteArray accettazione = "AK C\t00EF\r\n";
+        const QByteArray testa = accettazione + "RUN 7\r\nSN 04711\r\n";
         const QByteArray fine = "DE 07\t0110\r\n";
         const QByteArray riga1 = RigaCP540("  12", "10:15:27.64123");
         const QByteArray riga2 = RigaCP540("  13", "10:16:00.00000");
-        QTest::newRow("data lines keep their line ends")
-            << testa + riga1 + riga2 + fine << riga1 + riga2;
-        QTest::newRow("a last data line cut short stays, to be told")
-            << testa + riga1 + riga2.left(20) + fine << riga1 + riga2.left(20);
-        QTest::newRow("no data lines") << testa + fine << QByteArray();
-        QTest::newRow("one line after the acceptance")
-            << QByteArray("AK C\t00EF\r\nRUN 7\r\n") + fine << QByteArray();
-        QTest::newRow("acceptance and end only") << QByteArray("AK C\t00EF\r\n") + fine << QByteArray();
-        QTest::newRow("end record alone") << fine << QByteArray();
+        const QStringList due{"  12;10:15:27:64", "  13;10:16:00:00"};
+        QTest::newRow("data lines") << testa + riga1 + riga2 + fine << due;
+        QTest::newRow("a last data line cut short is told")
+            << testa + riga1 + riga2.left(20) + fine
+            << QStringList{"  12;10:15:27:64", "?;A01  13 0001 C1 10:1! <  13> cut"};
+        QTest::newRow("no data lines") << testa + fine << QStringList{};
+        QTest::newRow("end record alone") << fine << QStringList{};
+        QTest::newRow("a heading that lost its CR")
+            << accettazione + "RUN 7\nSN 04711\n" + riga1 + riga2 + fine << due;
+        QTest::newRow("a heading whose CR was flipped")
+            << accettazione + "RUN 7\r\nSN 04711\x0C\n" + riga1 + riga2 + fine << due;
+        QTest::newRow("a heading that lost its LF")
+            << accettazione + "RUN 7\r\nSN 04711\r" + riga1 + riga2 + fine << due;
+        QTest::newRow("a byte before the end record is a cut line")
+            << testa + riga1 + riga2 + "x" + fine << due + QStringList{"?;x! <> cut"};
+        QTest::newRow("bytes after the end record are told, as no passage")
+            << testa + riga1 + riga2 + fine + "\x01zz" << due + QStringList{"?;zz! <> after"};
+        QTest::newRow("a flipped bit in the end record")
+            << testa + riga1 + riga2 + "DE 07\t0100\r\n" << due;
     }
-    void rifinisci()
+    void cornice()
     {
         QFETCH(QByteArray, scarico);
-        QFETCH(QByteArray, dati);
-        QCOMPARE(RifinisciScaricoCP540(scarico), dati);
+        QFETCH(QStringList, attesi);
+        QCOMPARE(Testi(EstraiRecordCronometro(scarico, ModelloCronometro::CP540)), attesi);
+    }
+
+    // The download's end as the exchange sees it once the line has gone quiet.
+    void fineScarico_data()
+    {
+        QTest::addColumn<QByteArray>("coda");
+        QTest::addColumn<bool>("chiuso");
+        const QByteArray riga = RigaCP540("  12", "10:15:27.64123");
+        QTest::newRow("the end record") << riga + "DE 07\t0110\r\n" << true;
+        QTest::newRow("a flipped bit") << riga + "DE 07\t0110\n\n" << true;
+        QTest::newRow("bytes after it") << riga + "DE 07\t0110\r\n\xFF" "7" << true;
+        QTest::newRow("another run's end record") << riga + "DE 08\t0111\r\n" << false;
+        QTest::newRow("a line after it") << "DE 07\t0110\r\n" + riga << false;
+        QTest::newRow("no end record") << riga << false;
+    }
+    void fineScarico()
+    {
+        QFETCH(QByteArray, coda);
+        QFETCH(bool, chiuso);
+        QCOMPARE(ScaricoCP540Chiuso(coda, QStringLiteral("7")), chiuso);
     }
 
     void numeroEquipaggio_data()

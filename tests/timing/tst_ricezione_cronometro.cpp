@@ -28,6 +28,14 @@ QStringList Record(const QByteArray &testo, ModelloCronometro modello)
     return testi;
 }
 
+// What the simulated CP540 sends for a run: the acceptance, its two headings, the lines and the
+// end record; the download is handed on as it came.
+QByteArray RispostaManche(int manche, const QList<QByteArray> &righe)
+{
+    return RigaAccettazioneCP540() + "RUN " + QByteArray::number(manche) + "\r\nSN 04711\r\n"
+           + righe.join() + RecordFineCP540(QString::number(manche));
+}
+
 // A printer on a pseudo-terminal and the engine on the other side of it.
 struct Banco {
     explicit Banco(ModelloCronometro modello, TempiRicezione tempi = Rapidi)
@@ -144,7 +152,7 @@ private slots:
         QCOMPARE(env.messaggi.richieste[0].prompt, QStringLiteral("Numero della Manche da Scaricare"));
         QCOMPARE(env.messaggi.richieste[0].titolo, TitoloManche);
         QCOMPARE(env.messaggi.richieste[0].predefinito, QString());
-        QCOMPARE(banco.testo(), Manche7[0] + Manche7[1]);
+        QCOMPARE(banco.testo(), RispostaManche(7, Manche7));
         QCOMPARE(Record(banco.testo(), ModelloCronometro::CP540),
                  (QStringList{"  12;10:15:27:64", "  15;10:16:02:50"}));
         QVERIFY(env.messaggi.boxes.isEmpty());
@@ -181,6 +189,39 @@ private slots:
         QTRY_COMPARE(banco.fermata.size(), 1);
         VerificaErroreComunicazione(env.messaggi);
         QCOMPARE(banco.completata.size(), 0);
+    }
+
+    // An end record that came with a damaged byte, or with bytes after it, still ends the run once
+    // the line goes quiet; another run's end record does not.
+    void cp540FineDanneggiata_data()
+    {
+        QTest::addColumn<QByteArray>("fine");
+        QTest::addColumn<bool>("completa");
+        QTest::newRow("a flipped bit") << QByteArray("DE 07\t0110\r\x0B") << true;
+        QTest::newRow("bytes after it") << QByteArray("DE 07\t0110\r\n\xFF") << true;
+        QTest::newRow("another run's") << QByteArray("DE 08\t0111\r\n") << false;
+    }
+    void cp540FineDanneggiata()
+    {
+        QFETCH(QByteArray, fine);
+        QFETCH(bool, completa);
+        AmbienteTest env(false);
+        Banco banco(ModelloCronometro::CP540);
+        SimulatoreCP540 cp540(banco.pty, "04711");
+        cp540.aggiungiManche(7, Manche7 + QList<QByteArray>{fine});
+        cp540.senzaFine = true;
+        env.messaggi.digita("7");
+        QVERIFY(banco.ricezione.avvia());
+        if (completa) {
+            QTRY_COMPARE(banco.completata.size(), 1);
+            QCOMPARE(Record(banco.testo(), ModelloCronometro::CP540),
+                     (QStringList{"  12;10:15:27:64", "  15;10:16:02:50"}));
+            QVERIFY(env.messaggi.boxes.isEmpty());
+        } else {
+            QTRY_COMPARE(banco.fermata.size(), 1);
+            VerificaErroreComunicazione(env.messaggi);
+            QCOMPARE(banco.completata.size(), 0);
+        }
     }
 
     // The device unplugged in the middle of a transfer: the reception ends at once with the
@@ -245,7 +286,7 @@ private slots:
         QCOMPARE(env.messaggi.boxes[0].titolo, QStringLiteral("Impossibile Ricevere i Tempi"));
         QCOMPARE(env.messaggi.boxes[0].testo, QStringLiteral("Numero di Manche Errato"));
         QCOMPARE(env.messaggi.richieste.size(), 2);
-        QCOMPARE(banco.testo(), Manche7[0] + Manche7[1]);
+        QCOMPARE(banco.testo(), RispostaManche(7, Manche7));
     }
 
     void cp540MancheNonValida()
@@ -342,7 +383,7 @@ private slots:
         env.messaggi.digita("05");
         QVERIFY(banco.ricezione.avvia());
         QTRY_COMPARE(banco.completata.size(), 1);
-        QCOMPARE(banco.testo(), QByteArray());
+        QCOMPARE(Record(banco.testo(), ModelloCronometro::CP540), QStringList());
     }
 
     void lineaNonApribile_data()
