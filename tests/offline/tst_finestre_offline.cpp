@@ -67,6 +67,23 @@ void RiempiTabelleLavoro()
     fixture::inserisci("ErroriSca", {{"Num", 5}});
 }
 
+// Run 3 of a CP540 downloaded through the window, the arrival of the time control ticked.
+void ScaricaCP540(RegistroMessaggi &messaggi, std::unique_ptr<frmRicezioneOFFLINE> &f,
+                  const QList<QByteArray> &righe)
+{
+    PseudoTerminale pty;
+    SalvaImpostazione("porte", "COM1", pty.percorso());
+    SalvaImpostazione("chrono", "offline", "1");
+    SimulatoreCP540 cp540(pty, "04711");
+    cp540.aggiungiManche(3, righe);
+    messaggi.digita("3");
+    f = std::make_unique<frmRicezioneOFFLINE>();
+    f->impostaTempiRicezione(Rapidi);
+    spunta(f.get(), {2});
+    f->cmdIniziaRicezione_Click();
+    QTRY_VERIFY(!f->ricezioneInCorso());
+}
+
 int Righe(const char *tabella)
 {
     return fixture::conta(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabella)));
@@ -276,19 +293,10 @@ private slots:
     {
         AmbienteTest env;
         const Scena s = scena();
-        PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM1", pty.percorso());
-        SalvaImpostazione("chrono", "offline", "1");
-        SimulatoreCP540 cp540(pty, "04711");
-        cp540.aggiungiManche(3, {RigaCP540("   2", "09:30:00.12345"),
-                                 RigaCP540("  77", "09:31:00.00000"),
-                                 RigaCP540("   1", "24:00:00.00000")});
-        env.messaggi.digita("3");
-        frmRicezioneOFFLINE f;
-        f.impostaTempiRicezione(Rapidi);
-        spunta(&f, {2});
-        f.cmdIniziaRicezione_Click();
-        QTRY_VERIFY(!f.ricezioneInCorso());
+        std::unique_ptr<frmRicezioneOFFLINE> f;
+        ScaricaCP540(env.messaggi, f,
+                     {RigaCP540("   2", "09:30:00.12345"), RigaCP540("  77", "09:31:00.00000"),
+                      RigaCP540("   1", "24:00:00.00000")});
         QCOMPARE(env.messaggi.boxes.size(), 2);
         QCOMPARE(env.messaggi.boxes[0].testo,
                  QStringLiteral("Ricezione Terminata\r\nRicevuti 1 Rilevamenti Validi\r\n"
@@ -304,6 +312,35 @@ private slots:
                      .toString(),
                  QStringLiteral("09:30:00:00"));
         QCOMPARE(Righe("ErroriSca"), 0);
+    }
+
+    // However many times were set aside and lines could not be read, the box lists every one:
+    // the operator places them by hand from it.
+    void tuttiINonValidiElencati()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        QList<QByteArray> righe;
+        for (int n = 10; n < 35; ++n) {
+            fixture::equipaggio(s.idMan, {{"Num", n}});
+            righe << RigaCP540(QByteArray::number(n).rightJustified(4, ' '), "24:00:00.00000");
+        }
+        // The letter damaged, after every crew's passage.
+        for (int n = 10; n < 32; ++n)
+            righe << RigaCP540(QByteArray::number(n).rightJustified(4, ' '),
+                               QStringLiteral("10:%1:00.00000").arg(n).toLatin1(), 'a');
+        std::unique_ptr<frmRicezioneOFFLINE> f;
+        ScaricaCP540(env.messaggi, f, righe);
+        QString detto;
+        for (const Box &b : env.messaggi.boxes)
+            if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) detto += b.testo;
+        for (int n = 10; n < 35; ++n)
+            QVERIFY2(detto.contains(QStringLiteral("\r\nEq. N. : %1 --> T.: 24:00:00:00").arg(n)),
+                     qPrintable(detto));
+        for (int n = 10; n < 32; ++n)
+            QVERIFY2(detto.contains(QStringLiteral("\r\nRiga : a01  %1 0001 C1 10:%1:00.00000").arg(n)),
+                     qPrintable(detto));
+        QVERIFY(!detto.contains(QStringLiteral("Altri")));
     }
 
     // A noisy line, end to end: crews 12 and 35 through the three switches (start and arrival
