@@ -2,6 +2,7 @@
 #include "offline/frmErroriTempiOffLine.h"
 #include "offline/frmRicezioneOFFLINE.h"
 #include "offline/frmRicezioneProvediMedia.h"
+#include "offline/salvataggio.h"
 #include "platform/impostazioni.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -548,6 +549,48 @@ private slots:
         QVERIFY(f.foglio()->modificaCella(0, ColTPassaggio, "10023050"));
         QCOMPARE(Rilevamenti(eq), (QStringList{"10:00:00:00|10:02:30:50", "|"}));
         QCOMPARE(f.foglio()->risultati().righe[0].netto, QStringLiteral("00:02:30:50"));
+    }
+
+    // Opened while a download waits in the staging table, the correction shows the crew's times
+    // as the save will write them: what the download placed, over what is stored. A staged time
+    // corrected there is corrected in the staging too, so the save does not put it back.
+    void correzioneDelloScarico_data()
+    {
+        QTest::addColumn<int>("colonna"); // typed into the first test's row; 0 nothing typed
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QStringList>("salvato");
+        QTest::newRow("nothing typed") << 0 << "" << QStringList{"10:00:00:10|10:02:30:00", "09:00:00:00|"};
+        QTest::newRow("staged start corrected")
+            << int(ColTempoStart) << "10000020" << QStringList{"10:00:00:20|10:02:30:00", "09:00:00:00|"};
+        QTest::newRow("staged arrival emptied")
+            << int(ColTPassaggio) << "" << QStringList{"10:00:00:10|", "09:00:00:00|"};
+    }
+    void correzioneDelloScarico()
+    {
+        QFETCH(int, colonna);
+        QFETCH(QString, digitato);
+        QFETCH(QStringList, salvato);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 p1 = fixture::prova(idMan, {{"Tip", "PA"}, {"Tem", "00:02:30"}});
+        const qint32 p2 = fixture::prova(idMan, {{"Tip", "PA"}});
+        const qint32 eq = fixture::equipaggio(idMan, {{"Num", 8}});
+        fixture::tempi(eq, p2, "09:00:00:00", "");
+        // The start and the arrival from two switches, as a download stages them.
+        fixture::inserisci("TempRil", {{"IDPro_FK", p1}, {"IDEqu_FK", eq}, {"TPar", "10:00:00:10"}});
+        fixture::inserisci("TempRil", {{"IDPro_FK", p1}, {"IDEqu_FK", eq}, {"TArr", "10:02:30:00"}});
+        frmCorrezioneOffLine f;
+        f.impostaEquipaggio(eq);
+        f.show();
+        const FoglioTempi &foglio = f.foglio()->foglio();
+        QCOMPARE(foglio.riga(0).tPar.toString() + u'|' + foglio.riga(0).tArr.toString(),
+                 QStringLiteral("10:00:00:10|10:02:30:00"));
+        QCOMPARE(f.foglio()->risultati().righe[0].netto, QStringLiteral("00:02:29:90"));
+        if (colonna) QVERIFY(f.foglio()->modificaCella(0, colonna, digitato));
+        f.close();
+        QCOMPARE(SalvaTempiRicevuti({}), EsitoSalvataggio::Salvato);
+        QCOMPARE(Rilevamenti(eq), salvato);
     }
 
     // The window opens with the typing in the first start time: digits typed with nothing
