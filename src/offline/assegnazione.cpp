@@ -424,13 +424,6 @@ QString TestoRicezioneTerminata(int validi)
 
 namespace {
 
-constexpr qsizetype Elencati = 20;
-
-QString Altri(qsizetype quanti)
-{
-    return quanti > Elencati ? QStringLiteral("\r\n... e Altri %1").arg(quanti - Elencati) : QString();
-}
-
 QString Numeri(const std::vector<int> &numeri)
 {
     QStringList testi;
@@ -445,11 +438,10 @@ QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
     if (nonValidi.empty()) return {};
     QString testo = QStringLiteral("Sono Stati Ricevuti %1 Tempi Non Validi, Non Assegnati:")
                         .arg(nonValidi.size());
-    for (size_t i = 0; i < nonValidi.size() && i < size_t(Elencati); ++i)
-        testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2")
-                     .arg(nonValidi[i].num)
-                     .arg(nonValidi[i].tempo);
-    return testo + Altri(qsizetype(nonValidi.size()));
+    // Every one: each is a passage the operator places by hand, and the box scrolls.
+    for (const TempoScartato &t : nonValidi)
+        testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2").arg(t.num).arg(t.tempo);
+    return testo;
 }
 
 QString TestoTempiNonValidi(const EsitoScarico &esito)
@@ -459,11 +451,9 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
     if (righe.empty()) return testo;
     if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
     testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
-    for (size_t i = 0; i < righe.size() && i < size_t(Elencati); ++i)
-        testo += (righe[i].troncata ? QStringLiteral("\r\nRiga Troncata : ")
-                                    : QStringLiteral("\r\nRiga : "))
-                 + righe[i].testo + QStringLiteral(" --> Eq. N. : ") + Numeri(righe[i].possibili);
-    testo += Altri(qsizetype(righe.size()));
+    for (const RigaNonLeggibile &r : righe)
+        testo += (r.troncata ? QStringLiteral("\r\nRiga Troncata : ") : QStringLiteral("\r\nRiga : "))
+                 + r.testo + QStringLiteral(" --> Eq. N. : ") + Numeri(r.possibili);
     // Why their times are in the list above and not in the grid.
     testo += QStringLiteral("\r\n\r\nEquipaggi Incerti, Tempi da Correggere: ")
              + Numeri(esito.incerti);

@@ -108,8 +108,7 @@ QString TestoFineMedia(int validi);                       // the status panel, a
 QString TestoRicezioneTerminata(int validi, int previsti); // the box "Ricezione OK"
 QString TestoRicezioneTerminata(int validi);               // the same without the expected count
 QString TestoDomandaErrori(int equipaggi);
-// The box that lists the records without a time (the first twenty), the lines that could not
-// be read (the first twenty) with the crews each may belong to, and the crews left uncertain;
-// shown when either list has something.
+// The box that lists every record without a time, every line that could not be read with the
+// crews it may belong to, and the crews left uncertain; shown when either list has something.
 QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi);
 QString TestoTempiNonValidi(const EsitoScarico &esito);

@@ -1,5 +1,6 @@
 #include "offline/frmCorrezioneOffLine.h"
 
+#include "offline/salvataggio.h"
 #include "shell/db.h"
 #include "timing/elenco_equipaggi.h"
 #include "timing/vista_foglio_tempi.h"
@@ -24,7 +25,10 @@ frmCorrezioneOffLine::frmCorrezioneOffLine(QWidget *genitore) : QDialog(genitore
     lblIDEqu_->hide();
     lblEqu_ = new QLabel(this);
     lblEqu_->setObjectName(QStringLiteral("lblEqu"));
-    foglio_ = new VistaFoglioTempi(OpzioniFoglio{false, false}, this);
+    // Only the review of a download opens this window: the crew's times it staged are shown,
+    // and corrected with the stored ones.
+    foglio_ = new VistaFoglioTempi(
+        OpzioniFoglio{false, false, MostraTempiInAttesa, CorreggiTempiInAttesa}, this);
     // The crew and the button in a row at the top, the sheet filling all the rest down to the
     // bottom edge.
     auto *alto = new QHBoxLayout;

@@ -15,6 +15,11 @@ QString OrdinamentoStaging(OrdineStaging ordine)
     return QStringLiteral("ORDER BY IDTmp");
 }
 
+QString TempoInAttesa(const QString &staged)
+{
+    return FormattaOrario(staged.trimmed());
+}
+
 EsitoSalvataggio SalvaTempiRicevuti(const OpzioniSalvataggio &opzioni)
 {
     db::Transazione t;
@@ -42,8 +47,8 @@ EsitoSalvataggio SalvaTempiRicevuti(const OpzioniSalvataggio &opzioni)
         // A row the grid added and left without a test has no record to go to: one made for
         // it would belong to no test.
         if (r.idEqu == 0 || r.idPro == 0) continue;
-        const QString tPar = FormattaOrario(r.tPar.trimmed());
-        const QString tArr = FormattaOrario(r.tArr.trimmed());
+        const QString tPar = TempoInAttesa(r.tPar);
+        const QString tArr = TempoInAttesa(r.tArr);
         if (tPar.isEmpty() && tArr.isEmpty()) continue;
         QSqlQuery &c = cerca.esegui({r.idPro, r.idEqu});
         if (c.next() && c.value(0).toInt() == 0) crea.esegui({r.idPro, r.idEqu});
@@ -55,4 +60,34 @@ EsitoSalvataggio SalvaTempiRicevuti(const OpzioniSalvataggio &opzioni)
     for (qint32 id : opzioni.proveSvolte) svolta.esegui({id});
     t.commit();
     return EsitoSalvataggio::Salvato;
+}
+
+void MostraTempiInAttesa(qint32 idEqu, std::vector<RigaFoglio> &righe)
+{
+    QSqlQuery q = db::esegui(
+        QStringLiteral("SELECT IDPro_FK, TPar, TArr FROM TempRil WHERE IDEqu_FK=? ORDER BY IDTmp"),
+        {idEqu});
+    while (q.next()) {
+        const QString tPar = TempoInAttesa(q.value(1).toString());
+        const QString tArr = TempoInAttesa(q.value(2).toString());
+        for (RigaFoglio &r : righe) {
+            if (r.idPro != q.value(0).toInt()) continue;
+            if (!tPar.isEmpty()) r.tPar = tPar;
+            if (!tArr.isEmpty()) r.tArr = tArr;
+        }
+    }
+}
+
+void CorreggiTempiInAttesa(qint32 idEqu, qint32 idPro, bool arrivo, const QString &orario)
+{
+    const QString campo = arrivo ? QStringLiteral("TArr") : QStringLiteral("TPar");
+    QSqlQuery q = db::esegui(
+        QStringLiteral("SELECT IDTmp, %1 FROM TempRil WHERE IDEqu_FK=? AND IDPro_FK=?").arg(campo),
+        {idEqu, idPro});
+    std::vector<qint64> daCorreggere;
+    while (q.next())
+        if (!TempoInAttesa(q.value(1).toString()).isEmpty())
+            daCorreggere.push_back(q.value(0).toLongLong());
+    for (qint64 id : daCorreggere)
+        db::esegui(QStringLiteral("UPDATE TempRil SET %1=? WHERE IDTmp=?").arg(campo), {orario, id});
 }

@@ -1,9 +1,19 @@
 #include "platform/messaggi_widgets.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +29,115 @@ QMessageBox::Icon iconaQt(Icona icona)
     return QMessageBox::NoIcon;
 }
 
+QStyle::StandardPixmap iconaStile(Icona icona)
+{
+    switch (icona) {
+    case Icona::Informazione: return QStyle::SP_MessageBoxInformation;
+    case Icona::Esclamazione: return QStyle::SP_MessageBoxWarning;
+    case Icona::Critico: return QStyle::SP_MessageBoxCritical;
+    case Icona::Domanda:
+    case Icona::Nessuna: break;
+    }
+    return QStyle::SP_MessageBoxQuestion;
+}
+
+struct Scelte {
+    QAbstractButton *ok = nullptr, *si = nullptr, *no = nullptr, *annulla = nullptr;
+
+    // The box's buttons in their order, through the adder of whichever dialog shows them.
+    template <typename Aggiungi> void crea(Pulsanti pulsanti, Aggiungi aggiungi)
+    {
+        switch (pulsanti) {
+        case Pulsanti::OK: ok = aggiungi(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+        case Pulsanti::OKAnnulla:
+            ok = aggiungi(QStringLiteral("OK"), QMessageBox::AcceptRole);
+            annulla = aggiungi(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+            break;
+        case Pulsanti::SiNoAnnulla:
+            annulla = aggiungi(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+            [[fallthrough]];
+        case Pulsanti::SiNo:
+            si = aggiungi(QStringLiteral("Sì"), QMessageBox::YesRole);
+            no = aggiungi(QStringLiteral("No"), QMessageBox::NoRole);
+            break;
+        }
+    }
+
+    Risposta risposta(const QAbstractButton *scelto, Pulsanti pulsanti) const
+    {
+        if (scelto && scelto == si) return Risposta::Si;
+        if (scelto && scelto == no) return Risposta::No;
+        if (scelto && scelto == ok) return Risposta::OK;
+        if (annulla) return Risposta::Annulla;
+        return pulsanti == Pulsanti::SiNo ? Risposta::No : Risposta::OK;
+    }
+};
+
+// A message box grows with its text and has no scroll bar: a long list (the times of a download
+// that were set aside, say) would put its lower lines and its buttons off the screen. Such a text
+// is shown in a box of the screen's size whose text scrolls, the buttons always in sight.
+QRect spazioSchermo(const QWidget *genitore)
+{
+    const QScreen *schermo = genitore ? genitore->screen() : QGuiApplication::primaryScreen();
+    // Room for the frame and title bar a window manager adds.
+    return schermo->availableGeometry().adjusted(24, 48, -24, -24);
+}
+
+bool troppoLungo(const QString &testo, const QFont &font, const QRect &spazio)
+{
+    // A message box wraps its text at about 500 pixels and adds some 150 for its title bar,
+    // margins and buttons.
+    const QFontMetrics fm(font);
+    const QRect ingombro = fm.boundingRect(QRect(0, 0, 500, 1 << 20), Qt::TextWordWrap, testo);
+    return ingombro.height() + 150 > spazio.height();
+}
+
+Risposta mostraScorrevole(const Box &box, const QString &testo, QWidget *genitore,
+                          const QRect &spazio)
+{
+    QDialog d(genitore);
+    d.setObjectName(QStringLiteral("BoxScorrevole"));
+    d.setWindowTitle(box.titolo);
+    auto *icona = new QLabel(&d);
+    const int lato = d.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &d);
+    icona->setPixmap(d.style()->standardIcon(iconaStile(box.icona), nullptr, &d).pixmap(lato));
+    auto *elenco = new QPlainTextEdit(&d);
+    elenco->setObjectName(QStringLiteral("testo"));
+    elenco->setReadOnly(true);
+    elenco->setPlainText(QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    auto *tasti = new QDialogButtonBox(&d);
+    Scelte scelte;
+    QAbstractButton *scelto = nullptr;
+    scelte.crea(box.pulsanti, [&](const QString &t, QMessageBox::ButtonRole ruolo) {
+        QPushButton *b = tasti->addButton(
+            t, ruolo == QMessageBox::AcceptRole   ? QDialogButtonBox::AcceptRole
+               : ruolo == QMessageBox::RejectRole ? QDialogButtonBox::RejectRole
+               : ruolo == QMessageBox::YesRole    ? QDialogButtonBox::YesRole
+                                                  : QDialogButtonBox::NoRole);
+        QObject::connect(b, &QPushButton::clicked, &d, [&d, &scelto, b] {
+            scelto = b;
+            d.accept();
+        });
+        return b;
+    });
+    auto *riga = new QHBoxLayout;
+    riga->addWidget(icona, 0, Qt::AlignTop);
+    riga->addWidget(elenco, 1);
+    auto *colonna = new QVBoxLayout(&d);
+    colonna->addLayout(riga, 1);
+    colonna->addWidget(tasti);
+    // As wide as the longest line needs, as tall as the screen allows.
+    const QFontMetrics fm(elenco->font());
+    int larghezza = 0;
+    for (const QString &r : elenco->toPlainText().split(u'\n'))
+        larghezza = std::max(larghezza, fm.horizontalAdvance(r));
+    larghezza += lato + 6 * d.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)
+                 + elenco->verticalScrollBar()->sizeHint().width() + 60;
+    d.resize(std::clamp(larghezza, 480, spazio.width()), spazio.height());
+    d.exec();
+    return scelte.risposta(scelto, box.pulsanti);
+}
+
 } // namespace
 
 Risposta BackendMessaggiWidgets::mostra(const Box &box)
@@ -27,30 +146,17 @@ Risposta BackendMessaggiWidgets::mostra(const Box &box)
     // word's line instead of wrapping it alone onto the next one.
     QString testo = box.testo;
     testo.replace(QLatin1String(" ?"), QStringLiteral("\u00A0?")).replace(QLatin1String(" !"), QStringLiteral("\u00A0!"));
-    QMessageBox mb(iconaQt(box.icona), box.titolo, testo, QMessageBox::NoButton,
-                   QApplication::activeWindow());
-    QAbstractButton *ok = nullptr, *si = nullptr, *no = nullptr, *annulla = nullptr;
-    switch (box.pulsanti) {
-    case Pulsanti::OK: ok = mb.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
-    case Pulsanti::OKAnnulla:
-        ok = mb.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        annulla = mb.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
-        break;
-    case Pulsanti::SiNoAnnulla:
-        annulla = mb.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
-        [[fallthrough]];
-    case Pulsanti::SiNo:
-        si = mb.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
-        no = mb.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-        break;
-    }
+    QWidget *genitore = QApplication::activeWindow();
+    const QRect spazio = spazioSchermo(genitore);
+    if (troppoLungo(testo, QApplication::font("QMessageBox"), spazio))
+        return mostraScorrevole(box, testo, genitore, spazio);
+    QMessageBox mb(iconaQt(box.icona), box.titolo, testo, QMessageBox::NoButton, genitore);
+    Scelte scelte;
+    scelte.crea(box.pulsanti, [&mb](const QString &t, QMessageBox::ButtonRole ruolo) {
+        return mb.addButton(t, ruolo);
+    });
     mb.exec();
-    QAbstractButton *scelto = mb.clickedButton();
-    if (scelto && scelto == si) return Risposta::Si;
-    if (scelto && scelto == no) return Risposta::No;
-    if (scelto && scelto == ok) return Risposta::OK;
-    if (annulla) return Risposta::Annulla;
-    return box.pulsanti == Pulsanti::SiNo ? Risposta::No : Risposta::OK;
+    return scelte.risposta(mb.clickedButton(), box.pulsanti);
 }
 
 std::optional<QString> BackendMessaggiWidgets::chiedi(const RichiestaInput &richiesta)

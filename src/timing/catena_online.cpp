@@ -22,9 +22,12 @@ void ScriviTempiOnline(qint32 idEqu, const std::vector<TempoOnline> &tempi)
 {
     db::Transazione t;
     for (const TempoOnline &tempo : tempi) {
-        const QString campo = tempo.arrivo ? QStringLiteral("TArr") : QStringLiteral("TPar");
+        // A start begins the test again: an arrival already there is of an earlier run (one cut
+        // by a pulled cable, say) and beside this start would make a time nobody ran.
+        const QString campi = tempo.arrivo ? QStringLiteral("TArr=?")
+                                           : QStringLiteral("TPar=?, TArr=''");
         QSqlQuery q = db::esegui(
-            QStringLiteral("UPDATE Rilevamenti SET %1=? WHERE IDEqu_FK=? AND IDPro_FK=?").arg(campo),
+            QStringLiteral("UPDATE Rilevamenti SET %1 WHERE IDEqu_FK=? AND IDPro_FK=?").arg(campi),
             {tempo.orario, idEqu, tempo.idPro});
         if (q.numRowsAffected() > 0) continue;
         db::esegui(QStringLiteral("INSERT INTO Rilevamenti (IDPro_FK, IDEqu_FK, TPar, TArr, PenAgg) "

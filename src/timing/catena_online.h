@@ -27,6 +27,7 @@ struct TempoOnline {
 };
 
 // Writes the times of one impulse into the crew's timing records, all or none, in one
-// transaction. A record that is missing is created, so a received time is never lost.
+// transaction. A start empties the test's arrival. A record that is missing is created, so a
+// received time is never lost.
 // Throws db::Errore.
 void ScriviTempiOnline(qint32 idEqu, const std::vector<TempoOnline> &tempi);

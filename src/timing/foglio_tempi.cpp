@@ -56,6 +56,7 @@ void FoglioTempi::mostraEquipaggio(qint32 idEqu, bool asi)
         r.penAgg = q.value(8);
         righe.push_back(std::move(r));
     }
+    if (opzioni_.inAttesa) opzioni_.inAttesa(idEqu, righe);
     righe_ = std::move(righe);
     idEqu_ = idEqu;
     asi_ = asi;
@@ -103,10 +104,14 @@ std::vector<int> FoglioTempi::modifica(int riga, int colonna, const QString &tes
     }
 
     db::Transazione transazione;
-    for (const Scrittura &s : scritture)
+    for (const Scrittura &s : scritture) {
         db::esegui(QStringLiteral("UPDATE Rilevamenti SET %1=? WHERE IDRil=?")
                        .arg(QLatin1String(campo(s.colonna))),
                    {s.valore, righe_[size_t(s.riga)].idRil});
+        if (opzioni_.correggiInAttesa && s.colonna != ColPenAgg)
+            opzioni_.correggiInAttesa(idEqu_, righe_[size_t(s.riga)].idPro,
+                                      s.colonna == ColTPassaggio, s.valore.toString());
+    }
     transazione.commit();
 
     std::vector<int> cambiate;

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 enum ColonnaFoglio {
@@ -37,6 +38,13 @@ struct OpzioniFoglio {
     bool precisione = true;
     // Typed times are carried into the chained tests.
     bool copieConcatenate = true;
+    // Times waiting to be stored (a download under review) that the sheet shows in place of the
+    // stored ones: given the crew's rows as read, it puts them in. Throws db::Errore.
+    std::function<void(qint32 idEqu, std::vector<RigaFoglio> &righe)> inAttesa;
+    // Told of every time written, inside the write's transaction, so that what waits is
+    // corrected with it and cannot overwrite the correction when it is stored. Throws db::Errore.
+    std::function<void(qint32 idEqu, qint32 idPro, bool arrivo, const QString &orario)>
+        correggiInAttesa;
 };
 
 class FoglioTempi {

@@ -2,6 +2,7 @@
 #include "offline/frmErroriTempiOffLine.h"
 #include "offline/frmRicezioneOFFLINE.h"
 #include "offline/frmRicezioneProvediMedia.h"
+#include "offline/salvataggio.h"
 #include "platform/impostazioni.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -65,6 +66,23 @@ void RiempiTabelleLavoro()
     fixture::inserisci("TempRil", {{"IDPro_FK", 1}});
     fixture::inserisci("TempScar", {{"Tem", "10:00:00:00"}});
     fixture::inserisci("ErroriSca", {{"Num", 5}});
+}
+
+// Run 3 of a CP540 downloaded through the window, the arrival of the time control ticked.
+void ScaricaCP540(RegistroMessaggi &messaggi, std::unique_ptr<frmRicezioneOFFLINE> &f,
+                  const QList<QByteArray> &righe)
+{
+    PseudoTerminale pty;
+    SalvaImpostazione("porte", "COM1", pty.percorso());
+    SalvaImpostazione("chrono", "offline", "1");
+    SimulatoreCP540 cp540(pty, "04711");
+    cp540.aggiungiManche(3, righe);
+    messaggi.digita("3");
+    f = std::make_unique<frmRicezioneOFFLINE>();
+    f->impostaTempiRicezione(Rapidi);
+    spunta(f.get(), {2});
+    f->cmdIniziaRicezione_Click();
+    QTRY_VERIFY(!f->ricezioneInCorso());
 }
 
 int Righe(const char *tabella)
@@ -276,19 +294,10 @@ private slots:
     {
         AmbienteTest env;
         const Scena s = scena();
-        PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM1", pty.percorso());
-        SalvaImpostazione("chrono", "offline", "1");
-        SimulatoreCP540 cp540(pty, "04711");
-        cp540.aggiungiManche(3, {RigaCP540("   2", "09:30:00.12345"),
-                                 RigaCP540("  77", "09:31:00.00000"),
-                                 RigaCP540("   1", "24:00:00.00000")});
-        env.messaggi.digita("3");
-        frmRicezioneOFFLINE f;
-        f.impostaTempiRicezione(Rapidi);
-        spunta(&f, {2});
-        f.cmdIniziaRicezione_Click();
-        QTRY_VERIFY(!f.ricezioneInCorso());
+        std::unique_ptr<frmRicezioneOFFLINE> f;
+        ScaricaCP540(env.messaggi, f,
+                     {RigaCP540("   2", "09:30:00.12345"), RigaCP540("  77", "09:31:00.00000"),
+                      RigaCP540("   1", "24:00:00.00000")});
         QCOMPARE(env.messaggi.boxes.size(), 2);
         QCOMPARE(env.messaggi.boxes[0].testo,
                  QStringLiteral("Ricezione Terminata\r\nRicevuti 1 Rilevamenti Validi\r\n"
@@ -304,6 +313,35 @@ private slots:
                      .toString(),
                  QStringLiteral("09:30:00:00"));
         QCOMPARE(Righe("ErroriSca"), 0);
+    }
+
+    // However many times were set aside and lines could not be read, the box lists every one:
+    // the operator places them by hand from it.
+    void tuttiINonValidiElencati()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        QList<QByteArray> righe;
+        for (int n = 10; n < 35; ++n) {
+            fixture::equipaggio(s.idMan, {{"Num", n}});
+            righe << RigaCP540(QByteArray::number(n).rightJustified(4, ' '), "24:00:00.00000");
+        }
+        // The letter damaged, after every crew's passage.
+        for (int n = 10; n < 32; ++n)
+            righe << RigaCP540(QByteArray::number(n).rightJustified(4, ' '),
+                               QStringLiteral("10:%1:00.00000").arg(n).toLatin1(), 'a');
+        std::unique_ptr<frmRicezioneOFFLINE> f;
+        ScaricaCP540(env.messaggi, f, righe);
+        QString detto;
+        for (const Box &b : env.messaggi.boxes)
+            if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) detto += b.testo;
+        for (int n = 10; n < 35; ++n)
+            QVERIFY2(detto.contains(QStringLiteral("\r\nEq. N. : %1 --> T.: 24:00:00:00").arg(n)),
+                     qPrintable(detto));
+        for (int n = 10; n < 32; ++n)
+            QVERIFY2(detto.contains(QStringLiteral("\r\nRiga : a01  %1 0001 C1 10:%1:00.00000").arg(n)),
+                     qPrintable(detto));
+        QVERIFY(!detto.contains(QStringLiteral("Altri")));
     }
 
     // A noisy line, end to end: crews 12 and 35 through the three switches (start and arrival
@@ -509,6 +547,48 @@ private slots:
         QVERIFY(f.foglio()->modificaCella(0, ColTPassaggio, "10023050"));
         QCOMPARE(Rilevamenti(eq), (QStringList{"10:00:00:00|10:02:30:50", "|"}));
         QCOMPARE(f.foglio()->risultati().righe[0].netto, QStringLiteral("00:02:30:50"));
+    }
+
+    // Opened while a download waits in the staging table, the correction shows the crew's times
+    // as the save will write them: what the download placed, over what is stored. A staged time
+    // corrected there is corrected in the staging too, so the save does not put it back.
+    void correzioneDelloScarico_data()
+    {
+        QTest::addColumn<int>("colonna"); // typed into the first test's row; 0 nothing typed
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QStringList>("salvato");
+        QTest::newRow("nothing typed") << 0 << "" << QStringList{"10:00:00:10|10:02:30:00", "09:00:00:00|"};
+        QTest::newRow("staged start corrected")
+            << int(ColTempoStart) << "10000020" << QStringList{"10:00:00:20|10:02:30:00", "09:00:00:00|"};
+        QTest::newRow("staged arrival emptied")
+            << int(ColTPassaggio) << "" << QStringList{"10:00:00:10|", "09:00:00:00|"};
+    }
+    void correzioneDelloScarico()
+    {
+        QFETCH(int, colonna);
+        QFETCH(QString, digitato);
+        QFETCH(QStringList, salvato);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 p1 = fixture::prova(idMan, {{"Tip", "PA"}, {"Tem", "00:02:30"}});
+        const qint32 p2 = fixture::prova(idMan, {{"Tip", "PA"}});
+        const qint32 eq = fixture::equipaggio(idMan, {{"Num", 8}});
+        fixture::tempi(eq, p2, "09:00:00:00", "");
+        // The start and the arrival from two switches, as a download stages them.
+        fixture::inserisci("TempRil", {{"IDPro_FK", p1}, {"IDEqu_FK", eq}, {"TPar", "10:00:00:10"}});
+        fixture::inserisci("TempRil", {{"IDPro_FK", p1}, {"IDEqu_FK", eq}, {"TArr", "10:02:30:00"}});
+        frmCorrezioneOffLine f;
+        f.impostaEquipaggio(eq);
+        f.show();
+        const FoglioTempi &foglio = f.foglio()->foglio();
+        QCOMPARE(foglio.riga(0).tPar.toString() + u'|' + foglio.riga(0).tArr.toString(),
+                 QStringLiteral("10:00:00:10|10:02:30:00"));
+        QCOMPARE(f.foglio()->risultati().righe[0].netto, QStringLiteral("00:02:29:90"));
+        if (colonna) QVERIFY(f.foglio()->modificaCella(0, colonna, digitato));
+        f.close();
+        QCOMPARE(SalvaTempiRicevuti({}), EsitoSalvataggio::Salvato);
+        QCOMPARE(Rilevamenti(eq), salvato);
     }
 
     // The window opens with the typing in the first start time: digits typed with nothing

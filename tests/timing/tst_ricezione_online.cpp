@@ -357,6 +357,44 @@ private slots:
         QCOMPARE(b.ricezione.cronometro(), 0);
     }
 
+    // A crew run again after a run cut short: each new start begins its test again, so no test
+    // is left holding the start of one run and the arrival of another, a time never run.
+    void corsaRipetuta_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("prima");   // the times of the first run, then cut
+        QTest::addColumn<QList<QByteArray>>("seconda"); // the same for the second
+        QTest::addColumn<QStringList>("attesi");        // TPar|TArr of T1, T2, T3
+        QTest::newRow("both cut, the second after its first test")
+            << QList<QByteArray>{"  :01:05.00", "  :01:40.00"}
+            << QList<QByteArray>{"  :01:10.00"}
+            << QStringList{"00:00:00:00|00:01:10:00", "00:01:10:00|", "00:01:40:00|"};
+        QTest::newRow("the first whole, the second cut at its start")
+            << QList<QByteArray>{"  :01:05.00", "  :01:40.00", "  :04:00.00"}
+            << QList<QByteArray>{}
+            << QStringList{"00:00:00:00|", "00:01:05:00|00:01:40:00", "00:01:40:00|00:04:00:00"};
+    }
+    void corsaRipetuta()
+    {
+        QFETCH(QList<QByteArray>, prima);
+        QFETCH(QList<QByteArray>, seconda);
+        QFETCH(QStringList, attesi);
+        AmbienteTest env;
+        const Scena s = scena();
+        for (const QList<QByteArray> &tempi : {prima, seconda}) {
+            Banco b(s, ModelloCronometro::CP520, true, false);
+            QVERIFY(b.ricezione.avvia());
+            b.stampante.scrivi(PartenzaCP520());
+            QTRY_COMPARE(b.ricezione.stato(), RicezioneOnline::Stato::InProva);
+            for (int i = 0; i < tempi.size(); ++i) b.invia(TempoCP520(tempi[i]), i + 1);
+            if (b.chiusa.isEmpty()) b.stampante.stacca();
+            QTRY_COMPARE(b.chiusa.size(), 1);
+        }
+        QStringList letti;
+        for (qint32 t : {s.t1, s.t2, s.t3})
+            letti << tempo(s.equ, t, "TPar") + u'|' + tempo(s.equ, t, "TArr");
+        QCOMPARE(letti, attesi);
+    }
+
     // The user's stop keeps what was written.
     void arresto()
     {

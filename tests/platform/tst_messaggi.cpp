@@ -1,0 +1,111 @@
+#include "platform/messaggi_widgets.h"
+#include "support/ambiente.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// The two small laptop screens the program runs on, side by side.
+const QSize Schermi[] = {{1280, 720}, {1366, 768}};
+
+// Every part of the widget lies inside the rectangle (global coordinates).
+bool dentro(const QWidget *w, const QRect &spazio)
+{
+    return spazio.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+}
+
+} // namespace
+
+class TestMessaggi : public QObject {
+    Q_OBJECT
+private slots:
+    // A box whose text is longer than the screen is tall (the times a download set aside, one a
+    // line) stays on the screen of the window it stands over, with its buttons in sight and
+    // answering, and every line of its text can be read by scrolling.
+    void testoLungo_data()
+    {
+        QTest::addColumn<int>("schermo");
+        QTest::addColumn<int>("righe");
+        QTest::addColumn<int>("pulsanti");
+        QTest::addColumn<QString>("premuto");
+        QTest::addColumn<int>("risposta");
+        QTest::newRow("1280x720, 600 lines")
+            << 0 << 600 << int(Pulsanti::OK) << "OK" << int(Risposta::OK);
+        QTest::newRow("1366x768, 60 lines, a question")
+            << 1 << 60 << int(Pulsanti::SiNo) << "No" << int(Risposta::No);
+        QTest::newRow("1366x768, one line of 4,000 characters")
+            << 1 << 1 << int(Pulsanti::OKAnnulla) << "Annulla" << int(Risposta::Annulla);
+    }
+    void testoLungo()
+    {
+        QFETCH(int, schermo);
+        QFETCH(int, righe);
+        QFETCH(int, pulsanti);
+        QFETCH(QString, premuto);
+        QFETCH(int, risposta);
+        AmbienteTest env(false);
+        QScreen *s = QGuiApplication::screens().at(schermo);
+        QCOMPARE(s->geometry().size(), Schermi[schermo]);
+        QWidget finestra;
+        finestra.setGeometry(QRect(s->geometry().topLeft() + QPoint(100, 100), QSize(400, 300)));
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+
+        QStringList testo;
+        for (int i = 1; i <= righe; ++i)
+            testo << (righe == 1 ? QStringLiteral("Eq. N. : 1, 2, 3").repeated(250)
+                                 : QStringLiteral("Eq. N. : %1 --> T.: 10:00:00:00").arg(i));
+        QStringList fuori;
+        QString letto;
+        QTimer::singleShot(50, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box) return;
+            if (!s->availableGeometry().contains(box->frameGeometry())) fuori << QStringLiteral("box");
+            for (auto *t : box->findChildren<QPlainTextEdit *>()) letto += t->toPlainText();
+            for (auto *l : box->findChildren<QLabel *>()) letto += l->text();
+            QAbstractButton *scelto = nullptr;
+            for (auto *b : box->findChildren<QAbstractButton *>()) {
+                if (!b->isVisible() || !dentro(b, s->availableGeometry()) || !dentro(b, box->geometry()))
+                    fuori << b->text();
+                if (b->text() == premuto) scelto = b;
+            }
+            if (scelto) scelto->click();
+            else box->close();
+        });
+        BackendMessaggiWidgets widgets;
+        ImpostaBackendMessaggi(&widgets);
+        const Risposta r = Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"),
+                                     testo.join(QStringLiteral("\r\n")), Pulsanti(pulsanti));
+        ImpostaBackendMessaggi(&env.messaggi);
+        QVERIFY2(fuori.isEmpty(), qPrintable(fuori.join(u' ')));
+        for (const QString &riga : testo) QVERIFY2(letto.contains(riga), qPrintable(riga));
+        QCOMPARE(int(r), risposta);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    PreparaProcessoTest();
+    // The offscreen platform given the two screens.
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("schermi.json")));
+    config.open(QIODevice::WriteOnly);
+    config.write(QStringLiteral(R"({"screens": [
+        {"name": "a", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpiX": 96, "logicalDpiY": 96},
+        {"name": "b", "x": %1, "y": 0, "width": %3, "height": %4, "logicalDpiX": 96, "logicalDpiY": 96}]})")
+                     .arg(Schermi[0].width()).arg(Schermi[0].height())
+                     .arg(Schermi[1].width()).arg(Schermi[1].height()).toUtf8());
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestMessaggi test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_messaggi.moc"
