@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 
 ErrorePubblicazione::ErrorePubblicazione(int numero, const QString &descrizione)
     : std::runtime_error(descrizione.toStdString()), numero_(numero), descrizione_(descrizione)
@@ -16,6 +17,8 @@ ErrorePubblicazione::ErrorePubblicazione(int numero, const QString &descrizione)
 
 ErrorePubblicazione ErroreDiSistema(int numero, const QString &percorso)
 {
+    // A failure that left no error number is still not a success.
+    if (!numero) numero = EIO;
     return ErrorePubblicazione(numero, MotivoSistema(numero) + QLatin1String(" (") + percorso
                                            + QLatin1Char(')'));
 }
