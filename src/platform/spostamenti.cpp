@@ -1,5 +1,7 @@
 #include "platform/spostamenti.h"
 
+#include "platform/impostazioni.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -38,7 +41,7 @@ void fermata()
     if (puntoInterruzione()) puntoInterruzione()();
 }
 
-QString motivoDi(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
+QString motivoDi(int numero) { return MotivoSistema(numero); }
 
 // The reason with the path it is about, for a text of a single line.
 QString motivoPer(int numero, const QString &percorso)
@@ -120,10 +123,55 @@ bool stato(const Posizione &p, struct stat &st)
     return !p.errore && ::fstatat(p.cartella, p.nome.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-bool esiste(const Posizione &p)
+// What a look-up found. Only "no such file" means absent: any other error (a link or a file
+// where a folder was, a permission, the disk) is a fact the recovery cannot decide on.
+struct Trovato {
+    int errore = 0;
+    bool presente = false;
+    struct stat st {};
+};
+
+Trovato guarda(const Posizione &p)
 {
-    struct stat st;
-    return stato(p, st);
+    Trovato t;
+    if (p.errore) {
+        if (p.errore != ENOENT) t.errore = p.errore;
+        return t;
+    }
+    if (::fstatat(p.cartella, p.nome.constData(), &t.st, AT_SYMLINK_NOFOLLOW) == 0)
+        t.presente = true;
+    else if (errno != ENOENT)
+        t.errore = errno;
+    return t;
+}
+
+// A file as the moves found it: the journal records it for each source, so that an undo takes
+// back only the file the job moved. A rename keeps a file's kind, size and modification instant
+// to the nanosecond; a file written in its place since has others. File numbers are not enough:
+// one deleted and made again often gets the same number, and a stick seen again under another
+// mount may give its files new ones.
+QString identitaDi(const struct stat &st)
+{
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(quint32(st.st_mode & S_IFMT))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec));
+}
+
+bool identitaValida(const QString &testo)
+{
+    const QStringList p = testo.split(QLatin1Char(':'));
+    return p.size() == 4 && std::all_of(p.cbegin(), p.cend(), [](const QString &n) {
+               bool ok = false;
+               n.toLongLong(&ok);
+               return ok;
+           });
+}
+
+bool stessoFile(const QString &identita, const struct stat &st)
+{
+    return identita == identitaDi(st);
 }
 
 // 0, or the error number.
@@ -178,11 +226,12 @@ bool svuota(int cartella, int livello = 0)
 int sincronizzaDisco(int cartella) { return ::syncfs(cartella) == 0 ? 0 : errno; }
 int sincronizzaCartella(int cartella) { return ::fsync(cartella) == 0 ? 0 : errno; }
 
-// What the journal's first line starts with, and the only version of its layout so far.
+// What the first line of the journal and of the working folder's mark starts with, and the
+// version of their layout: the first had a sum anybody could compute.
 const QByteArray marcaGiornale = "tarvo-giornale-spostamenti";
-constexpr int versioneGiornale = 1;
+constexpr int versioneGiornale = 2;
 const char *const nomeGiornale = "giornale";
-const char *const nomeGiornaleNuovo = "giornale.nuovo";
+const char *const nomeOrigine = "origine";
 
 // The target folder, below which a journal names every file (those of the working folder through
 // its name), and the working folder, which holds the journal.
@@ -204,6 +253,23 @@ struct Cartelle {
     }
 };
 
+// The only moves a journal may ask for, and a job make: between its working folder and a name
+// that kind of job writes, with the reserve in the working folder. Anything else would reach a
+// file the job never made.
+bool mossaDelLavoro(const Spostamento &v, const QString &nomeLavoro, const TipoLavoro &tipo)
+{
+    const auto nelLavoro = [&](const QString &nome) {
+        const QStringList p = parti(nome);
+        return p.size() >= 2 && p.first() == nomeLavoro;
+    };
+    const auto scritto = [&](const QString &nome) {
+        const QStringList p = parti(nome);
+        return !p.isEmpty() && p.first() != nomeLavoro && tipo.nomeScritto(p);
+    };
+    if (!v.riserva.isEmpty() && !(nelLavoro(v.riserva) && scritto(v.a))) return false;
+    return (nelLavoro(v.da) && scritto(v.a)) || (scritto(v.da) && nelLavoro(v.a));
+}
+
 QJsonArray partiJson(const QString &nome)
 {
     QJsonArray a;
@@ -212,9 +278,24 @@ QJsonArray partiJson(const QString &nome)
     return a;
 }
 
+// This installation's secret, made once: in the user's settings both programs read, and in no
+// folder that a site or a program is copied with.
+QByteArray chiaveInstallazione()
+{
+    const QString sezione = QStringLiteral("Spostamenti"), voce = QStringLiteral("Chiave");
+    QByteArray chiave = QByteArray::fromHex(LeggiImpostazione(sezione, voce).toLatin1());
+    if (chiave.size() == 32) return chiave;
+    quint32 caso[8];
+    QRandomGenerator::system()->fillRange(caso);
+    chiave = QByteArray(reinterpret_cast<const char *>(caso), sizeof caso);
+    SalvaImpostazione(sezione, voce, QString::fromLatin1(chiave.toHex()));
+    return chiave;
+}
+
 QByteArray somma(const QByteArray &corpo)
 {
-    return QCryptographicHash::hash(corpo, QCryptographicHash::Sha256).toHex();
+    return QMessageAuthenticationCode::hash(corpo, chiaveInstallazione(), QCryptographicHash::Sha256)
+        .toHex();
 }
 
 // 0, or the error number.
@@ -229,42 +310,55 @@ int scriviTutto(int fd, const QByteArray &testo)
     return 0;
 }
 
-// The whole journal replaces the previous one in one rename, synced with its folder: a journal
-// that can be read is always complete. 0, or the error number.
+// The whole file replaces the previous one in one rename, synced with its folder: a file that
+// can be read is always complete. 0, or the error number.
+int scriviFirmato(int cartella, const char *nome, const QJsonObject &radice, bool interrompibile)
+{
+    const QByteArray corpo = QJsonDocument(radice).toJson(QJsonDocument::Compact);
+    const QByteArray testo = marcaGiornale + ' ' + QByteArray::number(versioneGiornale) + ' '
+                             + somma(corpo) + '\n' + corpo;
+    const QByteArray nuovo = QByteArray(nome) + ".nuovo";
+    int e = 0;
+    {
+        const Descrittore f(::openat(cartella, nuovo.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!f) return errno;
+        e = scriviTutto(f.fd(), testo);
+        if (!e && ::fsync(f.fd()) != 0) e = errno;
+    }
+    if (!e) {
+        Posizione da, a;
+        da.cartella = a.cartella = cartella;
+        da.nome = nuovo;
+        a.nome = nome;
+        if (interrompibile) e = rinomina(da, a);
+        else if (::renameat(cartella, nuovo.constData(), cartella, nome) != 0) e = errno;
+    }
+    // A file cut short by a full disk is of no use, and it holds the space the undo may need.
+    if (e) ::unlinkat(cartella, nuovo.constData(), 0);
+    return e ? e : sincronizzaCartella(cartella);
+}
+
 int scriviGiornale(const Cartelle &c, const std::vector<Spostamento> &voci, bool annulla)
 {
     QJsonArray elenco;
     for (const Spostamento &v : voci)
-        elenco.append(QJsonArray{partiJson(v.da), partiJson(v.a), partiJson(v.riserva)});
-    const QByteArray corpo = QJsonDocument(QJsonObject{{"cartella", c.nomeLavoro},
-                                                       {"annulla", annulla},
-                                                       {"spostamenti", elenco}})
-                                 .toJson(QJsonDocument::Compact);
-    const QByteArray testo = marcaGiornale + ' ' + QByteArray::number(versioneGiornale) + ' '
-                             + somma(corpo) + '\n' + corpo;
-    {
-        const Descrittore f(::openat(c.lavoro, nomeGiornaleNuovo,
-                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!f) return errno;
-        if (const int e = scriviTutto(f.fd(), testo)) return e;
-        if (::fsync(f.fd()) != 0) return errno;
-    }
-    Posizione nuovo, giornale;
-    nuovo.cartella = giornale.cartella = c.lavoro;
-    nuovo.nome = nomeGiornaleNuovo;
-    giornale.nome = nomeGiornale;
-    if (const int e = rinomina(nuovo, giornale)) return e;
-    return sincronizzaCartella(c.lavoro);
+        elenco.append(
+            QJsonArray{partiJson(v.da), partiJson(v.a), partiJson(v.riserva), v.identita});
+    return scriviFirmato(c.lavoro, nomeGiornale,
+                         QJsonObject{{"cartella", c.nomeLavoro},
+                                     {"annulla", annulla},
+                                     {"spostamenti", elenco}},
+                         true);
 }
 
 enum class Lettura { Assente, NonValido, Successivo, Letto };
 
-// A journal is believed only whole: its mark, its version, its sum, the working folder it was
-// written in, and every name plain and below a real folder of the two.
-Lettura leggiGiornale(const Cartelle &c, std::vector<Spostamento> &voci, bool &annulla)
+// A file of the working folder is believed only whole and keyed: its mark, its version, its sum
+// under this installation's secret, and the working folder it was written for.
+Lettura leggiFirmato(const Cartelle &c, const char *nome, QJsonObject &radice)
 {
-    const Descrittore f(
-        ::openat(c.lavoro, nomeGiornale, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Descrittore f(::openat(c.lavoro, nome, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!f) return errno == ENOENT ? Lettura::Assente : Lettura::NonValido;
     struct stat st;
     // Far beyond the journal of the largest site.
@@ -289,10 +383,34 @@ Lettura leggiGiornale(const Cartelle &c, std::vector<Spostamento> &voci, bool &a
     if (versione > versioneGiornale) return Lettura::Successivo;
     const QByteArray corpo = testo.mid(finePrima + 1);
     if (versione != versioneGiornale || prima.at(2) != somma(corpo)) return Lettura::NonValido;
+    radice = QJsonDocument::fromJson(corpo).object();
+    return radice.value(QLatin1String("cartella")).toString() == c.nomeLavoro ? Lettura::Letto
+                                                                              : Lettura::NonValido;
+}
 
-    const QJsonObject radice = QJsonDocument::fromJson(corpo).object();
-    if (radice.value(QLatin1String("cartella")).toString() != c.nomeLavoro
-        || !radice.value(QLatin1String("annulla")).isBool()
+// The mark that this installation made the working folder, written as it is made.
+int scriviOrigine(const Cartelle &c)
+{
+    return scriviFirmato(c.lavoro, nomeOrigine,
+                         QJsonObject{{"cartella", c.nomeLavoro}, {"origine", true}}, false);
+}
+
+Lettura leggiOrigine(const Cartelle &c)
+{
+    QJsonObject radice;
+    const Lettura l = leggiFirmato(c, nomeOrigine, radice);
+    if (l == Lettura::Letto && radice.value(QLatin1String("origine")) != QJsonValue(true))
+        return Lettura::NonValido;
+    return l;
+}
+
+// The journal, when keyed, is believed for the moves its kind of job makes, and only whole.
+Lettura leggiGiornale(const Cartelle &c, const TipoLavoro &tipo, std::vector<Spostamento> &voci,
+                      bool &annulla)
+{
+    QJsonObject radice;
+    if (const Lettura l = leggiFirmato(c, nomeGiornale, radice); l != Lettura::Letto) return l;
+    if (!radice.value(QLatin1String("annulla")).isBool()
         || !radice.value(QLatin1String("spostamenti")).isArray())
         return Lettura::NonValido;
     annulla = radice.value(QLatin1String("annulla")).toBool();
@@ -308,10 +426,11 @@ Lettura leggiGiornale(const Cartelle &c, std::vector<Spostamento> &voci, bool &a
     for (const QJsonValue &v : radice.value(QLatin1String("spostamenti")).toArray()) {
         const QJsonArray a = v.toArray();
         Spostamento s;
-        if (a.size() != 3 || !nome(a.at(0), s.da) || !nome(a.at(1), s.a)
-            || !nome(a.at(2), s.riserva) || s.da.isEmpty() || s.a.isEmpty())
+        if (a.size() != 4 || !nome(a.at(0), s.da) || !nome(a.at(1), s.a)
+            || !nome(a.at(2), s.riserva) || !a.at(3).isString())
             return Lettura::NonValido;
-        if (c.da(s).errore || c.a(s).errore || (!s.riserva.isEmpty() && c.riserva(s).errore))
+        s.identita = a.at(3).toString();
+        if (!identitaValida(s.identita) || !mossaDelLavoro(s, c.nomeLavoro, tipo))
             return Lettura::NonValido;
         voci.push_back(s);
     }
@@ -326,27 +445,49 @@ int eliminaGiornale(const Cartelle &c)
     return sincronizzaCartella(c.lavoro);
 }
 
-// Puts back, last first, every move that is made (its source gone): the journal says so first,
-// so that an interruption here is followed by more undoing, never by a completion. Empty when
-// all went back, else the reason; the journal is deleted only in the first case.
+// Puts back, last first, every move that is made (its source gone) and whose file is still the
+// one the job moved; a file found in its place that the job did not move stays. Every look-up is
+// made before anything moves, and the first error stops the undo: the journal stays for the
+// next attempt. The journal is marked first, so that an interruption is followed by more
+// undoing; that mark takes space, the undo itself none (renames only), so a full disk does not
+// stop it. Empty when all went back, else the reason; the journal is deleted only in the first
+// case.
 QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &voci, bool annotato)
 {
-    if (!annotato)
-        if (const int e = scriviGiornale(c, voci, true)) return motivoPer(e, c.giornale());
-    QString motivo;
-    for (auto v = voci.crbegin(); v != voci.crend(); ++v) {
-        if (esiste(c.da(*v))) continue;
-        int e = 0;
-        if (v->riserva.isEmpty()) {
-            e = rinomina(c.a(*v), c.da(*v));
-        } else {
-            const Posizione riserva = c.riserva(*v);
-            if (esiste(riserva)) // once put back, the reserve is gone
-                e = rinomina(riserva, c.a(*v));
-        }
-        if (e && motivo.isEmpty()) motivo = motivoPer(e, c.inDestinazione(v->a));
+    struct Fatti {
+        Trovato da, a, riserva;
+    };
+    std::vector<Fatti> fatti;
+    fatti.reserve(voci.size());
+    const auto fermo = [&](int e, const QString &nome) {
+        return QStringLiteral("%1\nRipristino Fermato: Nessun Altro File \u00E8 Stato Spostato e il "
+                              "Giornale Resta in %2 per il Prossimo Tentativo.")
+            .arg(motivoPer(e, c.inDestinazione(nome)),
+                 QDir::toNativeSeparators(c.percorsoLavoro()));
+    };
+    for (const Spostamento &v : voci) {
+        Fatti f{guarda(c.da(v)), guarda(c.a(v)), {}};
+        if (!v.riserva.isEmpty()) f.riserva = guarda(c.riserva(v));
+        if (f.da.errore) return fermo(f.da.errore, v.da);
+        if (f.a.errore) return fermo(f.a.errore, v.a);
+        if (f.riserva.errore) return fermo(f.riserva.errore, v.riserva);
+        fatti.push_back(f);
     }
-    if (!motivo.isEmpty()) return motivo;
+    if (!annotato) scriviGiornale(c, voci, true);
+    for (std::size_t i = voci.size(); i-- > 0;) {
+        const Spostamento &v = voci[i];
+        const Fatti &f = fatti[i];
+        if (f.da.presente) continue;
+        const bool nostro = f.a.presente && stessoFile(v.identita, f.a.st);
+        int e = 0;
+        if (v.riserva.isEmpty()) {
+            if (nostro) e = rinomina(c.a(v), c.da(v));
+        } else if (f.riserva.presente && (nostro || !f.a.presente)) {
+            // Once put back, the reserve is gone.
+            e = rinomina(c.riserva(v), c.a(v));
+        }
+        if (e) return fermo(e, v.a);
+    }
     if (const int e = sincronizzaDisco(c.destinazione)) return motivoPer(e, c.percorsoDestinazione);
     if (const int e = eliminaGiornale(c)) return motivoPer(e, c.giornale());
     return {};
@@ -398,24 +539,34 @@ Cartelle cartelleDi(int destinazione, int lavoro, const QString &percorso, const
 }
 
 enum class EsitoRipristino {
-    Nessuno,     // no journal: nothing was moved
+    Nessuno,     // no journal: nothing was moved, or the moves were confirmed
     Conclusi,    // every move had been made: they stand
     Annullati,   // the moves made were undone
     Fallito,     // a file could not be put back, or the journal is not one to believe (motivo)
 };
 
 // Finishes the moves that an interrupted process left in a working folder, held by the caller.
-EsitoRipristino ripristina(const Cartelle &c, QString &motivo)
+// Nothing there is believed before the folder's mark and its journal prove that this
+// installation wrote them.
+EsitoRipristino ripristina(const Cartelle &c, const TipoLavoro &tipo, QString &motivo)
 {
     std::vector<Spostamento> voci;
     bool annulla = false;
     const QString lavoro = QDir::toNativeSeparators(c.percorsoLavoro());
     const QString destinazione = QDir::toNativeSeparators(c.percorsoDestinazione);
-    switch (leggiGiornale(c, voci, annulla)) {
+    Lettura lettura = leggiOrigine(c);
+    if (lettura == Lettura::Assente) {
+        // Made, and never marked: the maker died in between, and there is nothing in it to lose.
+        if (nomiIn(c.lavoro).empty()) return EsitoRipristino::Nessuno;
+        lettura = Lettura::NonValido;
+    }
+    if (lettura == Lettura::Letto) lettura = leggiGiornale(c, tipo, voci, annulla);
+    switch (lettura) {
     case Lettura::Assente: return EsitoRipristino::Nessuno;
     case Lettura::NonValido:
-        motivo = QStringLiteral("Giornale Illeggibile o Non Valido:\n%1\nNessun File è Stato "
-                                "Spostato. Controllare i File in %2, poi Eliminare la Cartella %1.")
+        motivo = QStringLiteral("Cartella Non Lasciata da Questa Installazione del Programma, o "
+                                "Danneggiata:\n%1\nNessun File \u00E8 Stato Spostato. Controllare "
+                                "i File in %2, poi Eliminare la Cartella %1.")
                      .arg(lavoro, destinazione);
         return EsitoRipristino::Fallito;
     case Lettura::Successivo:
@@ -426,9 +577,13 @@ EsitoRipristino ripristina(const Cartelle &c, QString &motivo)
         return EsitoRipristino::Fallito;
     case Lettura::Letto: break;
     }
-    const bool tutti = std::none_of(voci.cbegin(), voci.cend(),
-                                    [&](const Spostamento &v) { return esiste(c.da(v)); });
-    if (tutti && !annulla) {
+    bool tutti = !annulla;
+    for (const Spostamento &v : voci) {
+        const Trovato da = guarda(c.da(v));
+        // annullaSpostamenti stops on the same error with its reason.
+        if (da.errore || da.presente) tutti = false;
+    }
+    if (tutti) {
         // Every move was made: only the journal was left to go.
         int e = sincronizzaDisco(c.destinazione);
         if (!e) e = eliminaGiornale(c);
@@ -458,9 +613,24 @@ private:
 void ImpostaPuntoInterruzione(PuntoInterruzione punto) { puntoInterruzione() = punto; }
 void ImpostaRifiutoCollegamenti(int numero) { rifiutoCollegamenti() = numero; }
 
-CartellaLavoro::CartellaLavoro(const QString &cartella, const QString &prefisso)
+QString MotivoSistema(int numero)
+{
+    const QString sistema = QString::fromLocal8Bit(std::strerror(numero));
+    switch (numero) {
+    case ENOSPC: return QStringLiteral("Il Disco \u00E8 Pieno (") + sistema + QLatin1Char(')');
+#ifdef EDQUOT
+    case EDQUOT:
+        return QStringLiteral("Lo Spazio Concesso sul Disco \u00E8 Esaurito (") + sistema
+               + QLatin1Char(')');
+#endif
+    default: return sistema;
+    }
+}
+
+CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
     : destinazione_(::open(QFile::encodeName(cartella).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      tipo_(tipo)
 {
     if (destinazione_ < 0) throw ErroreSpostamento{errno, motivoDi(errno), cartella};
     int e = EEXIST;
@@ -469,7 +639,7 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const QString &prefisso)
         static const char cifre[] =
             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         for (int prova = 0; prova < 100 && e == EEXIST; ++prova) {
-            nome_ = prefisso;
+            nome_ = QLatin1String(tipo.prefisso);
             for (int i = 0; i < 6; ++i)
                 nome_ += QLatin1Char(cifre[QRandomGenerator::global()->bounded(62)]);
             e = ::mkdirat(destinazione_, QFile::encodeName(nome_).constData(), 0700) == 0 ? 0 : errno;
@@ -483,6 +653,16 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const QString &prefisso)
             // Held until this object ends, and by the system until the process does: a working
             // folder nobody holds was left by a process that died.
             else ::flock(lavoro_, LOCK_EX);
+        }
+        // Marked as this installation's before anybody may look: a recovery believes nothing
+        // else in it.
+        if (!e) {
+            e = scriviOrigine(cartelleDi(destinazione_, lavoro_, cartella, nome_));
+            if (e) {
+                svuota(lavoro_);
+                ::unlinkat(destinazione_, QFile::encodeName(nome_).constData(), AT_REMOVEDIR);
+                ::close(lavoro_);
+            }
         }
     }
     if (e) {
@@ -513,10 +693,11 @@ SpostamentiSicuri::~SpostamentiSicuri()
 
 void SpostamentiSicuri::aggiungi(const QString &da, const QString &a, const QString &riserva)
 {
-    for (const QString &nome : {da, a, riserva})
-        if (!nome.isEmpty() && parti(nome).isEmpty())
-            throw ErroreSpostamento{EINVAL, motivoDi(EINVAL), nome};
-    voci_.push_back({da, a, riserva});
+    const Spostamento v{da, a, riserva, {}};
+    // A move the recovery would refuse is never made.
+    if (!mossaDelLavoro(v, lavoro_.nome_, lavoro_.tipo_))
+        throw ErroreSpostamento{EINVAL, motivoDi(EINVAL), a};
+    voci_.push_back(v);
 }
 
 void SpostamentiSicuri::esegui()
@@ -535,6 +716,12 @@ void SpostamentiSicuri::esegui()
         } else {
             v.riserva.clear();
         }
+        const Posizione da = c.da(v);
+        if (!stato(da, st)) {
+            const int e = da.errore ? da.errore : errno;
+            throw ErroreSpostamento{e, motivoDi(e), c.inDestinazione(v.da)};
+        }
+        v.identita = identitaDi(st);
     }
     // The new files and the reserves are on the disk before the journal says they may be used.
     if (const int e = sincronizzaDisco(c.destinazione))
@@ -571,13 +758,13 @@ void SpostamentiSicuri::conferma()
     throw errore;
 }
 
-bool RipristinaCartelleLavoro(const QString &cartella, const QString &prefisso, QString *motivo)
+bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo, QString *motivo)
 {
     const Descrittore destinazione(
         ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!destinazione) return true;
     const BloccoDestinazione blocco(destinazione.fd());
-    const QByteArray inizio = QFile::encodeName(prefisso);
+    const QByteArray inizio(tipo.prefisso);
     bool tutte = true;
     for (const QByteArray &nome : nomiIn(destinazione.fd())) {
         if (!nome.startsWith(inizio)) continue;
@@ -589,12 +776,12 @@ bool RipristinaCartelleLavoro(const QString &cartella, const QString &prefisso, 
         QString perche;
         const Cartelle c =
             cartelleDi(destinazione.fd(), lavoro.fd(), cartella, QFile::decodeName(nome));
-        if (ripristina(c, perche) == EsitoRipristino::Fallito) {
+        if (ripristina(c, tipo, perche) == EsitoRipristino::Fallito) {
             if (tutte && motivo) *motivo = perche;
             tutte = false;
             continue;
         }
-        // Without its journal, what is left there is of no use to anyone.
+        // Without a journal to finish, what is left there is of no use to anyone.
         if (svuota(lavoro.fd())) ::unlinkat(destinazione.fd(), nome.constData(), AT_REMOVEDIR);
     }
     return tutte;

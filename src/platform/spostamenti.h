@@ -17,12 +17,30 @@
 // recovered just the same, and a journal that somebody else put there reaches nothing outside
 // the target folder. Every step works on open folders and follows no link.
 //
+// Authority is in the program's own records, not in the folder: a working folder and its journal
+// are believed only when they carry a sum keyed with this installation's secret (kept in the
+// user's settings, never in a folder a site or a program is copied with), and a journal only for
+// the moves its kind of job makes. A folder or a file that somebody else made under a working
+// folder's name is left as it is, and the user is told.
+//
 // Whether a move has been made is read from the disk: its source is gone. Sources therefore must
 // exist when the moves start and never come back once moved; the working folder is the place
 // for them.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
+
+// One kind of job: the prefix of its working folders and the names it writes below its target
+// folder (their parts). A move runs between such a name and its working folder, never elsewhere.
+struct TipoLavoro {
+    const char *prefisso;
+    bool (*nomeScritto)(const QStringList &parti);
+};
+
+// The system's reason for an error number, in words for the user where they matter: a full disk
+// is named as such, the system's own words in brackets.
+QString MotivoSistema(int numero);
 
 struct ErroreSpostamento {
     int numero = 0;       // the system's error number, 0 when there is none
@@ -36,9 +54,9 @@ struct ErroreSpostamento {
 // meanwhile leaves it alone. It is removed when this object ends, unless kept.
 class CartellaLavoro {
 public:
-    // cartella: the target folder; the working folder's name starts with prefisso. Throws
-    // ErroreSpostamento when it cannot be made.
-    CartellaLavoro(const QString &cartella, const QString &prefisso);
+    // cartella: the target folder; the working folder's name starts with the kind's prefix.
+    // Throws ErroreSpostamento when it cannot be made.
+    CartellaLavoro(const QString &cartella, const TipoLavoro &tipo);
     ~CartellaLavoro();
     CartellaLavoro(const CartellaLavoro &) = delete;
     CartellaLavoro &operator=(const CartellaLavoro &) = delete;
@@ -52,6 +70,7 @@ public:
 private:
     friend class SpostamentiSicuri;
     int destinazione_ = -1, lavoro_ = -1;
+    TipoLavoro tipo_;
     QString cartella_, nome_, percorso_;
     bool mantieni_ = false;
 };
@@ -59,6 +78,7 @@ private:
 // Names below the target folder, their parts joined by '/': each part a plain name.
 struct Spostamento {
     QString da, a, riserva;
+    QString identita; // of the file da names as the moves begin, filled by esegui
 };
 
 class SpostamentiSicuri {
@@ -69,13 +89,16 @@ public:
     SpostamentiSicuri &operator=(const SpostamentiSicuri &) = delete;
 
     // da will replace a; an existing file a is kept as riserva (in the working folder) until
-    // the moves are confirmed. Without riserva, a must not exist.
+    // the moves are confirmed. Without riserva, a must not exist. One of da and a lies in the
+    // working folder, the other is a name the job writes; riserva lies in the working folder.
+    // Throws ErroreSpostamento (EINVAL) for any other move.
     void aggiungi(const QString &da, const QString &a, const QString &riserva = {});
     // Keeps the targets' files, syncs, writes the journal, then moves in the order given. On a
     // failure the moves already made are undone and ErroreSpostamento is thrown.
     void esegui();
     // The moves stand: they are synced and the journal is deleted. The reserve copies stay in
-    // the working folder for the caller.
+    // the working folder for the caller; a working folder kept (or left by a process that died)
+    // from here on holds nothing to put back, and the next recovery deletes it.
     void conferma();
 
 private:
@@ -84,11 +107,11 @@ private:
     std::vector<Spostamento> voci_;
 };
 
-// Every working folder directly in cartella whose name starts with prefisso is recovered as
-// above and then deleted, with what is left in it. An entry of that name that is not a folder is
-// none of ours and stays. False (motivo names the folder, why, and what the user can do) when one
-// could not be recovered; it stays untouched.
-bool RipristinaCartelleLavoro(const QString &cartella, const QString &prefisso,
+// Every working folder of the kind directly in cartella that this installation made is recovered
+// as above and then deleted, with what is left in it. An entry of that name that is not a folder
+// is none of ours and stays, unread. False (motivo names the folder, why, and what the user can
+// do) when one could not be recovered, or is not this installation's: it stays as it is.
+bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo,
                               QString *motivo = nullptr);
 
 // For the tests that stop the program in the middle: called before every rename and deletion

@@ -1,23 +1,40 @@
 #include "publishing/pagina_html.h"
 
 #include "publishing/codifica_html.h"
+#include "platform/spostamenti.h"
 #include "shell/versione.h"
 
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 
 ErrorePubblicazione::ErrorePubblicazione(int numero, const QString &descrizione)
     : std::runtime_error(descrizione.toStdString()), numero_(numero), descrizione_(descrizione)
 {
 }
 
+ErrorePubblicazione ErroreDiSistema(int numero, const QString &percorso)
+{
+    // A failure that left no error number is still not a success.
+    if (!numero) numero = EIO;
+    return ErrorePubblicazione(numero, MotivoSistema(numero) + QLatin1String(" (") + percorso
+                                           + QLatin1Char(')'));
+}
+
+namespace {
+// The system's error of the call that just failed: QFile's own text can say "Unknown error" for a
+// full disk.
+[[noreturn]] void guasto(const QFile &file)
+{
+    throw ErroreDiSistema(errno, file.fileName());
+}
+} // namespace
+
 PaginaHTML::PaginaHTML(const QString &percorso) : file_(percorso)
 {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErrorePubblicazione(int(file_.error()), file_.errorString() + QLatin1String(" (") +
-                                                          percorso + QLatin1Char(')'));
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) guasto(file_);
 }
 
 void PaginaHTML::riga(const QString &testo)
@@ -34,12 +51,10 @@ void PaginaHTML::riga(QByteArrayView byte)
 
 void PaginaHTML::chiudi()
 {
-    if (file_.write(testo_) != testo_.size() || !file_.flush())
-        throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+    if (file_.write(testo_) != testo_.size() || !file_.flush()) guasto(file_);
     testo_.clear();
     file_.close();
-    if (file_.error() != QFileDevice::NoError)
-        throw ErrorePubblicazione(int(file_.error()), file_.errorString());
+    if (file_.error() != QFileDevice::NoError) guasto(file_);
 }
 
 namespace {

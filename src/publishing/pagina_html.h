@@ -20,6 +20,10 @@ private:
     QString descrizione_;
 };
 
+// A failed call of the system about a file: its reason for the user (a full disk named as such)
+// and the file.
+ErrorePubblicazione ErroreDiSistema(int numero, const QString &percorso);
+
 class PaginaHTML {
 public:
     // Creates (or empties) the file. Throws ErrorePubblicazione.

@@ -13,6 +13,7 @@
 #include "shell/manifestazione.h"
 
 #include <QDir>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,14 +34,27 @@ void richiedi(bool costruita)
     if (!costruita) throw CostruzioneRifiutata{};
 }
 
+void creaCartella(const QString &percorso)
+{
+    if (!QDir().mkpath(percorso)) throw ErroreDiSistema(errno, percorso);
+}
+
 // A swap that failed and could not be undone either: pages of the old site are still in the
 // staging folder its text names, whose journal the next publication puts back.
 struct ErroreSostituzione : ErrorePubblicazione {
     using ErrorePubblicazione::ErrorePubblicazione;
 };
 
+// A publication writes the start page and the visible files of "files", nothing else.
+bool nomeDelSito(const QStringList &parti)
+{
+    if (parti.size() == 1) return parti.first() == QLatin1String(PaginaIniziale);
+    return parti.size() == 2 && parti.first() == QLatin1String(CartellaPagine)
+           && !parti.last().startsWith(QLatin1Char('.'));
+}
+
 // The staging folders, beside the site so that every move is a rename on the same disk.
-const QString prefissoLavoro = QStringLiteral(".pubblicazione-");
+constexpr TipoLavoro lavoroPubblicazione{".pubblicazione-", &nomeDelSito};
 
 } // namespace
 
@@ -57,7 +71,7 @@ bool NomePaginaIniziale(const QString &percorso)
 QString RipristinaPubblicazioneInterrotta(const QString &cartella)
 {
     QString motivo;
-    return RipristinaCartelleLavoro(cartella, prefissoLavoro, &motivo) ? QString() : motivo;
+    return RipristinaCartelleLavoro(cartella, lavoroPubblicazione, &motivo) ? QString() : motivo;
 }
 
 Pubblicazione::Pubblicazione(const QString &cartella, Stato stato)
@@ -82,10 +96,9 @@ bool Pubblicazione::esegui()
             throw ErrorePubblicazione(0, motivo);
         std::optional<CartellaLavoro> temporanea;
         try {
-            temporanea.emplace(cartella_, prefissoLavoro);
+            temporanea.emplace(cartella_, lavoroPubblicazione);
         } catch (const ErroreSpostamento &e) {
-            throw ErrorePubblicazione(e.numero, e.motivo + QLatin1String(" (") + cartella_ +
-                                                    QLatin1Char(')'));
+            throw ErroreDiSistema(e.numero, cartella_);
         }
         scrivi(temporanea->percorso());
         try {
@@ -129,7 +142,7 @@ void Pubblicazione::scrivi(const QString &radice)
     QString nome = NomeManifestazione();
     const QString nomeCodificato = CodificaHTML(nome);
     const QString files = radice + QLatin1Char('/') + QLatin1String(CartellaPagine);
-    if (!QDir().mkpath(files)) throw ErrorePubblicazione(0, files);
+    creaCartella(files);
     const auto nuova = [&](const QString &file, const QString &fineTitolo) {
         auto p = std::make_unique<PaginaHTML>(files + QLatin1Char('/') + file);
         ScriviCornice(*p, nomeCodificato, fineTitolo);
@@ -211,13 +224,11 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
     const QString radice = lavoro.percorso();
     const QString pagine = QLatin1String(CartellaPagine) + QLatin1Char('/');
     const QDir destinazione(cartella_ + QLatin1Char('/') + QLatin1String(CartellaPagine));
-    if (!destinazione.exists() && !QDir().mkpath(destinazione.path()))
-        throw ErrorePubblicazione(0, destinazione.path());
+    if (!destinazione.exists()) creaCartella(destinazione.path());
     // Names below the target folder; the staging folder's through its name.
     const QString nuova = lavoro.nome() + QLatin1Char('/');
     const QString vecchie = nuova + QLatin1String("vecchie/");
-    if (!QDir(cartella_).mkpath(vecchie + pagine))
-        throw ErrorePubblicazione(0, QDir(cartella_).filePath(vecchie + pagine));
+    creaCartella(QDir(cartella_).filePath(vecchie + pagine));
     const QStringList nuove = QDir(radice + QLatin1Char('/') + pagine).entryList(QDir::Files);
 
     // All or nothing, even for a crash: what the moves have done is undone at the next
@@ -239,7 +250,13 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
     } catch (const ErroreSpostamento &e) {
         const QString descrizione = e.motivo + QLatin1String(" (") + e.percorso + QLatin1Char(')');
         if (e.ripristinato) throw ErrorePubblicazione(e.numero, descrizione);
-        throw ErroreSostituzione(e.numero, descrizione + QLatin1String("\r\n") +
-                                               QDir::toNativeSeparators(radice));
+        throw ErroreSostituzione(
+            e.numero,
+            descrizione
+                + QStringLiteral("\r\nIl Sito \u00E8 Incompleto: le Pagine da Rimettere al Loro "
+                                 "Posto Sono in %1. %2Pubblicare di Nuovo per Ripristinarlo.")
+                      .arg(QDir::toNativeSeparators(radice),
+                           e.numero == ENOSPC ? QStringLiteral("Liberare Spazio sul Disco e ")
+                                              : QString()));
     }
 }

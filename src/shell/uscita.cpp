@@ -73,11 +73,17 @@ QStringList svuotaCartella(const QString &cartella)
 
 } // namespace
 
+bool NomeDellAggiornamento(const QStringList &parti)
+{
+    return parti.size() == 1 && !parti.first().startsWith(QLatin1Char('.'))
+           && parti.first() != NomeFileAggiornatore()
+           && parti.first() != QLatin1String("update");
+}
+
 QString RipristinaAggiornamentoInterrotto(const QString &cartellaProgramma)
 {
     QString motivo;
-    if (RipristinaCartelleLavoro(cartellaProgramma, QLatin1String(PrefissoLavoroAggiornamento),
-                                 &motivo))
+    if (RipristinaCartelleLavoro(cartellaProgramma, LavoroAggiornamento, &motivo))
         return QString();
     return righe(QStringLiteral("Aggiornamento Interrotto: Impossibile Ripristinare i File in:"),
                  cartellaProgramma, motivo);

@@ -4,6 +4,8 @@
 // the program folder. Every file is written under a temporary name and renamed over the old one, so a
 // failing step never leaves a day without its copy or the folder without an updater.
 
+#include "platform/spostamenti.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,10 @@ QString NomeFileSostituito(const QString &nome);
 // The working folders of an update's installation, in the program folder; each holds the
 // journal of the files going into place.
 inline constexpr const char *PrefissoLavoroAggiornamento = ".aggiornamento-";
+// An update writes plain visible files directly in the program folder, never the updater itself
+// nor the folder update.
+bool NomeDellAggiornamento(const QStringList &parti);
+inline constexpr TipoLavoro LavoroAggiornamento{PrefissoLavoroAggiornamento, &NomeDellAggiornamento};
 // An installation stopped while its files went into place (the updater killed, a power cut) is
 // finished or undone, so that the program folder holds one version whole; run at every start
 // of the program and of the updater. Empty when all is in order, else a text for the user.

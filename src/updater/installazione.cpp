@@ -48,7 +48,7 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
     // Held from its creation on: a start of the program meanwhile leaves this folder alone.
     std::optional<CartellaLavoro> lavoro;
     try {
-        lavoro.emplace(programma.path(), QLatin1String(PrefissoLavoroAggiornamento));
+        lavoro.emplace(programma.path(), LavoroAggiornamento);
     } catch (const ErroreSpostamento &e) {
         return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro in:"),
                        programma.path(), e.motivo);
@@ -62,10 +62,11 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
 
     for (const QString &nome : nomi) {
         if (avanzamento) avanzamento(QStringLiteral("Copia di ") + nome + QStringLiteral(" ..."));
-        QFile nuovo(update.filePath(nome));
-        if (!nuovo.copy(nuovi.filePath(nome)))
-            return fallita(QStringLiteral("Impossibile Copiare il File:"), nuovo.fileName(),
-                           nuovo.errorString());
+        // A full disk is named as such: QFile's copy says "Unknown error".
+        QString motivo;
+        if (!CopiaFile(update.filePath(nome), nuovi.filePath(nome), &motivo))
+            return fallita(QStringLiteral("Impossibile Copiare il File:"), update.filePath(nome),
+                           motivo);
     }
     // The main program last: a stop before it leaves the old program, which undoes the rest when
     // it starts; after it, every file is new and stays so.

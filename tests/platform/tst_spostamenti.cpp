@@ -3,12 +3,15 @@
 #include "support/interruzione.h"
 
 #include <QDirIterator>
+#include <QSettings>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace {
+
+constexpr TipoLavoro prova{".prova-", [](const QStringList &parti) { return parti.size() == 1; }};
 
 void scrivi(const QString &percorso, const QByteArray &contenuto)
 {
@@ -43,9 +46,9 @@ QMap<QString, QByteArray> contenuto(const QString &cartella)
 }
 
 // Moves two new files into cartella, over an existing one and beside it.
-void sposta(const QString &cartella, const QString &prefisso)
+void sposta(const QString &cartella)
 {
-    CartellaLavoro lavoro(cartella, prefisso);
+    CartellaLavoro lavoro(cartella, prova);
     scrivi(lavoro.percorso() + "/a.txt", "nuovo a");
     scrivi(lavoro.percorso() + "/b.txt", "nuovo b");
     SpostamentiSicuri spostamenti(lavoro);
@@ -79,7 +82,7 @@ private slots:
         QFile(env.percorso("sito/a.txt")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         const ino_t vecchio = inode(env.percorso("sito/a.txt"));
         ImpostaRifiutoCollegamenti(rifiuto);
-        CartellaLavoro lavoro(env.percorso("sito"), ".prova-");
+        CartellaLavoro lavoro(env.percorso("sito"), prova);
         scrivi(lavoro.percorso() + "/a.txt", "nuovo a");
         SpostamentiSicuri spostamenti(lavoro);
         spostamenti.aggiungi(lavoro.nome() + "/a.txt", "a.txt", lavoro.nome() + "/riserva");
@@ -101,7 +104,7 @@ private slots:
         const QString sito = env.percorso("sito");
         scrivi(sito + "/a.txt", "vecchio a");
         // Dead after the first move: the journal is written, a.txt is new, b.txt not yet there.
-        QVERIFY(EseguiInterrotto(3, [&] { sposta(sito, ".prova-"); }));
+        QVERIFY(EseguiInterrotto(3, [&] { sposta(sito); }));
         const QStringList lavori = QDir(sito).entryList({".prova-*"}, QDir::Dirs | QDir::Hidden);
         QCOMPARE(lavori.size(), 1);
         const QString lavoro = sito + '/' + lavori.first();
@@ -121,15 +124,65 @@ private slots:
             }
             scrivi(giornale, alterato);
             QString motivo;
-            QVERIFY(!RipristinaCartelleLavoro(sito, ".prova-", &motivo));
+            QVERIFY(!RipristinaCartelleLavoro(sito, prova, &motivo));
             QVERIFY2(motivo.contains(lavoro + "\nNessun File è Stato Spostato"), qPrintable(motivo));
             QCOMPARE(contenuto(sito), prima);
         }
         scrivi(giornale, scritto);
-        QVERIFY(RipristinaCartelleLavoro(sito, ".prova-"));
+        QVERIFY(RipristinaCartelleLavoro(sito, prova));
         QCOMPARE(contenuto(sito), (QMap<QString, QByteArray>{{"a.txt", "vecchio a"}}));
         QCOMPARE(QDir(sito).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"a.txt"});
+    }
+    // A working folder found without a journal: one this installation made, its moves confirmed
+    // and the folder kept with the replaced file in it (as a job that deletes them later leaves
+    // it), goes whole; an empty one goes; one it did not make keeps what it holds, and is told.
+    void cartellaSenzaGiornale_data()
+    {
+        QTest::addColumn<QString>("voce");
+        QTest::addColumn<bool>("rimossa");
+        QTest::newRow("confirmed and kept") << "confermata" << true;
+        QTest::newRow("empty") << "vuota" << true;
+        QTest::newRow("not made here") << "estranea" << false;
+        QTest::newRow("mark of another installation") << "altra-chiave" << false;
+    }
+    void cartellaSenzaGiornale()
+    {
+        QFETCH(QString, voce);
+        QFETCH(bool, rimossa);
+        AmbienteTest env(false);
+        const QString sito = env.percorso("sito");
+        scrivi(sito + "/a.txt", "vecchio a");
+        QString lavoro = sito + "/.prova-x";
+        if (voce == "confermata") {
+            CartellaLavoro c(sito, prova);
+            lavoro = c.percorso();
+            scrivi(lavoro + "/a.txt", "nuovo a");
+            SpostamentiSicuri spostamenti(c);
+            spostamenti.aggiungi(c.nome() + "/a.txt", "a.txt", c.nome() + "/riserva");
+            spostamenti.esegui();
+            spostamenti.conferma();
+            c.mantieni();
+        }
+        if (voce == "vuota") QVERIFY(QDir().mkpath(lavoro));
+        if (voce == "estranea") scrivi(lavoro + "/foto.jpg", "dell'utente");
+        if (voce == "altra-chiave") {
+            // Made here, then the settings lost: the key that marked it is gone.
+            { CartellaLavoro c(sito, prova); c.mantieni(); lavoro = c.percorso(); }
+            scrivi(lavoro + "/foto.jpg", "dell'utente");
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tarvo", "Tarvo").clear();
+        }
+        const auto prima = contenuto(sito);
+        QString motivo;
+        QCOMPARE(RipristinaCartelleLavoro(sito, prova, &motivo), rimossa);
+        QCOMPARE(QFileInfo::exists(lavoro), !rimossa);
+        if (rimossa) {
+            QCOMPARE(QDir(sito).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"a.txt"});
+        } else {
+            QCOMPARE(contenuto(sito), prima);
+            QVERIFY2(motivo.contains(lavoro + "\nNessun File è Stato Spostato"), qPrintable(motivo));
+        }
     }
 };
 

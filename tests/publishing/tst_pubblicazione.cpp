@@ -12,8 +12,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
+#include <QSettings>
 
+#include "platform/spostamenti.h"
+
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +68,14 @@ QMap<QString, QByteArray> istantanea(const QString &cartella)
     return voci;
 }
 
+// A published site as an earlier publication left it: each page told apart from the new ones.
+QMap<QString, QByteArray> comeVecchio(QMap<QString, QByteArray> sito)
+{
+    for (QByteArray &contenuto : sito)
+        if (contenuto != "<cartella>") contenuto += "<!-- vecchia -->";
+    return sito;
+}
+
 // Makes a folder of an istantanea.
 void ricrea(const QString &cartella, const QMap<QString, QByteArray> &voci)
 {
@@ -94,18 +108,87 @@ void scriviFile(const QString &percorso, const QByteArray &contenuto)
     f.write(contenuto);
 }
 
-// A journal as the program writes it, sum included, for the staging folder named cartella: one
-// move to undo, each name a list of parts below the site's folder.
-QByteArray giornale(const QString &cartella, const QJsonArray &a, int versione = 1)
+// This installation's secret, as the program keeps it in the user's settings; made here when the
+// test comes first.
+QByteArray chiaveInstallazione()
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "Tarvo", "Tarvo");
+    QByteArray chiave = QByteArray::fromHex(s.value("Spostamenti/Chiave").toString().toLatin1());
+    if (chiave.size() != 32) {
+        chiave = QByteArray(32, 'k');
+        s.setValue("Spostamenti/Chiave", QString::fromLatin1(chiave.toHex()));
+    }
+    return chiave;
+}
+
+// A file of a staging folder in the program's layout: without a key, with the plain sum of the
+// first layout, which anybody can compute.
+QByteArray firmato(const QJsonObject &radice, int versione, const QByteArray &chiave)
+{
+    const QByteArray corpo = QJsonDocument(radice).toJson(QJsonDocument::Compact);
+    const QByteArray sum = chiave.isEmpty()
+                               ? QCryptographicHash::hash(corpo, QCryptographicHash::Sha256)
+                               : QMessageAuthenticationCode::hash(corpo, chiave,
+                                                                  QCryptographicHash::Sha256);
+    return "tarvo-giornale-spostamenti " + QByteArray::number(versione) + ' ' + sum.toHex() + '\n'
+           + corpo;
+}
+
+// A journal as this installation writes it for the staging folder named cartella: one move to
+// undo, each name a list of parts below the site's folder; the folder's mark beside it.
+QByteArray giornale(const QString &cartella, const QJsonArray &a, int versione = 2)
 {
     const QJsonArray mossa{QJsonArray{cartella, "nuova.htm"}, a,
-                           QJsonArray{cartella, "riserva.htm"}};
-    const QByteArray corpo =
-        QJsonDocument(QJsonObject{{"cartella", cartella}, {"annulla", true},
-                                  {"spostamenti", QJsonArray{mossa}}})
-            .toJson(QJsonDocument::Compact);
-    return "tarvo-giornale-spostamenti " + QByteArray::number(versione) + ' ' +
-           QCryptographicHash::hash(corpo, QCryptographicHash::Sha256).toHex() + '\n' + corpo;
+                           QJsonArray{cartella, "riserva.htm"}, "32768:3:4:5"};
+    return firmato(QJsonObject{{"cartella", cartella}, {"annulla", true},
+                               {"spostamenti", QJsonArray{mossa}}},
+                   versione, chiaveInstallazione());
+}
+QByteArray origine(const QString &cartella)
+{
+    return firmato(QJsonObject{{"cartella", cartella}, {"origine", true}}, 2, chiaveInstallazione());
+}
+
+// Journals that a copy of a site from elsewhere may bring, each aimed at a file or a folder of the
+// user beside the site: in the program's first layout (a plain sum), keyed by another
+// installation, or keyed by this one for moves a publication never makes.
+QByteArray giornaleEstraneo(const QString &voce, const QString &cartella)
+{
+    const QJsonArray nuova{cartella, "nuova.htm"}, riserva{cartella, "riserva.htm"};
+    const QJsonArray lettera{"lettera.txt"}, foto{"foto"};
+    int versione = 1;
+    QByteArray chiave;
+    bool annulla = true;
+    QJsonArray mosse;
+    if (voce == "estraneo-spostato") mosse.append(QJsonArray{nuova, lettera, QJsonArray()});
+    if (voce == "estraneo-sostituito") mosse.append(QJsonArray{nuova, lettera, riserva});
+    if (voce == "estraneo-cartella") mosse.append(QJsonArray{nuova, foto, QJsonArray()});
+    if (voce == "estraneo-da-concludere") {
+        annulla = false;
+        mosse = {QJsonArray{nuova, lettera, QJsonArray()},
+                 QJsonArray{QJsonArray{cartella, "riserva.htm"}, QJsonArray{"files", "asi.htm"},
+                            QJsonArray()}};
+    }
+    if (voce == "altra-installazione" || voce == "nome-non-del-sito") {
+        versione = 2;
+        chiave = voce == "altra-installazione" ? QByteArray(32, 'x') : chiaveInstallazione();
+        mosse.append(QJsonArray{nuova, lettera, riserva, "32768:3:4:5"});
+    }
+    return firmato(QJsonObject{{"cartella", cartella}, {"annulla", annulla}, {"spostamenti", mosse}},
+                   versione, chiave);
+}
+
+const char *statoScambio = nullptr;
+QString lavoroDaScambiare, lavoroScambiato;
+
+// Called before the repair's first step: the staging folder goes elsewhere and a link to it
+// takes its name.
+void scambiaConLink()
+{
+    if (statoScambio) return;
+    statoScambio = "fatto";
+    QDir().rename(lavoroDaScambiare, lavoroScambiato);
+    QFile::link(lavoroScambiato, lavoroDaScambiare);
 }
 
 } // namespace
@@ -303,9 +386,7 @@ private slots:
         const QString modello = env.percorso("modello");
         QDir().mkpath(modello);
         QVERIFY(pubblica(modello));
-        QMap<QString, QByteArray> vecchio = istantanea(modello);
-        for (QByteArray &contenuto : vecchio)
-            if (contenuto != "<cartella>") contenuto += "<!-- vecchia -->";
+        QMap<QString, QByteArray> vecchio = comeVecchio(istantanea(modello));
         vecchio.insert("files/99.htm", "di un'altra pubblicazione");
         vecchio.insert("files/.htaccess", "nascosto");
         vecchio.insert("files/immagini", "<cartella>");
@@ -371,6 +452,13 @@ private slots:
         QTest::newRow("later version") << "successivo" << true;
         QTest::newRow("journal of another staging folder") << "altra-cartella" << true;
         QTest::newRow("journal is a link") << "giornale-link" << true;
+        QTest::newRow("stranger's journal: user's file moved and deleted") << "estraneo-spostato" << true;
+        QTest::newRow("stranger's journal: user's file replaced") << "estraneo-sostituito" << true;
+        QTest::newRow("stranger's journal: folder moved and emptied") << "estraneo-cartella" << true;
+        QTest::newRow("stranger's journal not marked for undo") << "estraneo-da-concludere" << true;
+        QTest::newRow("journal of another installation") << "altra-installazione" << true;
+        QTest::newRow("keyed journal, a name no publication writes") << "nome-non-del-sito" << true;
+        QTest::newRow("staging folder without journal") << "senza-giornale" << true;
     }
     void cartellaNonDelProgramma()
     {
@@ -381,7 +469,8 @@ private slots:
         const QString fuori = env.percorso("fuori");
         ricrea(fuori, {{"bersaglio.txt", "da non toccare"}, {"sotto/altro.txt", "altro"}});
         const QString sito = env.percorso("sito");
-        ricrea(sito, {{"start.htm", "vecchia"}, {"files/assoluta.htm", "vecchia"}});
+        ricrea(sito, {{"start.htm", "vecchia"}, {"files/assoluta.htm", "vecchia"},
+                      {"lettera.txt", "lettera dell'utente"}, {"foto/1.jpg", "foto dell'utente"}});
         const QString nome = ".pubblicazione-x";
         const QString lavoro = sito + '/' + nome;
         const QString bersaglio = fuori + "/bersaglio.txt";
@@ -398,6 +487,7 @@ private slots:
         };
         const auto nuovoGiornale = [&](const QByteArray &testo) {
             scriviFile(lavoro + "/riserva.htm", "intruso");
+            scriviFile(lavoro + "/origine", origine(nome));
             scriviFile(lavoro + "/giornale", testo);
         };
         const QJsonArray dentro{"files", "assoluta.htm"};
@@ -414,7 +504,13 @@ private slots:
             nuovoGiornale(giornale(nome, {"esterna", "bersaglio.txt"}));
         }
         if (voce == "danneggiato") nuovoGiornale(giornale(nome, dentro).replace("true", "fals"));
-        if (voce == "successivo") nuovoGiornale(giornale(nome, dentro, 2));
+        if (voce == "successivo") nuovoGiornale(giornale(nome, dentro, 3));
+        if (voce.startsWith("estraneo") || voce == "altra-installazione") {
+            scriviFile(lavoro + "/riserva.htm", "intruso");
+            scriviFile(lavoro + "/giornale", giornaleEstraneo(voce, nome));
+        }
+        if (voce == "nome-non-del-sito") nuovoGiornale(giornaleEstraneo(voce, nome));
+        if (voce == "senza-giornale") scriviFile(lavoro + "/foto/2.jpg", "foto dell'utente");
         if (voce == "altra-cartella") nuovoGiornale(giornale(".pubblicazione-y", dentro));
         if (voce == "giornale-link") {
             scriviFile(fuori + "/giornale", giornale(nome, dentro));
@@ -457,6 +553,127 @@ private slots:
         QVERIFY(pubblica(sito));
         QCOMPARE(altro, QString());
         QVERIFY(QFile(sito + "/start.htm").size() > 100);
+    }
+
+    // A file the user puts in place of a page after a publication was stopped is the user's: the
+    // repair puts back only the pages the stopped run moved, at every point it can be stopped.
+    void fileDellUtenteDopoInterruzione()
+    {
+        AmbienteTest env;
+        eventoCompleto();
+        const QString modello = env.percorso("modello");
+        QDir().mkpath(modello);
+        QVERIFY(pubblica(modello));
+        QMap<QString, QByteArray> vecchio = comeVecchio(istantanea(modello));
+        // The old site lacks a page the new one has: its move keeps no reserve.
+        vecchio.remove("files/asi.htm");
+        int cambiati = 0;
+        for (int passo = 2;; ++passo) {
+            const QString sito = env.percorso("sito" + QString::number(passo));
+            ricrea(sito, vecchio);
+            if (!EseguiInterrotto(passo, [&] { pubblica(sito); })) break;
+            QMap<QString, QByteArray> atteso = vecchio;
+            for (const QString &pagina : QStringList{"start.htm"} + QDir(sito + "/files").entryList(QDir::Files)) {
+                const QString nome = pagina == "start.htm" ? pagina : "files/" + pagina;
+                if (istantanea(sito).value(nome) == vecchio.value(nome)) continue;
+                QVERIFY(QFile::remove(sito + '/' + nome));
+                scriviFile(sito + '/' + nome, "dell'utente");
+                atteso.insert(nome, "dell'utente");
+                ++cambiati;
+            }
+            QCOMPARE(RipristinaPubblicazioneInterrotta(sito), QString());
+            QCOMPARE(istantanea(sito), atteso);
+        }
+        QVERIFY(cambiati > 0);
+    }
+
+    // A staging folder swapped for a link while the repair runs stops the repair with its reason:
+    // the journal stays, nothing more is moved, and nothing is reported as done.
+    void cartellaScambiataDuranteIlRipristino()
+    {
+        AmbienteTest env;
+        eventoCompleto();
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        QVERIFY(pubblica(sito));
+        const QMap<QString, QByteArray> vecchio = comeVecchio(istantanea(sito));
+        ricrea(sito, vecchio);
+        // Stopped after the journal and two pages.
+        QVERIFY(EseguiInterrotto(4, [&] { pubblica(sito); }));
+        const QStringList lavori = QDir(sito).entryList({".pubblicazione-*"}, QDir::Dirs | QDir::Hidden);
+        QCOMPARE(lavori.size(), 1);
+        lavoroDaScambiare = sito + '/' + lavori.first();
+        lavoroScambiato = env.percorso("altrove");
+        const auto interrotto = istantanea(sito);
+        statoScambio = nullptr;
+        ImpostaPuntoInterruzione(scambiaConLink);
+        const QString motivo = RipristinaPubblicazioneInterrotta(sito);
+        ImpostaPuntoInterruzione(nullptr);
+        QVERIFY(statoScambio);
+        QVERIFY2(motivo.contains("Ripristino Fermato") && motivo.contains(lavoroDaScambiare),
+                 qPrintable(motivo));
+        QVERIFY(QFileInfo::exists(lavoroScambiato + "/giornale"));
+        QVERIFY(QFileInfo(lavoroDaScambiare).isSymLink());
+        QMap<QString, QByteArray> dopo = istantanea(sito);
+        QMap<QString, QByteArray> prima = interrotto;
+        for (auto *m : {&dopo, &prima})
+            for (auto it = m->begin(); it != m->end();)
+                it = it.key().startsWith(lavori.first()) ? m->erase(it) : std::next(it);
+        QCOMPARE(dopo, prima);
+    }
+
+    // On a disk that fills up at any point of a publication (each amount of free space in turn),
+    // the earlier site stays whole, or the message says what is left and a later run repairs it;
+    // the full disk is named with the file, never in a library's words.
+    void discoPieno()
+    {
+        if (::geteuid() != 0) QSKIP("mounting a small disk needs root");
+        AmbienteTest env;
+        eventoCompleto();
+        const QString disco = env.percorso("disco");
+        QDir().mkpath(disco);
+        if (::mount("tmpfs", QFile::encodeName(disco).constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("no small disk could be mounted");
+        const auto smonta = qScopeGuard([&] { ::umount2(QFile::encodeName(disco).constData(), MNT_DETACH); });
+        const QString sito = disco + "/sito";
+        QDir().mkpath(sito);
+        QVERIFY(pubblica(sito));
+        const QMap<QString, QByteArray> nuovo = istantanea(sito);
+        const QMap<QString, QByteArray> vecchio = comeVecchio(nuovo);
+        const QString riempimento = disco + "/riempimento";
+        int pieni = 0;
+        for (qint64 libero = 0;; libero += 4096) {
+            QVERIFY(QDir(sito).removeRecursively());
+            ricrea(sito, vecchio);
+            struct statvfs sv {};
+            QCOMPARE(::statvfs(QFile::encodeName(disco).constData(), &sv), 0);
+            QFile f(riempimento);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(f.resize(0));
+            const QByteArray blocco(4096, 'x');
+            for (qint64 resta = qint64(sv.f_bavail) * sv.f_frsize - libero; resta > 0; resta -= 4096)
+                if (f.write(blocco) != blocco.size()) break;
+            f.close();
+            env.messaggi.svuota();
+            const bool riuscita = pubblica(sito);
+            QVERIFY(QFile::remove(riempimento));
+            if (riuscita) {
+                QCOMPARE(istantanea(sito), nuovo);
+                break;
+            }
+            ++pieni;
+            const QString testo = env.messaggi.ultimo().testo;
+            QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+            QVERIFY2(testo.contains(QString::fromUtf8("Il Disco è Pieno")) && testo.contains(disco)
+                         && !testo.contains("Unknown error"),
+                     qPrintable(testo));
+            if (istantanea(sito) != vecchio) {
+                QVERIFY2(testo.contains(QString::fromUtf8("Il Sito è Incompleto")), qPrintable(testo));
+                QCOMPARE(RipristinaPubblicazioneInterrotta(sito), QString());
+            }
+            QCOMPARE(istantanea(sito), vecchio);
+        }
+        QVERIFY(pieni > 0);
     }
 
     void schedeIndividuali()

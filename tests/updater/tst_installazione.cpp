@@ -6,6 +6,11 @@
 #include "updater/estrazione.h"
 #include "updater/installazione.h"
 
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -315,36 +320,76 @@ private slots:
     }
 
     // At the start, what the program folder holds under a working folder's name and the program
-    // did not make is never believed: nothing outside the folder changes; a link stays, a
-    // journal naming a file outside is refused with the folder named.
+    // did not make is never believed: nothing outside the folder changes and every file of the
+    // user stays as it was; a link stays, a journal this installation did not write is refused
+    // with the folder named, even one in the program's own first layout aimed at the database.
     void cartellaNonDelProgramma_data()
     {
         QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("mosse");
+        QTest::addColumn<bool>("annulla");
         QTest::addColumn<bool>("rifiutata");
-        QTest::newRow("link to the folder above") << ".." << false;
-        QTest::newRow("link to a file outside") << "../fuori/bersaglio" << false;
-        QTest::newRow("journal naming a file outside") << QString() << true;
+        QTest::newRow("link to the folder above") << ".." << QString() << true << false;
+        QTest::newRow("link to a file outside") << "../fuori/bersaglio" << QString() << true << false;
+        QTest::newRow("journal naming a file outside") << QString() << QString() << true << true;
+        QTest::newRow("stranger's journal: database moved and deleted")
+            << QString() << "nuovi/tarvo>tarvodb.mdb" << true << true;
+        QTest::newRow("stranger's journal: database replaced")
+            << QString() << "nuovi/tarvo>tarvodb.mdb>vecchi/tarvo" << true << true;
+        QTest::newRow("stranger's journal: folder moved and emptied")
+            << QString() << "nuovi/tarvo>Backup" << true << true;
+        QTest::newRow("stranger's journal not marked for undo")
+            << QString() << "nuovi/tarvo>tarvodb.mdb;vecchi/tarvo>tarvo" << false << true;
     }
     void cartellaNonDelProgramma()
     {
         QFETCH(QString, link);
+        QFETCH(QString, mosse);
+        QFETCH(bool, annulla);
         QFETCH(bool, rifiutata);
         AmbienteTest env(false);
         const QString programma = env.percorso("programma");
         const QString bersaglio = env.percorso("fuori/bersaglio");
         scrivi(bersaglio, "da non toccare");
         scrivi(programma + "/tarvo", "programma", true);
-        const QString lavoro = programma + "/.aggiornamento-x";
+        scrivi(programma + "/tarvodb.mdb", "gli eventi dell'utente");
+        scrivi(programma + "/Backup/tarvodb-01-01-2026.mdb", "la copia dell'utente");
+        const QString nome = ".aggiornamento-x";
+        const QString lavoro = programma + '/' + nome;
         if (!link.isEmpty()) {
             QCOMPARE(::symlink(QFile::encodeName(link).constData(),
                                QFile::encodeName(lavoro).constData()),
                      0);
-        } else {
+        } else if (mosse.isEmpty()) {
             scrivi(lavoro + "/vecchi/tarvo", "intruso");
             scrivi(lavoro + "/giornale",
                    "{\"annulla\": true, \"spostamenti\": [[\"" + QFile::encodeName(lavoro)
                        + "/nuovi/tarvo\", \"" + QFile::encodeName(bersaglio) + "\", \""
                        + QFile::encodeName(lavoro) + "/vecchi/tarvo\"]]}");
+        } else {
+            // The program's first layout, whose plain sum anybody can compute.
+            scrivi(lavoro + "/vecchi/tarvo", "intruso");
+            QVERIFY(QDir().mkpath(lavoro + "/nuovi"));
+            QJsonArray elenco;
+            for (const QString &mossa : mosse.split(';')) {
+                const QStringList nomi = mossa.split('>');
+                const auto parti = [&](const QString &n, bool nelLavoro) {
+                    QJsonArray a;
+                    if (nelLavoro) a.append(nome);
+                    for (const QString &p : n.split('/')) a.append(p);
+                    return a;
+                };
+                elenco.append(QJsonArray{parti(nomi.at(0), true), parti(nomi.at(1), false),
+                                         nomi.size() > 2 ? parti(nomi.at(2), true) : QJsonArray()});
+            }
+            const QByteArray corpo = QJsonDocument(QJsonObject{{"cartella", nome},
+                                                               {"annulla", annulla},
+                                                               {"spostamenti", elenco}})
+                                         .toJson(QJsonDocument::Compact);
+            scrivi(lavoro + "/giornale",
+                   "tarvo-giornale-spostamenti 1 "
+                       + QCryptographicHash::hash(corpo, QCryptographicHash::Sha256).toHex() + '\n'
+                       + corpo);
         }
         const QMap<QString, QByteArray> prima = contenuto(env.cartella());
 
@@ -361,7 +406,7 @@ private slots:
     void lavoroInCorsoNonToccato()
     {
         AmbienteTest env(false);
-        CartellaLavoro lavoro(env.cartella(), PrefissoLavoroAggiornamento);
+        CartellaLavoro lavoro(env.cartella(), LavoroAggiornamento);
         scrivi(lavoro.percorso() + "/nuovi/tarvo", "nuovo");
         QCOMPARE(RipristinaAggiornamentoInterrotto(env.cartella()), QString());
         QCOMPARE(leggi(lavoro.percorso() + "/nuovi/tarvo"), "nuovo");
