@@ -20,7 +20,8 @@ QString CausaSistema(int numero)
     case ENOTDIR: causa = QStringLiteral("La Cartella Non Esiste"); break;
     case EIO: causa = QStringLiteral("Errore di Lettura o Scrittura sul Disco"); break;
     case ENAMETOOLONG: causa = QStringLiteral("Il Nome del File \u00E8 Troppo Lungo"); break;
-    default: causa = QStringLiteral("Errore di Scrittura"); break;
+    case ELOOP: causa = QStringLiteral("Al Posto di una Cartella C'\u00E8 un Collegamento"); break;
+    default: causa = QStringLiteral("Operazione sul Disco Non Riuscita"); break;
     }
     return causa + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(numero))
            + QLatin1Char(')');

@@ -1,5 +1,6 @@
 #include "platform/spostamenti.h"
 
+#include "platform/errori_sistema.h"
 #include "platform/impostazioni.h"
 
 #include <QCryptographicHash>
@@ -41,7 +42,7 @@ void fermata()
     if (puntoInterruzione()) puntoInterruzione()();
 }
 
-QString motivoDi(int numero) { return MotivoSistema(numero); }
+QString motivoDi(int numero) { return CausaSistema(numero); }
 
 // The reason with the path it is about, for a text of a single line.
 QString motivoPer(int numero, const QString &percorso)
@@ -612,20 +613,6 @@ private:
 
 void ImpostaPuntoInterruzione(PuntoInterruzione punto) { puntoInterruzione() = punto; }
 void ImpostaRifiutoCollegamenti(int numero) { rifiutoCollegamenti() = numero; }
-
-QString MotivoSistema(int numero)
-{
-    const QString sistema = QString::fromLocal8Bit(std::strerror(numero));
-    switch (numero) {
-    case ENOSPC: return QStringLiteral("Il Disco \u00E8 Pieno (") + sistema + QLatin1Char(')');
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("Lo Spazio Concesso sul Disco \u00E8 Esaurito (") + sistema
-               + QLatin1Char(')');
-#endif
-    default: return sistema;
-    }
-}
 
 CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
     : destinazione_(::open(QFile::encodeName(cartella).constData(),

@@ -38,9 +38,6 @@ struct TipoLavoro {
     bool (*nomeScritto)(const QStringList &parti);
 };
 
-// The system's reason for an error number, in words for the user where they matter: a full disk
-// is named as such, the system's own words in brackets.
-QString MotivoSistema(int numero);
 
 struct ErroreSpostamento {
     int numero = 0;       // the system's error number, 0 when there is none

@@ -1,7 +1,7 @@
 #include "publishing/pagina_html.h"
 
+#include "platform/errori_sistema.h"
 #include "publishing/codifica_html.h"
-#include "platform/spostamenti.h"
 #include "shell/versione.h"
 
 #include <QHash>
@@ -19,7 +19,7 @@ ErrorePubblicazione ErroreDiSistema(int numero, const QString &percorso)
 {
     // A failure that left no error number is still not a success.
     if (!numero) numero = EIO;
-    return ErrorePubblicazione(numero, MotivoSistema(numero) + QLatin1String(" (") + percorso
+    return ErrorePubblicazione(numero, CausaSistema(numero) + QLatin1String(" (") + percorso
                                            + QLatin1Char(')'));
 }
 
