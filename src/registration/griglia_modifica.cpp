@@ -3,6 +3,7 @@
 #include "platform/messaggi.h"
 #include "registration/date_iscrizione.h"
 #include "registration/modello_griglia.h"
+#include "shell/aiuti.h"
 #include "shell/db.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionView
     }
     case TipoColonna::Data: {
         auto *e = new QLineEdit(genitore);
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        ApplicaMaschera(e, QStringLiteral("99/99/9999;_"));
         return e;
     }
     case TipoColonna::Numero: {
