@@ -51,7 +51,7 @@ private:
 
 } // namespace
 
-void MascheraData(QLineEdit *campo) { campo->setInputMask(QStringLiteral("00/00/0000;_")); }
+void MascheraData(QLineEdit *campo) { ApplicaMaschera(campo, QStringLiteral("00/00/0000;_")); }
 
 void MascheraOrario(QLineEdit *campo) { ApplicaMaschera(campo, QStringLiteral("00:00:00;_")); }
 

@@ -1,10 +1,13 @@
 #include "registration/autocompleta.h"
 
+#include "registration/campi_equipaggio.h"
 #include "registration/valori_precedenti.h"
 #include "shell/db.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QToolTip>
 
 namespace {
 
@@ -58,6 +61,9 @@ bool modificatore(int tasto)
 void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, int tasto)
 {
     if (tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete || modificatore(tasto)) return;
+    // Only what the user typed is completed: a stored value merely crossed (the Tab that brought
+    // the focus is released in the box) would otherwise turn into another one on leaving.
+    if (!casella->isModified()) return;
     // A completion still offered as it was put (selected from the typed part to the end) is not
     // typed text: a key released after it came, as the letter of a capital released after its
     // Shift, searches again for what was typed and keeps the offer.
@@ -75,9 +81,17 @@ void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString
         return;
     }
     if (valore.isEmpty()) return;
-    casella->setText(valore.toUpper());
+    // Offered whole, as it is stored, even when longer than the box takes when typed into.
+    MostraTestoIntero(casella, valore.toUpper());
+    // The completion is the user's text as much as what was typed: leaving the box stores it.
+    casella->setModified(true);
     const int lunghezza = int(digitato.size());
     casella->setSelection(lunghezza, int(casella->text().size()) - lunghezza);
+    // A completion wider than the box would be taken on leaving without being seen whole.
+    const int spazio = casella->contentsRect().width()
+                       - 2 * casella->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (casella->fontMetrics().horizontalAdvance(casella->text()) > spazio)
+        QToolTip::showText(casella->mapToGlobal(QPoint(0, casella->height())), casella->text(), casella);
     casella->setProperty(Offerta, casella->text());
     casella->setProperty(Digitati, lunghezza);
 }

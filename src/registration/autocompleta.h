@@ -9,7 +9,8 @@ class QLineEdit;
 // value of tabella.campo that begins with it, in capitals, and selects the part not typed, so
 // typing on replaces it. Backspace and Delete never complete, so deleting is not undone; a
 // modifier key alone changes nothing, and while the completion is still offered as it was put,
-// the search is for the typed part only, so the offer stands.
+// the search is for the typed part only, so the offer stands. A box the user has not typed in is
+// left alone. A completion wider than the box is shown whole beside it.
 void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, int tasto);
 
 // Runs AutoCompletaTesto on every key released in casella, for as long as it lives.

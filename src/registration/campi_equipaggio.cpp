@@ -37,8 +37,18 @@ void MostraCampo(QWidget *controllo, TipoCampo tipo, const QVariant &valore)
     if (tipo == TipoCampo::Sesso) return mostraSesso(controllo, valore);
     QLineEdit *c = casella(controllo);
     // setText, not clear(): a loaded value counts as untouched.
-    if (valore.isNull()) c->setText(QString());
-    else c->setText(tipo == TipoCampo::Data ? DataPerMaschera(valore.toString()) : valore.toString());
+    if (valore.isNull()) MostraTestoIntero(c, QString());
+    else MostraTestoIntero(c, tipo == TipoCampo::Data ? DataPerMaschera(valore.toString()) : valore.toString());
+}
+
+void MostraTestoIntero(QLineEdit *casella, const QString &testo)
+{
+    // The length the box was made with is what it takes when typed into; a longer stored value
+    // (a workbook's) is shown and kept whole, never cut by the box.
+    constexpr const char *Massimo = "lunghezzaColonna";
+    if (!casella->property(Massimo).isValid()) casella->setProperty(Massimo, casella->maxLength());
+    casella->setMaxLength(std::max(casella->property(Massimo).toInt(), int(testo.size())));
+    casella->setText(testo);
 }
 
 void CopiaCampo(QWidget *controllo, const CampoEquipaggio &campo, const QVariant &valore)
@@ -65,7 +75,8 @@ QVariant ValoreNuovo(const QWidget *controllo, TipoCampo tipo)
 
 QVariant ValoreModificato(const QWidget *controllo, TipoCampo tipo)
 {
-    if (tipo == TipoCampo::Data && !casella(controllo)->isModified()) return {};
+    // Only what the user changed is written: a box not typed in keeps the stored value as it is.
+    if (tipo != TipoCampo::Sesso && !casella(controllo)->isModified()) return {};
     const QVariant v = valoreComune(controllo, tipo);
     // A sex combo without a choice keeps the stored value; an emptied number, and a date emptied
     // or left invalid, are written as Null.

@@ -5,6 +5,7 @@
 
 #include <QVariantMap>
 
+class QLineEdit;
 class QWidget;
 
 enum class TipoCampo {
@@ -28,11 +29,14 @@ void MostraCampo(QWidget *controllo, TipoCampo tipo, const QVariant &valore);
 // The archive copy: Null leaves the control as it is.
 void CopiaCampo(QWidget *controllo, const CampoEquipaggio &campo, const QVariant &valore);
 void PulisciCampo(QWidget *controllo, TipoCampo tipo);
+// Shows a stored text whole in a box whose length limit is shorter: while it is shown the box
+// takes up to its length, so an edit inside it cuts nothing.
+void MostraTestoIntero(QLineEdit *casella, const QString &testo);
 
 // The value to write for a new crew (invalid QVariant: leave the column unset) ...
 QVariant ValoreNuovo(const QWidget *controllo, TipoCampo tipo);
-// ... and for the crew on show (invalid QVariant: leave the stored value). A date the user did
-// not touch keeps its stored text, even when the box cannot show it.
+// ... and for the crew on show (invalid QVariant: leave the stored value). A box the user did
+// not type in keeps its stored value, even when the box cannot show it as stored.
 QVariant ValoreModificato(const QWidget *controllo, TipoCampo tipo);
 
 // The text of a date box with its prompts ("12/03/____"), and whether anything was typed in it.

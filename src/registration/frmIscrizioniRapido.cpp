@@ -2,6 +2,7 @@
 
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
+#include "registration/campi_equipaggio.h"
 #include "registration/colonne.h"
 #include "registration/equipaggi.h"
 #include "registration/frmRicercaAnagrafica.h"
@@ -106,17 +107,9 @@ public:
                 combo->addItem(nome, id);
             return combo;
         }
-        QLineEdit *casella = nullptr;
-        if (c.elenco == Elenco::Valori) {
-            auto *combo = new QComboBox(genitore);
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);
-            combo->addItems(f_->valori_.value(indice.column()));
-            casella = combo->lineEdit();
-            casella->setMaxLength(c.massimo);
-            return combo;
-        }
-        casella = new QLineEdit(genitore);
+        if (c.elenco == Elenco::Valori)
+            return EditorValoriPrecedenti(genitore, f_->valori_.value(indice.column()), c.massimo);
+        auto *casella = new QLineEdit(genitore);
         if (c.massimo) casella->setMaxLength(c.massimo);
         if (c.cifre) ApplicaSoloNumeri(casella);
         return casella;
@@ -125,11 +118,11 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &indice) const override
     {
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-            if (combo->isEditable()) combo->setEditText(indice.data().toString());
+            if (combo->isEditable()) MostraTestoIntero(combo->lineEdit(), indice.data().toString());
             else combo->setCurrentIndex(qMax(0, combo->findData(indice.data(RuoloChiave).toInt())));
             return;
         }
-        static_cast<QLineEdit *>(editor)->setText(indice.data().toString());
+        MostraTestoIntero(static_cast<QLineEdit *>(editor), indice.data().toString());
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const override
@@ -433,9 +426,10 @@ void frmIscrizioniRapido::EliminaRiga(int riga)
 
 bool frmIscrizioniRapido::eventFilter(QObject *oggetto, QEvent *evento)
 {
+    // Delete goes to the grid only when no cell is being typed in: it is the crew of the row the
+    // cursor stands on, reached by keyboard or by a click, not only a row selected whole.
     if (oggetto == grIS && evento->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Delete && grIS->currentIndex().isValid()
-        && grIS->selectionModel()->isRowSelected(grIS->currentIndex().row(), {})) {
+        && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Delete && grIS->currentIndex().isValid()) {
         EliminaRiga(grIS->currentIndex().row());
         return true;
     }

@@ -240,7 +240,7 @@ void frmModuloIscrizioni::costruisci()
             auto *t = new QLineEdit(this);
             t->setMaxLength(r.massimo);
             if (r.campo.tipo == TipoCampo::Data) {
-                t->setInputMask(QStringLiteral("99/99/9999;_"));
+                ApplicaMaschera(t, QStringLiteral("99/99/9999;_"));
                 t->installEventFilter(this);
             }
             if (r.opzioni & Cifre) ApplicaSoloNumeri(t);

@@ -1,8 +1,10 @@
 #include "registration/griglia_modifica.h"
 
 #include "platform/messaggi.h"
+#include "registration/campi_equipaggio.h"
 #include "registration/date_iscrizione.h"
 #include "registration/modello_griglia.h"
+#include "shell/aiuti.h"
 #include "shell/db.h"
 
 #include <QApplication>
@@ -27,6 +29,19 @@ TipoColonna tipoDi(const QModelIndex &i)
 
 } // namespace
 
+QComboBox *EditorValoriPrecedenti(QWidget *genitore, const QStringList &valori, int lunghezza)
+{
+    auto *c = new QComboBox(genitore);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    // The list is picked from; typing is not completed from it, in place and half hidden in a
+    // narrow cell, into another stored name ("De Bernardi" into "DE BERNARDI ŠKODA").
+    c->setCompleter(nullptr);
+    c->addItems(valori);
+    if (lunghezza > 0) c->lineEdit()->setMaxLength(lunghezza);
+    return c;
+}
+
 void MostraErroreGriglia(const QString &testo)
 {
     Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione: Errore!"), testo);
@@ -47,7 +62,7 @@ QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionView
     }
     case TipoColonna::Data: {
         auto *e = new QLineEdit(genitore);
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        ApplicaMaschera(e, QStringLiteral("99/99/9999;_"));
         return e;
     }
     case TipoColonna::Numero: {
@@ -60,12 +75,7 @@ QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionView
     case TipoColonna::Testo: {
         const QStringList valori = indice.data(ModelloGriglia::RuoloValoriLiberi).toStringList();
         if (indice.data(ModelloGriglia::RuoloValoriLiberi).isValid()) {
-            auto *c = new QComboBox(genitore);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->addItems(valori);
-            if (lunghezza > 0) c->lineEdit()->setMaxLength(lunghezza);
-            return c;
+            return EditorValoriPrecedenti(genitore, valori, lunghezza);
         }
         auto *e = new QLineEdit(genitore);
         if (lunghezza > 0) e->setMaxLength(lunghezza);
@@ -83,7 +93,7 @@ void DelegatoGriglia::setEditorData(QWidget *editor, const QModelIndex &indice) 
     if (auto *c = qobject_cast<QComboBox *>(editor)) {
         if (c->isEditable()) {
             c->setCurrentIndex(-1);
-            c->setEditText(v.toString());
+            MostraTestoIntero(c->lineEdit(), v.toString());
             // What the editor showed at opening, cut to the column's length: only a text that
             // differs from it is a change (a long stored value must not come back cut).
             c->setProperty(TestoAperto, c->currentText());
@@ -94,8 +104,8 @@ void DelegatoGriglia::setEditorData(QWidget *editor, const QModelIndex &indice) 
     }
     auto *e = qobject_cast<QLineEdit *>(editor);
     if (!e) return;
-    if (v.isNull()) e->setText(QString());
-    else e->setText(tipoDi(indice) == TipoColonna::Data ? DataPerMaschera(v.toString()) : v.toString());
+    if (v.isNull()) MostraTestoIntero(e, QString());
+    else MostraTestoIntero(e, tipoDi(indice) == TipoColonna::Data ? DataPerMaschera(v.toString()) : v.toString());
 }
 
 void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,

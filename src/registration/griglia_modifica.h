@@ -11,6 +11,7 @@
 #include <functional>
 
 class ModelloGriglia;
+class QComboBox;
 
 class DelegatoGriglia : public QStyledItemDelegate {
     Q_OBJECT
@@ -75,6 +76,10 @@ private:
     bool scrivendo_ = false;
     bool foglio_ = false;
 };
+
+// The editor of a cell with a list of earlier values: any text may be typed, a value of the list
+// is taken only when picked from it.
+QComboBox *EditorValoriPrecedenti(QWidget *genitore, const QStringList &valori, int lunghezza);
 
 // The grid's own error text, in the box every registration grid shows it in.
 void MostraErroreGriglia(const QString &testo);

@@ -74,8 +74,9 @@ public:
     }
 };
 
-// Qt leaves the caret where a click falls, and right of the mask's places every digit typed there
-// is dropped: the caret never stands past the first free place.
+// Qt leaves the caret where a click falls: right of the typed digits every digit is dropped, and
+// a click on a full box past its last place takes nothing more. The caret goes to the first free
+// place, or, in a full box clicked past its end, to the start, so the digits typed are the value.
 class FiltroMaschera final : public QObject {
 public:
     using QObject::QObject;
@@ -83,13 +84,19 @@ public:
     {
         if (e->type() != QEvent::MouseButtonRelease) return false;
         auto *campo = static_cast<QLineEdit *>(o);
-        const QString maschera = campo->inputMask(); // ends with ';' and the blank character
-        if (maschera.isEmpty() || campo->hasSelectedText()) return false;
-        const int libero = int(campo->displayText().indexOf(maschera.back()));
-        if (libero >= 0 && campo->cursorPosition() > libero) campo->setCursorPosition(libero);
+        if (campo->inputMask().isEmpty() || campo->hasSelectedText()) return false;
+        // Where the click fell, not where Qt put the caret: a click just before a separator
+        // puts it back on the previous place when the caret came from the right.
+        const int cliccato = campo->cursorPositionAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        const int posto = PostoDopoClic(campo->inputMask(), campo->displayText(), cliccato);
+        if (posto != campo->cursorPosition()) campo->setCursorPosition(posto);
         return false;
     }
 };
+
+// The characters of a mask that stand for a place the user types into; the others are shown
+// as they are, and "\\" makes the next one shown as it is.
+bool postoDaDigitare(QChar c) { return QStringLiteral("AaNnXx9D0dHhBb#").contains(c); }
 
 int durataMessaggio = 2000;
 
@@ -121,9 +128,60 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo)
     campo->installEventFilter(new FiltroVirgola(campo));
 }
 
+QChar VuotoMaschera(const QString &maschera)
+{
+    // Qt's own reading: the blank follows the first ';', and a space is what none given means.
+    const qsizetype separatore = maschera.indexOf(QLatin1Char(';'));
+    if (separatore < 0 || separatore + 1 >= maschera.size()) return QLatin1Char(' ');
+    return maschera.at(separatore + 1);
+}
+
+namespace {
+// For each character shown, whether it is a place to type into.
+QList<bool> postiMaschera(const QString &maschera)
+{
+    QList<bool> posti;
+    const qsizetype fine = maschera.indexOf(QLatin1Char(';'));
+    const QString corpo = fine < 0 ? maschera : maschera.left(fine);
+    for (qsizetype i = 0; i < corpo.size(); ++i) {
+        const QChar c = corpo.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (++i < corpo.size()) posti << false;
+        } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
+            continue; // letter-case switches take no place
+        } else if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('{')
+                   || c == QLatin1Char('}')) {
+            continue; // reserved by Qt, shown as nothing
+        } else {
+            posti << postoDaDigitare(c);
+        }
+    }
+    return posti;
+}
+} // namespace
+
+int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato)
+{
+    const QList<bool> posti = postiMaschera(maschera);
+    const QChar vuoto = VuotoMaschera(maschera);
+    const int n = int(std::min(posti.size(), mostrato.size()));
+    int libero = -1;
+    for (int i = 0; i < n && libero < 0; ++i)
+        if (posti[i] && mostrato.at(i) == vuoto) libero = i;
+    if (libero >= 0 && cliccato >= libero) return libero;
+    // A click on a separator means the place after it, where the next digit is seen to go.
+    int posto = std::max(cliccato, 0);
+    while (posto < n && !posti[posto]) ++posto;
+    // A full box clicked past its last place would take nothing: it is typed over from the start.
+    return posto >= n ? 0 : posto;
+}
+
 void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
 {
     campo->setInputMask(maschera);
+    // Masks are set again on the same box (a computed time shown without one): one filter is enough.
+    if (campo->property("filtroMaschera").toBool()) return;
+    campo->setProperty("filtroMaschera", true);
     campo->installEventFilter(new FiltroMaschera(campo));
 }
 

@@ -18,9 +18,16 @@ int SoloNumeriVirgola(int codice);
 void ApplicaSoloNumeri(QLineEdit *campo);
 void ApplicaSoloNumeriVirgola(QLineEdit *campo);
 
-// An input mask (times, dates) whose caret a click puts at the first free place when it falls
-// past it, so the digits typed next land.
+// Every masked box and grid cell (times, dates) takes its mask here, so that what is typed after
+// a click is the value: the caret a click puts past the first free place goes back to it, and a
+// full box clicked past its end is typed over from the start.
 void ApplicaMaschera(QLineEdit *campo, const QString &maschera);
+// The blank of a mask written as Qt takes it ("99:99;_"); a space when none is given, which is
+// also how inputMask() gives it back (without ";").
+QChar VuotoMaschera(const QString &maschera);
+// Where the caret goes after a click that left it at cliccato, mostrato being the box's text
+// with its blanks (displayText()).
+int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato);
 
 // Light blue background and white text while a field has the focus.
 void ColoreFocusOn(QWidget *campo);

@@ -286,6 +286,76 @@ private slots:
         QVERIFY(griglia(&f)->isColumnHidden(0));
     }
 
+    // A name typed into a cell and left with the grid's keys is stored as typed, though a longer
+    // name of another event begins with it: the list is picked from, typing is not completed.
+    void nomeDigitatoResta_data()
+    {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("altro"); // stored for a crew of another event
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<int>("uscita");
+        QTest::newRow("surname, Enter") << int(ColCog) << "Cog" << "De Bernardi Škoda" << "De Bernardi" << int(Qt::Key_Return);
+        QTest::newRow("surname, Tab") << int(ColCog) << "Cog" << "De Bernardi Škoda" << "De Bernardi" << int(Qt::Key_Tab);
+        QTest::newRow("co-driver's name, Down") << int(ColNomNav) << "NomNav" << "Maria Vittoria" << "Maria" << int(Qt::Key_Down);
+        QTest::newRow("model, Enter") << 8 << "Mod" << "500 F" << "500" << int(Qt::Key_Return);
+    }
+    void nomeDigitatoResta()
+    {
+        QFETCH(int, colonna);
+        QFETCH(QString, campo);
+        QFETCH(QString, altro);
+        QFETCH(QString, digitato);
+        QFETCH(int, uscita);
+        AmbienteTest env;
+        fixture::equipaggio(fixture::manifestazione({{"Nom", "Coppa Passata"}}), {{campo, altro}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}});
+        frmIscrizioniRapido f;
+        mostra(&f);
+        QTableView *g = griglia(&f);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, colonna));
+        digita(&f, digitato);
+        tasto(&f, Qt::Key(uscita));
+        vaiA(&f, 1);
+        QCOMPARE(testi(env.messaggi), QStringList());
+        QCOMPARE(::campo(IDManCorrente, 1, campo).toString(), digitato);
+    }
+
+    // The crew of the row the cursor stands on goes with Delete, the row reached with the keys
+    // alone, after the question; No keeps it, and the fresh bottom row is no crew to delete.
+    void eliminaConLaTastiera()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::prova(IDManCorrente);
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}});
+        frmIscrizioniRapido f;
+        mostra(&f);
+        QTableView *g = griglia(&f);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, ColNum));
+        QTest::keyClick(g, Qt::Key_Down);
+        QTest::keyClick(g, Qt::Key_Right);
+        env.messaggi.rispondi(Risposta::No);
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Eliminare l'Equipaggio ?");
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 2);
+        env.messaggi.rispondi(Risposta::Si);
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Num=2"), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Num=1"), 1);
+        QCOMPARE(g->model()->rowCount(), 2);
+        env.messaggi.svuota();
+        g->setCurrentIndex(g->model()->index(1, ColNum));
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+        QCOMPARE(g->model()->rowCount(), 2);
+    }
+
     // Deleting a whole row asks first; its crew goes with its timing records.
     void eliminaRiga()
     {

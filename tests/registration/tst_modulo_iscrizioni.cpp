@@ -1,5 +1,6 @@
 #include "gruppi_asi.h"
 #include "registration/frmModuloIscrizioni.h"
+#include "registration/frmModuloIscrizioniRapido.h"
 #include "registration/frmRicercaAnagrafica.h"
 #include "registration/registra_finestre.h"
 #include "shell/database.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -221,6 +223,96 @@ private slots:
 
     // Browsing writes the crew back by the edit rules: empty texts, Null year, the sex kept
     // when no choice is shown, dates the user did not touch kept as stored.
+    // A crew left as it came from a workbook: values longer than the boxes take when typed stay
+    // whole, whether the user leaves the crew untouched, edits another field, or edits inside the
+    // long value itself; in the full form and in the quick one.
+    void valoriLunghiRestanoInteri_data()
+    {
+        QTest::addColumn<bool>("rapido");
+        QTest::addColumn<QString>("modifica"); // box edited before leaving; empty: none
+        for (bool rapido : {false, true}) {
+            const char *modulo = rapido ? "quick form" : "full form";
+            QTest::addRow("%s, untouched", modulo) << rapido << QString();
+            QTest::addRow("%s, another field typed", modulo) << rapido << "txtNom";
+            QTest::addRow("%s, long club edited", modulo) << rapido << "txtClu";
+        }
+    }
+    void valoriLunghiRestanoInteri()
+    {
+        QFETCH(bool, rapido);
+        QFETCH(QString, modifica);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const QString club = QStringLiteral("Associazione Amatori Veicoli Storici della Marca Trevigiana e del Feltrino ASD");
+        const QString modello = QStringLiteral("Giulia Sprint GT Veloce 1600 «Scalino» Seconda Serie");
+        const QString indirizzo = QString(QStringLiteral("Via dei Colli Euganei ")).repeated(5);
+        QCOMPARE(club.size(), 78);
+        QCOMPARE(modello.size(), 52);
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Clu", club}, {"Mod", modello},
+                                                             {"Nom", "Anna"}, {"Ind", indirizzo}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}});
+        std::unique_ptr<frmModuloIscrizioni> f;
+        if (rapido) f = std::make_unique<frmModuloIscrizioniRapido>();
+        else f = std::make_unique<frmModuloIscrizioni>();
+        mostra(f.get());
+        QCOMPARE(casella(f.get(), "txtClu")->text(), club);
+        QString clubAtteso = club;
+        if (modifica == QLatin1String("txtNom")) {
+            QLineEdit *nom = casella(f.get(), "txtNom");
+            nom->setFocus();
+            nom->end(false);
+            QTest::keyClicks(nom, "lisa");
+        } else if (modifica == QLatin1String("txtClu")) {
+            QLineEdit *clu = casella(f.get(), "txtClu");
+            clu->setFocus();
+            clu->end(false);
+            QTest::keyClick(clu, Qt::Key_Backspace);
+            QTest::keyClicks(clu, "X");
+            clubAtteso = club.chopped(1) + QLatin1Char('X');
+        }
+        clic(f.get(), "cmdSuccessivo");
+        QCOMPARE(numeroMostrato(f.get()), "2");
+        QCOMPARE(campo(a, "Clu").toString(), clubAtteso);
+        QCOMPARE(campo(a, "Mod").toString(), modello);
+        QCOMPARE(campo(a, "Ind").toString(), indirizzo);
+        if (modifica == QLatin1String("txtNom")) QCOMPARE(campo(a, "Nom").toString(), "Annalisa");
+    }
+
+    // Crossing the boxes with Tab completes nothing and stores nothing new; a completion typed
+    // for is offered whole (beside a box too narrow for it) and leaving the box takes it.
+    void completamentoSoloDelDigitato()
+    {
+        AmbienteTest env;
+        const QString club = QStringLiteral("Associazione Amatori Veicoli Storici della Marca Trevigiana e del Feltrino ASD");
+        fixture::equipaggio(fixture::manifestazione({{"Nom", "Coppa Passata"}}),
+                            {{"Cog", "Rossi Bianchi"}, {"Nom", "Maria Vittoria"}, {"Clu", club}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Rossi"}, {"Nom", "Maria"}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}});
+        frmModuloIscrizioni f;
+        mostra(&f);
+        casella(&f, "txtNum")->setFocus();
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(casella(&f, "txtCog")->text(), "Rossi");
+        QCOMPARE(casella(&f, "txtNom")->text(), "Maria");
+        QLineEdit *clu = casella(&f, "txtClu");
+        clu->setFocus();
+        QTest::keyClicks(clu, "asso");
+        QCOMPARE(clu->text(), club.toUpper());
+        QCOMPARE(clu->selectedText(), club.toUpper().mid(4));
+        QCOMPARE(QToolTip::text(), club.toUpper());
+        QTest::keyPress(clu, Qt::Key_Tab);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+        clic(&f, "cmdSuccessivo");
+        QCOMPARE(numeroMostrato(&f), "2");
+        QCOMPARE(campo(a, "Cog").toString(), "Rossi");
+        QCOMPARE(campo(a, "Nom").toString(), "Maria");
+        QCOMPARE(campo(a, "Clu").toString(), club.toUpper());
+    }
+
     void salvataggioDelleModifiche()
     {
         AmbienteTest env;
@@ -241,8 +333,8 @@ private slots:
         clic(&f, "cmdSuccessivo");
 
         QCOMPARE(campo(a, "Cog").toString(), "Cognome1");
-        QCOMPARE(campo(a, "Nom").toString(), "");
-        QVERIFY(!campo(a, "Nom").isNull());
+        // Not typed in: what was stored stays, Null included.
+        QVERIFY(campo(a, "Nom").isNull());
         QVERIFY(campo(a, "Ann").isNull());
         QCOMPARE(campo(a, "Ses").toString(), "x");
         QCOMPARE(campo(a, "SesNav").toString(), "F");

@@ -1,6 +1,7 @@
 #include "shell/aiuti.h"
 #include "shell/frmMSG.h"
 #include "support/ambiente.h"
+#include "support/caselle_mascherate.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -53,6 +54,54 @@ private slots:
         QGuiApplication::clipboard()->setText("1965");
         num.paste();
         QCOMPARE(num.text(), "1965");
+    }
+
+    // Every kind of mask the windows use, empty, begun and full, clicked at every place and right
+    // of the text: the digits typed land where the user sees them go.
+    void mascheraClicEDigita_data()
+    {
+        QTest::addColumn<QString>("maschera");
+        QTest::addColumn<QString>("vecchio");
+        QTest::addColumn<QString>("nuovo");
+        QTest::addColumn<int>("gia"); // digits of vecchio in the box before the click
+        const struct {
+            const char *nome, *maschera, *vecchio, *nuovo;
+        } maschere[] = {{"grid time", "99:99:99:99", "10203040", "09151234"},
+                        {"start time", "99:99:99;_", "102030", "091512"},
+                        {"event time", "00:00:00;_", "102030", "091512"},
+                        {"registration date", "99/99/9999;_", "01012000", "28021999"},
+                        {"event date", "00/00/0000;_", "01012000", "28021999"}};
+        for (const auto &m : maschere) {
+            const int lunghezza = int(qstrlen(m.nuovo));
+            for (int gia : {0, 2, lunghezza})
+                QTest::addRow("%s, %s", m.nome, gia == 0 ? "empty" : gia == lunghezza ? "full" : "begun")
+                    << m.maschera << m.vecchio << m.nuovo << gia;
+        }
+    }
+    void mascheraClicEDigita()
+    {
+        QFETCH(QString, maschera);
+        QFETCH(QString, vecchio);
+        QFETCH(QString, nuovo);
+        QFETCH(int, gia);
+        QWidget finestra;
+        auto *l = new QVBoxLayout(&finestra);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        std::unique_ptr<QLineEdit> campo;
+        const auto apri = [&](const QString &prima) {
+            campo = std::make_unique<QLineEdit>(&finestra);
+            l->addWidget(campo.get());
+            ApplicaMaschera(campo.get(), maschera);
+            campo->show();
+            campo->setFocus();
+            campo->setCursorPosition(0);
+            QTest::keyClicks(campo.get(), prima);
+            return campo.get();
+        };
+        const auto conserva = [](QLineEdit *e) { return caselle_mascherate::cifre(e->displayText()); };
+        const QStringList errori = caselle_mascherate::clicEDigita(apri, conserva, vecchio.left(gia), vecchio, nuovo);
+        QVERIFY2(errori.isEmpty(), qPrintable(errori.join(QLatin1Char('\n'))));
     }
 
     void invioPassaAlCampoSuccessivo()

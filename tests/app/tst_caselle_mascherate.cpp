@@ -1,0 +1,251 @@
+#include "app/sottosistemi.h"
+#include "event_setup/DialogoNuovaManifestazione.h"
+#include "event_setup/frmModificaProva.h"
+#include "event_setup/frmNuovaManifestazione.h"
+#include "event_setup/frmNuovaManifestazione2.h"
+#include "event_setup/frmNuovaManifestazione2Bis.h"
+#include "event_setup/frmNuovaManifestazione3.h"
+#include "event_setup/frmUtilityPMI.h"
+#include "offline/frmCorrezioneOffLine.h"
+#include "offline/frmRicezioneOFFLINE.h"
+#include "platform/orologio.h"
+#include "shell/finestre.h"
+#include "shell/frmMain.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/caselle_mascherate.h"
+#include "support/costruttore.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+using caselle_mascherate::cifre;
+
+// What is typed into a mask of that many places: the old value, then the new one. Every mix of
+// the two (the old digits up to a place, the new ones after it) is a valid time or date.
+struct Valori {
+    QString vecchio, nuovo;
+};
+Valori valoriPer(int posti, bool data)
+{
+    if (data) return {QStringLiteral("01012000"), QStringLiteral("28021999")};
+    if (posti == 6) return {QStringLiteral("102030"), QStringLiteral("091512")};
+    return {QStringLiteral("10203040"), QStringLiteral("09151234")};
+}
+
+int postiDi(const QLineEdit *e) { return int(cifre(e->displayText()).size() + e->displayText().count(QLatin1Char('_')) + e->displayText().count(QLatin1Char(' '))); }
+bool data(const QLineEdit *e) { return e->displayText().contains(QLatin1Char('/')); }
+
+// Every masked box and every grid cell opening a masked editor of the window, each typed into at
+// every place of a click, empty, begun and full; a box keeps what it shows, a cell what the
+// grid stores. The names found, and a line per value not kept.
+struct Esame {
+    QStringList trovate;
+    QStringList errori;
+
+    void casella(QLineEdit *e)
+    {
+        trovate << e->objectName();
+        const auto apri = [e](const QString &prima) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            e->setCursorPosition(0);
+            QTest::keyClicks(e, prima);
+            return e;
+        };
+        const auto conserva = [](QLineEdit *c) { return cifre(c->displayText()); };
+        prova(e->objectName(), apri, conserva, postiDi(e), data(e));
+    }
+
+    void griglia(QAbstractItemView *v)
+    {
+        if (!v->model() || v->model()->rowCount() == 0) return;
+        for (int c = 0; c < v->model()->columnCount(); ++c) {
+            const QModelIndex i = v->model()->index(0, c);
+            if (!(i.flags() & Qt::ItemIsEditable)) continue;
+            QLineEdit *editor = apriCella(v, i);
+            if (!editor) continue;
+            const QString nome = v->objectName() + QLatin1Char('.')
+                                 + v->model()->headerData(c, Qt::Horizontal).toString();
+            const int posti = postiDi(editor);
+            const bool d = data(editor);
+            chiudi(v, editor);
+            if (editor->inputMask().isEmpty()) continue;
+            trovate << nome;
+            const auto apri = [this, v, i](const QString &prima) {
+                QLineEdit *e = apriCella(v, i);
+                if (!e) return e;
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_Backspace);
+                e->setCursorPosition(0);
+                QTest::keyClicks(e, prima);
+                return e;
+            };
+            const auto conserva = [this, v, i](QLineEdit *e) {
+                chiudi(v, e);
+                return cifre(i.data(Qt::DisplayRole).toString());
+            };
+            prova(nome, apri, conserva, posti, d);
+        }
+    }
+
+private:
+    static QLineEdit *apriCella(QAbstractItemView *v, const QModelIndex &i)
+    {
+        v->setCurrentIndex(i);
+        // Making the cell current may already have opened it.
+        if (!v->indexWidget(i) && !qobject_cast<QLineEdit *>(QApplication::focusWidget())) v->edit(i);
+        return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    }
+    static void chiudi(QAbstractItemView *v, QLineEdit *e)
+    {
+        QWidget *editor = e;
+        while (editor->parentWidget() && editor->parentWidget() != v->viewport()) editor = editor->parentWidget();
+        emit v->itemDelegate()->commitData(editor);
+        emit v->itemDelegate()->closeEditor(editor);
+        QCoreApplication::processEvents();
+    }
+    void prova(const QString &nome, const std::function<QLineEdit *(const QString &)> &apri,
+               const std::function<QString(QLineEdit *)> &conserva, int posti, bool d)
+    {
+        const Valori val = valoriPer(posti, d);
+        for (int gia : {0, 2, int(val.vecchio.size())})
+            for (const QString &e : caselle_mascherate::clicEDigita(apri, conserva, val.vecchio.left(gia), val.vecchio, val.nuovo))
+                errori << nome + QLatin1String(": ") + e;
+    }
+};
+
+using Apertura = std::function<void(QWidget *genitore)>;
+
+} // namespace
+
+// A click then a typed value keeps that value, in every masked box and time or date cell of the
+// program: the time sheets, the offline grid, start times and restart, the event set-up, the
+// registration dates.
+class TestCaselleMascherate : public QObject {
+    Q_OBJECT
+private:
+    AmbienteTest *env_ = nullptr;
+    qint32 equ_ = 0;
+
+private slots:
+    void initTestCase() { RegistraSottosistemi(); }
+
+    void init()
+    {
+        env_ = new AmbienteTest;
+        ImpostaOrologio(QDateTime(QDate(2026, 5, 9), QTime(9, 0)));
+        // Hundredths kept, so that every digit typed is a digit stored.
+        const qint32 man = fixture::manifestazione({{"DaDat", "09/05/2026"}, {"ADat", "10/05/2026"},
+                                                    {"PrePA", "CEN"}, {"PrePM", "CEN"}, {"PreCO", "CEN"}});
+        const qint32 pa = fixture::prova(man, {{"Tip", "PA"}, {"Tem", "00:02:00"}, {"Nom", "PA1"}});
+        fixture::prova(man, {{"Tip", "CO"}, {"Tem", "00:10:00"}, {"Nom", "CO1"}});
+        equ_ = fixture::equipaggio(man, {{"Num", 1}, {"DatNas", "01/01/1960"}, {"ScaPat", "01/01/2030"},
+                                         {"ScaPol", "01/01/2030"}});
+        fixture::tempi(equ_, pa, "10:00:00:00", "10:02:00:00");
+        fixture::inserisci("TempRil", {{"IDPro_FK", pa}, {"IDEqu_FK", equ_}, {"TPar", "10:00:00:00"},
+                                       {"TArr", "10:02:00:00"}, {"Num", 1}});
+        ImpostaManifestazioneCorrente(man);
+    }
+    void cleanup()
+    {
+        delete env_;
+        env_ = nullptr;
+    }
+
+    void ogniCasella_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QStringList>("attese"); // the masked boxes and cells it must have
+        QTest::newRow("frmTempiManuale") << "frmTempiManuale" << QStringList{"grT.Tempo Start", "grT.T. Passaggio"};
+        QTest::newRow("frmGestioneOrariDiPartenza") << "frmGestioneOrariDiPartenza" << QStringList{"txtTem"};
+        QTest::newRow("frmRipartenza") << "frmRipartenza" << QStringList{"txtTem"};
+        QTest::newRow("frmCorrezioneOffLine") << "frmCorrezioneOffLine" << QStringList{"grT.Tempo Start", "grT.T. Passaggio"};
+        QTest::newRow("frmModificaManifestazione") << "frmModificaManifestazione" << QStringList{"DaDat", "ADat", "DatVer"};
+        QTest::newRow("frmModificaProva") << "frmModificaProva" << QStringList{"txtTem", "Dat"};
+        QTest::newRow("frmNuovaManifestazione3") << "procedura passo 3" << QStringList{"txtTem", "Dat"};
+        QTest::newRow("frmUtilityPMI") << "frmUtilityPMI" << QStringList{"t"};
+        QTest::newRow("frmModuloIscrizioni") << "frmModuloIscrizioni" << QStringList{"txtDatNas", "txtScaPat", "txtScaPol"};
+        QTest::newRow("frmIscrizioni") << "frmIscrizioni" << QStringList{};
+        QTest::newRow("frmVerifiche") << "frmVerifiche" << QStringList{};
+    }
+    void ogniCasella()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QStringList, attese);
+        frmMain principale;
+        principale.show();
+        Esame esame;
+        bool visto = false;
+        QTimer guarda;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || visto) return;
+            visto = true;
+            guarda.stop();
+            QApplication::setActiveWindow(w);
+            for (QLineEdit *e : w->findChildren<QLineEdit *>())
+                if (!e->inputMask().isEmpty() && e->isVisible() && e->isEnabled()
+                    && !qobject_cast<QAbstractItemView *>(e->parentWidget() ? e->parentWidget()->parentWidget() : nullptr))
+                    esame.casella(e);
+            for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
+                if (v->objectName().size()) esame.griglia(v);
+            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
+            else w->close();
+        });
+        guarda.start(50);
+        apri(finestra, &principale);
+        guarda.stop();
+        QVERIFY(visto);
+        for (const QString &a : attese) QVERIFY2(esame.trovate.contains(a), qPrintable(a + " in " + esame.trovate.join(", ")));
+        QVERIFY2(esame.errori.isEmpty(), qPrintable(QLatin1Char('\n') + esame.errori.join(QLatin1Char('\n'))));
+    }
+
+private:
+    void apri(const QString &nome, QWidget *g)
+    {
+        if (nome == QLatin1String("frmModificaProva")) {
+            frmModificaProva f([] { return false; }, g);
+            f.exec();
+        } else if (nome == QLatin1String("frmUtilityPMI")) {
+            frmUtilityPMI f(g);
+            f.exec();
+        } else if (nome == QLatin1String("frmCorrezioneOffLine")) {
+            frmCorrezioneOffLine f(g);
+            f.impostaEquipaggio(equ_);
+            f.exec();
+        } else if (nome == QLatin1String("frmRicezioneOFFLINE")) {
+            frmRicezioneOFFLINE f(g);
+            // A row the user adds to the received data.
+            QTest::keyClick(f.findChild<QTableView *>(QStringLiteral("grTempi")), Qt::Key_Insert);
+            f.exec();
+        } else if (nome == QLatin1String("procedura passo 3")) {
+            DialogoNuovaManifestazione d(g);
+            d.show();
+            d.passo1()->txtNom->setText(QStringLiteral("Coppa"));
+            d.passo1()->cmdAvanti->click();
+            auto *p2 = d.passo2();
+            p2->txtNom->setText(QStringLiteral("Anteguerra"));
+            p2->txtFat->setText(QStringLiteral("1"));
+            p2->txtDaAnn->setText(QStringLiteral("1900"));
+            p2->txtAAnn->setText(QStringLiteral("1945"));
+            p2->cmdAgg->click();
+            p2->cmdAvanti->click();
+            d.passo2Bis()->cmdAvanti->click();
+            d.hide();
+            d.exec();
+        } else {
+            QVERIFY2(ApriFinestraRegistrata(nome, g, {}), qPrintable(nome));
+        }
+    }
+};
+
+TARVO_TEST_MAIN(TestCaselleMascherate)
+#include "tst_caselle_mascherate.moc"
