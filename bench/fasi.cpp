@@ -241,13 +241,22 @@ void schedeStampate(Banco &banco)
     banco.nota = QStringLiteral("%1 pages in the preview; %2 ms until the window is back").arg(pagine).arg(intera, 0, 'f', 0);
 }
 
-// The whole site, every classification and score card rebuilt and written.
+// The whole site, every classification and score card rebuilt and written: the user's wait until
+// the site is in place; the note gives the run until Schede is written and the replaced pages are
+// deleted.
 void sito(Banco &banco)
 {
     const QString cartella = QDir(cartellaLavoro().path()).filePath(QStringLiteral("sito"));
     QDir().mkpath(cartella);
-    if (!Pubblicazione(cartella, {}).esegui()) throw db::Errore(-1, QStringLiteral("sito non pubblicato"));
-    banco.nota = QStringLiteral("%1 files").arg(QDir(cartella + QStringLiteral("/files")).count() - 2);
+    QElapsedTimer tempo;
+    tempo.start();
+    Pubblicazione run(cartella, {});
+    if (!run.esegui()) throw db::Errore(-1, QStringLiteral("sito non pubblicato"));
+    banco.misura = tempo.nsecsElapsed() / 1e6;
+    run.concludi();
+    banco.nota = QStringLiteral("%1 files; %2 ms until Schede is written and the replaced pages are gone")
+                     .arg(QDir(cartella + QStringLiteral("/files")).count() - 2)
+                     .arg(tempo.nsecsElapsed() / 1e6, 0, 'f', 0);
 }
 
 // The overall classification exported as a workbook (the last one built).

@@ -46,12 +46,14 @@ void frmPubblicazione::showEvent(QShowEvent *evento)
 void frmPubblicazione::PubblicaManifestazione()
 {
     bool pubblicata = false;
+    // The run outlives the window: what is left of it once the site is in place (the table of
+    // the cards, the replaced pages) goes on while the user reads the closing boxes.
+    Pubblicazione run(CartellaPubblicazione, [this](const QString &testo) {
+        lblStato_->setText(testo);
+        lblStato_->repaint();
+    });
     {
         CursoreAttesa cursore;
-        Pubblicazione run(CartellaPubblicazione, [this](const QString &testo) {
-            lblStato_->setText(testo);
-            lblStato_->repaint();
-        });
         pubblicata = run.esegui();
     }
     if (pubblicata) {
@@ -63,6 +65,8 @@ void frmPubblicazione::PubblicaManifestazione()
     }
     chiudibile_ = true;
     accept();
+    CursoreAttesa cursore;
+    run.concludi();
 }
 
 void frmPubblicazione::done(int risultato)

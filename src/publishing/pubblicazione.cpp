@@ -84,19 +84,41 @@ void Pubblicazione::stato(const QString &testo) const
     if (stato_) stato_(testo);
 }
 
-Pubblicazione::~Pubblicazione() = default;
+Pubblicazione::~Pubblicazione()
+{
+    try {
+        concludi();
+    } catch (...) {
+        // A destructor may not throw; concludi tells its own failures.
+    }
+}
+
+namespace {
+
+// The write of Schede waited for; its failure, if any.
+std::optional<std::pair<int, QString>> attendi(std::unique_ptr<ScritturaTabellaSchede> tabella)
+{
+    if (!tabella) return std::nullopt;
+    try {
+        tabella->attendi();
+    } catch (const db::Errore &e) {
+        return std::make_pair(e.numero(), e.descrizione());
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool Pubblicazione::esegui()
 {
     std::optional<std::pair<int, QString>> errore;
-    bool pubblicata = false;
     try {
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
             throw ErrorePubblicazione(0, motivo);
-        std::optional<CartellaLavoro> temporanea;
+        std::unique_ptr<CartellaLavoro> temporanea;
         try {
-            temporanea.emplace(cartella_, lavoroPubblicazione);
+            temporanea = std::make_unique<CartellaLavoro>(cartella_, lavoroPubblicazione);
         } catch (const ErroreSpostamento &e) {
             throw ErroreDiSistema(e.numero, cartella_);
         }
@@ -108,29 +130,29 @@ bool Pubblicazione::esegui()
             temporanea->mantieni();
             throw;
         }
-        pubblicata = true;
+        // The site is in place: deleting the replaced pages and the rest of the write of Schede
+        // are not the user's wait (concludi).
+        lavoro_ = std::move(temporanea);
+        return true;
     } catch (const CostruzioneRifiutata &) {
     } catch (const ErrorePubblicazione &e) {
         errore = {e.numero(), e.descrizione()};
     } catch (const db::Errore &e) {
         errore = {e.numero(), e.descrizione()};
     }
-    // The write of Schede is over before anything else (a message box's own events included)
-    // may reach the database. The site does not depend on it: a failure of its own is told after
-    // the site has been put in place.
-    std::optional<std::pair<int, QString>> erroreTabella;
-    if (const std::unique_ptr<ScritturaTabellaSchede> tabella = std::move(tabella_)) {
-        try {
-            tabella->attendi();
-        } catch (const db::Errore &e) {
-            erroreTabella = {e.numero(), e.descrizione()};
-        }
-    }
+    // A run that stopped: the write of Schede is over before a message box's own events may reach
+    // the database; the stop is what the user is told.
+    attendi(std::move(tabella_));
     if (errore)
         Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"), TestoErrore(errore->first, errore->second));
-    else if (pubblicata && erroreTabella)
-        Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(erroreTabella->first, erroreTabella->second));
-    return pubblicata;
+    return false;
+}
+
+void Pubblicazione::concludi()
+{
+    lavoro_.reset();
+    if (const auto errore = attendi(std::move(tabella_)))
+        Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(errore->first, errore->second));
 }
 
 void Pubblicazione::scrivi(const QString &radice)
@@ -204,17 +226,13 @@ void Pubblicazione::scrivi(const QString &radice)
         };
         if (schede->giaNellaTabella()) {
             pagine(nullptr);
-        } else if (schede->prevedibile() && schede->inOrdineDiNumero()) {
+        } else {
             // The pages come from the cards: the table is written meanwhile, on a connection of its
-            // own, while they are written and moved into place; this thread reads nothing of the
-            // database until the write is over (esegui waits for it).
+            // own, while they are written and moved into place and after; this run reads nothing
+            // more of the database.
             RiapriDatabase();
             tabella_ = std::make_unique<ScritturaTabellaSchede>(schede);
             pagine(schede.get());
-        } else {
-            schede->scriviTabella(Conn());
-            RiapriDatabase();
-            pagine(nullptr);
         }
     }
 }

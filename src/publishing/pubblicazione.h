@@ -21,9 +21,9 @@ class ScritturaTabellaSchede;
 
 // The score cards built for every crew of the current event, with places, from the publication's
 // reading of the event; nullptr when they were not (the build has told why). The publication
-// writes them into the table Schede, and its pages take them from memory where they are known as
-// a read of the table gives them, else from the table. The reports subsystem owns that build and
-// installs it at start.
+// writes them into the table Schede and its pages take them from memory (cards a caller wrote into
+// the table itself, SchedeCostruite::GiaNellaTabella, from the table). The reports subsystem owns
+// that build and installs it at start.
 using CostruzioneSchede = std::function<std::shared_ptr<const SchedeCostruite>(LetturaCondivisa &)>;
 void ImpostaCostruzioneSchede(CostruzioneSchede costruzione);
 
@@ -46,11 +46,16 @@ public:
     Pubblicazione(const QString &cartella, Stato stato);
     ~Pubblicazione();
 
-    // Writes the whole site. False when it stopped: a build refused (its own box has said why)
-    // or a page could not be written ("Impossibile Pubblicare" with the error). The table Schede
-    // is rewritten with the cards as well; its own failure is told ("Attenzione") once the site
-    // is in place.
+    // Writes the whole site and returns once it is in place. False when it stopped: a build
+    // refused (its own box has said why) or a page could not be written ("Impossibile Pubblicare"
+    // with the error). The table Schede is rewritten with the cards on a connection of its own,
+    // which goes on after a run that succeeded until concludi(): a reader of the database meanwhile
+    // waits for it at SQLite's lock.
     bool esegui();
+    // After a run that succeeded, once the user no longer waits on it: the replaced pages are
+    // deleted and the write of Schede is waited for; its failure is told ("Attenzione"), Schede
+    // then as it was. The destructor does it when nobody did.
+    void concludi();
 
 private:
     void scrivi(const QString &cartellaTemporanea);
@@ -59,6 +64,8 @@ private:
 
     QString cartella_;
     Stato stato_;
-    // The write of Schede that goes on while the pages are written and moved into place.
+    // The write of Schede that goes on while the pages are written and moved into place, and
+    // after; the staging folder holding the replaced pages until concludi().
     std::unique_ptr<ScritturaTabellaSchede> tabella_;
+    std::unique_ptr<CartellaLavoro> lavoro_;
 };

@@ -227,17 +227,20 @@ double TotaleScheda(double penalita, double aggiuntive)
 void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const SchedeCostruite *schede,
                   const std::function<void(qint32)> &stato)
 {
-    // The cards of the build stand for the table only where they are the rows a read of it in
-    // this order gives.
-    if (schede && !(schede->prevedibile() && schede->inOrdineDiNumero())) schede = nullptr;
     std::optional<db::LetturaDiretta> q;
     if (!schede)
-        q.emplace(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro").arg(QLatin1String(ColonneSchede)));
-    qsizetype prossima = 0;
+        q.emplace(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro, IDSch").arg(QLatin1String(ColonneSchede)));
+    // From the cards, the rows in the order of that read.
+    qsizetype prossima = 0, letta = 0, equipaggio = -1;
     RigaScheda riga;
-    const auto avanti = [&] { return schede ? prossima < schede->righe() : q->next(); };
+    const auto avanti = [&] {
+        if (!schede) return q->next();
+        if (prossima >= schede->righe()) return false;
+        letta = schede->rigaLetta(prossima);
+        return true;
+    };
     const auto leggi = [&](Colonna da, Colonna a) {
-        if (schede) riga.leggi(*schede, prossima, da, a);
+        if (schede) riga.leggi(*schede, letta, da, a);
         else riga.leggi(*q, da, a);
     };
     std::unique_ptr<PaginaHTML> pagina;
@@ -260,11 +263,14 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const 
         }
     for (; avanti(); ++prossima) {
         // The card's closing takes the previous row: the number is read before the row is.
-        const qint64 num = (schede ? schede->diEquipaggio(prossima / schede->prove(), SchedeCostruite::Num)
+        const qint64 num = (schede ? schede->diEquipaggio(letta / schede->prove(), SchedeCostruite::Num)
                                    : q->value(Num)).toLongLong();
         if (pagina && num != scheda) chiudiScheda();
-        // From the cards a card is one crew's: its values are those of its first row.
-        if (!schede || !pagina) leggi(PrimaDiOgniRiga, NumeroColonne);
+        // From the cards a crew's values are read again only where the crew changes.
+        if (!schede || !pagina || letta / schede->prove() != equipaggio) {
+            leggi(PrimaDiOgniRiga, NumeroColonne);
+            if (schede) equipaggio = letta / schede->prove();
+        }
         if (!pagina) {
             scheda = num;
             penalita = aggiuntive = 0;
@@ -278,7 +284,7 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const 
             scriviTestata(*pagina, linea, riga);
         }
         if (schede) {
-            scriviProva(*pagina, linea, *schede, prossima, prove[size_t(prossima % schede->prove())], penalita,
+            scriviProva(*pagina, linea, *schede, letta, prove[size_t(letta % schede->prove())], penalita,
                         aggiuntive);
             continue;
         }

@@ -9,8 +9,8 @@ class SchedeCostruite;
 
 // cartella receives the pages; stato is told the number of each crew before its card is
 // written; nomeCodificato is the event name as the frame shows it. The rows are those of the
-// cards of the build when they are known as the table reads them (in crew number and test order,
-// every number its own), else the table's. Throws ErrorePubblicazione.
+// cards of the build, in the order a read of the table gives them; without cards, the table's.
+// Throws ErrorePubblicazione.
 void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const SchedeCostruite *schede,
                   const std::function<void(qint32 numero)> &stato);
 

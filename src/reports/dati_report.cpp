@@ -377,6 +377,8 @@ std::optional<QList<GruppoCompatto>> GruppiSeInOrdine(db::LetturaDiretta &righe,
     });
 }
 
+bool StessaCombinazione(const QVariantList &a, const QVariantList &b) { return stessaCombinazione(a, b); }
+
 std::optional<QList<GruppoCompatto>> GruppiDaFonte(const std::shared_ptr<const FonteFigli> &fonte,
                                                    const QStringList &colonne, const QStringList &nomiFigli,
                                                    const QList<TrattoFonte> &tratti)

@@ -119,6 +119,9 @@ struct TrattoFonte {
     QVariantList chiave;
     qsizetype primo = 0, righe = 0;
 };
+// Whether two combinations of grouping values make one group (each value of the same type and
+// equal).
+bool StessaCombinazione(const QVariantList &a, const QVariantList &b);
 std::optional<QList<GruppoCompatto>> GruppiDaFonte(const std::shared_ptr<const FonteFigli> &fonte,
                                                    const QStringList &colonne, const QStringList &nomiFigli,
                                                    const QList<TrattoFonte> &tratti);

@@ -7,8 +7,10 @@
 #include "scoring/punteggio_manifestazione.h"
 #include "scoring/schede_costruite.h"
 #include "shell/db.h"
+#include "shell/valori_letti.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -68,6 +70,7 @@ QHash<std::pair<qint32, qint32>, QVariant> posizioniNeiGruppi(const Copia &assol
 struct Equipaggio {
     qint32 idEqu;
     qint32 num;
+    QVariant numero; // as Schede holds it
     QString con, nav, vei;
     qint32 idGru;
     bool asi, esc;
@@ -90,10 +93,15 @@ std::vector<Equipaggio> leggiEquipaggi(const OpzioniSchede &o)
     QSqlQuery q = db::esegui(sql + QStringLiteral(" ORDER BY Num, IDEqu"), valori);
     std::vector<Equipaggio> out;
     while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+        out.push_back({q.value(0).toInt(), q.value(1).toInt(), SchedeCostruite::NumeroLetto(q.value(1)),
+                       q.value(2).toString(),
                        q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
                        !q.value(6).toString().trimmed().isEmpty(), q.value(7).toInt() != 0,
                        q.value(8), q.value(9)});
+    // The cards come in the order a read of Schede gives, whatever the numbers hold.
+    std::stable_sort(out.begin(), out.end(), [](const Equipaggio &a, const Equipaggio &b) {
+        return db::ConfrontaValori(a.numero, b.numero) < 0;
+    });
     return out;
 }
 
@@ -232,7 +240,7 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
             }
             const auto gruppo = gruppi.constFind(e.idGru);
             const bool conGruppo = e.idGru != 0 && gruppo != gruppi.constEnd();
-            costruite->aggiungiEquipaggio({e.num, e.con, e.nav, e.vei, e.idGru, fatAnnAtt, e.asi, posAss, posGru,
+            costruite->aggiungiEquipaggio({e.numero, e.con, e.nav, e.vei, e.idGru, fatAnnAtt, e.asi, posAss, posGru,
                                            posAsiNonAsi, e.cil, e.ann, fatAnn,
                                            conGruppo ? gruppo->second : QVariant(0.0),
                                            conGruppo ? gruppo->first : QVariant()});

@@ -60,7 +60,6 @@ bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QS
 {
     const report::VoceReport &voce = *report::VoceDi(QStringLiteral("Schede"));
     const report::ArgomentiReport argomenti{QString(), titolo, QString(), {}, schede};
-    if (!report::DatiInMemoria(voce, argomenti)) return scriviTabella() && stampa(voce, argomenti);
     const bool stampate = stampa(voce, argomenti);
     return scriviTabella() && stampate;
 }

@@ -21,9 +21,8 @@ bool StampaReport(const QString &chiave, const QString &filtro, const QString &t
                   const QString &esclusi, const QVariantList &prove = {});
 
 // The score cards of a build, with Schede written by scriviTabella: the cards are taken from
-// memory where they are known as a read of the table gives them, and the table is written once
-// the pages have been shown; otherwise it is written first and read (nothing is printed when the
-// write fails). Returns false when the write or the printing failed.
+// memory, as a read of the table would give them, and the table is written once the pages have
+// been shown. Returns false when the write or the printing failed.
 bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QString &titolo,
                   const std::function<bool()> &scriviTabella);
 

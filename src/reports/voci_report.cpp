@@ -2,6 +2,7 @@
 
 #include "reports/layout_report.h"
 #include "shell/db.h"
+#include "shell/valori_letti.h"
 #include "shell/manifestazione.h"
 #include "scoring/schede_costruite.h"
 
@@ -122,9 +123,13 @@ Interrogazione prospettoTempi(const ArgomentiReport &)
     return {QStringLiteral("SELECT * FROM ClassificaProva ORDER BY Num,IDClaPro"), {}};
 }
 
+// The corrected penalty of a card's line, as the query and the cards work it out: an additional
+// penalty that is not there adds nothing, and a vehicle coefficient that is not there (no vehicle
+// year) multiplies nothing: neither may blank the test's total.
+const char *const PenaleCorretta =
+    "(Pen*iif(FatAnnAtt<>0,ifnull(FatAnn,1),1)*iif(IDGru<>0,iif(FatGru=0,1,FatGru),1))+ifnull(PenAgg,0)";
+
 // The score cards: every row of Schede with the texts and the corrected penalty a card shows.
-// An additional penalty that is not there adds nothing, and a vehicle coefficient that is not
-// there (no vehicle year) multiplies nothing: neither may blank the test's total.
 Interrogazione schede(const ArgomentiReport &)
 {
     // The cards are written crew by crew, test by test: read in that order, the rows mostly need
@@ -137,76 +142,69 @@ Interrogazione schede(const ArgomentiReport &)
                 "iif(IDGru<>0,'Coefficiente Raggruppamento :','') AS EticFatGru,"
                 "iif(IDGru<>0,iif(FatGru=0,'1',FatGru),'') AS StampaFatGru,"
                 "iif(FatAnnAtt<>0,'Coefficiente per Veicolo :','') AS EticFatAnn,"
-                "iif(FatAnnAtt<>0,FatAnn,'') AS StampaFatAnn,"
-                "(Pen*iif(FatAnnAtt<>0,ifnull(FatAnn,1),1)*iif(IDGru<>0,iif(FatGru=0,1,FatGru),1))"
-                "+ifnull(PenAgg,0) AS PenCorr"
-                " FROM Schede");
+                "iif(FatAnnAtt<>0,FatAnn,'') AS StampaFatAnn,") +
+            QLatin1String(PenaleCorretta) + QStringLiteral(" AS PenCorr FROM Schede");
     return {righe + QStringLiteral(" ORDER BY Num,IDPro,IDSch"), {}, righe + QStringLiteral(" ORDER BY IDSch"),
             {QStringLiteral("Num"), QStringLiteral("IDPro")}};
 }
 
-// The same rows from the cards of a build, without the table: the columns the query works out
-// are worked out here as SQLite works them out, for the values a build gives (whole numbers for
-// the switches and the group, Null or a double for the factors and penalties); anything else is
-// left to the query.
+bool numeroONullo(const QVariant &v) { return v.isNull() || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong; }
+
+// The same rows from the cards of a build, without the table, taken in the order given (places
+// of the cards' rows): the columns the query works out are worked out here as SQLite works them
+// out, and by SQLite itself for values whose arithmetic is its own (a factor or a penalty that is
+// a text).
 class FonteSchede : public FonteFigli {
 public:
     using C = SchedeCostruite;
     // Where a column is neither of the table nor of the crew.
     static constexpr int PenCorr = -1;
 
-    FonteSchede(std::shared_ptr<const C> schede, QList<int> colonne)
-        : schede_(std::move(schede)), colonne_(std::move(colonne))
+    FonteSchede(std::shared_ptr<const C> schede, QList<int> colonne, std::vector<qint32> ordine)
+        : schede_(std::move(schede)), colonne_(std::move(colonne)), ordine_(std::move(ordine))
     {
+        for (qsizetype e = 0; e < schede_->equipaggi(); ++e) aggiungiFattori(e);
     }
 
-    // The crew's factors on its penalties; false when they are not numbers or Null.
-    bool aggiungiFattori(qsizetype e)
+    QVariant valore(qsizetype posto, qsizetype colonna) const override
     {
-        const QVariant fatAnn = schede_->diEquipaggio(e, C::FatAnn), fatGru = schede_->diEquipaggio(e, C::FatGru);
-        if (!numeroONullo(fatAnn) || !numeroONullo(fatGru)) return false;
-        Fattori f;
-        if (schede_->diEquipaggio(e, C::FatAnnAtt).toLongLong() != 0 && !fatAnn.isNull()) f.anno = fatAnn.toDouble();
-        if (schede_->diEquipaggio(e, C::IDGru).toLongLong() != 0) {
-            if (fatGru.isNull()) f.gruppo = std::nullopt;
-            else if (fatGru.toDouble() != 0) f.gruppo = fatGru.toDouble();
-        }
-        fattori_.push_back(f);
-        return true;
-    }
-
-    QVariant valore(qsizetype riga, qsizetype colonna) const override
-    {
+        const qsizetype riga = rigaDi(posto);
         const int c = colonne_.at(colonna);
         if (c != PenCorr) return schede_->valore(riga, C::Colonna(c));
         // (Pen * the vehicle's factor * the group's) + the additional penalty; SQLite's
         // arithmetic gives Null for a NaN.
         const QVariant pen = schede_->valore(riga, C::Pen), penAgg = schede_->valore(riga, C::PenAgg);
-        const Fattori &f = fattori_[size_t(riga / schede_->prove())];
-        if (pen.isNull() || !f.gruppo) return QVariant();
-        double x = pen.toDouble() * f.anno;
+        const qsizetype e = riga / schede_->prove();
+        const std::optional<Fattori> &f = fattori_[size_t(e)];
+        if (!f || !numeroONullo(pen) || !numeroONullo(penAgg)) {
+            // The query's own expression, its columns bound as values.
+            static const QString conValori = QString(QLatin1String(PenaleCorretta))
+                                                 .replace(QLatin1String("FatAnnAtt"), QLatin1String("?2"))
+                                                 .replace(QLatin1String("FatAnn"), QLatin1String("?3"))
+                                                 .replace(QLatin1String("IDGru"), QLatin1String("?4"))
+                                                 .replace(QLatin1String("FatGru"), QLatin1String("?5"))
+                                                 .replace(QLatin1String("PenAgg"), QLatin1String("?6"))
+                                                 .replace(QLatin1String("Pen"), QLatin1String("?1"));
+            const auto v = [&](C::Colonna k) { return schede_->diEquipaggio(e, k); };
+            return db::Calcola(conValori, {pen, v(C::FatAnnAtt), v(C::FatAnn), v(C::IDGru), v(C::FatGru), penAgg});
+        }
+        if (pen.isNull() || !f->gruppo) return QVariant();
+        double x = pen.toDouble() * f->anno;
         if (std::isnan(x)) return QVariant();
-        x *= *f.gruppo;
+        x *= *f->gruppo;
         if (std::isnan(x)) return QVariant();
         x += penAgg.isNull() ? 0.0 : penAgg.toDouble();
         if (std::isnan(x)) return QVariant();
         return x;
     }
 
-    qint32 chiave(qsizetype riga, qsizetype colonna) const override
+    qint32 chiave(qsizetype posto, qsizetype colonna) const override
     {
+        const qsizetype riga = rigaDi(posto);
         const int c = colonne_.at(colonna);
         if (c != PenCorr && c < C::ColonneEquipaggio) return qint32(riga / schede_->prove());
         if (c != PenCorr && c < C::TPar) return qint32(riga % schede_->prove());
         return qint32(riga);
-    }
-
-    // Whether every penalty of the cards is a number or Null.
-    bool penalitaNumeriche() const
-    {
-        for (qsizetype r = 0; r < schede_->righe(); ++r)
-            if (!numeroONullo(schede_->valore(r, C::Pen)) || !numeroONullo(schede_->valore(r, C::PenAgg))) return false;
-        return true;
     }
 
 private:
@@ -214,11 +212,29 @@ private:
         double anno = 1;
         std::optional<double> gruppo = 1.0; // nullopt: Null
     };
-    static bool numeroONullo(const QVariant &v) { return v.isNull() || v.typeId() == QMetaType::Double; }
+    // The crew's factors on its penalties, where they are numbers or Null.
+    void aggiungiFattori(qsizetype e)
+    {
+        const QVariant fatAnn = schede_->diEquipaggio(e, C::FatAnn), fatGru = schede_->diEquipaggio(e, C::FatGru);
+        if (!numeroONullo(fatAnn) || !numeroONullo(fatGru) ||
+            !numeroONullo(schede_->diEquipaggio(e, C::FatAnnAtt)) || !numeroONullo(schede_->diEquipaggio(e, C::IDGru))) {
+            fattori_.emplace_back();
+            return;
+        }
+        Fattori f;
+        if (schede_->diEquipaggio(e, C::FatAnnAtt).toDouble() != 0 && !fatAnn.isNull()) f.anno = fatAnn.toDouble();
+        if (schede_->diEquipaggio(e, C::IDGru).toDouble() != 0) {
+            if (fatGru.isNull()) f.gruppo = std::nullopt;
+            else if (fatGru.toDouble() != 0) f.gruppo = fatGru.toDouble();
+        }
+        fattori_.push_back(f);
+    }
+    qsizetype rigaDi(qsizetype posto) const { return ordine_.empty() ? posto : ordine_[size_t(posto)]; }
 
     std::shared_ptr<const C> schede_;
     QList<int> colonne_;
-    std::vector<Fattori> fattori_;
+    std::vector<qint32> ordine_;
+    std::vector<std::optional<Fattori>> fattori_;
 };
 
 // A text as a read of the query gives it.
@@ -231,8 +247,14 @@ std::optional<QVariant> valoreEquipaggio(const SchedeCostruite &s, qsizetype e, 
     for (int c = 0; c < C::ColonneEquipaggio; ++c)
         if (nome.compare(QLatin1String(C::nome(C::Colonna(c))), Qt::CaseInsensitive) == 0)
             return s.diEquipaggio(e, C::Colonna(c));
-    const bool asi = s.diEquipaggio(e, C::ASI).toLongLong() != 0, gruppo = s.diEquipaggio(e, C::IDGru).toLongLong() != 0,
-               anno = s.diEquipaggio(e, C::FatAnnAtt).toLongLong() != 0;
+    // "x<>0" and "x=0" as SQLite compares: only a number equals 0, and Null gives Null (false).
+    const auto zero = [&](C::Colonna c) -> std::optional<bool> {
+        const QVariant v = s.diEquipaggio(e, c);
+        if (v.isNull()) return std::nullopt;
+        return numeroONullo(v) && v.toDouble() == 0;
+    };
+    const auto diversoDaZero = [&](C::Colonna c) { return zero(c) == false; };
+    const bool asi = diversoDaZero(C::ASI), gruppo = diversoDaZero(C::IDGru), anno = diversoDaZero(C::FatAnnAtt);
     const auto chiede = [&](const char *n) { return nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
     if (chiede("ClassASIeNONASI")) return testo(asi ? "Class. ASI :" : "Class. NON ASI :");
     if (chiede("EticClassRaggr")) return testo(gruppo ? "di Raggruppamento :" : "");
@@ -241,20 +263,20 @@ std::optional<QVariant> valoreEquipaggio(const SchedeCostruite &s, qsizetype e, 
     if (chiede("EticFatGru")) return testo(gruppo ? "Coefficiente Raggruppamento :" : "");
     if (chiede("StampaFatGru")) {
         if (!gruppo) return testo("");
-        const QVariant f = s.diEquipaggio(e, C::FatGru);
-        return !f.isNull() && f.toDouble() == 0 ? testo("1") : f;
+        return zero(C::FatGru) == true ? testo("1") : s.diEquipaggio(e, C::FatGru);
     }
     if (chiede("EticFatAnn")) return testo(anno ? "Coefficiente per Veicolo :" : "");
     if (chiede("StampaFatAnn")) return anno ? s.diEquipaggio(e, C::FatAnn) : testo("");
     return std::nullopt;
 }
 
-// The cards of a build as the query above groups them.
+// The cards of a build as the query above groups them: in the read's order, where crews of equal
+// numbers have their rows test by test, and each group takes its rows in that order.
 std::optional<QList<GruppoCompatto>> schedeInMemoria(const ArgomentiReport &a, const QStringList &gruppo,
                                                      const QStringList &figli)
 {
     using C = SchedeCostruite;
-    if (!a.schede || !a.schede->prevedibile() || !a.schede->proveInOrdine()) return std::nullopt;
+    if (!a.schede) return std::nullopt;
     const C &s = *a.schede;
     QList<int> colonne;
     for (const QString &f : figli) {
@@ -264,19 +286,46 @@ std::optional<QList<GruppoCompatto>> schedeInMemoria(const ArgomentiReport &a, c
         if (c == -2) return std::nullopt;
         colonne << c;
     }
-    auto fonte = std::make_shared<FonteSchede>(a.schede, colonne);
-    if (!fonte->penalitaNumeriche()) return std::nullopt;
-    QList<TrattoFonte> tratti;
+    const qsizetype n = s.prove();
+    QList<QVariantList> chiavi;
     for (qsizetype e = 0; e < s.equipaggi(); ++e) {
-        if (!fonte->aggiungiFattori(e)) return std::nullopt;
-        TrattoFonte t{{}, e * s.prove(), s.prove()};
+        QVariantList chiave;
         for (const QString &g : gruppo) {
             std::optional<QVariant> v = valoreEquipaggio(s, e, g);
             if (!v) return std::nullopt;
-            t.chiave << *v;
+            chiave << *v;
         }
-        tratti << t;
+        chiavi << chiave;
     }
+    // Where numbers are repeated, the places of the rows group by group.
+    std::vector<qint32> ordine;
+    QList<TrattoFonte> tratti;
+    for (qsizetype e = 0; e < s.equipaggi();) {
+        const auto [primo, fine] = s.pari(e);
+        if (fine - primo == 1 && ordine.empty()) {
+            tratti << TrattoFonte{chiavi.at(e), e * n, n};
+            ++e;
+            continue;
+        }
+        if (ordine.empty())
+            for (qsizetype r = 0; r < primo * n; ++r) ordine.push_back(qint32(r));
+        std::vector<bool> fatto(size_t(fine - primo), false);
+        for (qsizetype c = primo; c < fine; ++c) {
+            if (fatto[size_t(c - primo)]) continue;
+            const qsizetype da = qsizetype(ordine.size());
+            std::vector<qsizetype> uguali;
+            for (qsizetype d = c; d < fine; ++d)
+                if (!fatto[size_t(d - primo)] && StessaCombinazione(chiavi.at(d), chiavi.at(c))) {
+                    fatto[size_t(d - primo)] = true;
+                    uguali.push_back(d);
+                }
+            for (qsizetype p = 0; p < n; ++p)
+                for (qsizetype d : uguali) ordine.push_back(qint32(d * n + p));
+            tratti << TrattoFonte{chiavi.at(c), da, qsizetype(ordine.size()) - da};
+        }
+        e = fine;
+    }
+    auto fonte = std::make_shared<FonteSchede>(a.schede, colonne, std::move(ordine));
     return GruppiDaFonte(fonte, gruppo, figli, tratti);
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/valori_letti.h"
 
 #include <QStringList>
 
@@ -63,15 +64,9 @@ QLatin1StringView vista(const SchedeCostruite::Testo &t) { return QLatin1StringV
 
 const char *SchedeCostruite::nome(Colonna c) { return nomi[c]; }
 
-QVariant SchedeCostruite::riletto(const QVariant &v, int colonna)
-{
-    std::optional<QVariant> r = db::ValoreRiletto(v, affinita[colonna]);
-    if (!r) {
-        prevedibile_ = false;
-        return v;
-    }
-    return *std::move(r);
-}
+QVariant SchedeCostruite::riletto(const QVariant &v, int colonna) { return db::ValoreRestituito(v, affinita[colonna]); }
+
+QVariant SchedeCostruite::NumeroLetto(const QVariant &num) { return riletto(num, Num); }
 
 SchedeCostruite::Testo SchedeCostruite::impacchettaTesto(const QVariant &v, int colonna)
 {
@@ -166,12 +161,39 @@ void SchedeCostruite::aggiungiEquipaggio(const std::array<QVariant, ColonneEquip
 {
     std::array<QVariant, ColonneEquipaggio> letti;
     for (int c = 0; c < ColonneEquipaggio; ++c) letti[size_t(c)] = riletto(valori[size_t(c)], c);
+    const qint32 e = qint32(equipaggi_.size());
+    if (e > 0 && db::ConfrontaValori(equipaggi_.back()[Num], letti[Num]) > 0)
+        throw db::Errore(-1, QStringLiteral("Equipaggi fuori ordine di numero"));
+    const bool pari = e > 0 && db::ConfrontaValori(equipaggi_.back()[Num], letti[Num]) == 0;
+    primoPari_.push_back(pari ? primoPari_.back() : e);
     equipaggi_.push_back(std::move(letti));
+}
+
+std::pair<qsizetype, qsizetype> SchedeCostruite::pari(qsizetype e) const
+{
+    const qsizetype primo = primoPari_[size_t(e)];
+    qsizetype fine = e + 1;
+    while (fine < equipaggi() && primoPari_[size_t(fine)] == primo) ++fine;
+    return {primo, fine};
 }
 
 void SchedeCostruite::aggiungiRiga(const Rilevato &r, Centesimi net, Centesimi scarto, double pen)
 {
     righe_.push_back({r, impacchettato(pen), net, scarto});
+    if (righe_.size() != equipaggi_.size() * prove_.size()) return;
+    // A crew's last row: where it ties with the crew before, a read sorts their rows by test.
+    const qsizetype e = equipaggi() - 1, n = prove();
+    if (primoPari_[size_t(e)] == e) {
+        if (!ordine_.empty())
+            for (qsizetype r = e * n; r < (e + 1) * n; ++r) ordine_.push_back(qint32(r));
+        return;
+    }
+    if (ordine_.empty())
+        for (qsizetype r = 0; r < e * n; ++r) ordine_.push_back(qint32(r));
+    const qsizetype primo = primoPari_[size_t(e)];
+    ordine_.resize(size_t(primo * n));
+    for (qsizetype p = 0; p < n; ++p)
+        for (qsizetype c = primo; c <= e; ++c) ordine_.push_back(qint32(c * n + p));
 }
 
 QVariant SchedeCostruite::valore(qsizetype riga, Colonna c) const
@@ -229,26 +251,10 @@ void SchedeCostruite::legaRiga(db::ScritturaDiretta &ins, int primo, qsizetype r
     legaReale(ins, primo + 8, riga.pen);
 }
 
-bool SchedeCostruite::proveInOrdine() const
-{
-    for (size_t p = 1; p < prove_.size(); ++p)
-        if (prove_[p - 1][IDPro - NomPro].toLongLong() >= prove_[p][IDPro - NomPro].toLongLong()) return false;
-    return true;
-}
-
-bool SchedeCostruite::inOrdineDiNumero() const
-{
-    if (!proveInOrdine()) return false;
-    for (size_t e = 1; e < equipaggi_.size(); ++e)
-        if (equipaggi_[e - 1][Num].toLongLong() >= equipaggi_[e][Num].toLongLong()) return false;
-    return true;
-}
-
 std::shared_ptr<const SchedeCostruite> SchedeCostruite::GiaNellaTabella()
 {
     auto s = std::make_shared<SchedeCostruite>();
     s->giaNellaTabella_ = true;
-    s->prevedibile_ = false;
     return s;
 }
 

@@ -2,8 +2,8 @@
 // The rows of the score-card table Schede as a build makes them, kept in memory for the readers
 // that follow the build at once (the printed cards, the site's pages): at the largest event they
 // are 300,000 rows, which a reader would otherwise wait for twice, written and read back. Every
-// value is the one a reading of Schede gives (db::ValoreRiletto), so a reader prints the same
-// whichever way it takes the rows.
+// value is the one a reading of Schede gives (db::ValoreRestituito), and the crews come in the order
+// of their numbers as Schede holds them, so the cards print what a read of the table would.
 // A row is the crew's values, its test's and the crew's own in that test; the crew's times and
 // penalties are held packed (a time as its few bytes, a duration as hundredths), so the cards
 // cost a fraction of their QVariants.
@@ -66,13 +66,23 @@ public:
     void aggiungiProva(const std::array<QVariant, ColonneProva> &valori);
     // Room for that many crews' rows, once the tests are in.
     void riserva(qsizetype equipaggi);
+    // Crews in ascending order of their numbers as Schede holds them (NumeroLetto and
+    // db::ConfrontaValori), those of equal numbers in the order a read should give them.
     void aggiungiEquipaggio(const std::array<QVariant, ColonneEquipaggio> &valori);
     void aggiungiRiga(const Rilevato &r, Centesimi net, Centesimi scarto, double pen);
+    // A crew number as Schede holds it.
+    static QVariant NumeroLetto(const QVariant &num);
 
     qsizetype equipaggi() const { return qsizetype(equipaggi_.size()); }
     qsizetype prove() const { return qsizetype(prove_.size()); }
     // Row r is test r % prove() of crew r / prove().
     qsizetype righe() const { return qsizetype(righe_.size()); }
+    // The row a read of Schede ordered by crew number and test gives in place i: the rows of
+    // crews of equal numbers come test by test, crew after crew.
+    qsizetype rigaLetta(qsizetype i) const { return ordine_.empty() ? i : ordine_[size_t(i)]; }
+    // The first crew of the run of crews of equal numbers that crew e belongs to, and the end of
+    // the run.
+    std::pair<qsizetype, qsizetype> pari(qsizetype e) const;
     QVariant valore(qsizetype riga, Colonna c) const;
     // A time of the crew's in a test held as ASCII bytes (TPar, TArr), or a duration (Net,
     // TSca) written in spazio: false when the value is not such a text, and valore() gives it.
@@ -98,21 +108,13 @@ public:
     static std::shared_ptr<const SchedeCostruite> GiaNellaTabella();
     bool giaNellaTabella() const { return giaNellaTabella_; }
 
-    // Whether every value is known as a reading gives it; when not, readers read the table.
-    bool prevedibile() const { return prevedibile_; }
-    // Whether the tests are in ascending order of IDPro.
-    bool proveInOrdine() const;
-    // Whether, besides, every crew number is its own and the crews come in their order: the rows
-    // are those of a read of Schede ordered by crew number and test.
-    bool inOrdineDiNumero() const;
-
 private:
     struct Riga {
         Rilevato rilevato;
         double pen;
         Centesimi net, scarto;
     };
-    QVariant riletto(const QVariant &v, int colonna);
+    static QVariant riletto(const QVariant &v, int colonna);
     Testo impacchettaTesto(const QVariant &v, int colonna);
     double impacchettaReale(const QVariant &v, int colonna);
     QVariant testoLetto(const Testo &t) const;
@@ -125,7 +127,10 @@ private:
     std::vector<std::array<QVariant, ColonneEquipaggio>> equipaggi_;
     std::vector<Riga> righe_;
     std::vector<QVariant> aParte_;
-    bool prevedibile_ = true;
+    // The first crew of each run of crews of equal numbers, by crew; the rows in read order,
+    // empty while every number is its own.
+    std::vector<qint32> primoPari_;
+    std::vector<qint32> ordine_;
     bool giaNellaTabella_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include "shell/db.h"
+#include "shell/valori_letti.h"
 
 #include "shell/errore_sqlite.h"
 
@@ -177,6 +178,80 @@ void finalizzaDiretta(sqlite3_stmt *istruzione)
     sqlite3_finalize(istruzione);
 }
 
+// A column of the current row as QtSql gives it.
+QVariant valoreDiretto(sqlite3_stmt *istruzione, int colonna)
+{
+    switch (sqlite3_column_type(istruzione, colonna)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(istruzione, colonna));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(istruzione, colonna);
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(istruzione, colonna)),
+                          sqlite3_column_bytes(istruzione, colonna));
+    default: {
+        const QLatin1StringView byte(reinterpret_cast<const char *>(sqlite3_column_text(istruzione, colonna)),
+                                     sqlite3_column_bytes(istruzione, colonna));
+        if (soloAscii(byte)) return QString(byte);
+        // QtSql has SQLite turn a stored text into UTF-16, which reads bytes that are not valid
+        // UTF-8 its own way ("N\xB05" gives "N°5", where a UTF-8 decoder gives a replacement
+        // character): a value must read the same whichever way it is read.
+        return QString(static_cast<const QChar *>(sqlite3_column_text16(istruzione, colonna)),
+                       sqlite3_column_bytes16(istruzione, colonna) / qsizetype(sizeof(QChar)));
+    }
+    }
+}
+
+// SQLite's own answer, where its rules are more than a few lines: a database in memory, one per
+// thread, holding a column of each kind, and the statements run on it, each prepared once.
+class Memoria {
+public:
+    Memoria()
+    {
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw Errore(-1, QStringLiteral("Database in memoria non aperto"));
+        sqlite3_exec(db_, "CREATE TABLE Valore (Intero INTEGER, Reale REAL, Testo TEXT)", nullptr, nullptr, nullptr);
+    }
+    ~Memoria()
+    {
+        for (sqlite3_stmt *i : std::as_const(istruzioni_)) sqlite3_finalize(i);
+        sqlite3_close(db_);
+    }
+    Memoria(const Memoria &) = delete;
+    Memoria &operator=(const Memoria &) = delete;
+
+    // Runs sql with the values bound; the first column of its last row.
+    QVariant esegui(const QString &sql, const QVariantList &valori = {})
+    {
+        sqlite3_stmt *&istruzione = istruzioni_[sql];
+        if (!istruzione) {
+            const QByteArray testo = sql.toUtf8();
+            if (sqlite3_prepare_v2(db_, testo.constData(), int(testo.size()), &istruzione, nullptr) != SQLITE_OK)
+                throw ErroreSQLite(sqlite3_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)), sql);
+        }
+        sqlite3_reset(istruzione);
+        sqlite3_clear_bindings(istruzione);
+        legaDiretti(istruzione, valori, sql);
+        QVariant out;
+        int esito = SQLITE_ROW;
+        while ((esito = sqlite3_step(istruzione)) == SQLITE_ROW) out = valoreDiretto(istruzione, 0);
+        sqlite3_reset(istruzione);
+        if (esito != SQLITE_DONE) erroreDiretto(istruzione, esito, sql);
+        return out;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+    QHash<QString, sqlite3_stmt *> istruzioni_;
+};
+
+Memoria &memoria()
+{
+    thread_local Memoria m;
+    return m;
+}
+
 } // namespace
 
 Errore::Errore(int numero, const QString &descrizione, const QString &sql)
@@ -299,30 +374,7 @@ QStringList LetturaDiretta::nomi() const
     return out;
 }
 
-QVariant LetturaDiretta::value(int colonna) const
-{
-    switch (sqlite3_column_type(istruzione_, colonna)) {
-    case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(istruzione_, colonna));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(istruzione_, colonna);
-    case SQLITE_NULL:
-        return QVariant();
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(istruzione_, colonna)),
-                          sqlite3_column_bytes(istruzione_, colonna));
-    default: {
-        const QLatin1StringView byte(reinterpret_cast<const char *>(sqlite3_column_text(istruzione_, colonna)),
-                                     sqlite3_column_bytes(istruzione_, colonna));
-        if (soloAscii(byte)) return QString(byte);
-        // QtSql has SQLite turn a stored text into UTF-16, which reads bytes that are not valid
-        // UTF-8 its own way ("N\xB05" gives "N°5", where a UTF-8 decoder gives a replacement
-        // character): a value must read the same whichever way it is read.
-        return QString(static_cast<const QChar *>(sqlite3_column_text16(istruzione_, colonna)),
-                       sqlite3_column_bytes16(istruzione_, colonna) / qsizetype(sizeof(QChar)));
-    }
-    }
-}
+QVariant LetturaDiretta::value(int colonna) const { return valoreDiretto(istruzione_, colonna); }
 
 ScritturaDiretta::ScritturaDiretta(const QString &sql, QSqlDatabase conn)
     : istruzione_(preparaDiretta(conn, sql)), sql_(sql)
@@ -404,6 +456,63 @@ std::optional<QVariant> ValoreRiletto(const QVariant &v, Affinita affinita)
         return v;
     default:
         return std::nullopt;
+    }
+}
+
+QVariant ValoreRestituito(const QVariant &v, Affinita affinita)
+{
+    if (std::optional<QVariant> r = ValoreRiletto(v, affinita)) return *std::move(r);
+    static const char *const colonne[] = {"Intero", "Reale", "Testo"};
+    const QString colonna = QLatin1String(colonne[int(affinita)]);
+    Memoria &m = memoria();
+    m.esegui(QStringLiteral("DELETE FROM Valore"));
+    m.esegui(QStringLiteral("INSERT INTO Valore (%1) VALUES (?)").arg(colonna), {v});
+    return m.esegui(QStringLiteral("SELECT %1 FROM Valore").arg(colonna));
+}
+
+QVariant Calcola(const QString &espressione, const QVariantList &valori)
+{
+    return memoria().esegui(QStringLiteral("SELECT ") + espressione, valori);
+}
+
+int ConfrontaValori(const QVariant &a, const QVariant &b)
+{
+    const auto classe = [](const QVariant &v) {
+        if (v.isNull()) return 0;
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return 1;
+        case QMetaType::QString:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    const int ca = classe(a), cb = classe(b);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    const auto segno = [](auto x, auto y) { return x < y ? -1 : y < x ? 1 : 0; };
+    switch (ca) {
+    case 0:
+        return 0;
+    case 1: {
+        const bool ia = a.typeId() == QMetaType::LongLong, ib = b.typeId() == QMetaType::LongLong;
+        if (ia && ib) return segno(a.toLongLong(), b.toLongLong());
+        if (!ia && !ib) return segno(a.toDouble(), b.toDouble());
+        // A whole number against a double, exactly, as SQLite compares them.
+        const qint64 i = ia ? a.toLongLong() : b.toLongLong();
+        const double d = ia ? b.toDouble() : a.toDouble();
+        int r = 0;
+        if (d < -9223372036854775808.0) r = 1;
+        else if (d >= 9223372036854775808.0) r = -1;
+        else if (const qint64 t = qint64(d); i != t) r = segno(i, t);
+        else r = segno(0.0, d - std::trunc(d));
+        return ia ? r : -r;
+    }
+    case 2:
+        return segno(a.toString().toUtf8(), b.toString().toUtf8());
+    default:
+        return segno(a.toByteArray(), b.toByteArray());
     }
 }
 

@@ -63,7 +63,7 @@ enum class Affinita { Intero, Reale, Testo };
 // as ScritturaDiretta binds it: any null as Null, whole numbers as qint64 (as doubles in a REAL
 // column), a NaN as Null and -0 as 0 in a REAL column, texts and bytes as they are. nullopt where
 // the column would convert the value by rules not followed here (a text in a numeric column, a
-// number in a text one, a whole double in an INTEGER one): the caller reads the table instead.
+// number in a text one, a whole double in an INTEGER one): db::ValoreRestituito then asks SQLite.
 std::optional<QVariant> ValoreRiletto(const QVariant &valore, Affinita affinita);
 // The same for a double in a REAL column: nullopt for a NaN (kept as Null), 0 for -0.
 std::optional<double> RealeRiletto(double valore);

@@ -6,7 +6,9 @@
 #include "reports/stampa_report.h"
 #include "reports/voci_report.h"
 #include "scoring/schede_costruite.h"
+#include "shell/database.h"
 #include "shell/db.h"
+#include "shell/valori_letti.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
@@ -21,6 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+
+#include <bit>
+#include <cmath>
 
 namespace {
 
@@ -78,7 +83,9 @@ QStringList impronta(const report::Pagina &p)
 }
 
 // A small event drawn from the generator, with the values a card may meet: crew numbers repeated,
-// names beyond ASCII and with markup, crews alike, groups of factor 0, 1.2, none or a text, years missing,
+// stored as texts (one that reads as a number), as reals, beyond 32 bits or negative, names beyond
+// ASCII and with markup, crews alike, groups of factor 0, 1.2, none or a text, a non-ASI factor that
+// is a text, years missing,
 // times missing, blank, short, long, beyond ASCII or stored as bytes, additional penalties
 // missing, negative, fractional, -0 or a text.
 void eventoCasuale(QRandomGenerator &g)
@@ -86,7 +93,7 @@ void eventoCasuale(QRandomGenerator &g)
     const auto scegli = [&g](const QVariantList &l) { return l.at(int(g.bounded(quint32(l.size())))); };
     const qint32 idMan = fixture::manifestazione({{"FatAnn", int(g.bounded(2))},
                                                   {"FatNoASI", int(g.bounded(3) == 0)},
-                                                  {"NumFatNoASI", 1.15}});
+                                                  {"NumFatNoASI", g.bounded(4) ? QVariant(1.15) : QVariant("x")}});
     ImpostaManifestazioneCorrente(idMan);
     QList<qint32> prove;
     for (int p = 0, n = 1 + int(g.bounded(4)); p < n; ++p)
@@ -102,7 +109,9 @@ void eventoCasuale(QRandomGenerator &g)
     for (int e = 0, n = 1 + int(g.bounded(5)); e < n; ++e) {
         // Now and then a crew registered twice.
         if (campi.isEmpty() || g.bounded(4) != 0)
-            campi = {{"Num", 1 + int(g.bounded(6))},
+            campi = {{"Num", g.bounded(3) ? QVariant(1 + int(g.bounded(6)))
+                                          : scegli({"7bis", "abc", "3", 2.5, 0.5, qint64(4294967297),
+                                                    qint64(-4294967295), 7.0})},
                      {"Cog", scegli({"Rossi", "M\u00fcller", "<b>&amp;", ""})},
                      {"Ann", scegli({1950, 1987, QVariant()})},
                      {"Cil", scegli({1600, QVariant()})},
@@ -450,12 +459,69 @@ private slots:
         QCOMPARE(coda.durante, 0);
     }
 
-    // Invariant: whatever the event, the printed cards and the site's card pages are the same
-    // taken from the cards in memory as read back from Schede. Events drawn from fixed seeds
-    // reach both the cards taken from memory and those left to the table.
+    // What the cards hold of a value is what Schede gives back of it, whatever its kind and the
+    // column's: SQLite converts by the column's type, and a text or a real may become a number
+    // or the other way round.
+    void valoreRiletto_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QString>("colonna");
+        const QString intera = "Num", reale = "FatAnn", testo = "Con";
+        QTest::newRow("nullo") << QVariant() << intera;
+        QTest::newRow("intero") << QVariant(7) << intera;
+        QTest::newRow("intero oltre 32 bit") << QVariant(qint64(4294967297)) << intera;
+        QTest::newRow("intero in reale") << QVariant(qint64(9007199254740993)) << reale;
+        QTest::newRow("intero in testo") << QVariant(12) << testo;
+        QTest::newRow("vero") << QVariant(true) << intera;
+        QTest::newRow("reale intero in intera") << QVariant(7.0) << intera;
+        QTest::newRow("reale oltre 64 bit in intera") << QVariant(1e19) << intera;
+        QTest::newRow("reale in intera") << QVariant(2.5) << intera;
+        QTest::newRow("-0") << QVariant(-0.0) << reale;
+        QTest::newRow("NaN") << QVariant(std::nan("")) << reale;
+        QTest::newRow("reale in testo") << QVariant(2.5) << testo;
+        QTest::newRow("reale grande in testo") << QVariant(1e300) << testo;
+        QTest::newRow("reale intero in testo") << QVariant(7.0) << testo;
+        QTest::newRow("testo numero in intera") << QVariant("3") << intera;
+        QTest::newRow("testo con spazi in intera") << QVariant(" 3 ") << intera;
+        QTest::newRow("testo reale intero in intera") << QVariant("3.0e2") << intera;
+        QTest::newRow("testo reale in intera") << QVariant("2.50") << intera;
+        QTest::newRow("testo oltre 64 bit in intera") << QVariant("99999999999999999999") << intera;
+        QTest::newRow("testo esadecimale in intera") << QVariant("0x10") << intera;
+        QTest::newRow("testo non numero in intera") << QVariant("7bis") << intera;
+        QTest::newRow("testo numero in reale") << QVariant("1.5") << reale;
+        QTest::newRow("testo intero in reale") << QVariant("2") << reale;
+        QTest::newRow("testo non numero in reale") << QVariant("x") << reale;
+        QTest::newRow("testo") << QVariant("M\u00fcller") << testo;
+        QTest::newRow("testo non UTF-16") << QVariant(QString(QChar(0xD800))) << testo;
+        QTest::newRow("byte") << QVariant(QByteArray("\x01\x02")) << intera;
+        QTest::newRow("data") << QVariant(QDate(2024, 5, 1)) << testo;
+    }
+    void valoreRiletto()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(QString, colonna);
+        AmbienteTest env;
+        db::ScritturaDiretta ins(QStringLiteral("INSERT INTO Schede (%1) VALUES (?)").arg(colonna));
+        ins.esegui({valore});
+        db::LetturaDiretta q(QStringLiteral("SELECT %1 FROM Schede").arg(colonna));
+        QVERIFY(q.next());
+        const QVariant letto = q.value(0);
+        const QVariant previsto = db::ValoreRestituito(
+            valore, colonna == "Num" ? db::Affinita::Intero : colonna == "FatAnn" ? db::Affinita::Reale : db::Affinita::Testo);
+        QCOMPARE(previsto.typeId(), letto.typeId());
+        QCOMPARE(previsto.isNull(), letto.isNull());
+        if (letto.typeId() == QMetaType::Double)
+            QCOMPARE(std::bit_cast<quint64>(previsto.toDouble()), std::bit_cast<quint64>(letto.toDouble()));
+        else
+            QCOMPARE(previsto, letto);
+    }
+
+    // Invariant: whatever the event, the printed cards and the site's card pages taken from the
+    // cards in memory are those a read of Schede gives, and the cards are always printed from
+    // memory.
     void dallaMemoriaComeDallaTabella()
     {
-        int dallaMemoria = 0, dallaTabella = 0, pagineDallaMemoria = 0, costruite = 0;
+        int costruite = 0;
         for (quint32 seme = 1; seme <= 120; ++seme) {
             AmbienteTest env;
             RegistroReport reg;
@@ -468,7 +534,8 @@ private slots:
             if (!schede) continue;
             ++costruite;
             const report::ArgomentiReport argomenti{QString(), "Schede Individuali", QString(), {}, schede};
-            (report::DatiInMemoria(*report::VoceDi("Schede"), argomenti) ? dallaMemoria : dallaTabella)++;
+            QVERIFY2(report::DatiInMemoria(*report::VoceDi("Schede"), argomenti),
+                     qPrintable(QStringLiteral("seme %1").arg(seme)));
             QVERIFY(StampaSchede(schede, "Schede Individuali", [&] { return ScriviTabellaSchede(*schede); }));
             QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
             QCOMPARE(reg.documenti.size(), 2);
@@ -478,7 +545,6 @@ private slots:
                 QVERIFY2(impronta(a.pagine.at(i)) == impronta(b.pagine.at(i)),
                          qPrintable(QStringLiteral("seme %1, pagina %2").arg(seme).arg(i)));
 
-            pagineDallaMemoria += schede->prevedibile() && schede->inOrdineDiNumero();
             QDir().mkpath(env.percorso("memoria"));
             QDir().mkpath(env.percorso("tabella"));
             ScriviSchede(env.percorso("memoria"), "Coppa", schede.get(), {});
@@ -486,8 +552,7 @@ private slots:
             QVERIFY2(fileDi(env.percorso("memoria")) == fileDi(env.percorso("tabella")),
                      qPrintable(QStringLiteral("seme %1").arg(seme)));
         }
-        QVERIFY2(costruite > 100 && dallaMemoria > 20 && dallaTabella > 20 && pagineDallaMemoria > 20,
-                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(costruite).arg(dallaMemoria).arg(dallaTabella).arg(pagineDallaMemoria)));
+        QVERIFY2(costruite > 100, qPrintable(QString::number(costruite)));
     }
 
     // The site does not wait on Schede, written beside its pages: a write that fails leaves the
@@ -510,6 +575,52 @@ private slots:
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione");
         QVERIFY(env.messaggi.ultimo().testo.contains("scrittura rifiutata"));
+    }
+
+    // The run returns as soon as the site is in place: a reader that keeps the database holds up
+    // the table of the cards, not the user; the pages the new site replaced are gone once the run
+    // is concluded, and so is the reader's hold on the table.
+    void sitoPrimaDellaTabella()
+    {
+        AmbienteTest env;
+        evento();
+        QVERIFY(PopolaSchede({}));
+        const QVariantList prima = colonna("IDSch");
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito + "/files");
+        QFile vecchia(sito + "/files/99.htm");
+        QVERIFY(vecchia.open(QIODevice::WriteOnly));
+        vecchia.close();
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "lettore");
+            c.setDatabaseName(FileDatabase());
+            QVERIFY(c.open());
+            QSqlQuery q(c);
+            // The reader comes in once the cards are built, as the table's write begins.
+            ImpostaCostruzioneSchede([&](LetturaCondivisa &lettura) {
+                auto schede = CostruisciSchede(lettura, {});
+                if (!q.exec("BEGIN") || !q.exec("SELECT count(*) FROM Schede") || !q.next()) return decltype(schede)();
+                return schede;
+            });
+            {
+                Pubblicazione run(sito, {});
+                QVERIFY(run.esegui());
+                QVERIFY(q.isActive());
+                QCOMPARE(env.messaggi.boxes.size(), 0);
+                QVERIFY(LeggiFile(sito + "/files/1.htm").contains("Prova B"));
+                QVERIFY(!QFile::exists(sito + "/files/99.htm"));
+                q.finish();
+                QVERIFY(q.exec("COMMIT"));
+            }
+            ImpostaCostruzioneSchede({});
+            QCOMPARE(env.messaggi.boxes.size(), 0);
+            QCOMPARE(QDir(sito).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList({"files", "start.htm"}));
+            QCOMPARE(colonna("IDSch").size(), prima.size());
+            QVERIFY(colonna("IDSch") != prima);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase("lettore");
     }
 
     void finestra()
