@@ -1,5 +1,6 @@
 #include "shell/ingrandita.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLayout>
 #include <QScreen>
@@ -22,16 +23,30 @@ public:
     using QScrollArea::QScrollArea;
     QSize minimumSizeHint() const override
     {
-        const int larga = widget() ? widget()->minimumSizeHint().width() + barra() : 0;
+        const int larga = widget() ? contenuto().minimumSizeHint().width() + barra() : 0;
         return {std::min(larga, schermo().width()), QScrollArea::minimumSizeHint().height()};
     }
     QSize sizeHint() const override
     {
         if (!widget()) return QScrollArea::sizeHint();
-        return (widget()->sizeHint() + QSize(barra(), 0)).boundedTo(schermo());
+        return (contenuto().sizeHint() + QSize(barra(), 0)).boundedTo(schermo());
+    }
+
+protected:
+    // The content's controls changed what they need: the window asks again.
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(o, e);
     }
 
 private:
+    // As its controls stand now, not as its layout last measured them.
+    const QWidget &contenuto() const
+    {
+        if (QLayout *l = widget()->layout()) l->activate();
+        return *widget();
+    }
     int barra() const { return verticalScrollBar()->sizeHint().width(); }
     QSize schermo() const { return screen() ? screen()->availableGeometry().size() : QSize(1280, 720); }
 };
