@@ -15,6 +15,7 @@
 #include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/ingrandita.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -182,10 +184,12 @@ void frmModificaManifestazione::costruisci()
     auto *fianco = new QHBoxLayout;
     fianco->addLayout(impostazioni);
     fianco->addLayout(elenchi);
+    // Long names and a small screen: the settings and lists scroll, the buttons stay in sight.
+    QScrollArea *area = AreaScorrevole(fianco, this);
     auto *v = new QVBoxLayout(this);
-    v->addLayout(fianco);
+    v->addWidget(area, 1);
     v->addLayout(FilaPulsanti({cmdAnnulla}, cmdSalva));
-    v->setSizeConstraint(QLayout::SetFixedSize);
+    AdattaAlloSchermo(this);
 
     OrdineTab({txtNom,          txtLoc,           txtClu,           DatVer,
                DaDat,           ADat,             cboPrePA,         cboPrePANoASI,

@@ -11,13 +11,16 @@
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "shell/db.h"
+#include "shell/ingrandita.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -47,7 +50,7 @@ frmNuovaManifestazione4::frmNuovaManifestazione4(const frmNuovaManifestazione *p
                                "Creazione Nuova Manifestazione - Riepilogo Finale", genitore),
       p1_(passo1), p2_(passo2), p2Bis_(passo2Bis), p3_(passo3)
 {
-    auto *g = new QGridLayout(this);
+    auto *g = new QGridLayout;
     int riga = 0;
     auto fila = [&](QLabel *l, QLineEdit *&box, const char *nome, QLineEdit **nonASI = nullptr,
                     const char *nomeNonASI = nullptr) {
@@ -119,7 +122,11 @@ frmNuovaManifestazione4::frmNuovaManifestazione4(const frmNuovaManifestazione *p
     g->addLayout(elenchi, riga++, 0, 1, 3);
     cmdIndietro = Pulsante(this, "cmdIndietro", "Indietro");
     cmdSalva = Pulsante(this, "cmdSalva", "Finisci e Salva");
-    g->addLayout(FilaPulsanti({cmdIndietro}, cmdSalva), riga, 0, 1, 3);
+    // The summary scrolls on a small screen; "Finisci e Salva" stays in sight.
+    auto *pagina = new QVBoxLayout(this);
+    pagina->setContentsMargins(0, 0, 0, 0);
+    pagina->addWidget(AreaScorrevole(g, this), 1);
+    pagina->addLayout(FilaPulsanti({cmdIndietro}, cmdSalva));
 
     connect(cmdIndietro, &QPushButton::clicked, this, &PassoNuovaManifestazione::indietro);
     connect(cmdSalva, &QPushButton::clicked, this, &frmNuovaManifestazione4::cmdSalva_Click);

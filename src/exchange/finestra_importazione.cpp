@@ -2,6 +2,7 @@
 
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 
 #include <QGroupBox>
@@ -59,7 +60,7 @@ QTreeWidget *FinestraImportazione::CreaLista(QWidget *genitore, const char *nome
     lista->setHeaderLabels(colonne);
     lista->setColumnHidden(int(colonne.size()) - 1, true);
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ColonneAlContenuto(lista);
     return lista;
 }
 

@@ -79,8 +79,8 @@ frmErroriTempiOffLine::frmErroriTempiOffLine(QWidget *genitore) : QDialog(genito
     } catch (const db::Errore &e) {
         MostraErroreTempi(e);
     }
-    // "[Correggi--->]" is how a correction starts: its column, like the others, shows whole.
-    ColonneAlContenuto(gridErrori_);
+    // "[Correggi--->]" is how a correction starts: its column shows whole, as the times do.
+    ColonneAlContenuto(gridErrori_, {{ErrVedi, QStringLiteral("[Correggi--->]")}});
     resize(900, 500);
 }
 

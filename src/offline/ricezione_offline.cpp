@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -514,7 +515,11 @@ void RicezioneOffline::resizeEvent(QResizeEvent *evento)
     const int righe = lstPre_->topLevelItemCount();
     const int altezzaTest = lstPre_->header()->sizeHint().height() + 2 * lstPre_->frameWidth()
                             + (righe ? righe * lstPre_->sizeHintForRow(0) : 0);
-    const double lista = std::min(banda * 0.7, altezzaTest * 15.0 + 15);
+    // However many tests the event has, the received data keep six rows in sight.
+    const int seiRighe = grTempi_->horizontalHeader()->sizeHint().height() + 2 * grTempi_->frameWidth()
+                         + 6 * grTempi_->verticalHeader()->defaultSectionSize()
+                         + grTempi_->horizontalScrollBar()->sizeHint().height();
+    const double lista = std::max(0.0, std::min({banda * 0.7, altezzaTest * 15.0 + 15, banda - seiRighe * 15.0}));
     metti(lstPre_, 120, 240, W - 240, lista);
     const double larghezzaLista = (W - 240 - 350) * 0.333;
     for (int c : {PreTesto, PreConc1, PreConc2}) lstPre_->setColumnWidth(c, std::max(0, px(larghezzaLista)));

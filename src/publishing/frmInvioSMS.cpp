@@ -57,8 +57,8 @@ frmInvioSMS::frmInvioSMS(QWidget *genitore) : QDialog(genitore)
     lstEqu_->setColumnHidden(ID, true);
     lstEqu_->setToolTip(QStringLiteral("Doppio click per Inserire o Variare il Numero di Cellulare"));
     connect(lstEqu_, &QTreeWidget::itemDoubleClicked, this, [this] { modificaCellulare(); });
-    // Each column as wide as its texts: the whole mobile number is what the user has to check.
-    ColonneAlContenuto(lstEqu_);
+    // The whole mobile number is what the user has to check: the names give way to it.
+    ColonneAlContenuto(lstEqu_, {{Cellulare, QStringLiteral("+390000000000000")}});
 
     auto *lblDevice = new QLabel(QStringLiteral("Selezionare il Dispositivo GSM o la Porta COM a "
                                                 "cui \u00E8 collegato il Telefonino :"),

@@ -6,6 +6,7 @@
 #include "registration/frmRicercaAnagrafica.h"
 #include "registration/griglia_modifica.h"
 #include "registration/tabella_iscrizioni.h"
+#include "shell/ingrandita.h"
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -30,7 +31,8 @@ frmIscrizioni::frmIscrizioni(QWidget *genitore) : QDialog(genitore)
 {
     setObjectName(QStringLiteral("frmIscrizioni"));
     setWindowTitle(QStringLiteral("Tabella Iscrizioni"));
-    resize(1000, 600);
+    // Opens maximised, as the other windows of the race day.
+    Ingrandisci(this);
 
     auto *barra = new QLabel(QStringLiteral("ISCRIZIONI"));
     barra->setAlignment(Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include "registration/frmRicercaAnagrafica.h"
 #include "registration/griglia_modifica.h"
 #include "registration/valori_precedenti.h"
+#include "shell/ingrandita.h"
 #include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -156,7 +157,8 @@ frmIscrizioniRapido::frmIscrizioniRapido(QWidget *genitore) : QDialog(genitore)
     setObjectName(QStringLiteral("frmIscrizioniRapido"));
     setWindowTitle(QStringLiteral("Tabella Iscrizioni Rapida"));
     // The size of the full entry table: its columns and a working number of rows in sight.
-    resize(1000, 600);
+    // Opens maximised, as the other windows of the race day.
+    Ingrandisci(this);
     costruisci();
 
     CursoreAttesa attesa;

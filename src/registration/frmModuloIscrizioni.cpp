@@ -277,6 +277,10 @@ void frmModuloIscrizioni::costruisci()
     cboSquadra = new QComboBox(this);
     cboSquadra->setObjectName(QStringLiteral("cboSquadra"));
     for (QComboBox *c : {cboGruppo, cboSquadra}) {
+        // A club names its teams at any length: the list gives way instead of the window.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
+        connect(c, &QComboBox::currentTextChanged, c, &QWidget::setToolTip);
         QPalette p = c->palette();
         p.setColor(QPalette::Base, QColor(255, 255, 192));
         p.setColor(QPalette::Button, QColor(255, 255, 192));

@@ -3,6 +3,7 @@
 #include "platform/messaggi.h"
 #include "registration/prezzi.h"
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -35,7 +36,7 @@ frmPrezzi::frmPrezzi(QWidget *genitore) : QDialog(genitore)
     lstPre->setRootIsDecorated(false);
     lstPre->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Descrizione"), QStringLiteral("Prezzo")});
     lstPre->setColumnHidden(0, true);
-    lstPre->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    ColonneAlContenuto(lstPre);
 
     auto *campi = new QFormLayout;
     campi->addRow(QStringLiteral("Descrizione Prezzo : "), txtDes);

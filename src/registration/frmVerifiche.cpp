@@ -6,6 +6,7 @@
 #include "registration/tabella_iscrizioni.h"
 #include "reports/excel/esporta_excel.h"
 #include "reports/stampa_report.h"
+#include "shell/ingrandita.h"
 #include "shell/controlli.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -23,7 +24,8 @@ const QString NomeConnessione = QStringLiteral("frmVerifiche");
 frmVerifiche::frmVerifiche(QWidget *genitore) : QDialog(genitore)
 {
     setObjectName(QStringLiteral("frmVerifiche"));
-    resize(1000, 600);
+    // Opens maximised, as the other windows of the race day.
+    Ingrandisci(this);
     auto *titolo = new QLabel(QStringLiteral("VERIFICHE"));
     titolo->setAlignment(Qt::AlignCenter);
     auto *barra = new QLabel(QStringLiteral("In rosso gli equipaggi con dati mancanti"));

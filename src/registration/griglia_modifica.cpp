@@ -5,6 +5,7 @@
 #include "registration/date_iscrizione.h"
 #include "registration/modello_griglia.h"
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 
 #include <QApplication>
@@ -180,11 +181,13 @@ void GrigliaModifica::impostaModello(ModelloGriglia *modello)
             [this](const QModelIndex &, const QModelIndex &prima) {
                 if (prima.isValid() && !scrivendo_) scrivi(prima.row());
             });
-    // Every heading shows whole; a saved layout read afterwards still sets the user's widths.
+    // Every heading and every value (a phone number, a date, an amount) shows whole; a saved
+    // layout read afterwards still sets the user's widths.
     for (int c = 0; c < modello->columnCount(); ++c) {
         setColumnHidden(c, modello->colonne().at(c).nascosta);
         horizontalHeader()->resizeSection(
-            c, std::max(horizontalHeader()->sectionSize(c), horizontalHeader()->sectionSizeHint(c)));
+            c, std::max({horizontalHeader()->sectionSize(c), horizontalHeader()->sectionSizeHint(c),
+                         LarghezzaValori(this, c)}));
     }
 }
 

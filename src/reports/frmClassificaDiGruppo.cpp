@@ -5,6 +5,7 @@
 #include "reports/dati_report.h"
 #include "scoring/classifiche.h"
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 
 #include <QHeaderView>
@@ -32,9 +33,7 @@ FinestraClassificaGruppo::FinestraClassificaGruppo(bool inExcel, QWidget *genito
     lstRag->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstRag->setSelectionMode(QAbstractItemView::SingleSelection);
     lstRag->setToolTip(QStringLiteral("Doppio Click per Stampare la Classifica di Raggruppamento"));
-    lstRag->header()->setMinimumSectionSize(0);
-    lstRag->setColumnWidth(0, 0); // the key is there to be read, not seen
-    lstRag->setColumnWidth(1, 260);
+    lstRag->setColumnHidden(0, true); // the key is there to be read, not seen
     cmdStampa = new QPushButton(inExcel ? QStringLiteral("Stampa in Excel") : QStringLiteral("Stampa"), this);
     cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
     cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
@@ -50,6 +49,7 @@ FinestraClassificaGruppo::FinestraClassificaGruppo(bool inExcel, QWidget *genito
     pulsanti->addWidget(cmdEsci);
     v->addLayout(pulsanti);
     resize(460, 360);
+    ColonneAlContenuto(lstRag);
 
     try {
         QSqlQuery q = db::esegui(

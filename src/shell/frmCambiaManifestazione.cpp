@@ -1,6 +1,7 @@
 #include "shell/frmCambiaManifestazione.h"
 
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
@@ -40,7 +41,7 @@ frmCambiaManifestazione::frmCambiaManifestazione(QWidget *parent) : QDialog(pare
         lstMan->addTopLevelItem(new QTreeWidgetItem(riga));
     }
     lstMan->setCurrentItem(nullptr);
-    lstMan->header()->resizeSections(QHeaderView::ResizeToContents);
+    ColonneAlContenuto(lstMan);
 
     auto *cmdSeleziona = new QPushButton(QStringLiteral("CAMBIA MANIFESTAZIONE"), this);
     cmdSeleziona->setObjectName(QStringLiteral("cmdSeleziona"));

@@ -1,5 +1,7 @@
 #include "timing/frmPenalitaAggiuntive.h"
 
+#include "shell/ingrandita.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/comandi.h"
 #include "shell/db.h"
 #include "shell/etichetta_nome.h"
@@ -131,8 +133,8 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
     grT_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grT_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grT_->verticalHeader()->hide();
-    grT_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grT_->horizontalHeader()->setSectionResizeMode(ColonnaDescrizione, QHeaderView::Stretch);
+    // The penalty whole and the description's heading in sight; the tests' names give way.
+    ColonneAlContenuto(grT_, {{ColonnaPenalita, QStringLiteral("999999999")}});
     vBar_ = new QScrollBar(Qt::Vertical, this);
     vBar_->setObjectName(QStringLiteral("vBar"));
 
@@ -194,7 +196,8 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
 
     if (lstEq_->topLevelItemCount() > 0) SceltaEquipaggio(lstEq_, lstEq_->topLevelItem(0));
     new TastiEquipaggi(this, [this](int passo) { passaEquipaggio(passo); });
-    resize(1000, 600);
+    // Opens maximised, as the other windows of the race day.
+    Ingrandisci(this);
 }
 
 frmPenalitaAggiuntive::~frmPenalitaAggiuntive() = default;

@@ -1,6 +1,7 @@
 #include "timing/frmSelezionaRXONLINE.h"
 
 #include "platform/cursore.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 #include "shell/ingrandita.h"
 #include "timing/frmRicezioneONLINE.h"
@@ -8,7 +9,9 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 frmSelezionaRXONLINE::frmSelezionaRXONLINE(QWidget *genitore) : QDialog(genitore)
@@ -45,9 +48,20 @@ frmSelezionaRXONLINE::frmSelezionaRXONLINE(QWidget *genitore) : QDialog(genitore
         for (size_t i = 1; i < catena.size(); ++i)
             new QTreeWidgetItem(testa, {catena[i].testo()});
     }
+    int testi = 0;
+    for (QTreeWidgetItemIterator i(trePro_); *i; ++i) {
+        (*i)->setToolTip(0, (*i)->text(0));
+        testi = std::max(testi, LarghezzaTesto(trePro_, (*i)->text(0)) + ((*i)->parent() ? trePro_->indentation() : 0));
+    }
     trePro_->expandAll();
     if (trePro_->topLevelItemCount() > 0) trePro_->scrollToItem(trePro_->topLevelItem(0));
-    resize(450, 400);
+    // Names as long as clubs write them: the window widens for them up to two thirds of the
+    // screen; beyond, a name gives way in its middle, so the imposed time at its end stays whole.
+    trePro_->setTextElideMode(Qt::ElideMiddle);
+    const int margini = colonna->contentsMargins().left() + colonna->contentsMargins().right();
+    const int larga = testi + BordiLista(trePro_) + margini;
+    const int schermo = screen() ? screen()->availableGeometry().width() * 2 / 3 : 450;
+    resize(std::clamp(larga, 450, std::max(450, schermo)), 400);
 }
 
 void frmSelezionaRXONLINE::ConfermaSelezioneProve()

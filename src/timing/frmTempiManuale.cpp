@@ -3,6 +3,7 @@
 #include "platform/avanzamento.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
+#include "shell/ingrandita.h"
 #include "shell/db.h"
 #include "shell/etichetta_nome.h"
 #include "timing/lista_equipaggi_ui.h"
@@ -127,7 +128,8 @@ frmTempiManuale::frmTempiManuale(QWidget *genitore, bool conRicerca) : QDialog(g
     // The window opens with the focus on the first crew's start time, so the first digits
     // typed are a time and not lost in the crew list.
     foglio_->setFocus();
-    resize(1000, 600);
+    // Opens maximised, as the other windows of the race day.
+    Ingrandisci(this);
 }
 
 frmTempiManuale::~frmTempiManuale() = default;

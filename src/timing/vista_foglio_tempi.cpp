@@ -5,6 +5,7 @@
 #include "timing/griglie_foglio.h"
 #include "timing/linea_seriale.h"
 #include "timing/lista_equipaggi_ui.h"
+#include "shell/colonne_elenchi.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,14 +43,23 @@ private:
     VistaFoglioTempi *vista_;
 };
 
-void preparaGriglia(QTableView *g)
+// The results only: exactly as wide as its columns, the time grid takes the rest.
+class GrigliaRisultati final : public QTableView {
+public:
+    using QTableView::QTableView;
+    QSize sizeHint() const override { return {minimumWidth(), QTableView::sizeHint().height()}; }
+};
+
+// Times sized to the latest of the day, penalties to four digits and more: a typed time must
+// read back whole whatever the test is called.
+void preparaGriglia(QTableView *g, std::map<int, QString> valori)
 {
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->verticalHeader()->hide();
     g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     g->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    ColonneAlContenuto(g, std::move(valori));
 }
 
 } // namespace
@@ -67,7 +77,8 @@ VistaFoglioTempi::VistaFoglioTempi(OpzioniFoglio opzioni, QWidget *genitore)
 
     grT_ = new GrigliaTempi(this);
     grT_->setObjectName(QStringLiteral("grT"));
-    grS_ = new QTableView(this);
+    grS_ = new GrigliaRisultati(this);
+    grS_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     grS_->setObjectName(QStringLiteral("grS"));
     vBar_ = new QScrollBar(Qt::Vertical, this);
     vBar_->setObjectName(QStringLiteral("vBar"));
@@ -84,22 +95,21 @@ VistaFoglioTempi::VistaFoglioTempi(OpzioniFoglio opzioni, QWidget *genitore)
     grT_->setTabKeyNavigation(true);
     // The sheet is where typing goes: focusing it focuses the time grid's current cell.
     setFocusProxy(grT_);
-    preparaGriglia(grT_);
-    // The first column names the test: it shows the whole name, the others share the rest.
-    grT_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    preparaGriglia(grT_, {{ColTImposto, CampioneOrario}, {ColTempoStart, CampioneOrario},
+                          {ColTPassaggio, CampioneOrario}, {ColPenAgg, QStringLiteral("9999")}});
     grS_->setModel(modelloRisultati_);
     grS_->setFocusPolicy(Qt::NoFocus);
     grS_->setSelectionMode(QAbstractItemView::NoSelection);
     grS_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grS_->setEnabled(false);
-    preparaGriglia(grS_);
+    preparaGriglia(grS_, {{0, CampioneOrario}, {1, CampioneOrario}, {2, QStringLiteral("9999999")}});
     grS_->verticalHeader()->setDefaultSectionSize(grT_->verticalHeader()->defaultSectionSize());
 
     auto *righe = new QHBoxLayout(this);
     righe->setContentsMargins(0, 0, 0, 0);
     righe->setSpacing(0);
-    righe->addWidget(grT_, 5);
-    righe->addWidget(grS_, 3);
+    righe->addWidget(grT_, 1);
+    righe->addWidget(grS_);
     righe->addWidget(vBar_);
 
     // The result grid shows from the same row as the time grid; the bar follows the current row

@@ -18,6 +18,7 @@
 #include "platform/messaggi_widgets.h"
 #include "platform/orologio.h"
 #include "registration/frmImportazioneIscrizioniExcel.h"
+#include "shell/db.h"
 #include "shell/finestre.h"
 #include "shell/frmCambiaManifestazione.h"
 #include "shell/frmInformazioni.h"
@@ -46,10 +47,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleOption>
 #include <QTableView>
 #include <QTreeView>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -80,6 +83,9 @@ QRect parteVisibile(const QWidget *w, const QWidget *finestra)
 {
     QRect visibile(w->mapTo(finestra, QPoint(0, 0)), w->size());
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        // What a scrolling area holds beyond its edge is reached by scrolling it.
+        if (auto *area = qobject_cast<const QScrollArea *>(p->parentWidget()); area && area->viewport() == p)
+            break;
         visibile &= QRect(p->mapTo(finestra, QPoint(0, 0)), p->size());
         if (p == finestra) break;
     }
@@ -169,7 +175,9 @@ struct Verifica {
 
     void casella(const QLineEdit *e)
     {
-        if (!e->isReadOnly() || e->echoMode() != QLineEdit::Normal) return;
+        // A cell's editor shows what is typed: it too must show it whole.
+        const bool editore = e->parentWidget() && qobject_cast<const QAbstractItemView *>(e->parentWidget()->parentWidget());
+        if ((!e->isReadOnly() && !editore) || e->echoMode() != QLineEdit::Normal) return;
         QStyleOptionFrame o;
         o.initFrom(e);
         o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
@@ -209,10 +217,10 @@ struct Verifica {
             if (!testo.isEmpty() && serve > h->sectionSize(s))
                 taglio(h, testo, QStringLiteral("colonna %1 larga %2, serve %3").arg(s).arg(h->sectionSize(s)).arg(serve));
             if (!testo.isEmpty() && h->sectionViewportPosition(s) + h->sectionSize(s) > h->viewport()->width())
-                oltre << testo;
+                oltre << QStringLiteral("%1@%2+%3").arg(testo).arg(h->sectionViewportPosition(s)).arg(h->sectionSize(s));
         }
         if (!oltre.isEmpty() && servono <= larghezzaPossibile())
-            taglio(h, oltre.join(','), QStringLiteral("colonne oltre il bordo (%1 su %2)").arg(totale).arg(h->viewport()->width()));
+            taglio(h, oltre.join(','), QStringLiteral("colonne oltre il bordo (%1 su %2, da %3)").arg(totale).arg(h->viewport()->width()).arg(h->offset()));
     }
 
     // The cells in sight show their whole text (the delegate's size for a cell is what it takes
@@ -240,7 +248,7 @@ struct Verifica {
                     int serve = v->itemDelegateForIndex(i)->sizeHint(opzioni(v), i).width();
                     // The tree's indentation is part of what the first column needs.
                     if (albero && c == 0) serve += albero->visualRect(i).left() - albero->columnViewportPosition(0);
-                    const bool elisa = !valore(testo) && i.data(Qt::ToolTipRole).toString().contains(testo);
+                    const bool elisa = !valore(testo) && suggerimento(v, cella).contains(testo);
                     if (serve > cella.width() && !elisa)
                         tagliate << QStringLiteral("\"%1\" (cella %2,%3 larga %4, serve %5)")
                                         .arg(testo).arg(r).arg(c).arg(cella.width()).arg(serve);
@@ -251,6 +259,18 @@ struct Verifica {
         if (!tagliate.isEmpty())
             taglio(v, tagliate.first(), QStringLiteral("%1 celle tagliate").arg(tagliate.size()));
     }
+    // What the user reads on pointing at a cell.
+    static QString suggerimento(const QAbstractItemView *v, const QRect &cella)
+    {
+        QToolTip::hideText();
+        QWidget *vista = v->viewport();
+        QHelpEvent aiuto(QEvent::ToolTip, cella.center(), vista->mapToGlobal(cella.center()));
+        QCoreApplication::sendEvent(vista, &aiuto);
+        const QString testo = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        return testo;
+    }
+
     // A list with rows shows a working number of them whole (all, when they are few), not a
     // strip of two or three behind its scroll bars.
     void righe(const QAbstractItemView *v)
@@ -342,7 +362,9 @@ Apertura procedura(int avanti)
     return [avanti](QWidget *g) {
         DialogoNuovaManifestazione d(g);
         d.show();
-        d.passo1()->txtNom->setText(QStringLiteral("Coppa Città di Castelfranco Veneto"));
+        d.passo1()->txtNom->setText(QStringLiteral("Coppa d'Oro delle Dolomiti Storiche - Trofeo Città di Castelfranco Veneto 2026"));
+        d.passo1()->txtLoc->setText(QStringLiteral("Castelfranco Veneto, Bassano del Grappa e Asiago"));
+        d.passo1()->txtClu->setText(QStringLiteral("Automobile Club Storico Veneto - Scuderia Tornanti del Grappa e delle Prealpi"));
         d.passo1()->cmdAvanti->click();
         if (avanti >= 2) {
             auto *p2 = d.passo2();
@@ -367,6 +389,12 @@ Apertura procedura(int avanti)
         d.exec();
     };
 }
+
+// The windows of the race day and the registration tables open filling the screen, with or
+// without a window manager.
+const QSet<QString> Ingrandite{"frmTempiManuale", "frmPenalitaAggiuntive", "frmIscrizioni",
+                               "frmIscrizioniRapido", "frmVerifiche", "frmRicezioneOFFLINE",
+                               "frmRicezioneONLINE"};
 
 // Where the keys go at opening, for the windows where the user types first: the field or grid
 // with that objectName has the focus.
@@ -476,37 +504,47 @@ private slots:
     {
         env_ = new AmbienteTest;
         ImpostaOrologio(QDateTime(QDate(2026, 5, 9), QTime(9, 0)));
+        // An event as clubs hand it over: names as long as clubs write them, four-digit
+        // numbers, 120 crews over 40 tests, and times up to the last hundredth of the day.
+        db::Transazione t;
+        const QString club = QStringLiteral("Automobile Club Storico Veneto - Scuderia Tornanti del Grappa e delle Prealpi");
         const qint32 man = fixture::manifestazione(
-            {{"Nom", "Coppa Città di Castelfranco Veneto"}, {"ASIeNONASI", 1}, {"PrePANoASI", "SEC"},
-             {"PrePMNoASI", "SEC"}, {"PreCONoASI", "SEC"}, {"PenUniPANoASI", 1}, {"PenUniPMNoASI", 1},
-             {"PenUniCONoASI", 1}});
-        const qint32 gru = fixture::raggruppamento(man, "Anteguerra e Dopoguerra", 1, 1900, 1980);
-        const qint32 squ = fixture::squadra(man, "Scuderia Veneta");
-        const qint32 pa = fixture::prova(man, {{"Tip", "PA"}, {"Tem", "00:02:00"},
-                                               {"Nom", "PA1 Tornanti del Grappa"}});
-        fixture::prova(man, {{"Tip", "PA"}, {"Tem", "00:01:30"}, {"ConA", pa},
-                             {"Nom", "PA2 Tornanti del Grappa"}});
-        const qint32 co = fixture::prova(man, {{"Tip", "CO"}, {"Tem", "00:10:00"},
-                                               {"Nom", "CO1 Bassano del Grappa"}});
-        fixture::inserisci("Prezzi", {{"IDMan_FK", man}, {"Des", "Iscrizione"}, {"Pre", 150}});
-        // Data as clubs hand it over: vehicle names of a workbook, accented names, four-digit
-        // numbers, and a first crew whose first test scores 1050.
-        for (int i = 1; i <= 6; ++i) {
-            const bool giulia = i % 2;
-            const qint32 e = fixture::equipaggio(
-                man, {{"Num", 1000 + i}, {"Cog", "Dell'Orto Bortolameolli"}, {"Nom", "Niccolò Massimiliano"},
-                      {"Mar", giulia ? "Alfa Romeo" : "Lancia"},
-                      {"Mod", giulia ? "Giulia Sprint GT Veloce 1600 «Scalino»" : "Aurelia B20 GT"},
-                      {"Ann", 1950 + i}, {"IDGru_FK", gru}, {"IDSqu_FK", squ}, {"Omo", i % 2 ? "A1234" : ""},
-                      {"CogNav", "Zanardelli Sgarbossà"}, {"NomNav", "Annamaria"}, {"Cel", "+393331112233"}});
-            fixture::tempi(e, pa, "10:00:00:00", i == 1 ? QStringLiteral("10:02:10:50") : QStringLiteral("10:02:0%1:00").arg(i));
-            fixture::tempi(e, co, "10:02:00:00", "10:12:00:00");
+            {{"Nom", "Coppa d'Oro delle Dolomiti Storiche - Trofeo Città di Castelfranco Veneto 2026"},
+             {"Loc", "Castelfranco Veneto, Bassano del Grappa e Asiago"}, {"Clu", club},
+             {"DaDat", "09/05/2026"}, {"ADat", "10/05/2026"}, {"DatVer", "08/05/2026"},
+             {"ASIeNONASI", 1}, {"PrePANoASI", "SEC"}, {"PrePMNoASI", "SEC"}, {"PreCONoASI", "SEC"},
+             {"PenUniPANoASI", 1}, {"PenUniPMNoASI", 1}, {"PenUniCONoASI", 1}});
+        fixture::manifestazione({{"Nom", "Rievocazione Storica della Salita Bassano - Monte Grappa"},
+                                 {"Clu", club}, {"DaDat", "12/09/2026"}, {"ADat", "13/09/2026"}});
+        const qint32 gru = fixture::raggruppamento(man, "Anteguerra e Dopoguerra fino al 1980 compreso", 1, 1900, 1980);
+        const qint32 squ = fixture::squadra(man, club);
+        qint32 precedente = 0;
+        for (int p = 1; p <= 40; ++p) {
+            const bool co = p % 10 == 0;
+            const QString tipo = co ? QStringLiteral("CO") : p % 7 == 0 ? QStringLiteral("PM") : QStringLiteral("PA");
+            precedente = fixture::prova(
+                man, {{"Tip", tipo}, {"Tem", co ? "12:59:59" : "00:02:00"}, {"ConA", p > 1 ? precedente : 0},
+                      {"Loc", "Romano d'Ezzelino"},
+                      {"Nom", QStringLiteral("%1%2 Tornanti del Monte Grappa da Romano d'Ezzelino a Cima Grappa")
+                                  .arg(tipo).arg(p)}});
         }
-        fixture::inserisci("ErroriSca", {{"Num", 1001},
-                                         {"IDEqu_FK", fixture::conta("SELECT min(IDEqu) FROM Equipaggi")},
-                                         {"Equ", "Dell'Orto Bortolameolli - Zanardelli Sgarbossà"},
-                                         {"Vei", "Alfa Romeo Giulia Sprint GT Veloce 1600 «Scalino»"}, {"ErrTroTem", 1}});
-        fixture::inserisci("TempScar", {{"Num", 0}, {"Tem", "10:04:00:00"}});
+        fixture::inserisci("Prezzi", {{"IDMan_FK", man}, {"Des", "Iscrizione con cena di gala, pernottamento e pacco gara"},
+                                      {"Pre", 1250.5}});
+        for (int i = 1; i <= 120; ++i)
+            fixture::equipaggio(
+                man, {{"Num", 1000 + i}, {"Cog", "Sant'Ambrogio-Gualtieri"}, {"Nom", "Maria Vittoria"},
+                      {"Mar", "Alfa Romeo"}, {"Mod", "Giulia Sprint Speciale 1600 Veloce Zagato Coda Tronca"},
+                      {"Ann", 1950 + i % 30}, {"IDGru_FK", gru}, {"IDSqu_FK", squ}, {"Clu", club},
+                      {"Omo", i % 2 ? "A1234" : ""}, {"CogNav", "Dell'Orto Bortolameolli"},
+                      {"NomNav", "Niccolò Massimiliano"}, {"Cel", "+39 333 111 2233"}});
+        db::esegui(QStringLiteral("UPDATE Rilevamenti SET TPar='23:58:58:88', TArr='23:59:59:99', PenAgg=9999"));
+        const qint32 primo = fixture::conta("SELECT min(IDEqu) FROM Equipaggi");
+        fixture::inserisci("ErroriSca", {{"Num", 1001}, {"IDEqu_FK", primo},
+                                         {"Equ", "Sant'Ambrogio-Gualtieri - Dell'Orto Bortolameolli"},
+                                         {"Vei", "Alfa Romeo Giulia Sprint Speciale 1600 Veloce Zagato Coda Tronca"},
+                                         {"ErrTroTem", 1}});
+        fixture::inserisci("TempScar", {{"Num", 0}, {"Tem", "23:59:59:99"}});
+        t.commit();
         ImpostaManifestazioneCorrente(man);
     }
     void cleanup()
@@ -528,6 +566,7 @@ private slots:
         principale.show();
         QStringList tagli;
         QString fuoco;
+        QString ingrandita;
         // To look at the windows: TARVO_FOTO_FINESTRE names a folder, each window is saved there
         // as it was checked.
         const QString foto = qEnvironmentVariable("TARVO_FOTO_FINESTRE");
@@ -545,7 +584,20 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             if (!viste.contains(w)) {
                 if (viste.isEmpty() && w->focusWidget()) fuoco = w->focusWidget()->objectName();
+                if (viste.isEmpty() && !(w->windowState() & Qt::WindowMaximized
+                                         && w->frameGeometry() == QGuiApplication::primaryScreen()->availableGeometry()))
+                    ingrandita = QStringLiteral("non ingrandita: %1x%2 in %3,%4, stato %5")
+                                     .arg(w->width()).arg(w->height()).arg(w->x()).arg(w->y())
+                                     .arg(int(w->windowState()));
                 viste.insert(w);
+                // The latest time of the day typed into the time sheet's current cell.
+                if (auto *grT = w->findChild<QTableView *>(QStringLiteral("grT"));
+                    grT && grT->isVisible()
+                    && grT->model()->headerData(grT->currentIndex().column(), Qt::Horizontal) == QStringLiteral("Tempo Start")) {
+                    grT->edit(grT->currentIndex());
+                    for (QLineEdit *e : grT->viewport()->findChildren<QLineEdit *>())
+                        if (e->isVisible()) e->setText(QStringLiteral("23:59:59:99"));
+                }
                 Verifica v{w, {}};
                 v.controlla();
                 tagli << v.tagli;
@@ -564,6 +616,7 @@ private slots:
             QVERIFY2(b.titolo != QLatin1String("Errore"), qPrintable(b.testo));
         QVERIFY2(tagli.isEmpty(), qPrintable(QLatin1Char('\n') + tagli.join(QLatin1Char('\n'))));
         if (FuocoIniziale.contains(nome)) QCOMPARE(fuoco, FuocoIniziale.value(nome));
+        if (Ingrandite.contains(nome)) QVERIFY2(ingrandita.isEmpty(), qPrintable(ingrandita));
     }
 
     // A question as the program shows it: its closing "?" never stands alone on a line.
