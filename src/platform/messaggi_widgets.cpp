@@ -44,6 +44,10 @@ Risposta BackendMessaggiWidgets::mostra(const Box &box)
         no = mb.addButton(QStringLiteral("No"), QMessageBox::NoRole);
         break;
     }
+    if (box.predefinita == Risposta::No && no) {
+        mb.setDefaultButton(static_cast<QPushButton *>(no));
+        mb.setEscapeButton(no);
+    }
     mb.exec();
     QAbstractButton *scelto = mb.clickedButton();
     if (scelto && scelto == si) return Risposta::Si;
