@@ -4,8 +4,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -14,24 +22,75 @@ QString testoErrore(const QSqlError &e)
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
-// SQLite calls back every PassiPerRichiamo steps of its machine. How many steps a check takes per
-// page of the file was measured on event files (the bench's and a season's): the share of the
-// steps done stands for the share of the check done, held under 1 until the check ends.
+// A check runs in two stages. First one step of SQLite's machine walks every page of the file:
+// no step is counted meanwhile, so its advance is read from the bytes the checking thread has read
+// (the kernel's count of the thread's reads, each page read once). Then the records are checked
+// step by step, and SQLite calls back every PassiPerRichiamo steps; how many steps a check takes
+// per page was measured on event files of 20 MB to 1 GB (0.55-0.57 quick, 1.11-1.15 whole). The
+// first stage is about half of a quick check's time and a tenth of a whole one's.
 constexpr int PassiPerRichiamo = 1000;
 
 struct Seguito {
     const Avanzamento *avanzamento;
-    double richiamiAttesi;
-    qint64 richiami = 0;
+    double primaParte;
+    double richiamiAttesi = 1;
+    std::atomic<qint64> richiami{0};
 };
 
 int richiamo(void *dati)
 {
     auto *s = static_cast<Seguito *>(dati);
-    ++s->richiami;
-    (*s->avanzamento)(std::min(0.99, double(s->richiami) / s->richiamiAttesi));
+    const qint64 n = ++s->richiami;
+    (*s->avanzamento)(s->primaParte
+                      + (1 - s->primaParte) * std::min(0.99, double(n) / s->richiamiAttesi));
     return 0;
 }
+
+// Bytes read so far by the thread tid (rchar of its io counters); -1 when they cannot be read.
+qint64 byteLetti(pid_t tid)
+{
+    QFile io(QStringLiteral("/proc/self/task/%1/io").arg(tid));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray riga = io.readLine();
+    if (!riga.startsWith("rchar:")) return -1;
+    return riga.mid(6).trimmed().toLongLong();
+}
+
+// Follows the first stage from another thread until the first step is counted.
+class PrimaParte {
+public:
+    PrimaParte(Seguito &seguito, qint64 dimensione) : seguito_(seguito)
+    {
+        const pid_t tid = pid_t(::gettid());
+        const qint64 inizio = byteLetti(tid);
+        if (inizio < 0 || dimensione <= 0) return;
+        filo_ = std::thread([this, tid, inizio, dimensione] {
+            std::unique_lock<std::mutex> attesa(mutex_);
+            while (!fine_ && seguito_.richiami.load() == 0) {
+                const qint64 letti = byteLetti(tid) - inizio;
+                (*seguito_.avanzamento)(seguito_.primaParte
+                                        * std::min(0.99, double(letti) / double(dimensione)));
+                segnale_.wait_for(attesa, std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~PrimaParte()
+    {
+        {
+            std::lock_guard<std::mutex> blocco(mutex_);
+            fine_ = true;
+        }
+        segnale_.notify_all();
+        if (filo_.joinable()) filo_.join();
+    }
+
+private:
+    Seguito &seguito_;
+    std::thread filo_;
+    std::mutex mutex_;
+    std::condition_variable segnale_;
+    bool fine_ = false;
+};
 
 sqlite3 *maniglia(const QSqlDatabase &conn)
 {
@@ -51,25 +110,34 @@ QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanzamento
 {
     QSqlQuery q(conn);
     q.setForwardOnly(true);
-    Seguito seguito{&avanzamento, 1.0};
+    const bool completa = tipo == TipoVerifica::Completa;
+    Seguito seguito{&avanzamento, completa ? 0.1 : 0.5};
     sqlite3 *db = avanzamento ? maniglia(conn) : nullptr;
+    qint64 dimensione = 0;
     if (db && q.exec(QStringLiteral("PRAGMA page_count")) && q.next()) {
-        const double perPagina = tipo == TipoVerifica::Completa ? 1.2 : 0.6;
-        seguito.richiamiAttesi = std::max(1.0, q.value(0).toDouble() * perPagina);
+        const double pagine = q.value(0).toDouble();
+        seguito.richiamiAttesi = std::max(1.0, pagine * (completa ? 1.2 : 0.6));
+        q.finish();
+        if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
+            dimensione = qint64(pagine) * q.value(0).toLongLong();
         sqlite3_progress_handler(db, PassiPerRichiamo, richiamo, &seguito);
     }
     q.finish();
-    const QString sql = tipo == TipoVerifica::Completa ? QStringLiteral("PRAGMA integrity_check(8)")
-                                                        : QStringLiteral("PRAGMA quick_check(8)");
+    const QString sql = completa ? QStringLiteral("PRAGMA integrity_check(8)")
+                                 : QStringLiteral("PRAGMA quick_check(8)");
     QStringList esiti;
-    if (!q.exec(sql)) {
-        esiti << testoErrore(q.lastError());
-    } else {
-        while (q.next()) esiti << q.value(0).toString();
-        // A file too damaged to step through fails here rather than at exec.
-        if (q.lastError().isValid()) esiti << testoErrore(q.lastError());
+    {
+        std::optional<PrimaParte> primaParte;
+        if (db) primaParte.emplace(seguito, dimensione);
+        if (!q.exec(sql)) {
+            esiti << testoErrore(q.lastError());
+        } else {
+            while (q.next()) esiti << q.value(0).toString();
+            // A file too damaged to step through fails here rather than at exec.
+            if (q.lastError().isValid()) esiti << testoErrore(q.lastError());
+        }
+        q.finish();
     }
-    q.finish();
     if (db) sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (esiti == QStringList{QStringLiteral("ok")}) return QString();
     return esiti.isEmpty() ? QStringLiteral("Verifica Non Eseguita") : esiti.join(QLatin1Char('\n'));

@@ -22,7 +22,8 @@ void EseguiSulPosto(const QString &testo, const LavoroLungo &lavoro);
 enum class TipoVerifica { Rapida, Completa };
 
 // Empty when the file on that connection is sound, else what SQLite found (a few lines, its own
-// words). avanzamento (when given) follows the check.
+// words). avanzamento (when given) follows the check, called from this thread and from one of its
+// own.
 QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo = TipoVerifica::Completa,
                          const Avanzamento &avanzamento = {});
 // The same on a closed file, through a read-only connection of its own.
