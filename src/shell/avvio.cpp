@@ -77,7 +77,7 @@ bool nonScrivibile(int codice)
 
 // On a connection of this thread: a write begun and rolled back (it plays any journal beside the
 // file first, and fails on a file, folder or disk that cannot be written), then the check.
-EsitoControllo controlla(TipoVerifica tipo, const Avanzamento &avanzamento)
+EsitoControllo controlla(TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
 {
     const QString nome = QStringLiteral("ControlloAvvio");
     EsitoControllo esito;
@@ -189,7 +189,7 @@ EsitoAvvio AvviaArchivio(bool fineIrregolare, const EsecutoreLavori &esecutore)
                                                                    : TipoVerifica::Rapida;
         EsitoControllo controllo;
         esecutore(QStringLiteral("Verifica dell'Archivio in Corso..."),
-                  [&](const Avanzamento &avanzamento) { controllo = controlla(tipo, avanzamento); });
+                  [&](const AvanzamentoLavoro &avanzamento) { controllo = controlla(tipo, avanzamento); });
         if (!controllo.solaLettura.isEmpty()) {
             esito.errore = testoSolaLettura(controllo.solaLettura);
             return esito;

@@ -97,7 +97,7 @@ void chiudiFile(int fd)
 // A byte copy that keeps the system's error number: Qt's own copy turns a full disk into
 // "Unknown error". The copy is synced, so a full disk that the file system reports only at the
 // flush is caught here and not after the rename.
-bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanzamento &avanzamento)
+bool CopiaFile(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &avanzamento)
 {
     int ingresso = -1, uscita = -1;
     auto fallito = [&](const QString &motivo) {
@@ -142,7 +142,7 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
     return true;
 }
 #else
-bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanzamento &)
+bool CopiaFile(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &)
 {
     QFile::remove(a);
     QFile sorgente(da);
@@ -152,7 +152,7 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
 }
 #endif
 
-bool CopiaSicura(const QString &da, const QString &a, QString *errore, const Avanzamento &avanzamento)
+bool CopiaSicura(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &avanzamento)
 {
     const QString temporaneo = a + QStringLiteral(".tmp");
     auto fallito = [&](const QString &perche) {
@@ -297,10 +297,11 @@ QStringList DatiAssenti(const std::optional<ContenutoArchivio> &copia, const Con
     return assenti;
 }
 
-QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento &avanzamento)
+QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const AvanzamentoLavoro &avanzamento)
 {
-    // Shares of the whole for the progress shown: the check and the copy each read the file once.
-    const auto parte = [&avanzamento](double da, double a) -> Avanzamento {
+    // Shares of the whole for the progress shown: the check and the copy each read the file once,
+    // and counting what the file and a copy hold reads their timing records.
+    const auto parte = [&avanzamento](double da, double a) -> AvanzamentoLavoro {
         if (!avanzamento) return {};
         return [&avanzamento, da, a](double f) { avanzamento(da + (a - da) * f); };
     };
@@ -317,13 +318,13 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
     const QString danno = !sessione.danno.isEmpty()
                               ? sessione.danno
                               : VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida,
-                                                     parte(0, 0.5));
+                                                     parte(0, 0.4));
     // A damaged file never takes the place of a sound copy: it goes beside it, for whoever
     // tries to save what it holds.
     if (!danno.isEmpty()) {
         const QString danneggiata = QDir(cartella).filePath(NomeCopiaDanneggiata(Oggi()));
         const QString esito =
-            CopiaSicura(FileDatabase(), danneggiata, &motivo, parte(0.5, 1))
+            CopiaSicura(FileDatabase(), danneggiata, &motivo, parte(0.4, 1))
                 ? righe(QStringLiteral("L'Archivio Danneggiato \u00E8 Stato Copiato in:"),
                         danneggiata, QString())
                 : righe(QStringLiteral("Impossibile Copiare l'Archivio Danneggiato in:"),
@@ -346,7 +347,10 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
         }
         QStringList assenti;
         if (!sessione.creatoOra) {
-            if (!contenuto) contenuto = LeggiContenuto(FileDatabase());
+            if (!contenuto) {
+                contenuto = LeggiContenuto(FileDatabase());
+                if (avanzamento) avanzamento(0.48);
+            }
             if (!contenuto) break;
             assenti = DatiAssenti(LeggiContenuto(nome), *contenuto);
             if (assenti.isEmpty()) {
@@ -412,6 +416,6 @@ QStringList LavoriDiUscita(const SessioneArchivio &sessione, const EsecutoreLavo
     if (Conn().isOpen()) ChiudiDatabase();
     QStringList errori;
     esecutore(QStringLiteral("Copia Giornaliera in Corso..."),
-              [&](const Avanzamento &avanzamento) { errori = CopiaGiornaliera(sessione, avanzamento); });
+              [&](const AvanzamentoLavoro &avanzamento) { errori = CopiaGiornaliera(sessione, avanzamento); });
     return errori + ConsegnaAggiornatore();
 }

@@ -16,11 +16,11 @@
 // syncs them. On failure errore (when given) says why in words for the user, a full disk or a
 // folder that cannot be written named as such, the system's reason after it.
 bool CopiaFile(const QString &da, const QString &a, QString *errore = nullptr,
-               const Avanzamento &avanzamento = {});
+               const AvanzamentoLavoro &avanzamento = {});
 // Copies da to a through a temporary file beside a, renamed over a once complete. On failure a
 // is as it was, errore (when given) says why and the result is false.
 bool CopiaSicura(const QString &da, const QString &a, QString *errore = nullptr,
-                 const Avanzamento &avanzamento = {});
+                 const AvanzamentoLavoro &avanzamento = {});
 
 // "tarvodb-DD-MM-YYYY.mdb" for that day; from the second on, the copies kept beside it
 // ("tarvodb-DD-MM-YYYY-2.mdb", ...).
@@ -64,7 +64,7 @@ QStringList DatiAssenti(const std::optional<ContenutoArchivio> &copia, const Con
 // any copy of today when the file was created in this run, stays: the file goes beside it under
 // the next free number, and a text says so.
 QStringList CopiaGiornaliera(const SessioneArchivio &sessione = {},
-                             const Avanzamento &avanzamento = {});
+                             const AvanzamentoLavoro &avanzamento = {});
 // A new updater in update replaces the program folder's one, which is kept under its replaced
 // name; then update is emptied of files. When the new updater could not be put in place, update
 // keeps it for the next exit.

@@ -31,7 +31,7 @@ QString testoErrore(const QSqlError &e)
 constexpr int PassiPerRichiamo = 1000;
 
 struct Seguito {
-    const Avanzamento *avanzamento;
+    const AvanzamentoLavoro *avanzamento;
     double primaParte;
     double richiamiAttesi = 1;
     std::atomic<qint64> richiami{0};
@@ -106,7 +106,7 @@ void EseguiSulPosto(const QString &, const LavoroLungo &lavoro)
     lavoro([](double) {});
 }
 
-QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanzamento &avanzamento)
+QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
 {
     QSqlQuery q(conn);
     q.setForwardOnly(true);
@@ -143,7 +143,7 @@ QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanzamento
     return esiti.isEmpty() ? QStringLiteral("Verifica Non Eseguita") : esiti.join(QLatin1Char('\n'));
 }
 
-QString VerificaFileArchivio(const QString &file, TipoVerifica tipo, const Avanzamento &avanzamento)
+QString VerificaFileArchivio(const QString &file, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
 {
     const QString nome = QStringLiteral("VerificaArchivio");
     QString esito;

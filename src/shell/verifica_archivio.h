@@ -8,11 +8,11 @@
 #include <functional>
 
 // How far a long piece of work has got, 0 to 1.
-using Avanzamento = std::function<void(double frazione)>;
+using AvanzamentoLavoro = std::function<void(double frazione)>;
 // Long work on the database file (its check, the daily copy). The program runs it on a thread of
 // its own under a window that says testo and shows how far it has got; without windows (tests,
 // tools) it runs in place. The work must touch no connection of the calling thread.
-using LavoroLungo = std::function<void(const Avanzamento &)>;
+using LavoroLungo = std::function<void(const AvanzamentoLavoro &)>;
 using EsecutoreLavori = std::function<void(const QString &testo, const LavoroLungo &)>;
 void EseguiSulPosto(const QString &testo, const LavoroLungo &lavoro);
 
@@ -25,9 +25,9 @@ enum class TipoVerifica { Rapida, Completa };
 // words). avanzamento (when given) follows the check, called from this thread and from one of its
 // own.
 QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo = TipoVerifica::Completa,
-                         const Avanzamento &avanzamento = {});
+                         const AvanzamentoLavoro &avanzamento = {});
 // The same on a closed file, through a read-only connection of its own.
 QString VerificaFileArchivio(const QString &file, TipoVerifica tipo = TipoVerifica::Completa,
-                             const Avanzamento &avanzamento = {});
+                             const AvanzamentoLavoro &avanzamento = {});
 // What the check found, for the user: an Italian sentence, SQLite's words in brackets.
 QString DescrizioneDanno(const QString &danno);

@@ -413,7 +413,7 @@ private slots:
             valore = w->findChild<QProgressBar *>("barra")->value();
             visto = true;
         });
-        EseguiInAttesa("Prova in Corso...", [&](const Avanzamento &avanzamento) {
+        EseguiInAttesa("Prova in Corso...", [&](const AvanzamentoLavoro &avanzamento) {
             avanzamento(0.4);
             for (int i = 0; i < 2000 && !visto; ++i) QThread::msleep(5);
         });
@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(valore, 400);
         QVERIFY(!FinestraVisibile("frmAttesa"));
         // A failure of the work reaches the caller.
-        QVERIFY_THROWS_EXCEPTION(db::Errore, EseguiInAttesa("Prova", [](const Avanzamento &) {
+        QVERIFY_THROWS_EXCEPTION(db::Errore, EseguiInAttesa("Prova", [](const AvanzamentoLavoro &) {
             throw db::Errore(1, "guasto");
         }));
     }
