@@ -327,7 +327,7 @@ void verificaArchivio(Banco &banco)
 }
 
 // A season's file of about mb MB: the bench's event with its timing records repeated (a copy made
-// by SQLite, grown in place without a journal), built once per size.
+// by SQLite, grown in place without a journal), built once per size, untimed, before its phases.
 QString fileStagione(int mb)
 {
     static QMap<int, QString> fatti;
@@ -387,12 +387,12 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("floor"), pavimento, true, nessuno, {}},
         {QStringLiteral("whole-event read"), lettura, true, nessuno, {}},
         {QStringLiteral("database check at start"), verificaArchivio, true, nessuno, {}},
-        {QStringLiteral("season check at start, 20 MB, normal end"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Rapida); }, true, nessuno, {}},
-        {QStringLiteral("season check at start, 20 MB, after a crash"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Completa); }, true, nessuno, {}},
-        {QStringLiteral("season check at start, 200 MB, normal end"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Rapida); }, true, nessuno, {}},
-        {QStringLiteral("season check at start, 200 MB, after a crash"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Completa); }, true, nessuno, {}},
-        {QStringLiteral("season check at start, 1 GB, normal end"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Rapida); }, true, nessuno, {}},
-        {QStringLiteral("season check at start, 1 GB, after a crash"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Completa); }, true, nessuno, {}},
+        {QStringLiteral("season check at start, 20 MB, normal end"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(20); }},
+        {QStringLiteral("season check at start, 20 MB, after a crash"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(20); }},
+        {QStringLiteral("season check at start, 200 MB, normal end"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(200); }},
+        {QStringLiteral("season check at start, 200 MB, after a crash"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(200); }},
+        {QStringLiteral("season check at start, 1 GB, normal end"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(1024); }},
+        {QStringLiteral("season check at start, 1 GB, after a crash"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(1024); }},
         {QStringLiteral("scoring every crew"), punteggio, true, nessuno, {}},
         {QStringLiteral("overall classification built"), classificaAssoluta, true, nessuno, {}, postiClassifica},
         {QStringLiteral("overall classification laid out"), classificaImpaginata, true, nessuno, {}},
