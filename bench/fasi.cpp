@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QFileInfo>
 #include <QApplication>
 #include <QDialog>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <atomic>
 #include <memory>
 #include <sqlite3.h>
 
@@ -324,13 +326,59 @@ void importazione(Banco &banco)
                               .toInt());
 }
 
-// The start-up's check of the whole file, on a connection of its own as at start (its page cache
-// empty).
+// The start-up's check of the file after a normal end (every page and record), on a connection of
+// its own as at start (its page cache empty).
 void verificaArchivio(Banco &banco)
 {
-    const QString esito = VerificaFileArchivio(FileDatabase());
+    const QString esito = VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida);
     if (!esito.isEmpty()) throw db::Errore(-1, esito);
     banco.nota = QStringLiteral("%1 KB").arg(QFileInfo(FileDatabase()).size() / 1024);
+}
+
+// A season's file of about mb MB: the bench's event with its timing records repeated (a copy made
+// by SQLite, grown in place without a journal), built once per size, untimed, before its phases.
+QString fileStagione(int mb)
+{
+    static QMap<int, QString> fatti;
+    if (fatti.contains(mb)) return fatti.value(mb);
+    const QString file = QDir(cartellaLavoro().path()).filePath(QStringLiteral("stagione-%1.mdb").arg(mb));
+    QFile::remove(file);
+    db::esegui(QStringLiteral("VACUUM INTO ?"), {file});
+    sqlite3 *db = nullptr;
+    const QByteArray nome = QFile::encodeName(file);
+    auto errore = [&db] { return db::Errore(-1, QString::fromUtf8(sqlite3_errmsg(db))); };
+    if (sqlite3_open_v2(nome.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr)
+               != SQLITE_OK)
+        throw errore();
+    while (QFileInfo(file).size() < qint64(mb) * 1024 * 1024) {
+        const qint64 manca = qint64(mb) * 1024 * 1024 - QFileInfo(file).size();
+        // At most the whole table again, at least enough rows to reach the size.
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO Rilevamenti (IDPro_FK, IDEqu_FK, TPar, TArr, PenAgg, DesPenAgg) "
+                           "SELECT IDPro_FK, IDEqu_FK, TPar, TArr, PenAgg, DesPenAgg FROM Rilevamenti "
+                           "LIMIT %1")
+                .arg(std::max<qint64>(1000, manca / 60))
+                .toUtf8();
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) throw errore();
+    }
+    sqlite3_close(db);
+    fatti.insert(mb, file);
+    return file;
+}
+
+// The start's check of a season's file, on a connection of its own as at start: the quick one
+// after a normal end, the whole one after a run cut short. The note gives the size and the
+// progress shown just before the end (what the window's bar reached).
+void verificaStagione(Banco &banco, int mb, TipoVerifica tipo)
+{
+    const QString file = fileStagione(mb);
+    std::atomic<double> ultimo{0};
+    const QString esito = VerificaFileArchivio(file, tipo, [&ultimo](double f) { ultimo = f; });
+    if (!esito.isEmpty()) throw db::Errore(-1, esito);
+    banco.nota = QStringLiteral("%1 MB, bar at %2% at the end")
+                     .arg(QFileInfo(file).size() / (1024 * 1024))
+                     .arg(qRound(ultimo.load() * 100));
 }
 
 } // namespace
@@ -348,6 +396,12 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("floor"), pavimento, true, nessuno, {}},
         {QStringLiteral("whole-event read"), lettura, true, nessuno, {}},
         {QStringLiteral("database check at start"), verificaArchivio, true, nessuno, {}},
+        {QStringLiteral("season check at start, 20 MB, normal end"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(20); }},
+        {QStringLiteral("season check at start, 20 MB, after a crash"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(20); }},
+        {QStringLiteral("season check at start, 200 MB, normal end"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(200); }},
+        {QStringLiteral("season check at start, 200 MB, after a crash"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(200); }},
+        {QStringLiteral("season check at start, 1 GB, normal end"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(1024); }},
+        {QStringLiteral("season check at start, 1 GB, after a crash"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(1024); }},
         {QStringLiteral("scoring every crew"), punteggio, true, nessuno, {}},
         {QStringLiteral("overall classification built"), classificaAssoluta, true, nessuno, {}, postiClassifica},
         {QStringLiteral("overall classification laid out"), classificaImpaginata, true, nessuno, {}},

@@ -43,6 +43,11 @@ bool Domanda(const QString &titolo, const QString &testo, Icona icona)
     return Messaggio(icona, titolo, testo, Pulsanti::SiNo) == Risposta::Si;
 }
 
+bool DomandaNo(const QString &titolo, const QString &testo, Icona icona)
+{
+    return corrente->mostra(Box{icona, titolo, testo, Pulsanti::SiNo, Risposta::No}) == Risposta::Si;
+}
+
 std::optional<QString> InputBox(const QString &prompt, const QString &titolo,
                                 const QString &predefinito)
 {

@@ -18,6 +18,8 @@ struct Box {
     QString titolo;
     QString testo;
     Pulsanti pulsanti = Pulsanti::OK;
+    // The answer Enter and Esc give; unset: the window's own choice.
+    std::optional<Risposta> predefinita = std::nullopt;
 };
 
 struct RichiestaInput {
@@ -43,6 +45,8 @@ Risposta Messaggio(Icona icona, const QString &titolo, const QString &testo,
                    Pulsanti pulsanti = Pulsanti::OK);
 // A Yes/No question: true for Yes.
 bool Domanda(const QString &titolo, const QString &testo, Icona icona = Icona::Domanda);
+// The same where going on is the risky choice: Enter and Esc answer No.
+bool DomandaNo(const QString &titolo, const QString &testo, Icona icona = Icona::Esclamazione);
 std::optional<QString> InputBox(const QString &prompt, const QString &titolo,
                                 const QString &predefinito = QString());
 

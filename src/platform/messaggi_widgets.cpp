@@ -134,6 +134,11 @@ Risposta mostraScorrevole(const Box &box, const QString &testo, QWidget *genitor
     larghezza += lato + 6 * d.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)
                  + elenco->verticalScrollBar()->sizeHint().width() + 60;
     d.resize(std::clamp(larghezza, 480, spazio.width()), spazio.height());
+    if (box.predefinita == Risposta::No && scelte.no) {
+        auto *no = static_cast<QPushButton *>(scelte.no);
+        no->setDefault(true);
+        no->setFocus();
+    }
     d.exec();
     return scelte.risposta(scelto, box.pulsanti);
 }
@@ -155,6 +160,10 @@ Risposta BackendMessaggiWidgets::mostra(const Box &box)
     scelte.crea(box.pulsanti, [&mb](const QString &t, QMessageBox::ButtonRole ruolo) {
         return mb.addButton(t, ruolo);
     });
+    if (box.predefinita == Risposta::No && scelte.no) {
+        mb.setDefaultButton(static_cast<QPushButton *>(scelte.no));
+        mb.setEscapeButton(scelte.no);
+    }
     mb.exec();
     return scelte.risposta(mb.clickedButton(), box.pulsanti);
 }

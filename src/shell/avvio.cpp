@@ -3,16 +3,128 @@
 #include "platform/messaggi.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/errore_sqlite.h"
 #include "shell/manifestazione.h"
 #include "shell/schema.h"
 #include "shell/uscita.h"
-#include "shell/verifica_archivio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <filesystem>
+#include <sqlite3.h>
 #include <system_error>
+
+namespace {
+
+// What the start reads of the data folder before anything opens the file, read once.
+struct FattiArchivio {
+    bool presente = false;
+    qint64 dimensione = 0;
+    // A rollback journal or a log beside the file: the next open plays it into the file.
+    bool giornale = false;
+    QString ultimaCopia;
+
+    bool nuovo() const { return !presente || dimensione == 0; }
+};
+
+FattiArchivio leggiFatti()
+{
+    FattiArchivio f;
+    const QFileInfo file(FileDatabase());
+    f.presente = file.exists();
+    f.dimensione = f.presente ? file.size() : 0;
+    for (const char *suffisso : {"-journal", "-wal"})
+        f.giornale = f.giornale || QFileInfo(FileDatabase() + QLatin1String(suffisso)).size() > 0;
+    f.ultimaCopia = UltimaCopiaGiornaliera();
+    return f;
+}
+
+QString ritornoAllaCopia(const QString &ultima)
+{
+    if (ultima.isEmpty())
+        return QStringLiteral("Non Esiste Alcuna Copia Giornaliera in %1\n\n")
+            .arg(QDir::toNativeSeparators(CartellaCopie()));
+    return QStringLiteral("Ultima Copia Giornaliera:\n%1\n\n"
+                          "Per Tornare alla Copia: Chiudere Tarvo; Spostare in un'Altra "
+                          "Cartella tarvodb.mdb e gli Eventuali tarvodb.mdb-journal, "
+                          "tarvodb.mdb-wal e tarvodb.mdb-shm; Copiare la Copia Scelta "
+                          "nella Cartella dei Dati con il Nome tarvodb.mdb.\n\n")
+        .arg(QDir::toNativeSeparators(ultima));
+}
+
+struct EsitoControllo {
+    // Why the file cannot be written, for the user; empty when it can (or when that could not be
+    // learnt, and opening the file will tell why).
+    QString solaLettura;
+    QString danno;
+};
+
+// SQLite's answers to a write that say the file or its folder cannot be written.
+bool nonScrivibile(int codice)
+{
+    switch (codice & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_IOERR: return true;
+    default: return false;
+    }
+}
+
+// On a connection of this thread: a write begun and rolled back (it plays any journal beside the
+// file first, and fails on a file, folder or disk that cannot be written), then the check.
+EsitoControllo controlla(TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
+{
+    const QString nome = QStringLiteral("ControlloAvvio");
+    EsitoControllo esito;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(FileDatabase());
+        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        bool aperta = c.open();
+        if (aperta) {
+            QSqlQuery q(c);
+            int versione = 0;
+            const bool letta = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                               && q.exec(QStringLiteral("PRAGMA user_version")) && q.next()
+                               && ((versione = q.value(0).toInt()), true);
+            q.finish();
+            const bool scritta =
+                letta && q.exec(QStringLiteral("PRAGMA user_version=%1").arg(versione));
+            const QSqlError errore = q.lastError();
+            QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+            if (!scritta) {
+                bool ok = false;
+                const int codice = errore.nativeErrorCode().toInt(&ok);
+                if (ok && nonScrivibile(codice))
+                    esito.solaLettura = db::ErroreSQLite(errore).descrizione();
+                else if (ok && (codice & 0xff) == SQLITE_CORRUPT)
+                    esito.danno = errore.databaseText();
+                // Anything else (not a database) is told by the opening.
+                aperta = false;
+            }
+        }
+        if (aperta) esito.danno = VerificaArchivio(c, tipo, avanzamento);
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return esito;
+}
+
+QString testoSolaLettura(const QString &motivo)
+{
+    return QStringLiteral("L'Archivio Pu\u00F2 Essere Letto ma Non Scritto:\n%1\n%2\n\n"
+                          "Per Lavorare: Chiudere Tarvo; Rendere Scrivibili il File e la Sua "
+                          "Cartella (Permessi, Disco Non in Sola Lettura) Oppure Copiarli in una "
+                          "Cartella Scrivibile e Avviare Tarvo su Quella; Quindi Riavviare Tarvo.")
+        .arg(QDir::toNativeSeparators(FileDatabase()), motivo);
+}
+
+} // namespace
 
 QString PreparaCartellaDati()
 {
@@ -28,46 +140,83 @@ QString PreparaCartellaDati()
 
 QString TestoArchivioDanneggiato(const QString &danno)
 {
-    const QString ultima = UltimaCopiaGiornaliera();
     return QStringLiteral("Il File dell'Archivio \u00E8 Danneggiato:\n%1\n%2\n\n")
-               .arg(QDir::toNativeSeparators(FileDatabase()), danno)
-           + (ultima.isEmpty()
-                  ? QStringLiteral("Non Esiste Alcuna Copia Giornaliera in %1\n\n")
-                        .arg(QDir::toNativeSeparators(CartellaCopie()))
-                  : QStringLiteral("Ultima Copia Giornaliera:\n%1\n\n"
-                                   "Per Tornare alla Copia: Chiudere Tarvo; Spostare in un'Altra "
-                                   "Cartella tarvodb.mdb e gli Eventuali tarvodb.mdb-journal, "
-                                   "tarvodb.mdb-wal e tarvodb.mdb-shm; Copiare la Copia Scelta "
-                                   "nella Cartella dei Dati con il Nome tarvodb.mdb.\n\n")
-                        .arg(QDir::toNativeSeparators(ultima)))
+               .arg(QDir::toNativeSeparators(FileDatabase()), DescrizioneDanno(danno))
+           + ritornoAllaCopia(UltimaCopiaGiornaliera())
            + QStringLiteral("Proseguire con l'Archivio Danneggiato? (No: Chiudere Tarvo)");
+}
+
+QString TestoArchivioMancante(bool vuoto)
+{
+    return (vuoto ? QStringLiteral("Il File dell'Archivio \u00E8 Vuoto:\n%1\n\n")
+                  : QStringLiteral("Il File dell'Archivio Non Esiste:\n%1\n\n"))
+               .arg(QDir::toNativeSeparators(FileDatabase()))
+           + ritornoAllaCopia(UltimaCopiaGiornaliera())
+           + QStringLiteral("Creare un Nuovo Archivio Vuoto? (No: Chiudere Tarvo)");
+}
+
+EsitoAvvio AvviaArchivio(bool fineIrregolare, const EsecutoreLavori &esecutore)
+{
+    EsitoAvvio esito;
+    auto chiuso = [&esito] {
+        esito.chiusoDallUtente = true;
+        esito.errore = QStringLiteral("Avvio Annullato dall'Utente.");
+        return esito;
+    };
+    ImpostaPercorsoDati();
+    if (const QString errore = PreparaCartellaDati(); !errore.isEmpty()) {
+        esito.errore = errore;
+        return esito;
+    }
+    // A working copy left behind by an interrupted import.
+    QFile::remove(QDir(PercorsoDati).filePath(QStringLiteral("temp.mdb")));
+    const FattiArchivio fatti = leggiFatti();
+    if (fatti.nuovo()) {
+        // A daily copy on its way back, or a copy back cut short: a new file would go unnoticed
+        // and, at the exit, stand beside the copy the user wanted.
+        if (!fatti.ultimaCopia.isEmpty()
+            && !DomandaNo(fatti.presente ? QStringLiteral("Archivio Vuoto")
+                                         : QStringLiteral("Archivio Mancante"),
+                          TestoArchivioMancante(fatti.presente)))
+            return chiuso();
+        esito.sessione.creatoOra = true;
+    } else {
+        // An index at odds with its table is what a run cut short or a journal played into the
+        // wrong file leaves: then every index is compared with its table. After a normal end the
+        // file was last written by this program through SQLite and checked at that exit, and
+        // the quick check (every page and record) is enough.
+        const TipoVerifica tipo = fineIrregolare || fatti.giornale ? TipoVerifica::Completa
+                                                                   : TipoVerifica::Rapida;
+        EsitoControllo controllo;
+        esecutore(QStringLiteral("Verifica dell'Archivio in Corso..."),
+                  [&](const AvanzamentoLavoro &avanzamento) { controllo = controlla(tipo, avanzamento); });
+        if (!controllo.solaLettura.isEmpty()) {
+            esito.errore = testoSolaLettura(controllo.solaLettura);
+            return esito;
+        }
+        if (!controllo.danno.isEmpty()) {
+            if (!DomandaNo(QStringLiteral("Archivio Danneggiato"),
+                           TestoArchivioDanneggiato(controllo.danno)))
+                return chiuso();
+            esito.sessione.danno = controllo.danno;
+        }
+    }
+    try {
+        ApriDatabase();
+        AggiornaStruttura();
+    } catch (const db::Errore &e) {
+        if (Conn().isOpen()) ChiudiDatabase();
+        esito.errore = QStringLiteral("Impossibile aprire il database %1\n\n%2")
+                           .arg(QDir::toNativeSeparators(FileDatabase()), e.descrizione());
+        return esito;
+    }
+    LeggiManifestazioneCorrente();
+    return esito;
 }
 
 QString AvviaDatabase(bool *chiusoDallUtente)
 {
-    if (chiusoDallUtente) *chiusoDallUtente = false;
-    ImpostaPercorsoDati();
-    if (const QString errore = PreparaCartellaDati(); !errore.isEmpty()) return errore;
-    // A working copy left behind by an interrupted import.
-    QFile::remove(QDir(PercorsoDati).filePath(QStringLiteral("temp.mdb")));
-    try {
-        ApriDatabase();
-        // Checked once the connection has played back any journal beside the file (a journal
-        // of another file gets played too), and before the upgrade writes to it.
-        if (const QString danno = VerificaArchivio(Conn());
-            !danno.isEmpty()
-            && !Domanda(QStringLiteral("Archivio Danneggiato"), TestoArchivioDanneggiato(danno),
-                        Icona::Esclamazione)) {
-            ChiudiDatabase();
-            if (chiusoDallUtente) *chiusoDallUtente = true;
-            return QStringLiteral("Avvio Annullato: l'Archivio \u00E8 Danneggiato.");
-        }
-        AggiornaStruttura();
-    } catch (const db::Errore &e) {
-        if (Conn().isOpen()) ChiudiDatabase();
-        return QStringLiteral("Impossibile aprire il database %1\n\n%2")
-            .arg(QDir::toNativeSeparators(FileDatabase()), e.descrizione());
-    }
-    LeggiManifestazioneCorrente();
-    return QString();
+    const EsitoAvvio esito = AvviaArchivio();
+    if (chiusoDallUtente) *chiusoDallUtente = esito.chiusoDallUtente;
+    return esito.errore;
 }

@@ -11,6 +11,7 @@
 #include "shell/db.h"
 #include "shell/elimina_manifestazione.h"
 #include "shell/finestre.h"
+#include "shell/frmAttesa.h"
 #include "shell/frmCambiaManifestazione.h"
 #include "shell/frmInformazioni.h"
 #include "shell/guardie.h"
@@ -133,13 +134,16 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     InstallaGuida(this);
 }
 
-bool frmMain::carica()
+bool frmMain::carica(bool fineIrregolare)
 {
     QString errore;
     bool chiusoDallUtente = false;
     {
         CursoreAttesa attesa;
-        errore = AvviaDatabase(&chiusoDallUtente);
+        const EsitoAvvio esito = AvviaArchivio(fineIrregolare, EseguiInAttesa);
+        errore = esito.errore;
+        chiusoDallUtente = esito.chiusoDallUtente;
+        sessione = esito.sessione;
         if (errore.isEmpty()) {
             const QString nome = NomeManifestazione();
             lblMani->setText(nome.isEmpty() ? nessunaManifestazione : nome);
@@ -250,7 +254,7 @@ void frmMain::closeEvent(QCloseEvent *e)
         QStringList errori;
         {
             CursoreAttesa attesa;
-            errori = LavoriDiUscita();
+            errori = LavoriDiUscita(sessione, EseguiInAttesa);
         }
         for (const QString &errore : errori)
             Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), errore);

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/avvio.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -15,8 +17,9 @@ public:
     explicit frmMain(QWidget *parent = nullptr);
 
     // The load steps; false (after telling the user) when the database cannot be opened or
-    // brought up to date, and the program should end.
-    bool carica();
+    // brought up to date, and the program should end. fineIrregolare: the last run did not end
+    // normally.
+    bool carica(bool fineIrregolare = false);
     // Refills the panel from the current event; runs whenever the window becomes active again.
     void aggiornaPannello();
     // Enables the menu entries whose window or command is registered.
@@ -43,4 +46,6 @@ private:
     QLabel *lblNom, *lblLoc, *lblDat, *lblEquipaggi;
     QLabel *stOra, *stData;
     bool uscitaFatta = false;
+    // What the start learned about the file, for the exit's copy.
+    SessioneArchivio sessione;
 };

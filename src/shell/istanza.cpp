@@ -126,6 +126,9 @@ bool IstanzaUnica::acquisisci()
 {
     errore_.clear();
     const QString file = FileBloccoIstanza();
+    // A normal end removes the file; one that is there for us to take was left by a run that
+    // ended otherwise.
+    const bool lasciato = QFileInfo::exists(file);
     lock_ = std::make_unique<QLockFile>(file);
     // Held for the whole run: its age never makes it stale.
     lock_->setStaleLockTime(0);
@@ -136,7 +139,10 @@ bool IstanzaUnica::acquisisci()
     if (!preso && lock_->error() == QLockFile::LockFailedError && rilevaAbbandonato(file))
         preso = lock_->tryLock(0);
     if (preso) {
-        if (bloccoAncoraNostro(file)) return true;
+        if (bloccoAncoraNostro(file)) {
+            rilevata_ = lasciato;
+            return true;
+        }
         // Another start removed our file before we locked it and made its own: it runs. Releasing
         // the QLockFile would remove the path, the other start's file: the lock on the removed file
         // is kept until the process ends instead.

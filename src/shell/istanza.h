@@ -16,10 +16,14 @@ public:
     bool acquisisci();
     bool acquisita() const { return lock_ && lock_->isLocked(); }
     QString errore() const { return errore_; }
+    // The lock was taken over from a run that did not end normally (a crash, a power cut, the
+    // program killed): the database may have been left in the middle of a write.
+    bool rilevata() const { return rilevata_; }
 
 private:
     std::unique_ptr<QLockFile> lock_;
     QString errore_;
+    bool rilevata_ = false;
 };
 
 // "tarvo.lock" in the data folder.

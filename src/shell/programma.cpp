@@ -61,7 +61,7 @@ int AvviaTarvo()
         if (splash.exec() != QDialog::Accepted) return 0;
     }
     frmMain principale;
-    if (!principale.carica()) return 1;
+    if (!principale.carica(istanza.rilevata())) return 1;
     QObject::connect(&principale, &frmMain::chiusa, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     Ingrandisci(&principale);

@@ -1,5 +1,6 @@
 #include "shell/uscita.h"
 
+#include "platform/errori_sistema.h"
 #include "platform/orologio.h"
 #include "platform/spostamenti.h"
 #include "shell/database.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -39,23 +43,6 @@ QString righe(const QString &titolo, const QString &file, const QString &motivo)
 
 QString motivoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
-// What a failed write means for the user, the system's own reason after it.
-QString causaScrittura(int numero)
-{
-    QString causa;
-    switch (numero) {
-    case ENOSPC: causa = QStringLiteral("Il Disco \u00E8 Pieno"); break;
-#ifdef EDQUOT
-    case EDQUOT: causa = QStringLiteral("Lo Spazio Concesso sul Disco \u00E8 Esaurito"); break;
-#endif
-    case EFBIG: causa = QStringLiteral("Il File Supera la Dimensione Consentita"); break;
-    case EACCES:
-    case EPERM: causa = QStringLiteral("La Cartella Non Pu\u00F2 Essere Scritta"); break;
-    case EROFS: causa = QStringLiteral("Il Disco \u00E8 in Sola Lettura"); break;
-    default: causa = QStringLiteral("Errore di Scrittura"); break;
-    }
-    return causa + QStringLiteral(" (") + motivoSistema(numero) + QLatin1Char(')');
-}
 
 QStringList svuotaCartella(const QString &cartella)
 {
@@ -100,7 +87,7 @@ void chiudiFile(int fd)
 // A byte copy that keeps the system's error number: Qt's own copy turns a full disk into
 // "Unknown error". The copy is synced, so a full disk that the file system reports only at the
 // flush is caught here and not after the rename.
-bool CopiaFile(const QString &da, const QString &a, QString *errore)
+bool CopiaFile(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &avanzamento)
 {
     int ingresso = -1, uscita = -1;
     auto fallito = [&](const QString &motivo) {
@@ -116,8 +103,9 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore)
                            .arg(motivoSistema(errno)));
     uscita = ::open(QFile::encodeName(a).constData(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (uscita < 0) return fallito(causaScrittura(errno));
+    if (uscita < 0) return fallito(CausaSistema(errno));
     char blocco[65536];
+    qint64 copiati = 0;
     for (;;) {
         const ssize_t letti = ::read(ingresso, blocco, sizeof blocco);
         if (letti < 0 && errno == EINTR) continue;
@@ -128,21 +116,23 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore)
         for (ssize_t fatti = 0; fatti < letti;) {
             const ssize_t scritti = ::write(uscita, blocco + fatti, size_t(letti - fatti));
             if (scritti < 0 && errno == EINTR) continue;
-            if (scritti < 0) return fallito(causaScrittura(errno));
+            if (scritti < 0) return fallito(CausaSistema(errno));
             fatti += scritti;
         }
+        copiati += letti;
+        if (avanzamento && info.st_size > 0) avanzamento(std::min(1.0, double(copiati) / double(info.st_size)));
     }
     // The copy keeps the permissions of its source (an updater stays executable).
     if (::fchmod(uscita, info.st_mode & 07777) != 0 || ::fsync(uscita) != 0)
-        return fallito(causaScrittura(errno));
+        return fallito(CausaSistema(errno));
     const int chiusura = ::close(uscita);
     uscita = -1;
-    if (chiusura != 0) return fallito(causaScrittura(errno));
+    if (chiusura != 0) return fallito(CausaSistema(errno));
     ::close(ingresso);
     return true;
 }
 #else
-bool CopiaFile(const QString &da, const QString &a, QString *errore)
+bool CopiaFile(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &)
 {
     QFile::remove(a);
     QFile sorgente(da);
@@ -152,7 +142,7 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore)
 }
 #endif
 
-bool CopiaSicura(const QString &da, const QString &a, QString *errore)
+bool CopiaSicura(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &avanzamento)
 {
     const QString temporaneo = a + QStringLiteral(".tmp");
     auto fallito = [&](const QString &perche) {
@@ -165,16 +155,18 @@ bool CopiaSicura(const QString &da, const QString &a, QString *errore)
         return fallito(QStringLiteral("Impossibile eliminare %1")
                            .arg(QDir::toNativeSeparators(temporaneo)));
     QString motivo;
-    if (!CopiaFile(da, temporaneo, &motivo)) return fallito(motivo);
+    if (!CopiaFile(da, temporaneo, &motivo, avanzamento)) return fallito(motivo);
     std::error_code ec;
     std::filesystem::rename(percorsoNativo(temporaneo), percorsoNativo(a), ec);
     if (ec) return fallito(QString::fromLocal8Bit(ec.message()));
     return true;
 }
 
-QString NomeCopiaGiornaliera(const QDate &giorno)
+QString NomeCopiaGiornaliera(const QDate &giorno, int numero)
 {
-    return QStringLiteral("tarvodb-%1.mdb").arg(giorno.toString(QStringLiteral("dd-MM-yyyy")));
+    const QString giornoTesto = giorno.toString(QStringLiteral("dd-MM-yyyy"));
+    return numero <= 1 ? QStringLiteral("tarvodb-%1.mdb").arg(giornoTesto)
+                       : QStringLiteral("tarvodb-%1-%2.mdb").arg(giornoTesto).arg(numero);
 }
 
 QString NomeFileAggiornatore()
@@ -235,8 +227,74 @@ QString copiaRimasta(const QString &copiaDiOggi)
 
 } // namespace
 
-QStringList CopiaGiornaliera()
+namespace {
+
+// The tables of what the user entered; the work tables are refilled by each run.
+const char *const tabelleDati[] = {"Manifestazioni", "Raggruppamenti", "Squadre", "Prove",
+                                   "Equipaggi",      "Rilevamenti",    "Prezzi",  "Incassi"};
+const QString tempiRilevati = QStringLiteral("Rilevamenti con un Tempo");
+
+} // namespace
+
+std::optional<ContenutoArchivio> LeggiContenuto(const QString &file)
 {
+    const QString nome = QStringLiteral("ContenutoArchivio");
+    std::optional<ContenutoArchivio> contenuto;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        c.setDatabaseName(file);
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (c.open()) {
+            ContenutoArchivio righe;
+            bool letto = true;
+            QSqlQuery q(c);
+            q.setForwardOnly(true);
+            auto conta = [&](const QString &chiave, const QString &sql) {
+                letto = letto && q.exec(sql) && q.next();
+                if (letto) righe[chiave] = q.value(0).toLongLong();
+                q.finish();
+            };
+            QStringList presenti;
+            letto = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+            while (letto && q.next()) presenti << q.value(0).toString();
+            letto = letto && !q.lastError().isValid();
+            q.finish();
+            for (const char *tabella : tabelleDati)
+                if (presenti.contains(QLatin1String(tabella), Qt::CaseInsensitive))
+                    conta(QLatin1String(tabella),
+                          QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(tabella)));
+            if (presenti.contains(QStringLiteral("Rilevamenti"), Qt::CaseInsensitive))
+                conta(tempiRilevati, QStringLiteral("SELECT count(*) FROM Rilevamenti "
+                                                    "WHERE TPar<>'' OR TArr<>''"));
+            if (letto) contenuto = righe;
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return contenuto;
+}
+
+QStringList DatiAssenti(const std::optional<ContenutoArchivio> &copia, const ContenutoArchivio &file)
+{
+    if (!copia) return {QStringLiteral("La Copia Non Pu\u00F2 Essere Letta per il Confronto")};
+    QStringList assenti;
+    for (auto it = copia->cbegin(); it != copia->cend(); ++it)
+        if (it.value() > file.value(it.key()))
+            assenti << QStringLiteral("%1: %2 nella Copia, %3 nell'Archivio")
+                           .arg(it.key())
+                           .arg(it.value())
+                           .arg(file.value(it.key()));
+    return assenti;
+}
+
+QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const AvanzamentoLavoro &avanzamento)
+{
+    // Shares of the whole for the progress shown: the check and the copy each read the file once,
+    // and counting what the file and a copy hold reads their timing records.
+    const auto parte = [&avanzamento](double da, double a) -> AvanzamentoLavoro {
+        if (!avanzamento) return {};
+        return [&avanzamento, da, a](double f) { avanzamento(da + (a - da) * f); };
+    };
     const QDir programma(PercorsoDati);
     const QString cartella = CartellaCopie();
     if (!QFileInfo(cartella).isDir() && !programma.mkpath(QStringLiteral("Backup")))
@@ -244,27 +302,82 @@ QStringList CopiaGiornaliera()
                       QString())};
     const QString copia = QDir(cartella).filePath(NomeCopiaGiornaliera(Oggi()));
     QString motivo;
+    // The session began with a checked file, written since only through SQLite: the quick check
+    // finds what can go wrong in it. A file the user chose to go on with after the start found it
+    // damaged is not checked again.
+    const QString danno = !sessione.danno.isEmpty()
+                              ? sessione.danno
+                              : VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida,
+                                                     parte(0, 0.4));
     // A damaged file never takes the place of a sound copy: it goes beside it, for whoever
     // tries to save what it holds.
-    if (const QString danno = VerificaFileArchivio(FileDatabase()); !danno.isEmpty()) {
+    if (!danno.isEmpty()) {
         const QString danneggiata = QDir(cartella).filePath(NomeCopiaDanneggiata(Oggi()));
         const QString esito =
-            CopiaSicura(FileDatabase(), danneggiata, &motivo)
+            CopiaSicura(FileDatabase(), danneggiata, &motivo, parte(0.4, 1))
                 ? righe(QStringLiteral("L'Archivio Danneggiato \u00E8 Stato Copiato in:"),
                         danneggiata, QString())
                 : righe(QStringLiteral("Impossibile Copiare l'Archivio Danneggiato in:"),
                         danneggiata, motivo);
         return {righe(QStringLiteral("Archivio Danneggiato: la Copia Giornaliera Non \u00E8 Stata "
                                      "Sostituita."),
-                      FileDatabase(), danno)
+                      FileDatabase(), DescrizioneDanno(danno))
                 + QStringLiteral("\n\n") + copiaRimasta(copia) + QStringLiteral("\n\n") + esito};
     }
-    if (!CopiaSicura(FileDatabase(), copia, &motivo))
+    // Today's copies in order: the first free name, or the first copy the file holds everything
+    // of, is the one written. The file's own content is read only when a copy is there to judge.
+    std::optional<ContenutoArchivio> contenuto;
+    QString destinazione, tenuta;
+    QStringList assentiTenuta;
+    for (int numero = 1; numero <= 999 && destinazione.isEmpty(); ++numero) {
+        const QString nome = QDir(cartella).filePath(NomeCopiaGiornaliera(Oggi(), numero));
+        if (!QFileInfo::exists(nome) && !QFileInfo(nome).isSymLink()) {
+            destinazione = nome;
+            break;
+        }
+        QStringList assenti;
+        if (!sessione.creatoOra) {
+            if (!contenuto) {
+                contenuto = LeggiContenuto(FileDatabase());
+                if (avanzamento) avanzamento(0.48);
+            }
+            if (!contenuto) break;
+            assenti = DatiAssenti(LeggiContenuto(nome), *contenuto);
+            if (assenti.isEmpty()) {
+                destinazione = nome;
+                break;
+            }
+        }
+        if (tenuta.isEmpty()) {
+            tenuta = nome;
+            assentiTenuta = assenti;
+        }
+    }
+    if (avanzamento) avanzamento(0.55);
+    if (destinazione.isEmpty())
+        return {righe(QStringLiteral("Impossibile Creare la Copia Giornaliera dell'Archivio:"), copia,
+                      contenuto || sessione.creatoOra
+                          ? QStringLiteral("Troppe Copie di Oggi in Backup")
+                          : QStringLiteral("L'Archivio Non Pu\u00F2 Essere Letto per il Confronto "
+                                           "con le Copie di Oggi"))
+                + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ") + copiaRimasta(copia)};
+    if (!CopiaSicura(FileDatabase(), destinazione, &motivo, parte(0.55, 1)))
         return {righe(QStringLiteral("Impossibile Creare la Copia Giornaliera dell'Archivio:"),
-                      copia, motivo)
+                      destinazione, motivo)
                 + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ")
                 + copiaRimasta(copia)};
-    return {};
+    if (tenuta.isEmpty()) return {};
+    const QString perche =
+        sessione.creatoOra
+            ? righe(QStringLiteral("L'Archivio \u00E8 Stato Creato in Questa Sessione: la Copia di "
+                                   "Oggi Non \u00E8 Stata Sostituita."),
+                    tenuta, QString())
+            : righe(QStringLiteral("La Copia di Oggi Contiene Dati Che l'Archivio Non Ha: Non \u00E8 "
+                                   "Stata Sostituita."),
+                    tenuta, assentiTenuta.join(QLatin1Char('\n')));
+    return {perche + QStringLiteral("\n\n")
+            + righe(QStringLiteral("L'Archivio \u00E8 Stato Copiato Accanto, in:"), destinazione,
+                    QString())};
 }
 
 QStringList ConsegnaAggiornatore()
@@ -287,9 +400,12 @@ QStringList ConsegnaAggiornatore()
     return svuotaCartella(cartella);
 }
 
-QStringList LavoriDiUscita()
+QStringList LavoriDiUscita(const SessioneArchivio &sessione, const EsecutoreLavori &esecutore)
 {
     // The copy is taken of the closed file, so it is always a consistent database.
     if (Conn().isOpen()) ChiudiDatabase();
-    return CopiaGiornaliera() + ConsegnaAggiornatore();
+    QStringList errori;
+    esecutore(QStringLiteral("Copia Giornaliera in Corso..."),
+              [&](const AvanzamentoLavoro &avanzamento) { errori = CopiaGiornaliera(sessione, avanzamento); });
+    return errori + ConsegnaAggiornatore();
 }

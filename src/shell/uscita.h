@@ -5,21 +5,27 @@
 // failing step never leaves a day without its copy or the folder without an updater.
 
 #include "platform/spostamenti.h"
+#include "shell/avvio.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Writes the bytes of da into a (created, or emptied when it exists; never through a link) and
 // syncs them. On failure errore (when given) says why in words for the user, a full disk or a
 // folder that cannot be written named as such, the system's reason after it.
-bool CopiaFile(const QString &da, const QString &a, QString *errore = nullptr);
+bool CopiaFile(const QString &da, const QString &a, QString *errore = nullptr,
+               const AvanzamentoLavoro &avanzamento = {});
 // Copies da to a through a temporary file beside a, renamed over a once complete. On failure a
 // is as it was, errore (when given) says why and the result is false.
-bool CopiaSicura(const QString &da, const QString &a, QString *errore = nullptr);
+bool CopiaSicura(const QString &da, const QString &a, QString *errore = nullptr,
+                 const AvanzamentoLavoro &avanzamento = {});
 
-// "tarvodb-DD-MM-YYYY.mdb" for that day.
-QString NomeCopiaGiornaliera(const QDate &giorno);
+// "tarvodb-DD-MM-YYYY.mdb" for that day; from the second on, the copies kept beside it
+// ("tarvodb-DD-MM-YYYY-2.mdb", ...).
+QString NomeCopiaGiornaliera(const QDate &giorno, int numero = 1);
 // "tarvodb-DD-MM-YYYY-danneggiato.mdb": the day's copy of a file that failed its check.
 QString NomeCopiaDanneggiata(const QDate &giorno);
 // Backup in the data folder.
@@ -45,15 +51,29 @@ inline constexpr TipoLavoro LavoroAggiornamento{PrefissoLavoroAggiornamento, &No
 // of the program and of the updater. Empty when all is in order, else a text for the user.
 QString RipristinaAggiornamentoInterrotto(const QString &cartellaProgramma);
 
+// What a database file holds that a copy must not lose: the rows of each table of events, groups,
+// teams, tests, crews, timing records, prices and fees, and the timing records that hold a time
+// (a time typed or downloaded changes a record, not the count). Work tables are left out: each
+// run refills them. nullopt when the file cannot be read.
+using ContenutoArchivio = QMap<QString, qint64>;
+std::optional<ContenutoArchivio> LeggiContenuto(const QString &file);
+// Where copia holds more than file, one line each for the user; a copy that cannot be read holds
+// what it holds, and is never judged smaller.
+QStringList DatiAssenti(const std::optional<ContenutoArchivio> &copia, const ContenutoArchivio &file);
+
 // Each returns what went wrong as texts for the user, empty when all went well; a failing step
 // does not stop the others.
 // The database file (its connections closed) copied to Backup under today's name, once it has
-// passed its check; a file that fails it leaves today's copy as it was and is copied under the
-// damaged name.
-QStringList CopiaGiornaliera();
+// passed its check. A file that fails it leaves today's copies as they were and is copied under
+// the damaged name. An earlier copy of today that holds what the file does not (DatiAssenti), or
+// any copy of today when the file was created in this run, stays: the file goes beside it under
+// the next free number, and a text says so.
+QStringList CopiaGiornaliera(const SessioneArchivio &sessione = {},
+                             const AvanzamentoLavoro &avanzamento = {});
 // A new updater in update replaces the program folder's one, which is kept under its replaced
 // name; then update is emptied of files. When the new updater could not be put in place, update
 // keeps it for the next exit.
 QStringList ConsegnaAggiornatore();
-// Closes the database, then does both of the above.
-QStringList LavoriDiUscita();
+// Closes the database, then does both of the above, the copy through esecutore.
+QStringList LavoriDiUscita(const SessioneArchivio &sessione = {},
+                           const EsecutoreLavori &esecutore = EseguiSulPosto);

@@ -1,8 +1,19 @@
 #include "shell/verifica_archivio.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -11,25 +22,128 @@ QString testoErrore(const QSqlError &e)
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
+// A check runs in two stages. First one step of SQLite's machine walks every page of the file:
+// no step is counted meanwhile, so its advance is read from the bytes the checking thread has read
+// (the kernel's count of the thread's reads, each page read once). Then the records are checked
+// step by step, and SQLite calls back every PassiPerRichiamo steps; how many steps a check takes
+// per page was measured on event files of 20 MB to 1 GB (0.55-0.57 quick, 1.11-1.15 whole). The
+// first stage is about half of a quick check's time and a tenth of a whole one's.
+constexpr int PassiPerRichiamo = 1000;
+
+struct Seguito {
+    const AvanzamentoLavoro *avanzamento;
+    double primaParte;
+    double richiamiAttesi = 1;
+    std::atomic<qint64> richiami{0};
+};
+
+int richiamo(void *dati)
+{
+    auto *s = static_cast<Seguito *>(dati);
+    const qint64 n = ++s->richiami;
+    (*s->avanzamento)(s->primaParte
+                      + (1 - s->primaParte) * std::min(0.99, double(n) / s->richiamiAttesi));
+    return 0;
+}
+
+// Bytes read so far by the thread tid (rchar of its io counters); -1 when they cannot be read.
+qint64 byteLetti(pid_t tid)
+{
+    QFile io(QStringLiteral("/proc/self/task/%1/io").arg(tid));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray riga = io.readLine();
+    if (!riga.startsWith("rchar:")) return -1;
+    return riga.mid(6).trimmed().toLongLong();
+}
+
+// Follows the first stage from another thread until the first step is counted.
+class PrimaParte {
+public:
+    PrimaParte(Seguito &seguito, qint64 dimensione) : seguito_(seguito)
+    {
+        const pid_t tid = pid_t(::gettid());
+        const qint64 inizio = byteLetti(tid);
+        if (inizio < 0 || dimensione <= 0) return;
+        filo_ = std::thread([this, tid, inizio, dimensione] {
+            std::unique_lock<std::mutex> attesa(mutex_);
+            while (!fine_ && seguito_.richiami.load() == 0) {
+                const qint64 letti = byteLetti(tid) - inizio;
+                (*seguito_.avanzamento)(seguito_.primaParte
+                                        * std::min(0.99, double(letti) / double(dimensione)));
+                segnale_.wait_for(attesa, std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~PrimaParte()
+    {
+        {
+            std::lock_guard<std::mutex> blocco(mutex_);
+            fine_ = true;
+        }
+        segnale_.notify_all();
+        if (filo_.joinable()) filo_.join();
+    }
+
+private:
+    Seguito &seguito_;
+    std::thread filo_;
+    std::mutex mutex_;
+    std::condition_variable segnale_;
+    bool fine_ = false;
+};
+
+sqlite3 *maniglia(const QSqlDatabase &conn)
+{
+    const QVariant h = conn.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
 } // namespace
 
-QString VerificaArchivio(QSqlDatabase conn)
+void EseguiSulPosto(const QString &, const LavoroLungo &lavoro)
 {
-    // integrity_check, not quick_check: only the former compares each index with its table, and
-    // an index that disagrees is what a journal played into the wrong file leaves. It reads the
-    // whole file once; the bench's "database check" phase keeps its cost in sight.
+    lavoro([](double) {});
+}
+
+QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
+{
     QSqlQuery q(conn);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check(8)"))) return testoErrore(q.lastError());
+    const bool completa = tipo == TipoVerifica::Completa;
+    Seguito seguito{&avanzamento, completa ? 0.1 : 0.5};
+    sqlite3 *db = avanzamento ? maniglia(conn) : nullptr;
+    qint64 dimensione = 0;
+    if (db && q.exec(QStringLiteral("PRAGMA page_count")) && q.next()) {
+        const double pagine = q.value(0).toDouble();
+        seguito.richiamiAttesi = std::max(1.0, pagine * (completa ? 1.2 : 0.6));
+        q.finish();
+        if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
+            dimensione = qint64(pagine) * q.value(0).toLongLong();
+        sqlite3_progress_handler(db, PassiPerRichiamo, richiamo, &seguito);
+    }
+    q.finish();
+    const QString sql = completa ? QStringLiteral("PRAGMA integrity_check(8)")
+                                 : QStringLiteral("PRAGMA quick_check(8)");
     QStringList esiti;
-    while (q.next()) esiti << q.value(0).toString();
-    // A file too damaged to step through fails here rather than at exec.
-    if (q.lastError().isValid()) esiti << testoErrore(q.lastError());
+    {
+        std::optional<PrimaParte> primaParte;
+        if (db) primaParte.emplace(seguito, dimensione);
+        if (!q.exec(sql)) {
+            esiti << testoErrore(q.lastError());
+        } else {
+            while (q.next()) esiti << q.value(0).toString();
+            // A file too damaged to step through fails here rather than at exec.
+            if (q.lastError().isValid()) esiti << testoErrore(q.lastError());
+        }
+        q.finish();
+    }
+    if (db) sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (esiti == QStringList{QStringLiteral("ok")}) return QString();
     return esiti.isEmpty() ? QStringLiteral("Verifica Non Eseguita") : esiti.join(QLatin1Char('\n'));
 }
 
-QString VerificaFileArchivio(const QString &file)
+QString VerificaFileArchivio(const QString &file, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
 {
     const QString nome = QStringLiteral("VerificaArchivio");
     QString esito;
@@ -37,9 +151,17 @@ QString VerificaFileArchivio(const QString &file)
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         c.setDatabaseName(file);
         c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        esito = c.open() ? VerificaArchivio(c) : testoErrore(c.lastError());
+        esito = c.open() ? VerificaArchivio(c, tipo, avanzamento) : testoErrore(c.lastError());
         c.close();
     }
     QSqlDatabase::removeDatabase(nome);
     return esito;
+}
+
+QString DescrizioneDanno(const QString &danno)
+{
+    QString righe = danno;
+    righe.replace(QLatin1Char('\n'), QStringLiteral("; "));
+    return QStringLiteral("La Verifica Ha Trovato Parti del File Illeggibili o Incoerenti (%1)")
+        .arg(righe);
 }

@@ -1,12 +1,33 @@
 #pragma once
-// The check of a database file's inside: every page, and every index against its table. A file
-// put back over a crashed one while the crashed one's journal was beside it, or a disk fault,
-// leaves a file that opens and reads without a word but holds two days mixed; only this shows it.
+// The check of a database file's inside. A file put back over a crashed one while the crashed
+// one's journal was beside it, or a disk fault, leaves a file that opens and reads without a word
+// but holds two days mixed; only a check shows it.
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
-// Empty when the file on that connection is sound, else what SQLite found (a few lines).
-QString VerificaArchivio(QSqlDatabase conn);
+// How far a long piece of work has got, 0 to 1.
+using AvanzamentoLavoro = std::function<void(double frazione)>;
+// Long work on the database file (its check, the daily copy). The program runs it on a thread of
+// its own under a window that says testo and shows how far it has got; without windows (tests,
+// tools) it runs in place. The work must touch no connection of the calling thread.
+using LavoroLungo = std::function<void(const AvanzamentoLavoro &)>;
+using EsecutoreLavori = std::function<void(const QString &testo, const LavoroLungo &)>;
+void EseguiSulPosto(const QString &testo, const LavoroLungo &lavoro);
+
+// Rapida: every page and record (quick_check); Completa also compares every index with its table
+// (integrity_check), which is what finds a journal played into the wrong file, at about four
+// times the cost.
+enum class TipoVerifica { Rapida, Completa };
+
+// Empty when the file on that connection is sound, else what SQLite found (a few lines, its own
+// words). avanzamento (when given) follows the check, called from this thread and from one of its
+// own.
+QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo = TipoVerifica::Completa,
+                         const AvanzamentoLavoro &avanzamento = {});
 // The same on a closed file, through a read-only connection of its own.
-QString VerificaFileArchivio(const QString &file);
+QString VerificaFileArchivio(const QString &file, TipoVerifica tipo = TipoVerifica::Completa,
+                             const AvanzamentoLavoro &avanzamento = {});
+// What the check found, for the user: an Italian sentence, SQLite's words in brackets.
+QString DescrizioneDanno(const QString &danno);

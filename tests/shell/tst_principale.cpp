@@ -5,6 +5,7 @@
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/finestre.h"
+#include "shell/frmAttesa.h"
 #include "shell/frmMain.h"
 #include "shell/istanza.h"
 #include "shell/manifestazione.h"
@@ -20,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <atomic>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -58,6 +62,26 @@ public:
 private:
     const bool root_ = geteuid() == 0;
 };
+
+QByteArray leggi(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int eventi(const QString &file)
+{
+    int n = -1;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "conta");
+        c.setDatabaseName(file);
+        c.setConnectOptions("QSQLITE_OPEN_READONLY");
+        QSqlQuery q(c);
+        if (c.open() && q.exec("SELECT count(*) FROM Manifestazioni") && q.next()) n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("conta");
+    return n;
+}
 
 // Ends the start at the start window.
 void esciDallAvvio()
@@ -267,6 +291,181 @@ private slots:
         // The lock went with the run.
         IstanzaUnica dopo;
         QVERIFY(dopo.acquisisci());
+    }
+
+    // The database moved aside (a daily copy on its way back) or left empty (a copy back cut
+    // short) while Backup holds today's copy of three events: the user is asked, No being the
+    // default, and whatever the answer today's copy keeps its three events after the exit.
+    void archivioMancante_data()
+    {
+        QTest::addColumn<bool>("vuoto");
+        QTest::addColumn<bool>("crea");
+        QTest::newRow("moved aside, close") << false << false;
+        QTest::newRow("moved aside, create") << false << true;
+        QTest::newRow("empty, close") << true << false;
+        QTest::newRow("empty, create") << true << true;
+    }
+    void archivioMancante()
+    {
+        QFETCH(bool, vuoto);
+        QFETCH(bool, crea);
+        AmbienteTest env;
+        for (const char *nome : {"Prima", "Seconda", "Terza"}) fixture::manifestazione({{"Nom", nome}});
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
+        QVERIFY(LavoriDiUscita().isEmpty());
+        const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
+        QCOMPARE(eventi(copia), 3);
+        const QByteArray mattino = leggi(copia);
+        if (vuoto) scrivi(FileDatabase(), QByteArray());
+        else QVERIFY(QFile::rename(FileDatabase(), env.percorso("accantonato.mdb")));
+        env.messaggi.rispondi(crea ? Risposta::Si : Risposta::No);
+
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        {
+            frmMain finestra;
+            QCOMPARE(finestra.carica(), crea);
+            if (crea) {
+                finestra.show();
+                fixture::manifestazione({{"Nom", "Nuova"}});
+                finestra.close();
+            }
+        }
+        QVERIFY(env.messaggi.boxes.size() >= 1);
+        const Box &domanda = env.messaggi.boxes[0];
+        QCOMPARE(domanda.titolo, vuoto ? "Archivio Vuoto" : "Archivio Mancante");
+        QCOMPARE(domanda.pulsanti, Pulsanti::SiNo);
+        QCOMPARE(domanda.predefinita, Risposta::No);
+        QVERIFY2(domanda.testo.startsWith((vuoto ? QString::fromUtf8("Il File dell'Archivio \u00E8 Vuoto:\n")
+                                                 : QString("Il File dell'Archivio Non Esiste:\n"))
+                                          + QDir::toNativeSeparators(FileDatabase()) + "\n\nUltima Copia "
+                                          "Giornaliera:\n" + QDir::toNativeSeparators(copia) + "\n"),
+                 qPrintable(domanda.testo));
+        QVERIFY2(domanda.testo.endsWith("Creare un Nuovo Archivio Vuoto? (No: Chiudere Tarvo)"),
+                 qPrintable(domanda.testo));
+        QCOMPARE(leggi(copia), mattino);
+        QVERIFY(!Conn().isOpen());
+        if (!crea) {
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QCOMPARE(QFileInfo::exists(FileDatabase()), vuoto);
+            QCOMPARE(QFileInfo(FileDatabase()).size(), 0);
+            return;
+        }
+        // The new file went beside today's copy, and the exit said so.
+        const QString accanto = env.percorso("Backup/tarvodb-05-03-2010-2.mdb");
+        QCOMPARE(eventi(accanto), 1);
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione");
+        QVERIFY2(env.messaggi.ultimo().testo.endsWith(QDir::toNativeSeparators(accanto)),
+                 qPrintable(env.messaggi.ultimo().testo));
+    }
+
+    // A database that can be read but not written is told at the start, with the file and what
+    // to do, and the program goes no further: before, the first write failed later with no name.
+    void archivioSoloLettura_data()
+    {
+        QTest::addColumn<bool>("cartella"); // the folder cannot be written; else the file
+        QTest::newRow("read-only file") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void archivioSoloLettura()
+    {
+        QFETCH(bool, cartella);
+        AmbienteTest env;
+        fixture::manifestazione();
+        env.chiudiDatabase();
+        const QByteArray prima = leggi(FileDatabase());
+        const QFile::Permissions permessiCartella = QFile::permissions(env.cartella());
+        const QFile::Permissions lettura = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions tutto = lettura | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther
+                                         | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QFile::setPermissions(env.cartella(), cartella ? (lettura | QFile::ExeOwner | QFile::ExeGroup
+                                                           | QFile::ExeOther | QFile::WriteOwner)
+                                                        : tutto);
+        QFile::setPermissions(FileDatabase(), cartella ? (lettura | QFile::WriteOwner | QFile::WriteOther)
+                                                       : lettura);
+        QString errore;
+        {
+            ComeUtenteComune utente;
+            errore = AvviaDatabase();
+        }
+        QFile::setPermissions(env.cartella(), permessiCartella);
+        QFile::setPermissions(FileDatabase(), lettura | QFile::WriteOwner);
+        QVERIFY2(errore.startsWith(QString::fromUtf8("L'Archivio Pu\u00F2 Essere Letto ma Non Scritto:\n")
+                                   + QDir::toNativeSeparators(FileDatabase()) + "\n"),
+                 qPrintable(errore));
+        QVERIFY2(errore.contains("Per Lavorare: Chiudere Tarvo"), qPrintable(errore));
+        QVERIFY(!Conn().isOpen());
+        QCOMPARE(leggi(FileDatabase()), prima);
+        QVERIFY(!QFileInfo::exists(FileDatabase() + "-journal"));
+    }
+
+    // Long work runs beside the event loop: the window says what is done and how far, the loop
+    // keeps going (this test's own timer runs in it), and the window goes with the work.
+    void lavoroInAttesa()
+    {
+        AmbienteTest env(false);
+        std::atomic<bool> visto{false};
+        QString testoVisto;
+        int valore = -1;
+        QuandoAppare("frmAttesa", [&](QWidget *w) {
+            testoVisto = w->findChild<QLabel *>("lblTesto")->text();
+            QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QProgressBar *>("barra")->value(), 400, 5000);
+            valore = w->findChild<QProgressBar *>("barra")->value();
+            visto = true;
+        });
+        EseguiInAttesa("Prova in Corso...", [&](const AvanzamentoLavoro &avanzamento) {
+            avanzamento(0.4);
+            for (int i = 0; i < 2000 && !visto; ++i) QThread::msleep(5);
+        });
+        QVERIFY(visto);
+        QCOMPARE(testoVisto, "Prova in Corso...");
+        QCOMPARE(valore, 400);
+        QVERIFY(!FinestraVisibile("frmAttesa"));
+        // A failure of the work reaches the caller.
+        QVERIFY_THROWS_EXCEPTION(db::Errore, EseguiInAttesa("Prova", [](const AvanzamentoLavoro &) {
+            throw db::Errore(1, "guasto");
+        }));
+    }
+
+    // While the start's check and the exit's copy wait (here for another program that holds the
+    // file), a window says what is being done.
+    void finestraDiAttesa_data()
+    {
+        QTest::addColumn<bool>("uscita");
+        QTest::newRow("start") << false;
+        QTest::newRow("exit") << true;
+    }
+    void finestraDiAttesa()
+    {
+        QFETCH(bool, uscita);
+        AmbienteTest env;
+        fixture::manifestazione();
+        env.chiudiDatabase();
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        frmMain finestra;
+        if (uscita) {
+            QVERIFY(finestra.carica());
+            finestra.show();
+        }
+        QString testoVisto;
+        {
+            QSqlDatabase altro = QSqlDatabase::addDatabase("QSQLITE", "altro");
+            altro.setDatabaseName(FileDatabase());
+            QVERIFY(altro.open());
+            QSqlQuery blocco(altro);
+            QVERIFY(blocco.exec("BEGIN EXCLUSIVE"));
+            QuandoAppare("frmAttesa", [&](QWidget *w) {
+                testoVisto = w->findChild<QLabel *>("lblTesto")->text();
+                QSqlQuery(altro).exec("ROLLBACK");
+            });
+            if (uscita) finestra.close();
+            else QVERIFY(finestra.carica());
+            altro.close();
+        }
+        QSqlDatabase::removeDatabase("altro");
+        QCOMPARE(testoVisto, uscita ? "Copia Giornaliera in Corso..." : "Verifica dell'Archivio in Corso...");
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        if (uscita) QVERIFY(esiste(env, "Backup/tarvodb-05-03-2010.mdb"));
     }
 
     void esciDallaFinestraDiAvvio()

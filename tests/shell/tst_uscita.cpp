@@ -75,6 +75,25 @@ void danneggiaIndice(const QString &file)
                          "Manifestazioni(Nom)' WHERE name='Incoerente'"});
 }
 
+// Today's earlier copy: the database as it is now (every write of the fixtures committed), which
+// the next exit may replace.
+QByteArray copiaDelMattino(const QString &copia)
+{
+    const QByteArray dati = leggi(FileDatabase());
+    scrivi(copia, dati);
+    return dati;
+}
+
+// A page of the file overwritten: the file opens, and a check of every page finds it.
+void danneggiaPagina(const QString &file)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.size() >= 3 * 4096);
+    f.seek(f.size() - 4096);
+    f.write(QByteArray(4096, '\xff'));
+}
+
 // Every row of every table of a file, in key order.
 QStringList righeArchivio(const QString &file)
 {
@@ -179,7 +198,7 @@ private slots:
         AmbienteTest env;
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
         const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
-        scrivi(copia, "copia del mattino");
+        const QByteArray mattino = copiaDelMattino(copia);
         bloccaTemporaneo(copia);
         scrivi(env.programma("update/" + NomeFileAggiornatore()), "nuovo");
 
@@ -187,7 +206,7 @@ private slots:
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"),
                  qPrintable(errori[0]));
-        QCOMPARE(leggi(copia), "copia del mattino");
+        QCOMPARE(leggi(copia), mattino);
         QCOMPARE(leggi(env.programma(NomeFileAggiornatore())), "nuovo");
     }
 
@@ -198,7 +217,7 @@ private slots:
         AmbienteTest env;
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
         const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
-        scrivi(copia, "copia del mattino");
+        const QByteArray mattino = copiaDelMattino(copia);
         env.chiudiDatabase();
         const QByteArray archivio = leggi(FileDatabase());
         const QStringList errori =
@@ -212,7 +231,7 @@ private slots:
                                                       "Resta la Copia Precedente di Oggi:\n")
                                     + QDir::toNativeSeparators(copia)),
                  qPrintable(errori[0]));
-        QCOMPARE(leggi(copia), "copia del mattino");
+        QCOMPARE(leggi(copia), mattino);
         QCOMPARE(leggi(FileDatabase()), archivio);
         QVERIFY(!QFileInfo::exists(copia + ".tmp"));
 
@@ -220,6 +239,82 @@ private slots:
         QString motivo;
         QVERIFY(!CopiaFile(FileDatabase(), "/dev/full", &motivo));
         QVERIFY2(motivo.startsWith(QString::fromUtf8("Il Disco \u00E8 Pieno (")), qPrintable(motivo));
+    }
+
+    // An earlier copy of today that holds what the file does not stays, and the file goes beside
+    // it under the next number (a later exit replaces that one while it holds nothing more); a
+    // file created in this run never replaces a copy.
+    void copiaDiOggiConPiuDati_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo"); // empty: today's copy is replaced
+        QTest::newRow("same content") << "uguale" << "";
+        QTest::newRow("an event more") << "piu" << "";
+        QTest::newRow("an event fewer") << "meno" << "Manifestazioni: 3 nella Copia, 2 nell'Archivio";
+        QTest::newRow("a time cleared")
+            << "tempo" << "Rilevamenti con un Tempo: 2 nella Copia, 1 nell'Archivio";
+        QTest::newRow("copy unreadable") << "illeggibile"
+                                         << QString::fromUtf8("La Copia Non Pu\u00F2 Essere Letta per il Confronto");
+        QTest::newRow("created in this run") << "nuovo" << "";
+    }
+    void copiaDiOggiConPiuDati()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
+        const qint32 idMan = fixture::manifestazione({{"Nom", "Prima"}});
+        fixture::manifestazione({{"Nom", "Seconda"}});
+        fixture::manifestazione({{"Nom", "Terza"}});
+        const qint32 idPro = fixture::prova(idMan);
+        const qint32 idEqu = fixture::equipaggio(idMan);
+        fixture::tempi(idEqu, idPro, "10:00:00:00", "10:01:00:00");
+        fixture::tempi(fixture::equipaggio(idMan), idPro, "10:00:00:00", "");
+        QVERIFY(LavoriDiUscita().isEmpty());
+        const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
+        const QString accanto = env.percorso("Backup/tarvodb-05-03-2010-2.mdb");
+        if (caso == "illeggibile") scrivi(copia, QByteArray(8192, 'x'));
+        const QByteArray mattino = leggi(copia);
+
+        env.apriDatabase();
+        if (caso == "piu") fixture::manifestazione({{"Nom", "Quarta"}});
+        if (caso == "meno") db::esegui("DELETE FROM Manifestazioni WHERE Nom='Terza'");
+        if (caso == "tempo")
+            db::esegui("UPDATE Rilevamenti SET TPar='', TArr='' WHERE IDEqu_FK=?", {idEqu});
+        if (caso == "nuovo") fixture::manifestazione({{"Nom", "Quarta"}});
+        SessioneArchivio sessione;
+        sessione.creatoOra = caso == "nuovo";
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        const QStringList errori = LavoriDiUscita(sessione);
+        const bool tenuta = caso == "nuovo" || !motivo.isEmpty();
+        if (!tenuta) {
+            QCOMPARE(errori, QStringList());
+            QCOMPARE(leggi(copia), leggi(FileDatabase()));
+            QCOMPARE(copie(env), QStringList{"tarvodb-05-03-2010.mdb"});
+            return;
+        }
+        QCOMPARE(leggi(copia), mattino);
+        QCOMPARE(leggi(accanto), leggi(FileDatabase()));
+        QCOMPARE(errori.size(), 1);
+        const QString perche =
+            caso == "nuovo" ? QString::fromUtf8("L'Archivio \u00E8 Stato Creato in Questa Sessione: la "
+                                                "Copia di Oggi Non \u00E8 Stata Sostituita.\n")
+                            : QString::fromUtf8("La Copia di Oggi Contiene Dati Che l'Archivio Non Ha: "
+                                                "Non \u00E8 Stata Sostituita.\n");
+        QCOMPARE(errori[0], perche + QDir::toNativeSeparators(copia)
+                                + (motivo.isEmpty() ? QString() : "\n" + motivo)
+                                + QString::fromUtf8("\n\nL'Archivio \u00E8 Stato Copiato Accanto, in:\n")
+                                + QDir::toNativeSeparators(accanto));
+
+        // The next exit of the day replaces the copy beside, which holds nothing more, and
+        // keeps today's first copy while it holds more; a file no longer new in this run is
+        // judged by what it holds.
+        env.apriDatabase();
+        fixture::equipaggio(idMan);
+        QCOMPARE(LavoriDiUscita().size(), caso == "nuovo" ? 0 : 1);
+        QCOMPARE(leggi(caso == "nuovo" ? copia : accanto), leggi(FileDatabase()));
+        if (caso != "nuovo") QCOMPARE(leggi(copia), mattino);
+        QCOMPARE(copie(env).size(), 2);
     }
 
     // A live file damaged inside never takes the place of a sound daily copy: it goes beside it
@@ -244,14 +339,16 @@ private slots:
         const QByteArray copiaSana = leggi(sana);
 
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
-        danneggiaIndice(FileDatabase());
+        danneggiaPagina(FileDatabase());
         const QStringList errori = CopiaGiornaliera();
         QCOMPARE(errori.size(), 1);
         const QString danneggiata =
             QDir::toNativeSeparators(env.percorso("Backup/tarvodb-05-03-2010-danneggiato.mdb"));
         QVERIFY2(errori[0].startsWith(QString::fromUtf8("Archivio Danneggiato: la Copia Giornaliera "
                                                         "Non \u00E8 Stata Sostituita.\n")
-                                      + QDir::toNativeSeparators(FileDatabase()) + "\n"),
+                                      + QDir::toNativeSeparators(FileDatabase())
+                                      + "\nLa Verifica Ha Trovato Parti del File Illeggibili o "
+                                        "Incoerenti ("),
                  qPrintable(errori[0]));
         QVERIFY2(errori[0].contains("\n\n" + rimasta.arg(sana) + "\n\n"), qPrintable(errori[0]));
         QVERIFY2(errori[0].endsWith(QString::fromUtf8("L'Archivio Danneggiato \u00E8 Stato Copiato "
@@ -264,41 +361,51 @@ private slots:
     }
 
     // The start-up check of a damaged file names the latest daily copy (by its day, never a copy
-    // kept as damaged) and the way back, and asks: No closes, Yes goes on. A sound file asks
-    // nothing.
+    // kept as damaged) and the way back, in Italian with SQLite's words in brackets, and asks: No
+    // (the default) closes, Yes goes on and the exit then copies the file only under the damaged
+    // name. After a run cut short every index is compared with its table; after a normal end every
+    // page is read. A sound file asks nothing.
     void avvioConArchivioDanneggiato_data()
     {
-        QTest::addColumn<bool>("danneggiato");
+        QTest::addColumn<QString>("danno"); // "", "indice", "pagina"
+        QTest::addColumn<bool>("fineIrregolare");
         QTest::addColumn<bool>("prosegui");
-        QTest::newRow("sound") << false << false;
-        QTest::newRow("damaged, close") << true << false;
-        QTest::newRow("damaged, go on") << true << true;
+        QTest::newRow("sound") << "" << true << false;
+        QTest::newRow("index at odds, run cut short, close") << "indice" << true << false;
+        QTest::newRow("index at odds, run cut short, go on") << "indice" << true << true;
+        QTest::newRow("page damaged, normal end, close") << "pagina" << false << false;
+        QTest::newRow("page damaged, normal end, go on") << "pagina" << false << true;
     }
     void avvioConArchivioDanneggiato()
     {
-        QFETCH(bool, danneggiato);
+        QFETCH(QString, danno);
+        QFETCH(bool, fineIrregolare);
         QFETCH(bool, prosegui);
-        AmbienteTest env(false);
+        const bool danneggiato = !danno.isEmpty();
+        AmbienteTest env;
+        fixture::manifestazione();
         for (const char *nome : {"tarvodb-28-02-2010.mdb", "tarvodb-05-03-2010.mdb",
                                  "tarvodb-06-03-2010-danneggiato.mdb", "tarvodb-99-03-2010.mdb"})
             scrivi(env.percorso(QStringLiteral("Backup/") + nome), "copia");
-        QCOMPARE(AvviaDatabase(), QString());
         env.chiudiDatabase();
-        if (danneggiato) danneggiaIndice(FileDatabase());
+        if (danno == "indice") danneggiaIndice(FileDatabase());
+        if (danno == "pagina") danneggiaPagina(FileDatabase());
         env.messaggi.rispondi(prosegui ? Risposta::Si : Risposta::No);
 
-        bool chiuso = true;
-        const QString errore = AvviaDatabase(&chiuso);
-        QCOMPARE(errore.isEmpty(), !danneggiato || prosegui);
-        QCOMPARE(chiuso, danneggiato && !prosegui);
+        const EsitoAvvio esito = AvviaArchivio(fineIrregolare);
+        QCOMPARE(esito.errore.isEmpty(), !danneggiato || prosegui);
+        QCOMPARE(esito.chiusoDallUtente, danneggiato && !prosegui);
         QCOMPARE(Conn().isOpen(), !danneggiato || prosegui);
         QCOMPARE(env.messaggi.boxes.size(), danneggiato ? 1 : 0);
         if (!danneggiato) return;
         const Box &box = env.messaggi.ultimo();
         QCOMPARE(box.titolo, "Archivio Danneggiato");
         QCOMPARE(box.pulsanti, Pulsanti::SiNo);
+        QCOMPARE(box.predefinita, Risposta::No);
         QVERIFY2(box.testo.startsWith(QString::fromUtf8("Il File dell'Archivio \u00E8 Danneggiato:\n")
-                                      + QDir::toNativeSeparators(FileDatabase()) + "\n"),
+                                      + QDir::toNativeSeparators(FileDatabase())
+                                      + "\nLa Verifica Ha Trovato Parti del File Illeggibili o "
+                                        "Incoerenti ("),
                  qPrintable(box.testo));
         QVERIFY2(box.testo.contains("Ultima Copia Giornaliera:\n"
                                     + QDir::toNativeSeparators(
@@ -306,6 +413,14 @@ private slots:
                                     + "\n"),
                  qPrintable(box.testo));
         QVERIFY(box.testo.contains("tarvodb.mdb-journal"));
+        if (!prosegui) return;
+        // Known damaged, the file goes beside today's copy whatever a quick look at it says.
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        const QStringList errori = LavoriDiUscita(esito.sessione);
+        QCOMPARE(errori.size(), 1);
+        QVERIFY2(errori[0].startsWith("Archivio Danneggiato"), qPrintable(errori[0]));
+        QCOMPARE(leggi(env.percorso("Backup/tarvodb-05-03-2010.mdb")), "copia");
+        QVERIFY(QFileInfo::exists(env.percorso("Backup/tarvodb-05-03-2010-danneggiato.mdb")));
     }
 
     // A write cut off in the middle of a transaction leaves a hot journal beside the file. A copy

@@ -1,0 +1,33 @@
+#pragma once
+#include "shell/verifica_archivio.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The window of a long piece of work on the database file: what is being done and how far it has
+// got. The user cannot close it; it goes when the work ends.
+class frmAttesa : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAttesa(const QString &testo, QWidget *parent = nullptr);
+    // Thousandths of the work done.
+    void imposta(int millesimi);
+    void termina();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void reject() override;
+
+private:
+    QLabel *lblTesto;
+    QProgressBar *barra;
+    bool terminata = false;
+};
+
+// Runs lavoro on a thread of its own. Meanwhile the GUI thread goes on handling its events (the
+// windows repaint, the desktop sees the program alive; the user's input waits) and, from a
+// twentieth of a second on, frmAttesa says testo and follows the work. An exception of the work
+// is thrown here.
+void EseguiInAttesa(const QString &testo, const LavoroLungo &lavoro);
