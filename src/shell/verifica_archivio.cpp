@@ -99,6 +99,10 @@ sqlite3 *maniglia(const QSqlDatabase &conn)
     return *static_cast<sqlite3 *const *>(h.constData());
 }
 
+// The page cache of the whole check: it is allocated only as pages are read, so a small file
+// costs no more than its size.
+constexpr int CacheVerificaCompletaKiB = 512 * 1024;
+
 } // namespace
 
 void EseguiSulPosto(const QString &, const LavoroLungo &lavoro)
@@ -123,6 +127,16 @@ QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanzamento
         sqlite3_progress_handler(db, PassiPerRichiamo, richiamo, &seguito);
     }
     q.finish();
+    // The whole check looks every row up in each of its indexes: with the usual page cache a
+    // season's file is read from the disk over and over. A larger cache, for the check alone,
+    // keeps the indexes in memory.
+    QString cachePrima;
+    if (completa && q.exec(QStringLiteral("PRAGMA cache_size")) && q.next()) {
+        cachePrima = q.value(0).toString();
+        q.finish();
+        q.exec(QStringLiteral("PRAGMA cache_size=-%1").arg(CacheVerificaCompletaKiB));
+    }
+    q.finish();
     const QString sql = completa ? QStringLiteral("PRAGMA integrity_check(8)")
                                  : QStringLiteral("PRAGMA quick_check(8)");
     QStringList esiti;
@@ -139,6 +153,7 @@ QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanzamento
         q.finish();
     }
     if (db) sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (!cachePrima.isEmpty()) q.exec(QStringLiteral("PRAGMA cache_size=") + cachePrima);
     if (esiti == QStringList{QStringLiteral("ok")}) return QString();
     return esiti.isEmpty() ? QStringLiteral("Verifica Non Eseguita") : esiti.join(QLatin1Char('\n'));
 }
