@@ -6,7 +6,7 @@
 class QLabel;
 class QProgressBar;
 
-// The window of a long piece of work on the database file: what is being done and how far it has
+// The window of a long job on the database file: what is being done and how far it has
 // got. The user cannot close it; it goes when the work ends.
 class frmAttesa : public QDialog {
     Q_OBJECT

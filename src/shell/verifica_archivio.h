@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-// How far a long piece of work has got, 0 to 1.
+// How far a long job has got, 0 to 1.
 using AvanzamentoLavoro = std::function<void(double frazione)>;
 // Long work on the database file (its check, the daily copy). The program runs it on a thread of
 // its own under a window that says testo and shows how far it has got; without windows (tests,
