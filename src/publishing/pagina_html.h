@@ -42,7 +42,7 @@ private:
     QByteArray testo_;
 };
 
-// Bytes appended in place: the pages are built from many short pieces.
+// Bytes appended in place: the pages are built from many short parts.
 void AggiungiByte(QByteArray &riga, QByteArrayView byte);
 // The line bytes of a text: ISO-8859-1, other characters as "&#n;".
 QByteArray Latin1ConRiferimenti(const QString &testo);

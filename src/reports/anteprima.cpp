@@ -60,7 +60,7 @@ QPageRanges pagineScelte(const QPrinter &stampante)
 
 // The PDF engine ignores what its device's writes answer, and a file closed on a full disk looks
 // like any other: every write goes through here, which keeps the first failure and refuses the
-// rest. Buffered, since the engine writes in pieces of a few bytes.
+// rest. Buffered, since the engine writes a few bytes at a time.
 class FileControllato : public QIODevice {
 public:
     explicit FileControllato(int descrittore) : descrittore_(descrittore)
