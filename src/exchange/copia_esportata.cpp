@@ -466,6 +466,8 @@ void copiaComeEra(const QString &scelto, const QString &a)
         if (ultimo == Giudizio::Copiabile) return;
         if (ultimo == Giudizio::Registro) compagnoVisto = QFileInfo(reale).fileName() + QStringLiteral("-wal");
         if (ultimo == Giudizio::Giornale) compagnoVisto = QFileInfo(reale).fileName() + QStringLiteral("-journal");
+        // A log or journal left beside the file does not go away in a few milliseconds.
+        if (ultimo != Giudizio::InScrittura) break;
     }
     QFile::remove(a);
     switch (ultimo) {

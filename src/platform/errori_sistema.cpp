@@ -23,9 +23,10 @@ QString CausaSistema(int numero)
     case ELOOP: causa = QStringLiteral("Al Posto di una Cartella C'\u00E8 un Collegamento"); break;
     default: causa = QStringLiteral("Operazione sul Disco Non Riuscita"); break;
     }
-    return causa + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(numero))
-           + QLatin1Char(')');
+    return causa + QStringLiteral(" (") + MotivoSistema(numero) + QLatin1Char(')');
 }
+
+QString MotivoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
 QString RimedioSistema(int numero)
 {

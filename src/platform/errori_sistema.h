@@ -11,6 +11,9 @@
 // it: "Il Disco è Pieno (No space left on device)".
 QString CausaSistema(int numero);
 
+// The system's own words for the error number alone, for a sentence that says the rest.
+QString MotivoSistema(int numero);
+
 // What the user can do about it: free space, choose another folder, and so on.
 QString RimedioSistema(int numero);
 

@@ -266,7 +266,7 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
         spostamenti.esegui();
         spostamenti.conferma();
     } catch (const ErroreSpostamento &e) {
-        const QString descrizione = e.motivo + QLatin1String(" (") + e.percorso + QLatin1Char(')');
+        const QString descrizione = ErroreDiSistema(e.numero, e.percorso).descrizione();
         if (e.ripristinato) throw ErrorePubblicazione(e.numero, descrizione);
         throw ErroreSostituzione(
             e.numero,

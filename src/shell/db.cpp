@@ -210,7 +210,10 @@ class Memoria {
 public:
     Memoria()
     {
-        if (sqlite3_open(":memory:", &db_) != SQLITE_OK) throw Errore(-1, QStringLiteral("Database in memoria non aperto"));
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK) {
+            sqlite3_close(db_);
+            throw Errore(-1, QStringLiteral("Database in memoria non aperto"));
+        }
         sqlite3_exec(db_, "CREATE TABLE Valore (Intero INTEGER, Reale REAL, Testo TEXT)", nullptr, nullptr, nullptr);
     }
     ~Memoria()

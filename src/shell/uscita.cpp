@@ -41,7 +41,6 @@ QString righe(const QString &titolo, const QString &file, const QString &motivo)
            + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo);
 }
 
-QString motivoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
 
 QStringList svuotaCartella(const QString &cartella)
@@ -100,7 +99,7 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
     struct stat info {};
     if (ingresso < 0 || ::fstat(ingresso, &info) != 0)
         return fallito(QStringLiteral("Impossibile Leggere il File da Copiare (%1)")
-                           .arg(motivoSistema(errno)));
+                           .arg(MotivoSistema(errno)));
     uscita = ::open(QFile::encodeName(a).constData(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (uscita < 0) return fallito(CausaSistema(errno));
@@ -111,7 +110,7 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
         if (letti < 0 && errno == EINTR) continue;
         if (letti < 0)
             return fallito(QStringLiteral("Impossibile Leggere il File da Copiare (%1)")
-                               .arg(motivoSistema(errno)));
+                               .arg(MotivoSistema(errno)));
         if (letti == 0) break;
         for (ssize_t fatti = 0; fatti < letti;) {
             const ssize_t scritti = ::write(uscita, blocco + fatti, size_t(letti - fatti));

@@ -1,5 +1,7 @@
 #include "updater/estrazione.h"
 
+#include "platform/errori_sistema.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -86,11 +88,6 @@ std::optional<EsitoEstrazione> leggiVoci(zip_t *zip, QList<Voce> &voci)
     return std::nullopt;
 }
 
-QString motivoSistema(int numero)
-{
-    return QString::fromLocal8Bit(std::strerror(numero));
-}
-
 EsitoEstrazione fallimento(int codice, const QString &passo, const QString &percorso,
                            const QString &motivo)
 {
@@ -135,7 +132,7 @@ public:
                                   relativa, {});
             if (::mkdir(QFile::encodeName(corrente).constData(), 0755) != 0)
                 return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella"),
-                                  relativa, motivoSistema(errno));
+                                  relativa, MotivoSistema(errno));
             cartelle_ << corrente;
         }
         return std::nullopt;
@@ -168,7 +165,7 @@ public:
                          QFile::encodeName(destinazione).constData())
                 != 0)
                 return fallimento(ZIP_ER_RENAME, QStringLiteral("Impossibile Sostituire il File"),
-                                  destinazione.mid(radice_.size() + 1), motivoSistema(errno));
+                                  destinazione.mid(radice_.size() + 1), MotivoSistema(errno));
             posati_ << destinazione;
         }
         file_.clear();
@@ -215,7 +212,7 @@ private:
         if (esito) return esito;
         // The buffered tail and the disk's own cache: a full disk often shows only here.
         if (!uscita.flush()) return errore(uscita.errorString());
-        if (::fsync(uscita.handle()) != 0) return errore(motivoSistema(errno));
+        if (::fsync(uscita.handle()) != 0) return errore(MotivoSistema(errno));
         uscita.close();
         if (uscita.error() != QFileDevice::NoError) return errore(uscita.errorString());
         if (scritti != stat.size)
