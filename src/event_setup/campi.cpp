@@ -63,7 +63,7 @@ bool MascheraVuota(const QLineEdit *campo)
 
 bool MascheraAccettabile(const QLineEdit *campo, bool (*valida)(const QString &))
 {
-    return MascheraVuota(campo) || valida(campo->displayText());
+    return MascheraVuota(campo) || valida(ValoreMascherato(campo));
 }
 
 bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle)

@@ -177,8 +177,8 @@ ImpostazioniManifestazione CampiManifestazione::impostazioni() const
     ImpostazioniManifestazione d;
     for (const auto &t : Testi) d.*t.valore = (this->*t.casella)->text();
     for (const auto &t : TestiNonASI) d.*t.valore = (this->*t.casella)->text();
-    // An emptied date box reads "__/__/____" and is no date.
-    for (const auto &t : Date) d.*t.valore = (this->*t.casella)->displayText();
+    // Read as every masked box is read; an emptied date box holds nothing.
+    for (const auto &t : Date) d.*t.valore = ValoreMascherato(this->*t.casella);
     for (const auto &p : Precisioni) d.*p.voce = (this->*p.scelta)->currentText();
     for (const auto &p : PrecisioniNonASI) d.*p.voce = (this->*p.scelta)->currentText();
     for (const auto &s : SiNo) d.*s.attivo = SceltoSi(this->*s.scelta);

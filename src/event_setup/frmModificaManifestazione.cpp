@@ -202,6 +202,7 @@ void frmModificaManifestazione::costruisci()
                chkEscAuto,      optCOPar,         optCOCon,         chkRagAuto});
     InvioComeTab(this);
     ApplicaColoriFocus(this);
+    InizioVisibile(this);
 
     connect(cmdSalva, &QPushButton::clicked, this, &frmModificaManifestazione::SalvaManifestazione);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);

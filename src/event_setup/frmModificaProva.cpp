@@ -7,6 +7,7 @@
 #include "event_setup/riga_sql.h"
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
+#include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/date.h"
 
@@ -99,8 +100,8 @@ void frmModificaProva::cboPro_Click()
 
 ProvaNuova frmModificaProva::digitata() const
 {
-    return {cboPro->currentText(), txtNom->text(), txtLoc->text(), txtTem->displayText(),
-            MascheraVuota(Dat) ? QString() : Dat->displayText(), cboCon->currentText()};
+    return {cboPro->currentText(), txtNom->text(), txtLoc->text(), ValoreMascherato(txtTem),
+            ValoreMascherato(Dat), cboCon->currentText()};
 }
 
 bool frmModificaProva::accettata(qsizetype precedenti)

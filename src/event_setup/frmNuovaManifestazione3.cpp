@@ -8,6 +8,7 @@
 #include "event_setup/numeri_testo.h"
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
+#include "shell/aiuti.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -137,8 +138,8 @@ bool frmNuovaManifestazione3::provaAccettata(int riga)
 
 QStringList frmNuovaManifestazione3::rigaDigitata() const
 {
-    return {cboPro->currentText(), txtNom->text(),   txtLoc->text(), txtTem->displayText(),
-            MascheraVuota(Dat) ? QString() : Dat->displayText(), cboCon->currentText()};
+    return {cboPro->currentText(), txtNom->text(),   txtLoc->text(), ValoreMascherato(txtTem),
+            ValoreMascherato(Dat), cboCon->currentText()};
 }
 
 void frmNuovaManifestazione3::cmdAgg_Click()

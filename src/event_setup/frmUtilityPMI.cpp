@@ -61,7 +61,7 @@ frmUtilityPMI::frmUtilityPMI(QWidget *genitore) : QDialog(genitore)
 void frmUtilityPMI::calcola(GrandezzaMedia cosa)
 {
     const auto risultato =
-        CalcolaMediaImposta(cosa, {s->text(), t->displayText(), v->text()});
+        CalcolaMediaImposta(cosa, {s->text(), ValoreMascherato(t), v->text()});
     if (!risultato) {
         Messaggio(Icona::Esclamazione, QLatin1String(TitoloMediaImpossibile),
                   QLatin1String(TestoMediaImpossibile));

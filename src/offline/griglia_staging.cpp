@@ -92,11 +92,8 @@ QWidget *DelegatoStaging::createEditor(QWidget *genitore, const QStyleOptionView
         for (const auto &[id, testo] : modello_->elenco(i.column())) cbo->addItem(testo, id);
         return cbo;
     }
-    if (i.column() == StgTPar || i.column() == StgTArr) {
-        auto *campo = new QLineEdit(genitore);
-        ApplicaMaschera(campo, QStringLiteral("99:99:99:99"));
-        return campo;
-    }
+    if (i.column() == StgTPar || i.column() == StgTArr)
+        return editorMascherato(genitore, i, QStringLiteral("99:99:99:99"));
     return QStyledItemDelegate::createEditor(genitore, opzione, i);
 }
 
@@ -107,7 +104,9 @@ void DelegatoStaging::setEditorData(QWidget *editor, const QModelIndex &i) const
         return;
     }
     if (auto *campo = qobject_cast<QLineEdit *>(editor)) {
-        campo->setText(CifreDi(i.data(Qt::EditRole).toString()).rightJustified(8, QLatin1Char('0')));
+        // As the cell shows it: digits laid out from the right, no time as no digits.
+        const QString cifre = CifreDi(i.data(Qt::EditRole).toString());
+        campo->setText(cifre.isEmpty() ? cifre : cifre.rightJustified(8, QLatin1Char('0')));
         return;
     }
     QStyledItemDelegate::setEditorData(editor, i);
@@ -122,8 +121,7 @@ void DelegatoStaging::setModelData(QWidget *editor, QAbstractItemModel *modello,
         return;
     }
     if (auto *campo = qobject_cast<QLineEdit *>(editor)) {
-        const QString cifre = CifreDi(campo->text());
-        modello->setData(i, cifre.isEmpty() ? QString() : FormattaOrario(cifre));
+        modello->setData(i, ValoreMascherato(campo));
         return;
     }
     QStyledItemDelegate::setModelData(editor, modello, i);

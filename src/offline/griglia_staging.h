@@ -5,9 +5,9 @@
 // the time columns show typed digits laid out as a time and store them so.
 
 #include "offline/salvataggio.h"
+#include "shell/delegato_maschera.h"
 
 #include <QSqlTableModel>
-#include <QStyledItemDelegate>
 #include <utility>
 #include <vector>
 
@@ -45,10 +45,10 @@ private:
     ElencoValori equipaggi_;
 };
 
-class DelegatoStaging final : public QStyledItemDelegate {
+class DelegatoStaging final : public DelegatoMascherato {
 public:
     DelegatoStaging(ModelloStaging *modello, QObject *genitore)
-        : QStyledItemDelegate(genitore), modello_(modello)
+        : DelegatoMascherato(genitore), modello_(modello)
     {
     }
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &opzione,

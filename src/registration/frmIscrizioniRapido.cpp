@@ -111,7 +111,7 @@ public:
         if (c.elenco == Elenco::Valori)
             return EditorValoriPrecedenti(genitore, f_->valori_.value(indice.column()), c.massimo);
         auto *casella = new QLineEdit(genitore);
-        if (c.massimo) casella->setMaxLength(c.massimo);
+        if (c.massimo) LimitaLunghezza(casella, c.massimo);
         if (c.cifre) ApplicaSoloNumeri(casella);
         return casella;
     }

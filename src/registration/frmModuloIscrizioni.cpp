@@ -238,7 +238,7 @@ void frmModuloIscrizioni::costruisci()
             controllo = c;
         } else {
             auto *t = new QLineEdit(this);
-            t->setMaxLength(r.massimo);
+            LimitaLunghezza(t, r.massimo);
             if (r.campo.tipo == TipoCampo::Data) {
                 ApplicaMaschera(t, QStringLiteral("99/99/9999;_"));
                 t->installEventFilter(this);
@@ -272,6 +272,7 @@ void frmModuloIscrizioni::costruisci()
 
     // The focus colours are for the boxes; the group and team lists keep their light yellow.
     ApplicaColoriFocus(this);
+    InizioVisibile(this);
     cboGruppo = new QComboBox(this);
     cboGruppo->setObjectName(QStringLiteral("cboGruppo"));
     cboSquadra = new QComboBox(this);

@@ -39,7 +39,7 @@ QComboBox *EditorValoriPrecedenti(QWidget *genitore, const QStringList &valori, 
     // narrow cell, into another stored name ("De Bernardi" into "DE BERNARDI ŠKODA").
     c->setCompleter(nullptr);
     c->addItems(valori);
-    if (lunghezza > 0) c->lineEdit()->setMaxLength(lunghezza);
+    if (lunghezza > 0) LimitaLunghezza(c->lineEdit(), lunghezza);
     return c;
 }
 
@@ -79,7 +79,7 @@ QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionView
             return EditorValoriPrecedenti(genitore, valori, lunghezza);
         }
         auto *e = new QLineEdit(genitore);
-        if (lunghezza > 0) e->setMaxLength(lunghezza);
+        if (lunghezza > 0) LimitaLunghezza(e, lunghezza);
         return e;
     }
     case TipoColonna::SiNo:

@@ -3,6 +3,8 @@
 #include "registration/colonne.h"
 #include "shell/db.h"
 
+#include <algorithm>
+
 namespace {
 QString consultaValori(const QString &tabella, const QString &campo)
 {
@@ -11,6 +13,31 @@ QString consultaValori(const QString &tabella, const QString &campo)
     return QStringLiteral("SELECT DISTINCT [%1] FROM [%2] WHERE [%1] IS NOT NULL AND [%1]<>'' "
                           "ORDER BY [%1]")
         .arg(colonna, tabella);
+}
+// Older versions cut what was typed into a box at 50 characters (100 for some) without a word:
+// such a value is the start of the whole one, stored whole by another crew or by an import. It
+// is never offered, or Tab would store the cut name again for the next crew.
+constexpr qsizetype LunghezzaTaglio = 50;
+
+QStringList valoriInteri(const QString &tabella, const QString &campo)
+{
+    QSqlQuery q = db::esegui(consultaValori(tabella, campo));
+    QStringList valori;
+    while (q.next()) valori << q.value(0).toString();
+    QStringList lunghi;
+    for (const QString &v : valori)
+        if (v.size() > LunghezzaTaglio) lunghi << PiegaMaiuscole(v);
+    if (lunghi.isEmpty()) return valori;
+    QStringList interi;
+    for (const QString &v : valori) {
+        const QString piegato = PiegaMaiuscole(v);
+        const bool tagliato = v.size() >= LunghezzaTaglio
+                              && std::any_of(lunghi.cbegin(), lunghi.cend(), [&](const QString &l) {
+                                     return l.size() > piegato.size() && l.startsWith(piegato);
+                                 });
+        if (!tagliato) interi << v;
+    }
+    return interi;
 }
 } // namespace
 
@@ -23,19 +50,13 @@ bool IniziaCon(const QString &testo, const QString &prefisso)
 
 QStringList ValoriPrecedenti(const QString &tabella, const QString &campo)
 {
-    QSqlQuery q = db::esegui(consultaValori(tabella, campo));
-    QStringList valori;
-    while (q.next()) valori << q.value(0).toString();
-    return valori;
+    return valoriInteri(tabella, campo);
 }
 
 QString CompletamentoDa(const QString &tabella, const QString &campo, const QString &prefisso)
 {
     if (prefisso.isEmpty()) return {};
-    QSqlQuery q = db::esegui(consultaValori(tabella, campo));
-    while (q.next()) {
-        const QString v = q.value(0).toString();
+    for (const QString &v : valoriInteri(tabella, campo))
         if (IniziaCon(v, prefisso)) return v;
-    }
     return {};
 }

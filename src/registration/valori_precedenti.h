@@ -7,7 +7,8 @@
 #include <QStringList>
 
 // The distinct non-empty values that field campo of tabella holds, in the database's order for
-// that column (letter case ignored).
+// that column (letter case ignored), but for a value of 50 characters or more that begins a
+// longer one: the cut copy an older box left.
 QStringList ValoriPrecedenti(const QString &tabella, const QString &campo);
 
 // The first of those values that begins with prefisso, letter case ignored; empty when none does

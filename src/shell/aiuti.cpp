@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -17,7 +18,10 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolTip>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,14 +86,81 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::MouseButtonRelease) return false;
         auto *campo = static_cast<QLineEdit *>(o);
+        if (e->type() == QEvent::MouseButtonDblClick && !campo->inputMask().isEmpty()) {
+            // Qt's word under the pointer runs over the separators: the whole time would be
+            // typed over. The two digits pointed at are what the user means to change.
+            const auto *m = static_cast<QMouseEvent *>(e);
+            if (m->button() != Qt::LeftButton) return false;
+            SelezionaGruppo(campo, campo->cursorPositionAt(m->position().toPoint()));
+            return true;
+        }
+        if (e->type() != QEvent::MouseButtonRelease) return false;
         if (campo->inputMask().isEmpty() || campo->hasSelectedText()) return false;
         // Where the click fell, not where Qt put the caret: a click just before a separator
         // puts it back on the previous place when the caret came from the right.
         const int cliccato = campo->cursorPositionAt(static_cast<QMouseEvent *>(e)->position().toPoint());
         const int posto = PostoDopoClic(campo->inputMask(), campo->displayText(), cliccato);
         if (posto != campo->cursorPosition()) campo->setCursorPosition(posto);
+        return false;
+    }
+};
+
+// Qt drops, without a word, what goes beyond a box's length: the typist, who watches the keys,
+// sees nothing. The key is refused and said.
+class FiltroLunghezza final : public QObject {
+public:
+    explicit FiltroLunghezza(QLineEdit *campo) : QObject(campo), campo_(campo) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        QString aggiunto;
+        if (k->matches(QKeySequence::Paste)) {
+            aggiunto = QGuiApplication::clipboard()->text();
+        } else if (!k->text().isEmpty() && k->text().at(0).isPrint()
+                   && !(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+            aggiunto = k->text();
+        }
+        // A masked box has its places, typed over: its length is the mask's.
+        if (aggiunto.isEmpty() || campo_->isReadOnly() || !campo_->inputMask().isEmpty()) return false;
+        const qsizetype dopo = campo_->text().size() - campo_->selectedText().size() + aggiunto.size();
+        if (dopo <= campo_->maxLength()) return false;
+        Messaggio(Icona::Esclamazione, QStringLiteral("Testo Troppo Lungo"),
+                  QStringLiteral("Il Campo Accetta al Massimo %1 Caratteri: Quanto Digitato Oltre "
+                                 "Non è Stato Aggiunto.")
+                      .arg(campo_->maxLength()));
+        return true;
+    }
+
+private:
+    QLineEdit *campo_;
+};
+
+// A person reads a name from its start: a box not being typed in shows the start of its text,
+// and the whole text on pointing when the box is narrower.
+class FiltroInizio final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // A box being destroyed still loses its focus, no longer a line edit.
+        auto *campo = qobject_cast<QLineEdit *>(o);
+        if (!campo) return false;
+        if (e->type() == QEvent::FocusOut) {
+            // A message or a list over the window is not the user leaving: typing goes on where
+            // it was when it is gone.
+            const auto motivo = static_cast<QFocusEvent *>(e)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason
+                && !campo->hasSelectedText())
+                campo->setCursorPosition(0);
+        } else if (e->type() == QEvent::ToolTip) {
+            const QString testo = campo->text();
+            if (campo->fontMetrics().horizontalAdvance(testo) <= campo->contentsRect().width() - 6)
+                return false; // the box's own tip, if any
+            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), testo, campo);
+            return true;
+        }
         return false;
     }
 };
@@ -176,6 +247,47 @@ int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato
     return posto >= n ? 0 : posto;
 }
 
+QString LetturaMaschera(const QString &maschera, const QString &mostrato)
+{
+    if (maschera.isEmpty()) return mostrato;
+    const QList<bool> posti = postiMaschera(maschera);
+    QString letto = mostrato;
+    bool cifra = false;
+    for (qsizetype i = 0; i < letto.size(); ++i) {
+        if (i >= posti.size() || !posti[i]) continue;
+        if (letto.at(i).isDigit()) cifra = true;
+        else letto[i] = QLatin1Char('0');
+    }
+    return cifra ? letto : QString();
+}
+
+QString ValoreMascherato(const QLineEdit *campo)
+{
+    if (campo->inputMask().isEmpty()) return campo->text();
+    return LetturaMaschera(campo->inputMask(), campo->displayText());
+}
+
+void SelezionaGruppo(QLineEdit *campo, int posto)
+{
+    const QList<bool> posti = postiMaschera(campo->inputMask());
+    const int n = int(std::min<qsizetype>(posti.size(), campo->displayText().size()));
+    if (n == 0) return;
+    // posto is the caret's place nearest the pointer: at a group's end it stands before the
+    // separator, and the pointer was on the group's last digit.
+    posto = std::clamp(posto, 0, n);
+    if (posto > 0 && (posto == n || !posti[posto]) && posti[posto - 1]) --posto;
+    while (posto < n && !posti[posto]) ++posto;
+    if (posto >= n) {
+        posto = n - 1;
+        while (posto > 0 && !posti[posto]) --posto;
+    }
+    int inizio = posto;
+    while (inizio > 0 && posti[inizio - 1]) --inizio;
+    int fine = posto;
+    while (fine < n && posti[fine]) ++fine;
+    campo->setSelection(inizio, fine - inizio);
+}
+
 void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
 {
     campo->setInputMask(maschera);
@@ -183,6 +295,30 @@ void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
     if (campo->property("filtroMaschera").toBool()) return;
     campo->setProperty("filtroMaschera", true);
     campo->installEventFilter(new FiltroMaschera(campo));
+}
+
+void LimitaLunghezza(QLineEdit *campo, int massimo)
+{
+    campo->setMaxLength(massimo);
+    auto *filtro = new FiltroLunghezza(campo);
+    campo->installEventFilter(filtro);
+    // An editable combo box takes the keys itself and hands them to its line edit directly.
+    if (auto *combo = qobject_cast<QComboBox *>(campo->parentWidget()); combo && combo->lineEdit() == campo)
+        combo->installEventFilter(filtro);
+}
+
+void InizioVisibile(QWidget *finestra)
+{
+    auto *filtro = new FiltroInizio(finestra);
+    for (QLineEdit *campo : finestra->findChildren<QLineEdit *>()) {
+        if (!campo->inputMask().isEmpty()) continue;
+        campo->installEventFilter(filtro);
+        if (!campo->hasFocus()) campo->setCursorPosition(0);
+        // A value put in by the program (a crew loaded, a completion taken), not typed.
+        QObject::connect(campo, &QLineEdit::textChanged, campo, [campo] {
+            if (!campo->hasFocus()) campo->setCursorPosition(0);
+        });
+    }
 }
 
 void ColoreFocusOn(QWidget *campo)

@@ -28,6 +28,25 @@ QChar VuotoMaschera(const QString &maschera);
 // Where the caret goes after a click that left it at cliccato, mostrato being the box's text
 // with its blanks (displayText()).
 int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato);
+// What a masked box holds, read the one way its owner stores it and its display shows it: every
+// digit at the place it is shown, a blank place read as 0, the mask's own characters as they
+// stand ("08:15:00:  " is "08:15:00:00"). A box with no digit holds nothing (""). Without a
+// mask, the text as it stands.
+QString LetturaMaschera(const QString &maschera, const QString &mostrato);
+QString ValoreMascherato(const QLineEdit *campo);
+// The places typed together (the two digits of the minutes) around position posto, selected, so
+// that digits typed replace them and nothing else.
+void SelezionaGruppo(QLineEdit *campo, int posto);
+
+// A text box that takes up to massimo characters (more while a longer stored value is shown
+// whole). A key or a paste that would go beyond is refused with a message, so nothing typed is
+// cut without a word and the text kept is the one on screen. In an editable combo box, its
+// line edit.
+void LimitaLunghezza(QLineEdit *campo, int massimo);
+
+// Every text box below finestra shows a value too long for it from its start (Qt keeps the
+// caret, and so the view, at the end of a text set or typed), and the whole of it on pointing.
+void InizioVisibile(QWidget *finestra);
 
 // Light blue background and white text while a field has the focus.
 void ColoreFocusOn(QWidget *campo);

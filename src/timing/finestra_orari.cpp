@@ -110,18 +110,19 @@ void FinestraOrari::impostaRighe(const std::vector<RigaOrario> &righe)
 
 bool FinestraOrari::orarioInserito() const
 {
-    return txtTem_->displayText().contains(QRegularExpression(QStringLiteral("\\d")));
+    return ValoreMascherato(txtTem_).contains(QRegularExpression(QStringLiteral("\\d")));
 }
 
 bool FinestraOrari::orarioValido() const
 {
     static const QRegularExpression forma(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
-    return forma.match(txtTem_->displayText()).hasMatch();
+    return forma.match(ValoreMascherato(txtTem_)).hasMatch();
 }
 
 bool FinestraOrari::eventFilter(QObject *o, QEvent *e)
 {
-    // A partly typed or impossible start time keeps the focus until it is mended or emptied.
+    // An impossible start time (a partly typed one reads its blanks as 0) keeps the focus until
+    // it is mended or emptied.
     if (o == txtTem_ && e->type() == QEvent::FocusOut && orarioInserito() && !orarioValido()) {
         QApplication::beep();
         QTimer::singleShot(0, txtTem_, [t = txtTem_] { t->setFocus(); });
@@ -131,7 +132,7 @@ bool FinestraOrari::eventFilter(QObject *o, QEvent *e)
 
 void FinestraOrari::cmdGenera_Click()
 {
-    // A start time the field refuses to leave (partly typed, impossible) is no start time.
+    // A start time the field refuses to leave (an impossible one) is no start time.
     if (!orarioInserito() || !orarioValido()) {
         Messaggio(Icona::Esclamazione, TitoloGenera, QStringLiteral("Inserire l'Orario del Primo Veicolo"));
         txtTem_->setFocus();
@@ -148,7 +149,7 @@ void FinestraOrari::cmdGenera_Click()
     CursoreAttesa attesa;
     std::optional<std::vector<RigaOrario>> generate;
     try {
-        generate = GeneraOrariPartenza(txtTem_->displayText(), *intervallo, txtPrimoNumero_->text());
+        generate = GeneraOrariPartenza(ValoreMascherato(txtTem_), *intervallo, txtPrimoNumero_->text());
     } catch (const db::Errore &e) {
         attesa.rilascia();
         MostraErroreTempi(e);

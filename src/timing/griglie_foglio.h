@@ -3,6 +3,7 @@
 // sheet's records, the result grid shows the results with the deviation cell coloured.
 
 #include "shell/aiuti.h"
+#include "shell/delegato_maschera.h"
 #include "timing/formato_orario.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -156,30 +157,27 @@ private:
 };
 
 // Times are typed into a "99:99:99:99" mask and the additional penalty as up to four digits.
-// Only digits and Backspace are typed; a partly filled mask is still taken (its digits are laid
-// out from the right), which the standard handling would refuse.
-class DelegatoFoglio final : public QStyledItemDelegate {
+// Only digits and Backspace are typed; a partly filled mask is taken as it shows, a blank place
+// read as 0 (a stopwatch without hundredths), which the standard handling would refuse.
+class DelegatoFoglio final : public DelegatoMascherato {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using DelegatoMascherato::DelegatoMascherato;
 
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &,
                           const QModelIndex &i) const override
     {
+        if (griglie_foglio::colonnaOrario(i.column()))
+            return editorMascherato(genitore, i, QStringLiteral("99:99:99:99"));
         auto *campo = new QLineEdit(genitore);
-        if (griglie_foglio::colonnaOrario(i.column())) {
-            ApplicaMaschera(campo, QStringLiteral("99:99:99:99"));
-        } else {
-            campo->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9]{0,4}")), campo));
-        }
+        campo->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,4}")), campo));
         return campo;
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *modello,
                       const QModelIndex &i) const override
     {
-        const auto *campo = static_cast<QLineEdit *>(editor);
-        modello->setData(i, griglie_foglio::colonnaOrario(i.column()) ? CifreDi(campo->text()) : campo->text());
+        modello->setData(i, ValoreMascherato(static_cast<QLineEdit *>(editor)));
     }
 
     // Writes what the open editor holds and closes it.

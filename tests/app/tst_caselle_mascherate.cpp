@@ -8,24 +8,84 @@
 #include "event_setup/frmUtilityPMI.h"
 #include "offline/frmCorrezioneOffLine.h"
 #include "offline/frmRicezioneOFFLINE.h"
+#include "offline/griglia_staging.h"
 #include "platform/orologio.h"
 #include "shell/finestre.h"
 #include "shell/frmMain.h"
+#include "shell/aiuti.h"
+#include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/caselle_mascherate.h"
 #include "support/costruttore.h"
+#include "timing/frmRicezioneONLINE.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTableView>
 #include <QTimer>
 
 namespace {
 
 using caselle_mascherate::cifre;
+
+QLineEdit *apriCella(QAbstractItemView *v, const QModelIndex &i)
+{
+    v->setCurrentIndex(i);
+    // Making the cell current may already have opened it.
+    if (!v->indexWidget(i) && !qobject_cast<QLineEdit *>(QApplication::focusWidget())) v->edit(i);
+    return qobject_cast<QLineEdit *>(QApplication::focusWidget());
+}
+
+void chiudi(QAbstractItemView *v, QLineEdit *e)
+{
+    QWidget *editor = e;
+    while (editor->parentWidget() && editor->parentWidget() != v->viewport()) editor = editor->parentWidget();
+    emit v->itemDelegate()->commitData(editor);
+    emit v->itemDelegate()->closeEditor(editor);
+    QCoreApplication::processEvents();
+}
+
+// The column of a grid with that heading, -1 when none.
+int colonna(const QAbstractItemView *v, const QString &titolo)
+{
+    for (int c = 0; c < v->model()->columnCount(); ++c)
+        if (v->model()->headerData(c, Qt::Horizontal).toString() == titolo) return c;
+    return -1;
+}
+
+// What a user sees a masked time as: a blank place is a 0. Written here on its own, so that the
+// program's reading is checked against what the screen shows, not against itself.
+QString comeMostrato(QString mostrato)
+{
+    if (!mostrato.contains(QRegularExpression(QStringLiteral("\\d")))) return QString();
+    return mostrato.replace(QLatin1Char(' '), QLatin1Char('0')).replace(QLatin1Char('_'), QLatin1Char('0'));
+}
+
+// A point over the places prima and prima+1 of a box (the minutes are 3 and 4): where a click
+// would put the caret between the two.
+QPoint sulleCifre(QLineEdit *e, int prima)
+{
+    int da = -1, a = -1;
+    for (int x = 0; x < e->width(); ++x) {
+        if (e->cursorPositionAt(QPoint(x, e->height() / 2)) != prima + 1) continue;
+        if (da < 0) da = x;
+        a = x;
+    }
+    return {(da + a) / 2, e->height() / 2};
+}
+
+// A double-click as the mouse gives it: press, release, the second press, release.
+void doppioClic(QWidget *w, QPoint punto)
+{
+    QTest::mousePress(w, Qt::LeftButton, {}, punto);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, punto);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, punto);
+}
 
 // What is typed into a mask of that many places: the old value, then the new one. Every mix of
 // the two (the old digits up to a place, the new ones after it) is a valid time or date.
@@ -97,21 +157,6 @@ struct Esame {
     }
 
 private:
-    static QLineEdit *apriCella(QAbstractItemView *v, const QModelIndex &i)
-    {
-        v->setCurrentIndex(i);
-        // Making the cell current may already have opened it.
-        if (!v->indexWidget(i) && !qobject_cast<QLineEdit *>(QApplication::focusWidget())) v->edit(i);
-        return qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    }
-    static void chiudi(QAbstractItemView *v, QLineEdit *e)
-    {
-        QWidget *editor = e;
-        while (editor->parentWidget() && editor->parentWidget() != v->viewport()) editor = editor->parentWidget();
-        emit v->itemDelegate()->commitData(editor);
-        emit v->itemDelegate()->closeEditor(editor);
-        QCoreApplication::processEvents();
-    }
     void prova(const QString &nome, const std::function<QLineEdit *(const QString &)> &apri,
                const std::function<QString(QLineEdit *)> &conserva, int posti, bool d)
     {
@@ -134,6 +179,7 @@ class TestCaselleMascherate : public QObject {
 private:
     AmbienteTest *env_ = nullptr;
     qint32 equ_ = 0;
+    qint32 co_ = 0;
 
 private slots:
     void initTestCase() { RegistraSottosistemi(); }
@@ -146,7 +192,7 @@ private slots:
         const qint32 man = fixture::manifestazione({{"DaDat", "09/05/2026"}, {"ADat", "10/05/2026"},
                                                     {"PrePA", "CEN"}, {"PrePM", "CEN"}, {"PreCO", "CEN"}});
         const qint32 pa = fixture::prova(man, {{"Tip", "PA"}, {"Tem", "00:02:00"}, {"Nom", "PA1"}});
-        fixture::prova(man, {{"Tip", "CO"}, {"Tem", "00:10:00"}, {"Nom", "CO1"}});
+        co_ = fixture::prova(man, {{"Tip", "CO"}, {"Tem", "00:10:00"}, {"Nom", "CO1"}});
         equ_ = fixture::equipaggio(man, {{"Num", 1}, {"DatNas", "01/01/1960"}, {"ScaPat", "01/01/2030"},
                                          {"ScaPol", "01/01/2030"}});
         fixture::tempi(equ_, pa, "10:00:00:00", "10:02:00:00");
@@ -208,11 +254,176 @@ private slots:
         QVERIFY2(esame.errori.isEmpty(), qPrintable(QLatin1Char('\n') + esame.errori.join(QLatin1Char('\n'))));
     }
 
+    // Every time cell and time box reads a time one way: what the editor shows when the user
+    // commits is what the database holds, a blank place read as 0. Delete on a digit, Backspace at
+    // the end, a time without hundredths (in a box of seconds, without seconds), and a
+    // double-click on the minutes of a time, which selects them only, then two digits.
+    void letturaComeMostrata_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("casella"); // a box's name, or grid.heading
+        QTest::addColumn<QString>("azione");
+        QTest::addColumn<QString>("atteso"); // what the editor shows after it, 08:07:40:64 before
+        const QList<QPair<QString, QString>> caselle{
+            {"frmTempiManuale", "grT.Tempo Start"},        {"frmTempiManuale", "grT.T. Passaggio"},
+            {"frmRicezioneONLINE", "grT.Tempo Start"},     {"frmRicezioneONLINE", "grT.T. Passaggio"},
+            {"frmCorrezioneOffLine", "grT.Tempo Start"},   {"frmCorrezioneOffLine", "grT.T. Passaggio"},
+            {"frmRicezioneOFFLINE", "grTempi.Tempo Start"}, {"frmRicezioneOFFLINE", "grTempi.Tempo Passaggio"},
+            {"frmGestioneOrariDiPartenza", "txtTem"},      {"frmRipartenza", "txtTem"},
+            {"frmModificaProva", "txtTem"}};
+        for (const auto &[f, c] : caselle) {
+            const bool secondi = !c.contains(QLatin1Char('.'));
+            const QList<QPair<const char *, QString>> azioni{
+                {"Canc", secondi ? "08:07:_0" : "08:07:40: 4"},
+                {"Backspace", secondi ? "08:07:4_" : "08:07:40:6 "},
+                {"senza centesimi", secondi ? "08:15:__" : "08:15:00:  "},
+                {"doppio clic", secondi ? "08:45:40" : "08:45:40:64"}};
+            for (const auto &[a, atteso] : azioni)
+                QTest::newRow(qPrintable(f + ' ' + c + ' ' + QLatin1String(a)))
+                    << f << c << QString::fromLatin1(a) << atteso;
+        }
+    }
+    void letturaComeMostrata()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, casella);
+        QFETCH(QString, azione);
+        QFETCH(QString, atteso);
+        ImpostaDurataMessaggio(10);
+        frmMain principale;
+        principale.show();
+        Prova prova;
+        bool visto = false;
+        QTimer guarda;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || visto) return;
+            visto = true;
+            guarda.stop();
+            QApplication::setActiveWindow(w);
+            if (casella.contains(QLatin1Char('.'))) inCella(w, casella, azione, prova);
+            else inCasella(w, azione, prova);
+            if (!w->isVisible()) return;
+            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
+            else w->close();
+        });
+        guarda.start(50);
+        apri(finestra, &principale);
+        guarda.stop();
+        QVERIFY(visto);
+        QVERIFY2(prova.errore.isEmpty(), qPrintable(prova.errore));
+        QCOMPARE(prova.mostrato, atteso);
+        if (azione == QLatin1String("doppio clic")) QCOMPARE(prova.selezionato, QStringLiteral("07"));
+        // Start times are stored with their hundredths, which the box has not.
+        const bool centesimiAggiunti = finestra == QLatin1String("frmGestioneOrariDiPartenza")
+                                       || finestra == QLatin1String("frmRipartenza");
+        QCOMPARE(prova.letto, comeMostrato(prova.mostrato) + (centesimiAggiunti ? ":00" : ""));
+    }
+
 private:
+    struct Prova {
+        QString mostrato;    // the editor's text when committed
+        QString selezionato; // what a double-click selected
+        QString letto;       // read back from the database
+        QString errore;
+    };
+
+    static void agisci(QLineEdit *e, const QString &azione)
+    {
+        if (azione == QLatin1String("Canc")) {
+            e->setCursorPosition(int(e->displayText().size()) - 2);
+            QTest::keyClick(e, Qt::Key_Delete);
+        } else if (azione == QLatin1String("Backspace")) {
+            e->end(false);
+            QTest::keyClick(e, Qt::Key_Backspace);
+        } else {
+            e->selectAll();
+            QTest::keyClicks(e, e->displayText().size() > 8 ? "081500" : "0815");
+        }
+    }
+
+    static void scriviVecchio(QLineEdit *e, const QString &cifre)
+    {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, cifre);
+    }
+
+    void inCella(QWidget *w, const QString &casella, const QString &azione, Prova &p)
+    {
+        const qsizetype punto = casella.indexOf(QLatin1Char('.'));
+        const QStringList parti{casella.left(punto), casella.mid(punto + 1)};
+        auto *v = w->findChild<QAbstractItemView *>(parti[0]);
+        if (!v || !v->model() || v->model()->rowCount() == 0) return void(p.errore = "nessuna griglia " + parti[0]);
+        const int c = colonna(v, parti[1]);
+        if (c < 0) return void(p.errore = "nessuna colonna " + parti[1]);
+        const QModelIndex i = v->model()->index(0, c);
+        QLineEdit *e = apriCella(v, i);
+        if (!e) return void(p.errore = "nessun editor");
+        scriviVecchio(e, QStringLiteral("08074064"));
+        chiudi(v, e);
+        e = apriCella(v, i);
+        if (azione == QLatin1String("doppio clic")) {
+            const QPoint punto = e->mapToParent(sulleCifre(e, 3));
+            chiudi(v, e);
+            doppioClic(v->viewport(), punto);
+            QCoreApplication::processEvents();
+            e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            if (!e) return void(p.errore = "nessun editor dal doppio clic");
+            p.selezionato = e->selectedText();
+            QTest::keyClicks(e, "45");
+        } else {
+            agisci(e, azione);
+        }
+        p.mostrato = e->displayText();
+        chiudi(v, e);
+        const char *campo = c == colonna(v, QStringLiteral("Tempo Start")) ? "TPar" : "TArr";
+        if (parti[0] == QLatin1String("grTempi")) {
+            p.letto = db::valore(QStringLiteral("SELECT %1 FROM TempRil WHERE IDTmp=?").arg(QLatin1String(campo)),
+                                 {v->model()->index(0, StgID).data(Qt::EditRole)})
+                          .toString();
+        } else {
+            p.letto = db::valore(QStringLiteral("SELECT r.%1 FROM Rilevamenti r JOIN Prove p ON p.IDPro=r.IDPro_FK "
+                                                "WHERE r.IDEqu_FK=? AND p.Nom=?")
+                                     .arg(QLatin1String(campo)),
+                                 {equ_, v->model()->index(0, 0).data().toString()})
+                          .toString();
+        }
+    }
+
+    void inCasella(QWidget *w, const QString &azione, Prova &p)
+    {
+        auto *e = w->findChild<QLineEdit *>(QStringLiteral("txtTem"));
+        if (!e) return void(p.errore = "nessun txtTem");
+        e->setFocus();
+        scriviVecchio(e, QStringLiteral("080740"));
+        if (azione == QLatin1String("doppio clic")) {
+            doppioClic(e, sulleCifre(e, 3));
+            p.selezionato = e->selectedText();
+            QTest::keyClicks(e, "45");
+        } else {
+            agisci(e, azione);
+        }
+        p.mostrato = e->displayText();
+        if (auto *nome = w->findChild<QLineEdit *>(QStringLiteral("txtNom"))) {
+            // The event set-up: the test on show is changed.
+            w->findChild<QPushButton *>(QStringLiteral("cmdMod"))->click();
+            p.letto = db::valore(QStringLiteral("SELECT Tem FROM Prove WHERE Nom=?"), {nome->text()}).toString();
+            return;
+        }
+        w->findChild<QLineEdit *>(QStringLiteral("txtIntervalloPartenze"))->setText(QStringLiteral("60"));
+        w->findChild<QPushButton *>(QStringLiteral("cmdGenera"))->click();
+        w->findChild<QPushButton *>(QStringLiteral("cmdSalva"))->click();
+        p.letto = db::valore(QStringLiteral("SELECT TPar FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?"), {equ_, co_})
+                      .toString();
+    }
+
     void apri(const QString &nome, QWidget *g)
     {
         if (nome == QLatin1String("frmModificaProva")) {
             frmModificaProva f([] { return false; }, g);
+            f.impostaId(QString::number(co_));
             f.exec();
         } else if (nome == QLatin1String("frmUtilityPMI")) {
             frmUtilityPMI f(g);
@@ -220,6 +431,9 @@ private:
         } else if (nome == QLatin1String("frmCorrezioneOffLine")) {
             frmCorrezioneOffLine f(g);
             f.impostaEquipaggio(equ_);
+            f.exec();
+        } else if (nome == QLatin1String("frmRicezioneONLINE")) {
+            frmRicezioneONLINE f(g);
             f.exec();
         } else if (nome == QLatin1String("frmRicezioneOFFLINE")) {
             frmRicezioneOFFLINE f(g);
