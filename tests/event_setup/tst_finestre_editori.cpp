@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -90,6 +91,24 @@ private slots:
         f.cboMaxPen->setCurrentText("SI");
         QVERIFY(f.txtMaxPen->isVisible());
         QCOMPARE(f.txtMaxPen->text(), QString());
+    }
+
+    // A long name and place are shown from their start, and whole on pointing.
+    void valoriLunghiDallInizio()
+    {
+        AmbienteTest env;
+        const QString nome = QStringLiteral("Rievocazione Storica Internazionale delle Valli del Verbano Cusio Ossola");
+        const QString luogo = QStringLiteral("Verbania Pallanza, Lungolago e Piazza Garibaldi del Verbano Cusio Ossola");
+        evento({{"Nom", nome}, {"Loc", luogo}});
+        frmModificaManifestazione f;
+        f.show();
+        for (QLineEdit *e : {f.txtNom, f.txtLoc}) {
+            QCOMPARE(e->cursorPosition(), 0);
+            QHelpEvent punta(QEvent::ToolTip, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(e, &punta);
+            QTRY_COMPARE(QToolTip::text(), e->text());
+            QToolTip::hideText();
+        }
     }
 
     // A coefficient that is no number is refused before anything is written; a good one is

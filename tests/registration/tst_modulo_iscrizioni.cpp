@@ -1,7 +1,10 @@
 #include "gruppi_asi.h"
 #include "registration/frmModuloIscrizioni.h"
 #include "registration/frmModuloIscrizioniRapido.h"
+#include "registration/frmIscrizioni.h"
+#include "registration/frmIscrizioniRapido.h"
 #include "registration/frmRicercaAnagrafica.h"
+#include "registration/valori_precedenti.h"
 #include "registration/registra_finestre.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -14,6 +17,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -276,6 +280,123 @@ private slots:
         QCOMPARE(campo(a, "Mod").toString(), modello);
         QCOMPARE(campo(a, "Ind").toString(), indirizzo);
         if (modifica == QLatin1String("txtNom")) QCOMPARE(campo(a, "Nom").toString(), "Annalisa");
+    }
+
+    // A club longer than the box takes, typed from the keyboard in the four registration windows:
+    // the user is told at the first character beyond it and nothing typed before is cut; the copy
+    // an older box cut is never offered, in a box's completion nor in a cell's list.
+    void clubOltreIlLimite_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        for (const char *f : {"frmModuloIscrizioni", "frmModuloIscrizioniRapido", "frmIscrizioni", "frmIscrizioniRapido"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void clubOltreIlLimite()
+    {
+        QFETCH(QString, finestra);
+        AmbienteTest env;
+        const QString intero = QStringLiteral("Associazione Amatori Veicoli Storici della Marca Trevigiana e del Feltrino");
+        const QString digitato = QStringLiteral("Scuderia Auto d'Epoca del Verbano Cusio Ossola e delle Valli Ossolane Unite S");
+        QCOMPARE(digitato.size(), 77);
+        const qint32 passata = fixture::manifestazione({{"Nom", "Coppa Passata"}});
+        fixture::equipaggio(passata, {{"Num", 1}, {"Clu", intero}});
+        fixture::equipaggio(passata, {{"Num", 2}, {"Clu", intero.left(50)}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Rossi"}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}, {"Cog", "Verdi"}});
+        QCOMPARE(ValoriPrecedenti("Equipaggi", "Clu"), QStringList{intero});
+        QCOMPARE(CompletamentoDa("Equipaggi", "Clu", "asso"), intero);
+
+        std::unique_ptr<QWidget> f;
+        if (finestra == QLatin1String("frmModuloIscrizioni")) f = std::make_unique<frmModuloIscrizioni>();
+        else if (finestra == QLatin1String("frmModuloIscrizioniRapido")) f = std::make_unique<frmModuloIscrizioniRapido>();
+        else if (finestra == QLatin1String("frmIscrizioni")) f = std::make_unique<frmIscrizioni>();
+        else f = std::make_unique<frmIscrizioniRapido>();
+        mostra(f.get());
+        QTableView *g = f->findChild<QTableView *>("grIS");
+        QWidget *tasti = nullptr;
+        QLineEdit *clu = nullptr;
+        if (g) {
+            int c = 0;
+            while (c < g->model()->columnCount() && g->model()->headerData(c, Qt::Horizontal).toString() != "Club") ++c;
+            QVERIFY(c < g->model()->columnCount());
+            const QModelIndex i = g->model()->index(0, c);
+            g->setCurrentIndex(i);
+            g->edit(i);
+            tasti = QApplication::focusWidget();
+            QVERIFY(tasti);
+            if (auto *combo = qobject_cast<QComboBox *>(tasti->parentWidget())) tasti = combo;
+            auto *combo = qobject_cast<QComboBox *>(tasti);
+            clu = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(tasti);
+            if (combo) {
+                QStringList offerti;
+                for (int k = 0; k < combo->count(); ++k) offerti << combo->itemText(k);
+                QVERIFY2(!offerti.contains(intero.left(50)), qPrintable(offerti.join('|')));
+            }
+        } else {
+            clu = casella(f.get(), "txtClu");
+            clu->setFocus();
+            QVERIFY(QTest::qWaitFor([clu] { return clu->hasFocus(); }));
+            tasti = clu;
+        }
+        QVERIFY(clu);
+        QTest::keyClicks(tasti, digitato.left(50));
+        QCOMPARE(clu->text(), digitato.left(50));
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+        QTest::keyClicks(tasti, digitato.mid(50, 1));
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
+        QCOMPARE(env.messaggi.ultimo().testo, "Il Campo Accetta al Massimo 50 Caratteri: Quanto Digitato Oltre Non è Stato Aggiunto.");
+        QCOMPARE(clu->text(), digitato.left(50));
+        if (g) {
+            emit g->itemDelegate()->commitData(tasti);
+            emit g->itemDelegate()->closeEditor(tasti);
+            QTest::qWait(0);
+            g->setCurrentIndex(g->model()->index(1, 1));
+        } else {
+            clic(f.get(), "cmdSuccessivo");
+        }
+        QCOMPARE(campo(a, "Clu").toString(), digitato.left(50));
+        // Nothing of a completion is cut either: the whole club, offered in a box, is kept.
+        if (!g) {
+            clu->setFocus();
+            clu->selectAll();
+            QTest::keyClicks(clu, "asso");
+            QCOMPARE(clu->text(), intero.toUpper());
+        }
+    }
+
+    // A stored value longer than its box is shown from its start, in both forms, and whole on
+    // pointing; a short one keeps the box's own tip.
+    void valoreLungoDallInizio_data()
+    {
+        QTest::addColumn<bool>("rapido");
+        QTest::newRow("full form") << false;
+        QTest::newRow("quick form") << true;
+    }
+    void valoreLungoDallInizio()
+    {
+        QFETCH(bool, rapido);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const QString club = QStringLiteral("Associazione Amatori Veicoli Storici della Marca Trevigiana e del Feltrino ASD");
+        fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Clu", club}, {"Nom", "Anna"}});
+        std::unique_ptr<frmModuloIscrizioni> f;
+        if (rapido) f = std::make_unique<frmModuloIscrizioniRapido>();
+        else f = std::make_unique<frmModuloIscrizioni>();
+        mostra(f.get());
+        QLineEdit *clu = casella(f.get(), "txtClu");
+        QCOMPARE(clu->text(), club);
+        QCOMPARE(clu->cursorPosition(), 0);
+        // Typed into and left, it shows its start again.
+        clu->setFocus();
+        clu->end(false);
+        QTest::keyClick(clu, Qt::Key_Tab);
+        QCOMPARE(clu->cursorPosition(), 0);
+        QHelpEvent punta(QEvent::ToolTip, QPoint(5, 5), clu->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(clu, &punta);
+        QTRY_COMPARE(QToolTip::text(), club);
+        QToolTip::hideText();
     }
 
     // Crossing the boxes with Tab completes nothing and stores nothing new; a completion typed
