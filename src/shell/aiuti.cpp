@@ -86,7 +86,9 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        auto *campo = static_cast<QLineEdit *>(o);
+        // A box being destroyed still gets events, no longer a line edit.
+        auto *campo = qobject_cast<QLineEdit *>(o);
+        if (!campo) return false;
         if (e->type() == QEvent::MouseButtonDblClick && !campo->inputMask().isEmpty()) {
             // Qt's word under the pointer runs over the separators: the whole time would be
             // typed over. The two digits pointed at are what the user means to change.
@@ -144,7 +146,7 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        // A box being destroyed still loses its focus, no longer a line edit.
+        // A box being destroyed still gets events, no longer a line edit.
         auto *campo = qobject_cast<QLineEdit *>(o);
         if (!campo) return false;
         if (e->type() == QEvent::FocusOut) {

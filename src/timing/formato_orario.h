@@ -8,5 +8,6 @@
 // stays empty and any other text (one that already holds colons) is left as it is.
 QString FormattaOrario(const QString &testo);
 
-// The digits of a text in their order: what a user typed into a "99:99:99:99" mask.
+// The digits of a text in their order. What a masked box holds is read by ValoreMascherato,
+// not from its digits alone: their places count.
 QString CifreDi(const QString &testo);

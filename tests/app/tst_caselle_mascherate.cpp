@@ -226,30 +226,15 @@ private slots:
     {
         QFETCH(QString, finestra);
         QFETCH(QStringList, attese);
-        frmMain principale;
-        principale.show();
         Esame esame;
-        bool visto = false;
-        QTimer guarda;
-        connect(&guarda, &QTimer::timeout, this, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || visto) return;
-            visto = true;
-            guarda.stop();
-            QApplication::setActiveWindow(w);
+        QVERIFY(esaminaFinestra(finestra, [&](QWidget *w) {
             for (QLineEdit *e : w->findChildren<QLineEdit *>())
                 if (!e->inputMask().isEmpty() && e->isVisible() && e->isEnabled()
                     && !qobject_cast<QAbstractItemView *>(e->parentWidget() ? e->parentWidget()->parentWidget() : nullptr))
                     esame.casella(e);
             for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>())
                 if (v->objectName().size()) esame.griglia(v);
-            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
-            else w->close();
-        });
-        guarda.start(50);
-        apri(finestra, &principale);
-        guarda.stop();
-        QVERIFY(visto);
+        }));
         for (const QString &a : attese) QVERIFY2(esame.trovate.contains(a), qPrintable(a + " in " + esame.trovate.join(", ")));
         QVERIFY2(esame.errori.isEmpty(), qPrintable(QLatin1Char('\n') + esame.errori.join(QLatin1Char('\n'))));
     }
@@ -290,27 +275,11 @@ private slots:
         QFETCH(QString, azione);
         QFETCH(QString, atteso);
         ImpostaDurataMessaggio(10);
-        frmMain principale;
-        principale.show();
         Prova prova;
-        bool visto = false;
-        QTimer guarda;
-        connect(&guarda, &QTimer::timeout, this, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || visto) return;
-            visto = true;
-            guarda.stop();
-            QApplication::setActiveWindow(w);
+        QVERIFY(esaminaFinestra(finestra, [&](QWidget *w) {
             if (casella.contains(QLatin1Char('.'))) inCella(w, casella, azione, prova);
             else inCasella(w, azione, prova);
-            if (!w->isVisible()) return;
-            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
-            else w->close();
-        });
-        guarda.start(50);
-        apri(finestra, &principale);
-        guarda.stop();
-        QVERIFY(visto);
+        }));
         QVERIFY2(prova.errore.isEmpty(), qPrintable(prova.errore));
         QCOMPARE(prova.mostrato, atteso);
         if (azione == QLatin1String("doppio clic")) QCOMPARE(prova.selezionato, QStringLiteral("07"));
@@ -321,6 +290,31 @@ private slots:
     }
 
 private:
+    // Opens the window as the program does, hands its modal window to esamina, then closes it
+    // unless esamina did. False when no window came.
+    bool esaminaFinestra(const QString &finestra, const std::function<void(QWidget *)> &esamina)
+    {
+        frmMain principale;
+        principale.show();
+        bool visto = false;
+        QTimer guarda;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || visto) return;
+            visto = true;
+            guarda.stop();
+            QApplication::setActiveWindow(w);
+            esamina(w);
+            if (!w->isVisible()) return;
+            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
+            else w->close();
+        });
+        guarda.start(50);
+        apri(finestra, &principale);
+        guarda.stop();
+        return visto;
+    }
+
     struct Prova {
         QString mostrato;    // the editor's text when committed
         QString selezionato; // what a double-click selected

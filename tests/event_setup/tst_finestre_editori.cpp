@@ -288,18 +288,19 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().testo, QString("Eliminare la Prova Secondo ?"));
     }
 
-    // A partly typed time is refused like a partly typed day: it would be stored with its blanks.
+    // A partly typed time is never stored with its blanks: it is stored as the box shows it,
+    // the places left blank read as 0, as every masked time is read.
     void tempoParziale()
     {
         AmbienteTest env;
         evento();
         frmModificaProva f([] { return false; });
         f.impostaId("0");
+        f.txtNom->setText("Parziale");
         f.txtTem->setText("12");
-        const int prima = env.messaggi.boxes.size();
+        QCOMPARE(f.txtTem->displayText(), "12:__:__");
         f.cmdAgg->click();
-        QCOMPARE(env.messaggi.boxes.size(), prima);
-        QCOMPARE(fixture::conta("SELECT count(*) FROM Prove"), 0);
+        QCOMPARE(db::valore("SELECT Tem FROM Prove WHERE Nom='Parziale'").toString(), "12:00:00");
     }
 
     void proveSvolte()

@@ -5,6 +5,8 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 class TestAiuti : public QObject {
@@ -102,6 +104,64 @@ private slots:
         const auto conserva = [](QLineEdit *e) { return caselle_mascherate::cifre(e->displayText()); };
         const QStringList errori = caselle_mascherate::clicEDigita(apri, conserva, vecchio.left(gia), vecchio, nuovo);
         QVERIFY2(errori.isEmpty(), qPrintable(errori.join(QLatin1Char('\n'))));
+    }
+
+    // Seeded random typing into every kind of mask: Delete, Backspace, digits, letters, moves,
+    // selections and double-clicks. Invariant after every key: the value read is the text shown,
+    // character for character, but for a blank place, which reads 0; no digit shown reads as
+    // nothing. A double-click selects the places of one group (two; a year's four), never a
+    // separator.
+    void letturaMascheraCasuale_data()
+    {
+        QTest::addColumn<QString>("maschera");
+        QTest::newRow("grid time") << "99:99:99:99";
+        QTest::newRow("start time") << "99:99:99;_";
+        QTest::newRow("event time") << "00:00:00;_";
+        QTest::newRow("event date") << "00/00/0000;_";
+    }
+    void letturaMascheraCasuale()
+    {
+        QFETCH(QString, maschera);
+        QWidget finestra;
+        auto *campo = new QLineEdit(&finestra);
+        ApplicaMaschera(campo, maschera);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        campo->setFocus();
+        const QChar vuoto = VuotoMaschera(maschera);
+        QRandomGenerator caso(45);
+        const Qt::Key tasti[] = {Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Left, Qt::Key_Right,
+                                 Qt::Key_Home, Qt::Key_End};
+        for (int n = 0; n < 4000; ++n) {
+            const int scelta = int(caso.bounded(10));
+            if (scelta < 4) {
+                QTest::keyClick(campo, char('0' + caso.bounded(10)));
+            } else if (scelta < 6) {
+                QTest::keyClick(campo, tasti[caso.bounded(int(std::size(tasti)))]);
+            } else if (scelta == 6) {
+                QTest::keyClick(campo, char('a' + caso.bounded(26)));
+            } else if (scelta == 7) {
+                const int da = int(caso.bounded(campo->displayText().size() + 1));
+                campo->setSelection(da, int(caso.bounded(campo->displayText().size() - da + 1)));
+            } else {
+                const QPoint punto(int(caso.bounded(campo->width())), campo->height() / 2);
+                QTest::mouseDClick(campo, Qt::LeftButton, {}, punto);
+                const QString scelto = campo->selectedText();
+                const bool gruppo = scelto.size() == 2 || (scelto.size() == 4 && maschera.contains(QLatin1Char('/')));
+                QVERIFY2(gruppo && !scelto.contains(QLatin1Char(':')) && !scelto.contains(QLatin1Char('/')),
+                         qPrintable(QStringLiteral("%1 at x %2 selected \"%3\"").arg(campo->displayText()).arg(punto.x()).arg(scelto)));
+            }
+            const QString mostrato = campo->displayText();
+            const QString letto = ValoreMascherato(campo);
+            if (!mostrato.contains(QRegularExpression(QStringLiteral("\\d")))) {
+                QVERIFY2(letto.isEmpty(), qPrintable(mostrato));
+                continue;
+            }
+            QCOMPARE(letto.size(), mostrato.size());
+            for (qsizetype i = 0; i < mostrato.size(); ++i)
+                QVERIFY2(letto.at(i) == (mostrato.at(i) == vuoto ? QLatin1Char('0') : mostrato.at(i)),
+                         qPrintable(mostrato + QLatin1String(" read ") + letto));
+        }
     }
 
     void invioPassaAlCampoSuccessivo()
