@@ -214,6 +214,8 @@ private slots:
         QTest::newRow("frmGestioneOrariDiPartenza") << "frmGestioneOrariDiPartenza" << QStringList{"txtTem"};
         QTest::newRow("frmRipartenza") << "frmRipartenza" << QStringList{"txtTem"};
         QTest::newRow("frmCorrezioneOffLine") << "frmCorrezioneOffLine" << QStringList{"grT.Tempo Start", "grT.T. Passaggio"};
+        QTest::newRow("frmRicezioneONLINE") << "frmRicezioneONLINE" << QStringList{"grT.Tempo Start", "grT.T. Passaggio"};
+        QTest::newRow("frmRicezioneOFFLINE") << "frmRicezioneOFFLINE" << QStringList{"grTempi.Tempo Start", "grTempi.Tempo Passaggio"};
         QTest::newRow("frmModificaManifestazione") << "frmModificaManifestazione" << QStringList{"DaDat", "ADat", "DatVer"};
         QTest::newRow("frmModificaProva") << "frmModificaProva" << QStringList{"txtTem", "Dat"};
         QTest::newRow("frmNuovaManifestazione3") << "procedura passo 3" << QStringList{"txtTem", "Dat"};
