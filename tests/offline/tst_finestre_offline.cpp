@@ -692,10 +692,14 @@ private slots:
         fixture::prova(idMan, {{"Tip", "PA"}, {"ConA", p1}});
         const qint32 eq = fixture::equipaggio(idMan, {{"Num", 8}, {"Cog", "Neri"}});
         fixture::tempi(eq, p1, "10:00:00:00", "");
+        // A time the download left to place is shown beside the sheet.
+        fixture::inserisci("TempScar", {{"Num", 8}, {"Tem", "10:02:30:50"}});
         frmCorrezioneOffLine f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Correzione Errori Tempi Scaricati OffLine"));
         f.impostaEquipaggio(eq);
         f.show();
+        QCOMPARE(figlio<QLabel>(&f, "lblTempiDaAssegnare")->text(),
+                 QStringLiteral("Tempi da Assegnare : 10:02:30:50"));
         QCOMPARE(f.foglio()->foglio().righe(), 2);
         QVERIFY(figlio<QLabel>(&f, "lblEqu")->text().contains("Neri"));
         QVERIFY(f.foglio()->modificaCella(0, ColTPassaggio, "10023050"));

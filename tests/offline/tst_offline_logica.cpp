@@ -430,6 +430,30 @@ private slots:
                                 "Correzione degli Errori ?"));
     }
 
+    // The review shows every time left to place with the crews it may belong to: a set-aside
+    // crew's later times and each damaged line's own time, whose time field reads whole (the
+    // last line, one byte short, may be crew 12's too: 12 is short of a passage).
+    void revisioneTempiDaAssegnare()
+    {
+        AmbienteTest env;
+        evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}}, {{12, "X"}, {35, "X"}});
+        Scarico s(0, 2); // test 1 start and arrival, test 2 start
+        const QByteArray testo = RigaCP520("  12", "10:00:00.00") + RigaCP520("  12", "10:01:00.00", 'P')
+                                 + RigaCP520("  35", "10:01:30.00") + RigaCP520("  12", "10:02:00.00")
+                                 + RigaCP520("  35", "10:02:30.00") + RigaCP520("  35", "10:03:00.00")
+                                 + "T 0001   3 M1 10:04:00.00    \r";
+        const EsitoScarico esito =
+            CercaErrori(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(false));
+        SvuotaTabelleLavoro(true);
+        ScriviEsitoScarico(esito);
+        const std::vector<RigaRevisione> revisione = RigheRevisione();
+        QCOMPARE(int(revisione.size()), 1);
+        QCOMPARE(revisione[0].num, 12);
+        QCOMPARE(revisione[0].tempo, QStringLiteral("10:01:00:00 10:02:00:00 10:04:00:00"));
+        QCOMPARE(TempiDaAssegnare(12), (QStringList{"10:01:00:00", "10:02:00:00", "10:04:00:00"}));
+        QVERIFY(TempiSenzaNumero().isEmpty());
+    }
+
     void ricercaNumeroSoloPrimo()
     {
         AmbienteTest env;
