@@ -115,8 +115,7 @@ std::vector<bool> FuoriOrdine(const std::vector<qint64> &u)
 
 // The same line twice: the same number field, the same time to the hundredth and, for the CP540,
 // the same sequence number in its memory. What a line printed again or a block sent again after a
-// reconnection brings: no new passage.
-// The line each one repeats, -1 for a line that is new.
+// reconnection brings: no new passage. For each line, the line it repeats; -1 for a new one.
 std::vector<qsizetype> Ripetute(const QList<RecordCronometro> &record)
 {
     std::vector<qsizetype> originale(size_t(record.size()), -1);
@@ -220,6 +219,14 @@ public:
                 continue;
             }
             tempo(num, r, i);
+            if (eccedenti_.contains(num) || spiegati_.contains(num)) {
+                auto it = std::find_if(
+                    esito_.piuPassaggi.begin(), esito_.piuPassaggi.end(),
+                    [num](const EsitoScarico::PiuPassaggi &p) { return p.num == num; });
+                if (it == esito_.piuPassaggi.end())
+                    it = esito_.piuPassaggi.insert(it, {num, {}, spiegati_.contains(num)});
+                it->tempi << r.orario;
+            }
         }
         for (auto it = incertoDa_.cbegin(); it != incertoDa_.cend(); ++it)
             esito_.incerti.push_back(it.key());
@@ -268,8 +275,8 @@ private:
     }
 
     // Who a passage whose crew is in doubt may be: every crew of the event the download names
-    // with fewer passages than switches, and of the crews it never names, those a reading of the number
-    // allows (one character lost, gained or changed), or all of them when no reading does.
+    // with fewer passages than switches, and of the crews it never names, those a reading of the
+    // number allows (one character lost, gained or changed), or all of them when none does.
     QSet<int> candidati(const QStringList &letture) const
     {
         const int n = int(d_.pressostati->size());
@@ -433,7 +440,10 @@ private:
         };
         // A time out of order of a crew with exactly that many passages too many: no passage.
         if (fuori && spiegati_.contains(num)) {
-            senzaTempo();
+            if (ricerca_) {
+                errore(num, e).troppiTempi = true;
+                esito_.scartati.push_back({num, orario});
+            }
             return;
         }
         if (incerto && !eccedente) {
@@ -649,10 +659,17 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
         if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
     };
     // Why a crew's times are in the list above and not in the grid.
-    if (!esito.eccedenti.empty()) {
+    // Named with all their times, whatever was placed.
+    if (!esito.piuPassaggi.empty()) {
         paragrafo();
-        testo += QStringLiteral("Equipaggi con Più Passaggi dei Pressostati, Tempi da Correggere: ")
-                 + Numeri(esito.eccedenti);
+        testo += QStringLiteral("Equipaggi con Più Passaggi dei Pressostati:");
+        for (const EsitoScarico::PiuPassaggi &p : esito.piuPassaggi)
+            testo += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi: %3 --> %4")
+                         .arg(p.num)
+                         .arg(p.tempi.size())
+                         .arg(p.tempi.join(u' '),
+                              p.ordinati ? QStringLiteral("Assegnati in Ordine, Fuori Ordine Esclusi")
+                                         : QStringLiteral("Nessuno Assegnato"));
     }
     const auto &righe = esito.illeggibili;
     if (!righe.empty()) {

@@ -15,6 +15,7 @@
 #include "timing/record_cronometro.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -91,6 +92,14 @@ struct EsitoScarico {
     // Crews with more passages than switches whose times the order could not sort out: all their
     // times are listed, none placed.
     std::vector<int> eccedenti;
+    // Every crew with more passages than switches, with all its times, whether the order said
+    // which ones are too many (then the others were placed) or not.
+    struct PiuPassaggi {
+        int num = 0;
+        QStringList tempi;
+        bool ordinati = false;
+    };
+    std::vector<PiuPassaggi> piuPassaggi;
 };
 
 struct DatiScarico {

@@ -216,6 +216,31 @@ private slots:
         }
     }
 
+    // A crew with one passage too many, that one out of the memory's order: the order says
+    // which, the others are placed; the crew is still named with all its times.
+    void eccedenzaOrdinata()
+    {
+        AmbienteTest env;
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}}, {{12, "X"}, {15, "X"}});
+        Scarico s(0, 1);
+        const EsitoScarico esito = AssegnaTempi(
+            Record520({{"  12", "10:00:00.00"}, {"  15", "10:01:00.00"}, {"  12", "09:30:00.00"},
+                       {"  12", "10:02:00.00"}, {"  15", "10:03:00.00"}}),
+            s.dati(false));
+        QCOMPARE(Staging(esito),
+                 (QStringList{QStringLiteral("%1/%2/0/10:00:00:00/").arg(e.prove[0]).arg(e.equipaggi[12]),
+                              QStringLiteral("%1/%2/0/10:01:00:00/").arg(e.prove[0]).arg(e.equipaggi[15]),
+                              QStringLiteral("%1/%2/0//10:02:00:00").arg(e.prove[0]).arg(e.equipaggi[12]),
+                              QStringLiteral("%1/%2/0//10:03:00:00").arg(e.prove[0]).arg(e.equipaggi[15])}));
+        QVERIFY(esito.eccedenti.empty());
+        QCOMPARE(TestoTempiNonValidi(esito),
+                 QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"
+                                "Eq. N. : 12 --> T.: 09:30:00:00 (Fuori Ordine)\r\n\r\n"
+                                "Equipaggi con Più Passaggi dei Pressostati:\r\n"
+                                "Eq. N. : 12 --> 3 Passaggi: 10:00:00:00 09:30:00:00 10:02:00:00 --> "
+                                "Assegnati in Ordine, Fuori Ordine Esclusi"));
+    }
+
     // A record whose time is no time of day still is that crew's passage of its switch: the
     // times after it keep their own switches, nothing is staged for it, and it is listed among
     // the download's faults (in the error search also as a discarded time of a suspect crew).

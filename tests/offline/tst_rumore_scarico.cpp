@@ -192,7 +192,8 @@ ScaricoCasuale Componi(const QList<int> &numeri, int switches, bool cp540, bool 
     return s;
 }
 
-ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int crews)
+// Crew numbers within 1-999, all different.
+QList<int> Numeri(QRandomGenerator &rng, int crews)
 {
     QSet<int> scelti;
     QList<int> numeri;
@@ -201,6 +202,26 @@ ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int cre
         if (!scelti.contains(n)) numeri << n;
         scelti.insert(n);
     }
+    return numeri;
+}
+
+// A row for each printer, numbering mode and fault of the list.
+void RigheModelli(const char *const nomi[], int quanti)
+{
+    QTest::addColumn<bool>("cp540");
+    QTest::addColumn<bool>("soloPrimo");
+    QTest::addColumn<int>("guasto");
+    for (bool cp540 : {false, true})
+        for (bool soloPrimo : {false, true})
+            for (int k = 0; k < quanti; ++k)
+                QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
+                              soloPrimo ? " first switch only" : "", nomi[k])
+                    << cp540 << soloPrimo << k;
+}
+
+ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int crews)
+{
+    const QList<int> numeri = Numeri(rng, crews);
     return Componi(numeri, rng.bounded(2, 9), cp540, soloPrimo,
                    [&rng](int da, int a) { return int(rng.bounded(da, a)); });
 }
@@ -622,23 +643,13 @@ private slots:
         QCOMPARE(int(esito.illeggibili.size()), righe);
     }
 
-    void rumore_data()
-    {
-        QTest::addColumn<bool>("cp540");
-        QTest::addColumn<bool>("soloPrimo");
-        QTest::addColumn<int>("rumore");
-        for (bool cp540 : {false, true})
-            for (bool soloPrimo : {false, true})
-                for (int r = 0; r < int(Rumore::Quanti); ++r)
-                    QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
-                                  soloPrimo ? " first switch only" : "", NomiRumore[r])
-                        << cp540 << soloPrimo << r;
-    }
+    void rumore_data() { RigheModelli(NomiRumore, int(Rumore::Quanti)); }
     void rumore()
     {
         QFETCH(bool, cp540);
         QFETCH(bool, soloPrimo);
-        QFETCH(int, rumore);
+        QFETCH(int, guasto);
+        const int rumore = guasto;
         const ParametriPunteggio parametri = AlCentesimo();
         Conti conti;
         constexpr int Semi = 20;
@@ -669,35 +680,19 @@ private slots:
     // with its crew or as a repeat, or its crew named as uncertain, as one with more passages
     // than switches, or among those a damaged line may belong to). Of the times changed by a
     // minute or more, the memory's order sets aside all but a few.
-    void sbagli_data()
-    {
-        QTest::addColumn<bool>("cp540");
-        QTest::addColumn<bool>("soloPrimo");
-        QTest::addColumn<int>("sbaglio");
-        for (int k = 0; k < int(Sbaglio::Quanti); ++k)
-            for (bool cp540 : {false, true})
-                for (bool soloPrimo : {false, true})
-                    QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
-                                  soloPrimo ? " first switch only" : "", NomiSbaglio[k])
-                        << cp540 << soloPrimo << k;
-    }
+    void sbagli_data() { RigheModelli(NomiSbaglio, int(Sbaglio::Quanti)); }
     void sbagli()
     {
         QFETCH(bool, cp540);
         QFETCH(bool, soloPrimo);
-        QFETCH(int, sbaglio);
+        QFETCH(int, guasto);
+        const int sbaglio = guasto;
         const ParametriPunteggio parametri = AlCentesimo();
         Conti conti;
         constexpr int Semi = 500;
         for (int seme = 1; seme <= Semi; ++seme) {
             QRandomGenerator rng(quint32(seme * 6151 + sbaglio * 389 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
-            QSet<int> scelti;
-            QList<int> numeri;
-            for (int crews = rng.bounded(4, 21); numeri.size() < crews;) {
-                const int n = rng.bounded(1, 1000);
-                if (!scelti.contains(n)) numeri << n;
-                scelti.insert(n);
-            }
+            const QList<int> numeri = Numeri(rng, rng.bounded(4, 21));
             const int inizio = rng.bounded(8) == 0 ? 23 * 360000 + rng.bounded(360000) : 9 * 360000;
             ScaricoCasuale s = Componi(numeri, rng.bounded(1, 7), cp540, soloPrimo,
                                        [&rng](int da, int a) { return int(rng.bounded(da, a)); }, inizio);
