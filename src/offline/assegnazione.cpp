@@ -2,6 +2,7 @@
 
 #include "shell/db.h"
 #include "shell/manifestazione.h"
+#include "shell/tempi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,6 +52,111 @@ bool PuoEssereSenzaNumero(const RecordCronometro &r)
     return false;
 }
 
+// The numeric values of the times of a run in the order the memory kept them, carried on past
+// midnight: each step is taken the shorter way round the clock.
+std::vector<qint64> Srotolati(const std::vector<int> &centesimi)
+{
+    constexpr qint64 Giorno = 8640000;
+    std::vector<qint64> u;
+    u.reserve(centesimi.size());
+    for (size_t i = 0; i < centesimi.size(); ++i) {
+        if (i == 0) {
+            u.push_back(centesimi[0]);
+            continue;
+        }
+        qint64 passo = (qint64(centesimi[i]) - centesimi[i - 1]) % Giorno;
+        if (passo < -Giorno / 2) passo += Giorno;
+        if (passo >= Giorno / 2) passo -= Giorno;
+        u.push_back(u.back() + passo);
+    }
+    return u;
+}
+
+// The times the memory's order does not vouch for. The printer keeps its passages as they come,
+// so a run's times never go back; a time that does (or one that stands where a time that does
+// could stand instead) is not in every longest run of times that never goes back, and is set
+// aside. A single time changed by a minute or more stands out; which of two neighbours is wrong
+// is not guessed: when either could be, both are set aside.
+std::vector<bool> FuoriOrdine(const std::vector<qint64> &u)
+{
+    const size_t n = u.size();
+    std::vector<bool> fuori(n, false);
+    if (n < 2) return fuori;
+    std::vector<qint64> valori = u;
+    std::sort(valori.begin(), valori.end());
+    valori.erase(std::unique(valori.begin(), valori.end()), valori.end());
+    const size_t m = valori.size();
+    std::vector<size_t> rango(n);
+    for (size_t i = 0; i < n; ++i)
+        rango[i] = size_t(std::lower_bound(valori.begin(), valori.end(), u[i]) - valori.begin()) + 1;
+    // The longest run ending at each time (over ranks up to its own) and starting at it (over
+    // ranks from its own), each by a tree of maxima over the ranks.
+    const auto lunghezze = [&](bool indietro) {
+        std::vector<int> albero(m + 1, 0), l(n);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = indietro ? n - 1 - k : k;
+            const size_t r = indietro ? m + 1 - rango[i] : rango[i];
+            int migliore = 0;
+            for (size_t j = r; j > 0; j -= j & (~j + 1)) migliore = std::max(migliore, albero[j]);
+            l[i] = migliore + 1;
+            for (size_t j = r; j <= m; j += j & (~j + 1)) albero[j] = std::max(albero[j], l[i]);
+        }
+        return l;
+    };
+    const std::vector<int> fino = lunghezze(false), da = lunghezze(true);
+    const int lunga = *std::max_element(fino.begin(), fino.end());
+    std::vector<int> quante(size_t(lunga) + 1, 0);
+    for (size_t i = 0; i < n; ++i)
+        if (fino[i] + da[i] - 1 == lunga) ++quante[size_t(fino[i])];
+    for (size_t i = 0; i < n; ++i)
+        fuori[i] = fino[i] + da[i] - 1 != lunga || quante[size_t(fino[i])] != 1;
+    return fuori;
+}
+
+// The same line twice: the same number field, the same time to the hundredth and, for the CP540,
+// the same sequence number in its memory. What a line printed again or a block sent again after a
+// reconnection brings: no new passage. For each line, the line it repeats; -1 for a new one.
+std::vector<qsizetype> Ripetute(const QList<RecordCronometro> &record)
+{
+    std::vector<qsizetype> originale(size_t(record.size()), -1);
+    QHash<QString, qsizetype> prese;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const RecordCronometro &r = record[i];
+        if (!r.leggibile) continue;
+        const QString chiave = QString::number(NumeroEquipaggioRicevuto(r.numero)) + u'|'
+                               + r.orario + u'|' + r.sequenza;
+        const auto it = prese.constFind(chiave);
+        if (it != prese.cend()) originale[size_t(i)] = *it;
+        else prese.insert(chiave, i);
+    }
+    return originale;
+}
+
+// The lines of the memory whose times break its order, run by run: a heading between the lines
+// starts a new run, and its order starts again.
+std::vector<bool> TempiFuoriOrdine(const QList<RecordCronometro> &record,
+                                   const std::vector<qsizetype> &ripetuta)
+{
+    std::vector<bool> fuori(size_t(record.size()), false);
+    std::vector<qsizetype> righe;
+    std::vector<int> centesimi;
+    const auto chiudi = [&] {
+        const std::vector<bool> f = FuoriOrdine(Srotolati(centesimi));
+        for (size_t k = 0; k < righe.size(); ++k) fuori[size_t(righe[k])] = f[k];
+        righe.clear();
+        centesimi.clear();
+    };
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const RecordCronometro &r = record[i];
+        if (r.nuovaSerie) chiudi();
+        if (!r.leggibile || !r.valido || ripetuta[size_t(i)] >= 0) continue;
+        righe.push_back(i);
+        centesimi.push_back(OrarioInCentesimi(r.orario));
+    }
+    chiudi();
+    return fuori;
+}
+
 // One pass over the records for both ways of processing them.
 class Elaborazione {
 public:
@@ -65,6 +171,10 @@ public:
 
     EsitoScarico esegui(const QList<RecordCronometro> &record)
     {
+        // Each line placed by what it says: a line already taken is no passage, a time the
+        // memory's order does not vouch for goes to no switch.
+        ripetuta_ = Ripetute(record);
+        fuoriOrdine_ = TempiFuoriOrdine(record, ripetuta_);
         // Whose each line is and who each damaged line may belong to, before anything is
         // placed: if that is every crew of the download, no count can be trusted.
         QList<int> numeri = numeriLetti(record);
@@ -75,6 +185,9 @@ public:
         for (auto it = passaggi_.cbegin(); tutti && it != passaggi_.cend(); ++it)
             tutti = tuttiIncerti.contains(it.key());
         esito_.tuttoIncerto = tutti;
+        for (qsizetype i = 0; i < record.size(); ++i)
+            for (int c : possibili[size_t(i)]) incertoDa(c, i);
+        numeriDubbi(record, numeri);
 
         for (qsizetype i = 0; i < record.size(); ++i) {
             const RecordCronometro &r = record[i];
@@ -82,37 +195,109 @@ public:
                 // Somebody's passage, nobody knows whose: every crew it may be has lost count of
                 // its switches from here on.
                 const QSet<int> &p = possibili[size_t(i)];
-                RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}};
+                RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}, r.orarioLetto};
                 std::sort(riga.possibili.begin(), riga.possibili.end());
                 esito_.illeggibili.push_back(riga);
-                incerti_ += p;
+                // Its own time, when it reads whole, is one to place too: the review shows it
+                // with each crew it may belong to.
+                if (ricerca_ && !r.orarioLetto.isEmpty() && !r.dopoChiusura) {
+                    if (riga.possibili.empty()) esito_.scartati.push_back({0, r.orarioLetto});
+                    for (int c : riga.possibili) esito_.scartati.push_back({c, r.orarioLetto});
+                }
                 continue;
             }
             const int num = numeri[i];
+            if (const qsizetype originale = ripetuta_[size_t(i)]; originale >= 0) {
+                // Told with the crew of the line it repeats.
+                esito_.ripetute.push_back({std::max(numeri[originale], 0), r.orario});
+                continue;
+            }
             if (num < 0) {
                 // A line without a number after a damaged one: the crew it follows is unknown.
                 esito_.nonValidi.push_back({0, r.orario});
                 if (ricerca_) esito_.scartati.push_back({0, r.orario});
                 continue;
             }
-            tempo(num, r);
+            tempo(num, r, i);
+            if (eccedenti_.contains(num) || spiegati_.contains(num)) {
+                auto it = std::find_if(
+                    esito_.piuPassaggi.begin(), esito_.piuPassaggi.end(),
+                    [num](const EsitoScarico::PiuPassaggi &p) { return p.num == num; });
+                if (it == esito_.piuPassaggi.end())
+                    it = esito_.piuPassaggi.insert(it, {num, {}, spiegati_.contains(num)});
+                it->tempi << r.orario;
+            }
         }
-        esito_.incerti.assign(incerti_.cbegin(), incerti_.cend());
+        for (auto it = incertoDa_.cbegin(); it != incertoDa_.cend(); ++it)
+            esito_.incerti.push_back(it.key());
         std::sort(esito_.incerti.begin(), esito_.incerti.end());
+        esito_.eccedenti.assign(eccedenti_.cbegin(), eccedenti_.cend());
+        std::sort(esito_.eccedenti.begin(), esito_.eccedenti.end());
         if (ricerca_) segnaPochiTempi();
         return std::move(esito_);
     }
 
 private:
+    void incertoDa(int num, qsizetype i)
+    {
+        const auto it = incertoDa_.find(num);
+        if (it == incertoDa_.end()) incertoDa_.insert(num, i);
+        else *it = std::min(*it, i);
+    }
+
+    // The passages whose number may be another crew's, typed or read wrong: those of a number
+    // no crew bears, and those of a crew with more passages than switches. When the times the
+    // memory's order sets aside are exactly a crew's ones too many, the order says which: the
+    // others are placed. Otherwise none of that crew's times is placed. Either way the crews a
+    // lost passage would leave short (as for a damaged line) have lost count of their switches
+    // from the number's first line on.
+    void numeriDubbi(const QList<RecordCronometro> &record, const QList<int> &numeri)
+    {
+        const int n = int(d_.pressostati->size());
+        QHash<int, int> fuori;
+        QHash<int, qsizetype> prima;
+        for (qsizetype i = record.size() - 1; i >= 0; --i) {
+            if (!record[i].leggibile || ripetuta_[size_t(i)] >= 0 || numeri[i] < 0) continue;
+            prima.insert(numeri[i], i);
+            if (fuoriOrdine_[size_t(i)]) ++fuori[numeri[i]];
+        }
+        for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it) {
+            if (it.value() <= n) continue;
+            if (it.value() - fuori.value(it.key()) == n) spiegati_.insert(it.key());
+            else eccedenti_.insert(it.key());
+        }
+        QSet<int> dubbi = eccedenti_;
+        for (auto it = prima.cbegin(); it != prima.cend(); ++it)
+            if (!perNumero_.contains(it.key())) dubbi.insert(it.key());
+        for (int num : dubbi)
+            for (int c : candidati({QString::number(num)}))
+                if (c != num && !eccedenti_.contains(c)) incertoDa(c, prima.value(num));
+    }
+
+    // Who a passage whose crew is in doubt may be: every crew of the event the download names
+    // with fewer passages than switches, and of the crews it never names, those a reading of the
+    // number allows (one character lost, gained or changed), or all of them when none does.
+    QSet<int> candidati(const QStringList &letture) const
+    {
+        const int n = int(d_.pressostati->size());
+        QSet<int> corti, mai;
+        for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
+            if (it.value() < n && perNumero_.contains(it.key())) corti.insert(it.key());
+        for (const EquipaggioScarico &e : *d_.equipaggi)
+            if (!passaggi_.contains(e.num)) mai.insert(e.num);
+        return restringi(corti, mai, letture);
+    }
+
     // The crew number of each record as the printer meant it: with numbers sent only at a
     // crew's first switch, a line without one is the last crew's, and after a damaged line
     // unknown for now (-1). 0 for a damaged line itself. Counts the passages each crew is
-    // believed to have.
+    // believed to have; a line already taken counts no passage.
     QList<int> numeriLetti(const QList<RecordCronometro> &record)
     {
         QList<int> numeri;
         int corrente = 0;
-        for (const RecordCronometro &r : record) {
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            const RecordCronometro &r = record[i];
             if (!r.leggibile) {
                 numeri << 0;
                 if (d_.numeroSoloPrimo && !r.dopoChiusura) corrente = -1;
@@ -123,7 +308,7 @@ private:
                 if (num != 0) corrente = num;
                 num = corrente;
             }
-            if (num > 0) ++passaggi_[num];
+            if (num > 0 && ripetuta_[size_t(i)] < 0) ++passaggi_[num];
             numeri << num;
         }
         return numeri;
@@ -131,22 +316,24 @@ private:
 
     // Who each damaged line may belong to: the smallest set the download itself cannot rule
     // out. A lost passage leaves its crew short of one, so only a crew the download names with
-    // fewer passages than switches may own it; a crew with all its passages has none missing
-    // (one that truly passed a switch twice aside). The bytes after the printer's closing text
-    // are nobody's. With numbers sent only at a crew's first switch, the lines without a number
-    // that follow a damaged line are decided here too.
+    // fewer passages than switches may own it, or a crew it never names (all its lines may be
+    // damaged), narrowed by what was read of the number field; a crew with all its passages has
+    // none missing (one that truly passed a switch twice aside). The bytes after the printer's
+    // closing text are nobody's. With numbers sent only at a crew's first switch, the lines
+    // without a number that follow a damaged line are decided here too.
     std::vector<QSet<int>> possibiliDi(const QList<RecordCronometro> &record, QList<int> &numeri)
     {
         const int n = int(d_.pressostati->size());
-        QSet<int> corti;
-        for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
-            if (it.value() < n) corti.insert(it.key());
         std::vector<QSet<int>> possibili(size_t(record.size()));
         if (!d_.numeroSoloPrimo) {
             for (qsizetype i = 0; i < record.size(); ++i)
-                if (!record[i].leggibile && !record[i].dopoChiusura) possibili[size_t(i)] = corti;
+                if (!record[i].leggibile && !record[i].dopoChiusura)
+                    possibili[size_t(i)] = candidati(record[i].letture);
             return possibili;
         }
+        QSet<int> corti;
+        for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
+            if (it.value() < n) corti.insert(it.key());
         QSet<int> maiNominati;
         for (const EquipaggioScarico &e : *d_.equipaggi)
             if (!passaggi_.contains(e.num)) maiNominati.insert(e.num);
@@ -164,7 +351,7 @@ private:
             const int prima = i > 0 ? numeri[i - 1] : 0;
             QList<qsizetype> seguenti;
             for (qsizetype k = fine; k < record.size() && record[k].leggibile && numeri[k] < 0; ++k)
-                seguenti << k;
+                if (ripetuta_[size_t(k)] < 0) seguenti << k;
             const int dopo = int(seguenti.size());
             // Either the damaged lines began another crew, whose number was lost: a crew with
             // room for them and the lines after them...
@@ -183,8 +370,10 @@ private:
                     numeri[k] = prima;
                     if (prima > 0) ++passaggi_[prima];
                 }
+            QStringList testi;
+            for (qsizetype k = i; k < fine; ++k) testi += record[k].letture;
             QSet<int> p = primaPossibile ? QSet<int>{prima} : QSet<int>{};
-            if (altro) p += restringi(altri & corti, altri & maiNominati, record.mid(i, fine - i));
+            if (altro) p += restringi(altri & corti, altri & maiNominati, testi);
             for (qsizetype k = i; k < fine; ++k) possibili[size_t(k)] = p;
             i = fine;
         }
@@ -194,16 +383,15 @@ private:
     // Crews with a time a wrong count could move all stay; of those the download never names
     // (they have no other time), the ones what was read of the number field allows, when any.
     static QSet<int> restringi(const QSet<int> &conTempi, const QSet<int> &senzaTempi,
-                               const QList<RecordCronometro> &righe)
+                               const QStringList &letture)
     {
         QSet<int> letti;
-        for (const RecordCronometro &r : righe)
-            for (const QString &lettura : r.letture) {
-                const QString m = Modello(lettura);
-                if (m.isEmpty()) continue;
-                for (int num : senzaTempi)
-                    if (UnaModifica(QString::number(num), m)) letti.insert(num);
-            }
+        for (const QString &lettura : letture) {
+            const QString m = Modello(lettura);
+            if (m.isEmpty()) continue;
+            for (int num : senzaTempi)
+                if (UnaModifica(QString::number(num), m)) letti.insert(num);
+        }
         return conTempi + (letti.isEmpty() ? senzaTempi : letti);
     }
 
@@ -225,14 +413,20 @@ private:
         return esito_.errori.back();
     }
 
-    void tempo(int num, const RecordCronometro &r)
+    void tempo(int num, const RecordCronometro &r, qsizetype i)
     {
         const QString &orario = r.orario;
-        // A crew that an unreadable line may have passed for has lost count of its switches:
-        // none of its later times can be placed on one.
-        const bool incerto = esito_.tuttoIncerto || incerti_.contains(num);
-        if (!r.valido || incerto) esito_.nonValidi.push_back({num, orario});
+        const bool fuori = fuoriOrdine_[size_t(i)];
+        const bool eccedente = eccedenti_.contains(num);
+        // A crew that an unreadable line or another crew's surplus may have passed for has lost
+        // count of its switches: none of its later times can be placed on one.
+        const auto da = incertoDa_.constFind(num);
+        const bool incerto =
+            esito_.tuttoIncerto || eccedente || (da != incertoDa_.cend() && i >= *da);
         const EquipaggioScarico *e = perNumero_.value(num, nullptr);
+        // The plain assignment drops a number no crew bears: it is listed, never dropped untold.
+        if (!r.valido || incerto || fuori || (!e && !ricerca_))
+            esito_.nonValidi.push_back({num, orario, fuori});
         if (ricerca_ && num == 0) {
             esito_.scartati.push_back({0, orario});
             return;
@@ -244,30 +438,38 @@ private:
             errore(num, e).pochiTempi = true;
             esito_.scartati.push_back({num, orario});
         };
-        if (incerto) {
-            senzaTempo();
-            return;
-        }
-        int i = indiceConteggio(num);
-        if (i < 0) {
-            errore(num, nullptr).nonIscritto = true;
-            indice_.insert(num, int(esito_.conteggi.size()));
-            esito_.conteggi.push_back({num, 0});
-            i = int(esito_.conteggi.size()) - 1;
-        }
-        const int j = ++esito_.conteggi[size_t(i)].second;
-        const int n = int(d_.pressostati->size());
-        if (j > n) {
+        // A time out of order of a crew with exactly that many passages too many: no passage.
+        if (fuori && spiegati_.contains(num)) {
             if (ricerca_) {
                 errore(num, e).troppiTempi = true;
                 esito_.scartati.push_back({num, orario});
             }
             return;
         }
-        if (!r.valido) {
+        if (incerto && !eccedente) {
+            senzaTempo();
+            return;
+        }
+        int c = indiceConteggio(num);
+        if (c < 0) {
+            errore(num, nullptr).nonIscritto = true;
+            indice_.insert(num, int(esito_.conteggi.size()));
+            esito_.conteggi.push_back({num, 0});
+            c = int(esito_.conteggi.size()) - 1;
+        }
+        const int j = ++esito_.conteggi[size_t(c)].second;
+        const int n = int(d_.pressostati->size());
+        if (eccedente || j > n) {
+            if (ricerca_) {
+                errore(num, e).troppiTempi = true;
+                esito_.scartati.push_back({num, orario});
+            }
+            return;
+        }
+        if (!r.valido || fuori) {
             // The crew did pass switch j: its next time still belongs to switch j + 1. What came
-            // for this one is no time, so nothing is staged and the switch is left to the
-            // operator, listed with the faults of the download.
+            // for this one is no time to believe, so nothing is staged and the switch is left to
+            // the operator, listed with the faults of the download.
             senzaTempo();
             return;
         }
@@ -315,7 +517,12 @@ private:
     QHash<int, size_t> errori_;   // the row of errori of each number
     // The passages each crew is believed to have in the download (the numbers it names).
     QHash<int, int> passaggi_;
-    QSet<int> incerti_;
+    // The first line from which each crew's times are in doubt.
+    QHash<int, qsizetype> incertoDa_;
+    // Crews with more passages than switches; those whose times out of order are the ones too many.
+    QSet<int> eccedenti_, spiegati_;
+    std::vector<qsizetype> ripetuta_; // the line each repeats, -1 none
+    std::vector<bool> fuoriOrdine_;
     EsitoScarico esito_;
 };
 
@@ -440,25 +647,53 @@ QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
                         .arg(nonValidi.size());
     // Every one: each is a passage the operator places by hand, and the box scrolls.
     for (const TempoScartato &t : nonValidi)
-        testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2").arg(t.num).arg(t.tempo);
+        testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2").arg(t.num).arg(t.tempo)
+                 + (t.fuoriOrdine ? QStringLiteral(" (Fuori Ordine)") : QString());
     return testo;
 }
 
 QString TestoTempiNonValidi(const EsitoScarico &esito)
 {
     QString testo = TestoTempiNonValidi(esito.nonValidi);
+    const auto paragrafo = [&testo] {
+        if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
+    };
+    // Why a crew's times are in the list above and not in the grid.
+    // Named with all their times, whatever was placed.
+    if (!esito.piuPassaggi.empty()) {
+        paragrafo();
+        testo += QStringLiteral("Equipaggi con Più Passaggi dei Pressostati:");
+        for (const EsitoScarico::PiuPassaggi &p : esito.piuPassaggi)
+            testo += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi: %3 --> %4")
+                         .arg(p.num)
+                         .arg(p.tempi.size())
+                         .arg(p.tempi.join(u' '),
+                              p.ordinati ? QStringLiteral("Assegnati in Ordine, Fuori Ordine Esclusi")
+                                         : QStringLiteral("Nessuno Assegnato"));
+    }
     const auto &righe = esito.illeggibili;
-    if (righe.empty()) return testo;
-    if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
-    testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
-    for (const RigaNonLeggibile &r : righe)
-        testo += (r.troncata ? QStringLiteral("\r\nRiga Troncata : ") : QStringLiteral("\r\nRiga : "))
-                 + r.testo + QStringLiteral(" --> Eq. N. : ") + Numeri(r.possibili);
-    // Why their times are in the list above and not in the grid.
-    testo += QStringLiteral("\r\n\r\nEquipaggi Incerti, Tempi da Correggere: ")
-             + Numeri(esito.incerti);
-    if (esito.tuttoIncerto)
-        testo += QStringLiteral("\r\nScarico Incerto: Nessun Tempo Assegnato Automaticamente");
+    if (!righe.empty()) {
+        paragrafo();
+        testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
+        for (const RigaNonLeggibile &r : righe)
+            testo += (r.troncata ? QStringLiteral("\r\nRiga Troncata : ") : QStringLiteral("\r\nRiga : "))
+                     + r.testo + QStringLiteral(" --> Eq. N. : ") + Numeri(r.possibili)
+                     + (r.orario.isEmpty() ? QString() : QStringLiteral(" --> T.: ") + r.orario);
+    }
+    if (!righe.empty() || !esito.incerti.empty()) {
+        if (righe.empty()) paragrafo();
+        else testo += QStringLiteral("\r\n\r\n");
+        testo += QStringLiteral("Equipaggi Incerti, Tempi da Correggere: ")
+                 + Numeri(esito.incerti);
+        if (esito.tuttoIncerto)
+            testo += QStringLiteral("\r\nScarico Incerto: Nessun Tempo Assegnato Automaticamente");
+    }
+    if (!esito.ripetute.empty()) {
+        paragrafo();
+        testo += QStringLiteral("%1 Righe Ripetute, Non Contate:").arg(esito.ripetute.size());
+        for (const TempoScartato &t : esito.ripetute)
+            testo += QStringLiteral("\r\nEq. N. : %1 --> T.: %2").arg(t.num).arg(t.tempo);
+    }
     return testo;
 }
 

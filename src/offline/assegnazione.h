@@ -1,7 +1,11 @@
 #pragma once
-// What a finished download becomes: each time record finds its crew by number, the k-th time of
-// a crew goes to the k-th chosen switch (and to the tests chained to it), cut to the precision of
-// each test's kind for the crew's class. Two ways to process the same text: the plain assignment
+// What a finished download becomes: each time record finds its crew by number, and a crew's
+// passages go to the chosen switches in the order the memory kept them (and to the tests chained
+// to them), cut to the precision of each test's kind for the crew's class. A passage is placed
+// by what the download says of it: a line already taken is no passage; a time the memory's
+// order does not vouch for goes to no switch; a crew with more passages than switches, or one
+// a damaged line or another crew's surplus may have lost a passage of, has its times listed,
+// not placed. Two ways to process the same text: the plain assignment
 // drops what it cannot place; the error search also keeps it and lists the suspect crew numbers.
 // The computation works on rows already read; the writers put its result into the work tables in
 // one transaction.
@@ -11,6 +15,7 @@
 #include "timing/record_cronometro.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -45,6 +50,9 @@ struct ErroreScarico {
 struct TempoScartato {
     int num = 0; // 0 for a time without a number
     QString tempo;
+    // Earlier than the passage before it in the printer's memory (or standing where such a time
+    // could stand): no time to believe.
+    bool fuoriOrdine = false;
 };
 
 // A line that is not provably whole: a passage of somebody, given to nobody.
@@ -54,6 +62,8 @@ struct RigaNonLeggibile {
     // The crew numbers it may belong to, ascending: none when no crew can be short of a passage
     // (every crew has all its passages, or the bytes came after the printer's closing text).
     std::vector<int> possibili;
+    // The time its time field reads whole, to place with one of those crews; empty when none.
+    QString orario;
     bool operator==(const RigaNonLeggibile &) const = default;
 };
 
@@ -76,6 +86,20 @@ struct EsitoScarico {
     std::vector<int> incerti;
     // Every crew of the download is uncertain: nothing was placed at all.
     bool tuttoIncerto = false;
+    // Lines identical to one already taken (a line printed twice, a block sent again): no
+    // passage, told as repeats.
+    std::vector<TempoScartato> ripetute;
+    // Crews with more passages than switches whose times the order could not sort out: all their
+    // times are listed, none placed.
+    std::vector<int> eccedenti;
+    // Every crew with more passages than switches, with all its times, whether the order said
+    // which ones are too many (then the others were placed) or not.
+    struct PiuPassaggi {
+        int num = 0;
+        QStringList tempi;
+        bool ordinati = false;
+    };
+    std::vector<PiuPassaggi> piuPassaggi;
 };
 
 struct DatiScarico {

@@ -1,5 +1,6 @@
 #include "offline/frmCorrezioneOffLine.h"
 
+#include "offline/revisione_errori.h"
 #include "offline/salvataggio.h"
 #include "shell/db.h"
 #include "timing/elenco_equipaggi.h"
@@ -25,6 +26,11 @@ frmCorrezioneOffLine::frmCorrezioneOffLine(QWidget *genitore) : QDialog(genitore
     lblIDEqu_->hide();
     lblEqu_ = new QLabel(this);
     lblEqu_->setObjectName(QStringLiteral("lblEqu"));
+    // The crew's times the download left to place: typed into the sheet from here.
+    lblTempiDaAssegnare_ = new QLabel(this);
+    lblTempiDaAssegnare_->setObjectName(QStringLiteral("lblTempiDaAssegnare"));
+    lblTempiDaAssegnare_->setWordWrap(true);
+    lblTempiDaAssegnare_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Only the review of a download opens this window: the crew's times it staged are shown,
     // and corrected with the stored ones.
     foglio_ = new VistaFoglioTempi(
@@ -36,6 +42,7 @@ frmCorrezioneOffLine::frmCorrezioneOffLine(QWidget *genitore) : QDialog(genitore
     alto->addWidget(cmdEsci_, 0, Qt::AlignTop);
     auto *colonna = new QVBoxLayout(this);
     colonna->addLayout(alto);
+    colonna->addWidget(lblTempiDaAssegnare_);
     colonna->addWidget(foglio_, 1);
     // The window sees every key before its fields, the grid's editors included: Enter moves on.
     qApp->installEventFilter(this);
@@ -60,6 +67,11 @@ void frmCorrezioneOffLine::showEvent(QShowEvent *evento)
                 lblEqu_->setText(IntestazioneEquipaggio(v));
                 asi = v.asi;
             }
+        const QStringList tempi = TempiDaAssegnareEquipaggio(idEqu);
+        lblTempiDaAssegnare_->setText(tempi.isEmpty() ? QString()
+                                                      : QStringLiteral("Tempi da Assegnare : ")
+                                                            + tempi.join(QStringLiteral("  ")));
+        lblTempiDaAssegnare_->setVisible(!tempi.isEmpty());
     } catch (const db::Errore &e) {
         MostraErroreTempi(e);
     }

@@ -24,6 +24,7 @@ protected:
 private:
     QLabel *lblIDEqu_;
     QLabel *lblEqu_;
+    QLabel *lblTempiDaAssegnare_;
     VistaFoglioTempi *foglio_;
     class QPushButton *cmdEsci_;
     qint32 mostrato_ = -1;

@@ -7,9 +7,7 @@ std::vector<RigaRevisione> RigheRevisione()
 {
     std::vector<RigaRevisione> righe;
     QSqlQuery q = db::esegui(QStringLiteral(
-        "SELECT ifnull(IDEqu_FK,0), Num, ifnull(Equ,''), ErrTroTem, ErrPocTem, ErrIsc, "
-        "(SELECT group_concat(Tem, ' ') FROM (SELECT Tem FROM TempScar s "
-        " WHERE s.Num=e.Num ORDER BY IDTsc)) "
+        "SELECT ifnull(IDEqu_FK,0), Num, ifnull(Equ,''), ErrTroTem, ErrPocTem, ErrIsc "
         "FROM ErroriSca e ORDER BY Num, IDErr"));
     while (q.next()) {
         RigaRevisione r;
@@ -21,10 +19,24 @@ std::vector<RigaRevisione> RigheRevisione()
         if (q.value(3).toBool()) errori << QStringLiteral("Troppi Tempi");
         if (q.value(4).toBool()) errori << QStringLiteral("Tempi Mancanti");
         r.errore = errori.join(QStringLiteral(" - "));
-        r.tempo = q.value(6).toString();
         righe.push_back(r);
     }
+    for (RigaRevisione &r : righe) r.tempo = TempiDaAssegnare(r.num).join(u' ');
     return righe;
+}
+
+QStringList TempiDaAssegnare(int num)
+{
+    QStringList tempi;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT Tem FROM TempScar WHERE Num=? ORDER BY IDTsc"), {num});
+    while (q.next()) tempi << q.value(0).toString();
+    return tempi;
+}
+
+QStringList TempiDaAssegnareEquipaggio(qint32 idEqu)
+{
+    const QVariant num = db::valore(QStringLiteral("SELECT Num FROM Equipaggi WHERE IDEqu=?"), {idEqu});
+    return num.isValid() ? TempiDaAssegnare(num.toInt()) : QStringList();
 }
 
 QStringList TempiSenzaNumero()

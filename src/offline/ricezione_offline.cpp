@@ -339,9 +339,8 @@ void RicezioneOffline::elabora(const QByteArray &testo)
               variante_.previsti ? TestoRicezioneTerminata(esito.validi, previsti)
                                  : TestoRicezioneTerminata(esito.validi));
     // Told before anything can be saved: each of these is a passage without a time.
-    if (!esito.nonValidi.empty() || !esito.illeggibili.empty())
-        Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"),
-                  TestoTempiNonValidi(esito));
+    if (const QString daDire = TestoTempiNonValidi(esito); !daDire.isEmpty())
+        Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"), daDire);
     try {
         aggiornaGriglia();
     } catch (const db::Errore &e) {

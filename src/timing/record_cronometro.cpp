@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QScopeGuard>
+
 namespace {
 
 struct Formato {
@@ -182,6 +184,7 @@ void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<Recor
         return;
     }
     record.append(Passaggio(numero, orario, OrarioDelGiornoValido(orario)));
+    if (modello == ModelloCronometro::CP540) record.last().sequenza = QString::fromLatin1(riga.mid(8, 4));
 }
 
 // How far a damaged line may differ in length from a record and still be taken for one.
@@ -236,11 +239,27 @@ bool SembraPassaggio(const QByteArray &riga, qsizetype ricevuti, ModelloCronomet
     return false;
 }
 
+// The time a damaged line's time field reads whole: measured back from its line end first (a byte
+// lost or gained before the field leaves it there), else from its start.
+QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool troncata)
+{
+    const Formato &f = FormatoDi(modello);
+    QList<qsizetype> spostamenti = Spostamenti(riga, f);
+    if (troncata) spostamenti = {0};
+    std::reverse(spostamenti.begin(), spostamenti.end());
+    for (qsizetype o : spostamenti) {
+        const QString orario = f.inizioOrario + o >= 0 ? OrarioDa(riga, f.inizioOrario + o, f) : QString();
+        if (OrarioDelGiornoValido(orario)) return orario;
+    }
+    return {};
+}
+
 RecordCronometro Danneggiata(const QByteArray &riga, ModelloCronometro modello, bool troncata)
 {
     RecordCronometro r = Illeggibile(riga);
     r.letture = Letture(riga, modello);
     r.troncata = troncata;
+    r.orarioLetto = OrarioLetto(riga, modello, troncata);
     return r;
 }
 
@@ -312,18 +331,53 @@ Cornice CorniceDi(const QByteArray &testo, ModelloCronometro modello)
     return c;
 }
 
+// Where the data stand: still among the headings (with the ones printed so far), or past them,
+// with a heading met again between the lines waiting for the next record.
+struct StatoRighe {
+    bool intestazione = true;
+    QList<QByteArray> intestazioni;
+    bool nuovaSerie = false;
+};
+
+// A heading of a new run between the lines: one the printer printed before its data, whole and
+// alone on its line.
+bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
+{
+    const QByteArray testo = grezza.endsWith('\r') ? grezza.chopped(1) : grezza;
+    if (std::any_of(testo.cbegin(), testo.cend(), ByteDiControllo)) return false;
+    const QByteArray t = testo.trimmed();
+    return !t.isEmpty() && stato.intestazioni.contains(t);
+}
+
 // One line of the data (its line end excluded) as it came, control bytes included.
-void Riga(const QByteArray &grezza, ModelloCronometro modello, bool &intestazione,
+void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato,
           QList<RecordCronometro> &record, bool troncata = false)
 {
     const Formato &f = FormatoDi(modello);
+    bool &intestazione = stato.intestazione;
+    if (!troncata && !intestazione && Intestazione(grezza, stato)) {
+        stato.nuovaSerie = true;
+        return;
+    }
+    const qsizetype prima0 = record.size();
+    const auto segna = qScopeGuard([&] {
+        if (stato.nuovaSerie && record.size() > prima0) {
+            record[prima0].nuovaSerie = true;
+            stato.nuovaSerie = false;
+        }
+    });
     const QByteArray riga = SenzaControlli(grezza, modello);
     // A fragment that may hold part of a passage is a damaged passage whatever its length: once
     // the data have begun, anything but a line end's own bytes; among the headings, what has a
     // record's look.
     const auto frammento = [&](const QByteArray &pezzo, qsizetype ricevuti) {
         if (pezzo.trimmed().isEmpty() && ricevuti <= 2) return;
-        if (intestazione && !SembraPassaggio(pezzo, ricevuti, modello)) return;
+        if (intestazione && !SembraPassaggio(pezzo, ricevuti, modello)) {
+            const QByteArray t = pezzo.trimmed();
+            if (!troncata && !t.isEmpty() && std::none_of(t.cbegin(), t.cend(), ByteDiControllo))
+                stato.intestazioni << t;
+            return;
+        }
         record.append(Danneggiata(pezzo, modello, troncata));
     };
     // Measured from its line end, a whole record is the line's last bytes: what stands before
@@ -393,14 +447,14 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
     const Formato &f = FormatoDi(modello);
     const Cornice c = CorniceDi(testo, modello);
     QList<RecordCronometro> record;
-    bool intestazione = true;
+    StatoRighe stato;
     qsizetype inizio = c.inizio;
     for (qsizetype fine = testo.indexOf(f.fineRiga, inizio); fine >= 0 && fine < c.fine;
          inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio))
-        Riga(QByteArray::fromRawData(testo.constData() + inizio, fine - inizio), modello,
-             intestazione, record);
+        Riga(QByteArray::fromRawData(testo.constData() + inizio, fine - inizio), modello, stato,
+             record);
     // What follows the last line end before the closing text is a line cut short.
-    if (inizio < c.fine) Riga(testo.mid(inizio, c.fine - inizio), modello, intestazione, record, true);
+    if (inizio < c.fine) Riga(testo.mid(inizio, c.fine - inizio), modello, stato, record, true);
     // After the closing text the printer sends nothing: what came there is told, as no passage.
     const QByteArray dopo = SenzaControlli(testo.mid(c.dopo), modello).trimmed();
     if (!dopo.isEmpty()) {

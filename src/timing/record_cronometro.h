@@ -35,6 +35,15 @@ struct RecordCronometro {
     bool troncata = false;
     // Bytes after the printer's closing text: told, but no passage of anybody.
     bool dopoChiusura = false;
+    // The CP540's sequence number of the passage in its memory (characters 9 to 12); empty for
+    // a CP520, whose print carries none that tells two passages apart.
+    QString sequenza;
+    // The first record after a heading in the middle of the data: the memory starts a new run
+    // there, and the order of its times starts again.
+    bool nuovaSerie = false;
+    // For a damaged line, the time of day its time field reads whole where the line's end (or
+    // else its start) puts it; empty when it reads no time.
+    QString orarioLetto;
     bool operator==(const RecordCronometro &) const = default;
 };
 
@@ -60,7 +69,9 @@ bool OrarioDelGiornoValido(const QString &orario);
 // leaving it out would move every later time of that crew one switch earlier. Once the data have
 // begun, any other fragment is a damaged passage (not leggibile) whatever its length, and so are
 // the bytes after the last line end (troncata); among the headings, only a line with a record's
-// look. Bytes after the closing text are told (dopoChiusura).
+// look. Bytes after the closing text are told (dopoChiusura). A heading the printer printed
+// before its data, met again whole between the lines, starts a new run (nuovaSerie on the next
+// record).
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello);
 
 // A byte that is no character of a printer's line: below the blank, DEL and above. What a serial

@@ -263,13 +263,17 @@ private slots:
                      0ms);
         env.messaggi.rispondi(Risposta::No);
         QTRY_VERIFY(!f.ricezioneInCorso());
-        QCOMPARE(env.messaggi.boxes.size(), 2);
+        QCOMPARE(env.messaggi.boxes.size(), 3);
         QCOMPARE(env.messaggi.boxes[0].titolo, QStringLiteral("Ricezione OK"));
         QCOMPARE(env.messaggi.boxes[0].testo,
                  QStringLiteral("Ricezione Terminata\r\nRicevuti 4 Rilevamenti Validi\r\n"
                                 "Su 4 Tempi Previsti da Ricevere"));
-        QCOMPARE(env.messaggi.boxes[1].titolo, QStringLiteral("ATTENZIONE : PROBABILI ERRORI NEI RILEVAMENTI"));
-        QVERIFY(env.messaggi.boxes[1].testo.startsWith("Ci Sono 2 Equipaggi"));
+        // Crew 2 has one time of two: 77's, a number no crew bears, may be its other.
+        QCOMPARE(env.messaggi.boxes[1].titolo, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"));
+        QCOMPARE(env.messaggi.boxes[1].testo,
+                 QStringLiteral("Equipaggi Incerti, Tempi da Correggere: 2"));
+        QCOMPARE(env.messaggi.boxes[2].titolo, QStringLiteral("ATTENZIONE : PROBABILI ERRORI NEI RILEVAMENTI"));
+        QVERIFY(env.messaggi.boxes[2].testo.startsWith("Ci Sono 2 Equipaggi"));
         auto *grTempi = figlio<QTableView>(&f, "grTempi");
         QCOMPARE(grTempi->model()->rowCount(), 4);
         QCOMPARE(grTempi->model()->index(0, 1).data().toString(), QStringLiteral("Prova 1"));
@@ -288,8 +292,8 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Salvare i Tempi"));
     }
 
-    // A CP540 run goes through the plain assignment: the number no crew bears is dropped; a
-    // time that is no time of day is reported.
+    // A CP540 run goes through the plain assignment: the number no crew bears is not staged
+    // but listed; a time that is no time of day is reported.
     void cp540()
     {
         AmbienteTest env;
@@ -306,7 +310,8 @@ private slots:
         QCOMPARE(env.messaggi.boxes[1].icona, Icona::Esclamazione);
         QCOMPARE(env.messaggi.boxes[1].titolo, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"));
         QCOMPARE(env.messaggi.boxes[1].testo,
-                 QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"
+                 QStringLiteral("Sono Stati Ricevuti 2 Tempi Non Validi, Non Assegnati:\r\n"
+                                "Eq. N. : 77 --> T.: 09:31:00:00\r\n"
                                 "Eq. N. : 1 --> T.: 24:00:00:00"));
         QCOMPARE(Righe("TempRil"), 1);
         QCOMPARE(db::valore("SELECT TArr FROM TempRil WHERE IDEqu_FK=? AND IDPro_FK=?", {s.eq2, s.co})
@@ -362,9 +367,10 @@ private slots:
         const QStringList intero{"10:00:00:10|10:01:00:30", "|10:05:00:00"};
         const QStringList senzaTempo{"10:00:00:10|", "|10:05:00:00"};
         const QStringList incerto{"10:00:00:10|", "|"};
-        const QStringList intero35{"11:00:00:50|11:01:00:00", "|11:05:00:00"};
-        const QStringList incerto35{"11:00:00:50|11:01:00:00", "|"};
-        const char *dodici = "Equipaggi Incerti, Tempi da Correggere: 12";
+        const QStringList intero35{"10:00:30:50|10:01:30:00", "|10:05:30:00"};
+        const QStringList incerto35{"10:00:30:50|10:01:30:00", "|"};
+        // Crews 1 and 2 are never named: a reading one edit from theirs names them too.
+        const char *dodici = "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12";
         for (bool cp540 : {false, true}) {
             const char *m = cp540 ? "cp540" : "cp520";
             const int numero = cp540 ? 3 : 7; // start of the number field
@@ -386,15 +392,18 @@ private slots:
             riga("damaged letter", 0, 1, cp540 ? "a" : "P", incerto, intero35, dodici);
             riga("CR after the letter", 1, 0, "\r", incerto, intero35, dodici);
             riga("digit of the number lost", numero + 3, 1, {}, incerto, intero35, dodici);
-            // Only crew 12 is short of a passage: "1x" is nobody else's.
-            riga("unreadable character in the number", numero + 3, 1, "x", incerto, intero35, dodici);
+            // Only crew 12 is short of a passage: "1x" is nobody else's but crew 1's, never named.
+            riga("unreadable character in the number", numero + 3, 1, "x", incerto, intero35,
+                 "Equipaggi Incerti, Tempi da Correggere: 1, 12");
             riga("last line end lost", fine - 1, 1, {}, intero, incerto35,
                  "Riga Troncata : ", 5);
             if (cp540) {
                 riga("changed digit in the time", orario + 4, 1, "8", incerto, intero35,
                      "Riga : A01  12 0001 C1 10:08:00.34000 00000");
                 riga("changed digit of the number, sum failing", numero + 2, 1, "0", incerto,
-                     intero35, "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 12");
+                     intero35,
+                     "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 2, 12 --> "
+                     "T.: 10:01:00:34");
             }
         }
     }
@@ -418,9 +427,9 @@ private slots:
         const auto linea = [&](const char *num, const char *ora) {
             return cp540 ? RigaCP540(num, QByteArray(ora) + "000") : RigaCP520(num, ora);
         };
-        QList<QByteArray> righe{linea("  12", "10:00:00.12"), linea("  35", "11:00:00.56"),
-                                linea("  12", "10:01:00.34"), linea("  35", "11:01:00.00"),
-                                linea("  12", "10:05:00.00"), linea("  35", "11:05:00.00")};
+        QList<QByteArray> righe{linea("  12", "10:00:00.12"), linea("  35", "10:00:30.56"),
+                                linea("  12", "10:01:00.34"), linea("  35", "10:01:30.00"),
+                                linea("  12", "10:05:00.00"), linea("  35", "10:05:30.00")};
         righe[riga].remove(dove, tolti).insert(dove, rumore);
         SimulatoreCP540 cp540Sim(pty, "04711");
         cp540Sim.aggiungiManche(3, righe);
@@ -447,6 +456,152 @@ private slots:
         QCOMPARE(Rilevamenti(eq35), equipaggio35);
     }
 
+    // Each passage placed by its own evidence, through the window and saved: crews 12 and 35
+    // through three switches (start and arrival of the skill test, arrival of the time
+    // control), each crew's lines in a row, with an operator's or the memory's fault. Crews 1
+    // and 2 take no part. A line already taken is a repeat; a crew with more passages than
+    // switches has all its times listed and none saved; a time earlier than the passage before
+    // it is set aside with its crew; a heading starts the order again; a crew whose every line
+    // is damaged is named by what its lines read.
+    void evidenza_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<QStringList>("equipaggio12");
+        QTest::addColumn<QStringList>("equipaggio35");
+        QTest::addColumn<QStringList>("detto"); // what the box of the faults says, {} nothing
+        const QStringList intero12{"10:00:00:00|10:01:00:00", "|10:02:00:00"};
+        const QStringList intero35{"10:03:00:00|10:04:00:00", "|10:05:00:00"};
+        const QStringList vuoto{"|", "|"};
+        for (bool cp540 : {false, true})
+            for (bool soloPrimo : {false, true}) {
+                const auto riga = [&](const char *nome, const QStringList &e12, const QStringList &e35,
+                                      const QStringList &detto) {
+                    QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
+                                  soloPrimo ? " first switch only" : "", nome)
+                        << cp540 << soloPrimo << QString::fromLatin1(nome) << e12 << e35 << detto;
+                };
+                riga("a line twice", intero12, intero35,
+                     {"1 Righe Ripetute, Non Contate:\r\nEq. N. : 12 --> T.: 10:01:00:00"});
+                riga("a block sent again", intero12, intero35,
+                     {"3 Righe Ripetute, Non Contate:\r\nEq. N. : 12 --> T.: 10:01:00:00\r\n"
+                      "Eq. N. : 12 --> T.: 10:02:00:00\r\nEq. N. : 35 --> T.: 10:03:00:00"});
+                riga("a restart", vuoto, intero35,
+                     {"Eq. N. : 12 --> T.: 10:00:00:00\r\nEq. N. : 12 --> T.: 10:01:00:00\r\n"
+                      "Eq. N. : 12 --> T.: 10:01:30:00\r\nEq. N. : 12 --> T.: 10:01:40:00\r\n"
+                      "Eq. N. : 12 --> T.: 10:02:00:00",
+                      "Equipaggi con Più Passaggi dei Pressostati:\r\nEq. N. : 12 --> 5 Passaggi: "
+                      "10:00:00:00 10:01:00:00 10:01:30:00 10:01:40:00 10:02:00:00 --> Nessuno Assegnato"});
+                // Crew 35's second passage typed as 12's: 12 has too many, 35 may have lost it.
+                riga("a wrong number", vuoto, vuoto,
+                     {"Eq. N. : 12 --> T.: 10:04:00:00", "Eq. N. : 35 --> T.: 10:03:00:00",
+                      "Equipaggi con Più Passaggi dei Pressostati:\r\nEq. N. : 12 --> 4 Passaggi: "
+                      "10:00:00:00 10:01:00:00 10:02:00:00 10:04:00:00 --> Nessuno Assegnato",
+                      "Equipaggi Incerti, Tempi da Correggere: 1, 2, 35"});
+                // Crew 12's third time read 09:02: earlier than the passage before it.
+                riga("a digit changed", QStringList{"10:00:00:00|10:01:00:00", "|"}, intero35,
+                     {"Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"
+                      "Eq. N. : 12 --> T.: 09:02:00:00 (Fuori Ordine)"});
+                riga("past midnight", QStringList{"23:58:00:00|23:59:00:00", "|00:00:00:00"},
+                     QStringList{"00:01:00:00|00:02:00:00", "|00:03:00:00"}, {});
+                riga("a new run after a heading", QStringList{"11:00:00:00|11:01:00:00", "|11:02:00:00"},
+                     intero35, {});
+                riga("every line of a crew damaged", intero12, vuoto,
+                     {"--> Eq. N. : 35 --> T.: 10:03:00:00", "--> Eq. N. : 35 --> T.: 10:05:00:00",
+                      "Equipaggi Incerti, Tempi da Correggere: 35"});
+            }
+    }
+    void evidenza()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        QFETCH(QString, guasto);
+        QFETCH(QStringList, equipaggio12);
+        QFETCH(QStringList, equipaggio35);
+        QFETCH(QStringList, detto);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione({{"PrePA", "CEN"}, {"PreCO", "CEN"}});
+        ImpostaManifestazioneCorrente(idMan);
+        fixture::prova(idMan, {{"Nom", "Prova 1"}, {"Tip", "PA"}, {"Svo", 0}});
+        fixture::prova(idMan, {{"Nom", "CO 1"}, {"Tip", "CO"}, {"Svo", 0}});
+        fixture::equipaggio(idMan, {{"Num", 1}});
+        fixture::equipaggio(idMan, {{"Num", 2}});
+        const qint32 eq12 = fixture::equipaggio(idMan, {{"Num", 12}, {"Cog", "Bianchi"}});
+        const qint32 eq35 = fixture::equipaggio(idMan, {{"Num", 35}, {"Cog", "Neri"}});
+        // A line of crew num at the time; its number only where the mode sends it.
+        int ultimo = 0;
+        const auto linea = [&](int num, const char *ora, char lettera = 0) {
+            const bool numerata = !soloPrimo || num != ultimo;
+            ultimo = num;
+            const QByteArray n = numerata ? QByteArray::number(num).rightJustified(4, ' ') : "    ";
+            return cp540 ? RigaCP540(n, QByteArray(ora) + "000", lettera ? lettera : 'A')
+                         : RigaCP520(n, ora, lettera ? lettera : 'T');
+        };
+        const QByteArray intestazione = cp540 ? QByteArray("RUN 3\r\n") : QByteArray("MEMORY PRINT       \r");
+        QList<QByteArray> righe;
+        const auto equipaggio = [&](int num, QList<const char *> ore, char lettera = 0) {
+            for (const char *o : ore) righe << linea(num, o, lettera);
+        };
+        const QList<const char *> ore12{"10:00:00.00", "10:01:00.00", "10:02:00.00"};
+        const QList<const char *> ore35{"10:03:00.00", "10:04:00.00", "10:05:00.00"};
+        if (guasto == "a restart") {
+            equipaggio(12, {"10:00:00.00", "10:01:00.00"});
+            ultimo = 0; // it starts again: its number comes again
+            equipaggio(12, {"10:01:30.00", "10:01:40.00", "10:02:00.00"});
+            equipaggio(35, ore35);
+        } else if (guasto == "a wrong number") {
+            equipaggio(12, ore12);
+            equipaggio(35, {"10:03:00.00"});
+            equipaggio(12, {"10:04:00.00"});
+            equipaggio(35, {"10:05:00.00"});
+        } else if (guasto == "a digit changed") {
+            equipaggio(12, {"10:00:00.00", "10:01:00.00", "09:02:00.00"});
+            equipaggio(35, ore35);
+        } else if (guasto == "past midnight") {
+            equipaggio(12, {"23:58:00.00", "23:59:00.00", "00:00:00.00"});
+            equipaggio(35, {"00:01:00.00", "00:02:00.00", "00:03:00.00"});
+        } else if (guasto == "a new run after a heading") {
+            equipaggio(12, {"11:00:00.00", "11:01:00.00", "11:02:00.00"});
+            righe << intestazione;
+            equipaggio(35, ore35);
+        } else if (guasto == "every line of a crew damaged") {
+            equipaggio(12, ore12);
+            equipaggio(35, ore35, cp540 ? 'a' : 'P');
+        } else {
+            equipaggio(12, ore12);
+            equipaggio(35, ore35);
+            if (guasto == "a line twice") righe.insert(2, righe[1]);
+            // After crew 35's first line the link drops; the printer sends its last three again.
+            if (guasto == "a block sent again") righe = righe.mid(0, 4) + righe.mid(1, 3) + righe.mid(4);
+        }
+        PseudoTerminale pty;
+        SalvaImpostazione("porte", "COM1", pty.percorso());
+        SalvaImpostazione("chrono", "offline", cp540 ? "1" : "0");
+        SalvaImpostazione("numero", "offline", soloPrimo ? "1" : "0");
+        SimulatoreCP540 cp540Sim(pty, "04711");
+        cp540Sim.aggiungiManche(3, righe);
+        env.messaggi.digita("3");
+        env.messaggi.rispondi(Risposta::No); // the CP520's review is not opened
+        frmRicezioneOFFLINE f;
+        f.impostaTempiRicezione(Rapidi);
+        spunta(&f, {0, 1, 2});
+        f.cmdIniziaRicezione_Click();
+        SimulatoreCP520 cp520(pty);
+        if (!cp540)
+            cp520.stampa({"TAG HEUER CP520     \r" + intestazione + righe.join() + "END OF MEMORY"}, 0ms);
+        QTRY_VERIFY(!f.ricezioneInCorso());
+
+        QString fatti;
+        for (const Box &b : env.messaggi.boxes)
+            if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) fatti += b.testo;
+        if (detto.isEmpty()) QCOMPARE(fatti, QString());
+        for (const QString &d : detto) QVERIFY2(fatti.contains(d), qPrintable(fatti));
+        f.cmdSalva_Click();
+        QCOMPARE(Rilevamenti(eq12), equipaggio12);
+        QCOMPARE(Rilevamenti(eq35), equipaggio35);
+    }
+
     // The reduced window: six ports, no model, the save keeps the rows and marks nothing done.
     void provediMedia()
     {
@@ -464,7 +619,8 @@ private slots:
         SimulatoreCP520 cp520(pty);
         cp520.stampa({RigaCP520("   1", "10:00:00.12") + RigaCP520("  77", "10:00:00.12")}, 0ms);
         QTRY_VERIFY(!f.ricezioneInCorso());
-        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Ricezione Terminata\r\nRicevuti 1 Rilevamenti Validi"));
+        QCOMPARE(env.messaggi.boxes[0].testo, QStringLiteral("Ricezione Terminata\r\nRicevuti 1 Rilevamenti Validi"));
+        QVERIFY(env.messaggi.ultimo().testo.contains("\r\nEq. N. : 77 --> T.: 10:00:00:12"));
         QCOMPARE(figlio<QLabel>(&f, "lblStatus")->text(),
                  QStringLiteral("\n\n\nELABORAZIONE \nTERMINATA\n\nRicevuti \n1\n Rilevamenti Validi"));
         for (int volta = 0; volta < 2; ++volta) {
@@ -538,10 +694,14 @@ private slots:
         fixture::prova(idMan, {{"Tip", "PA"}, {"ConA", p1}});
         const qint32 eq = fixture::equipaggio(idMan, {{"Num", 8}, {"Cog", "Neri"}});
         fixture::tempi(eq, p1, "10:00:00:00", "");
+        // A time the download left to place is shown beside the sheet.
+        fixture::inserisci("TempScar", {{"Num", 8}, {"Tem", "10:02:30:50"}});
         frmCorrezioneOffLine f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Correzione Errori Tempi Scaricati OffLine"));
         f.impostaEquipaggio(eq);
         f.show();
+        QCOMPARE(figlio<QLabel>(&f, "lblTempiDaAssegnare")->text(),
+                 QStringLiteral("Tempi da Assegnare : 10:02:30:50"));
         QCOMPARE(f.foglio()->foglio().righe(), 2);
         QVERIFY(figlio<QLabel>(&f, "lblEqu")->text().contains("Neri"));
         QVERIFY(f.foglio()->modificaCella(0, ColTPassaggio, "10023050"));

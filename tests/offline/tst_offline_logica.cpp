@@ -178,9 +178,11 @@ private slots:
         QTest::addColumn<bool>("soloPrimo");
         QTest::addColumn<QList<QByteArray>>("numeri");
         QTest::addColumn<QStringList>("attese"); // crew number / switch for each staged time
+        // A crew with more passages than switches has none placed: which one is too many,
+        // nothing says.
         QTest::newRow("numbers on every record, a surplus and an unknown number")
-            << false << QList<QByteArray>{"  12", "  12", "  12", "  99", "    "}
-            << QStringList{"12/1", "12/2"};
+            << false << QList<QByteArray>{"  12", "  12", "  12", "  15", "  99", "  15", "    "}
+            << QStringList{"15/1", "15/2"};
         QTest::newRow("numbers only with the first switch")
             << true << QList<QByteArray>{"   0", "  12", "   0", "  15", "    "}
             << QStringList{"12/1", "12/2", "15/1", "15/2"};
@@ -194,7 +196,8 @@ private slots:
         const Evento e = evento({}, {{"PA", false}}, {{12, "X"}, {15, ""}});
         Scarico s(0, 1);
         QList<QPair<QByteArray, QByteArray>> righe;
-        for (const QByteArray &n : numeri) righe.append({n, "10:00:00.00"});
+        for (const QByteArray &n : numeri)
+            righe.append({n, QByteArrayLiteral("10:0%1:00.00").replace("%1", QByteArray::number(righe.size()))});
         const EsitoScarico esito = AssegnaTempi(Record520(righe), s.dati(soloPrimo));
         QStringList date;
         for (const TempoStaging &r : esito.righe) {
@@ -205,7 +208,37 @@ private slots:
         QCOMPARE(date, attese);
         QCOMPARE(esito.validi, attese.size());
         QCOMPARE(s.progresso.size(), attese.size());
-        if (!soloPrimo) QCOMPARE(esito.conteggi.at(0), (std::pair<int, int>{12, 3}));
+        if (!soloPrimo) {
+            QCOMPARE(esito.conteggi.at(0), (std::pair<int, int>{12, 3}));
+            QCOMPARE(esito.eccedenti, std::vector<int>{12});
+            // 12's three, 99's that no crew bears and the one without a number: listed, not dropped.
+            QCOMPARE(int(esito.nonValidi.size()), 5);
+        }
+    }
+
+    // A crew with one passage too many, that one out of the memory's order: the order says
+    // which, the others are placed; the crew is still named with all its times.
+    void eccedenzaOrdinata()
+    {
+        AmbienteTest env;
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}}, {{12, "X"}, {15, "X"}});
+        Scarico s(0, 1);
+        const EsitoScarico esito = AssegnaTempi(
+            Record520({{"  12", "10:00:00.00"}, {"  15", "10:01:00.00"}, {"  12", "09:30:00.00"},
+                       {"  12", "10:02:00.00"}, {"  15", "10:03:00.00"}}),
+            s.dati(false));
+        QCOMPARE(Staging(esito),
+                 (QStringList{QStringLiteral("%1/%2/0/10:00:00:00/").arg(e.prove[0]).arg(e.equipaggi[12]),
+                              QStringLiteral("%1/%2/0/10:01:00:00/").arg(e.prove[0]).arg(e.equipaggi[15]),
+                              QStringLiteral("%1/%2/0//10:02:00:00").arg(e.prove[0]).arg(e.equipaggi[12]),
+                              QStringLiteral("%1/%2/0//10:03:00:00").arg(e.prove[0]).arg(e.equipaggi[15])}));
+        QVERIFY(esito.eccedenti.empty());
+        QCOMPARE(TestoTempiNonValidi(esito),
+                 QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"
+                                "Eq. N. : 12 --> T.: 09:30:00:00 (Fuori Ordine)\r\n\r\n"
+                                "Equipaggi con Più Passaggi dei Pressostati:\r\n"
+                                "Eq. N. : 12 --> 3 Passaggi: 10:00:00:00 09:30:00:00 10:02:00:00 --> "
+                                "Assegnati in Ordine, Fuori Ordine Esclusi"));
     }
 
     // A record whose time is no time of day still is that crew's passage of its switch: the
@@ -288,19 +321,20 @@ private slots:
         QCOMPARE(esito.nonValidi[0].num, 12);
         QCOMPARE(esito.nonValidi[0].tempo, QStringLiteral("10:02:00:00"));
         QCOMPARE(esito.illeggibili,
-                 (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}}}));
+                 (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}, "10:01:00:00"}}));
         QCOMPARE(esito.incerti, std::vector<int>{12});
         QVERIFY(!esito.tuttoIncerto);
         QVERIFY(TestoTempiNonValidi(esito).endsWith(
             QStringLiteral("1 Righe Non Leggibili, Passaggi Non Assegnati:"
-                           "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12"
+                           "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12 --> T.: 10:01:00:00"
                            "\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12")));
     }
 
-    // Who a damaged line may belong to: a lost passage leaves its crew short of one, so only the
+    // Who a damaged line may belong to: a lost passage leaves its crew short of one, so the
     // crews the download names with fewer passages than switches, whatever was read of the
-    // number field; nobody when every crew has all its passages. When that is every crew of the
-    // download, nothing is placed at all.
+    // number field, and the crews it never names (1, 2 and 112 here) that a one-edit reading of
+    // the number field allows, or all of them when none does; only those when every crew named
+    // has all its passages. When that is every crew of the download, nothing is placed at all.
     void possibili_data()
     {
         QTest::addColumn<QByteArray>("testo");
@@ -314,16 +348,16 @@ private slots:
                               int posati) {
             QTest::newRow(nome) << prime + danneggiata + seconde << possibili << posati;
         };
-        caso("a digit lost", r.left(10) + r.mid(11), "12", 5);
-        caso("a digit gained", r.left(9) + "1" + r.mid(9), "12", 5);
+        caso("a digit lost", r.left(10) + r.mid(11), "1 2 12", 5);
+        caso("a digit gained", r.left(9) + "1" + r.mid(9), "1 12 112", 5);
         // "1x" is no wildcard: crews 1-199 are not all suspects.
-        caso("an unreadable character", r.left(10) + "x" + r.mid(11), "12", 5);
+        caso("an unreadable character", r.left(10) + "x" + r.mid(11), "1 12", 5);
         const QByteArray senzaNumero("T 0001   -- M1 10:01:10.00    \r");
-        caso("nothing read", senzaNumero, "12", 5);
-        QTest::newRow("no crew short: nobody, everything placed")
-            << prime + r + senzaNumero + seconde << "" << 6;
+        caso("nothing read", senzaNumero, "1 2 12 112", 5);
+        QTest::newRow("no crew named short: only those never named, everything placed")
+            << prime + r + senzaNumero + seconde << "1 2 112" << 6;
         QTest::newRow("every crew short: nothing placed")
-            << prime + senzaNumero << "12 21 40" << 0;
+            << prime + senzaNumero << "1 2 12 21 40 112" << 0;
     }
     void possibili()
     {
@@ -363,7 +397,8 @@ private slots:
         QCOMPARE(s.progresso, QStringList{"Eq. N. : 7 --> T.: 09:05:03:07"});
     }
 
-    // The error search over the cases it must tell apart; the work tables get its result.
+    // The error search over the cases it must tell apart; the work tables get its result. A
+    // crew with more passages than switches has all its times kept for the review, none staged.
     void ricercaErrori()
     {
         AmbienteTest env;
@@ -372,21 +407,24 @@ private slots:
                                 {{1, "X"}, {2, ""}, {3, "X"}});
         Scarico s(0, 1); // start and arrival: two times a crew
         const auto rec = Record520({{"   1", "10:00:00.11"}, {"   1", "10:01:00.11"},
-                                    {"   2", "10:00:00.22"}, {"   2", "10:01:00.22"},
                                     {"   2", "10:02:00.22"}, {"   2", "10:03:00.22"},
-                                    {"  57", "10:00:00.57"}, {"    ", "10:09:00.00"}});
+                                    {"   3", "10:04:00.33"}, {"   3", "10:05:00.33"},
+                                    {"   3", "10:06:00.33"}, {"  57", "10:07:00.57"},
+                                    {"    ", "10:09:00.00"}});
         const EsitoScarico esito = CercaErrori(rec, s.dati(false));
         QCOMPARE(esito.validi, 5);
+        QCOMPARE(esito.eccedenti, std::vector<int>{3});
         SvuotaTabelleLavoro(true);
         ScriviEsitoScarico(esito);
 
         QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDEqu_FK=?", {e.equipaggi[2]}), 2);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDEqu_FK=?", {e.equipaggi[3]}), 0);
         // The number no crew bears is staged by number with the finer precision.
         QCOMPARE(db::valore("SELECT TPar FROM TempRil WHERE Num=57 AND IDEqu_FK IS NULL").toString(),
-                 QStringLiteral("10:00:00:57"));
+                 QStringLiteral("10:07:00:57"));
         QCOMPARE(db::valore("SELECT TPar FROM TempRil WHERE IDEqu_FK=? AND TPar IS NOT NULL",
                             {e.equipaggi[2]}).toString(),
-                 QStringLiteral("10:00:00:00"));
+                 QStringLiteral("10:02:00:00"));
 
         QStringList errori;
         QSqlQuery q = db::esegui("SELECT Num, ifnull(IDEqu_FK,0), ifnull(Equ,'-'), ifnull(Vei,'-'), "
@@ -399,22 +437,46 @@ private slots:
                           .arg(q.value(4).toInt())
                           .arg(q.value(5).toInt())
                           .arg(q.value(6).toInt());
-        QCOMPARE(errori, (QStringList{"2 1 C2 N2 Fiat 500 100", "3 1 C3 N3 Fiat 500 010",
-                                      "57 0 - - 011"}));
+        QCOMPARE(errori, (QStringList{"3 1 C3 N3 Fiat 500 100", "57 0 - - 011"}));
         QStringList scartati;
         q = db::esegui("SELECT ifnull(Num,0), Tem FROM TempScar ORDER BY IDTsc");
         while (q.next()) scartati << q.value(0).toString() + " " + q.value(1).toString();
-        QCOMPARE(scartati, (QStringList{"2 10:02:00:22", "2 10:03:00:22", "0 10:09:00:00"}));
+        QCOMPARE(scartati, (QStringList{"3 10:04:00:33", "3 10:05:00:33", "3 10:06:00:33",
+                                        "0 10:09:00:00"}));
 
         const std::vector<RigaRevisione> revisione = RigheRevisione();
-        QCOMPARE(int(revisione.size()), 3);
-        QCOMPARE(revisione[0].tempo, QStringLiteral("10:02:00:22 10:03:00:22"));
-        QCOMPARE(revisione[2].idEqu, 0);
+        QCOMPARE(int(revisione.size()), 2);
+        QCOMPARE(revisione[0].tempo, QStringLiteral("10:04:00:33 10:05:00:33 10:06:00:33"));
+        QCOMPARE(revisione[1].idEqu, 0);
         QCOMPARE(TempiSenzaNumero(), QStringList{"10:09:00:00"});
         QCOMPARE(TestoDomandaErrori(3),
                  QStringLiteral("Ci Sono 3 Equipaggi con Probabili Errori Nei Tempi Rilevati.\r\n"
                                 "Si Desidera Accedere alla Finestra di Visualizzazione e "
                                 "Correzione degli Errori ?"));
+    }
+
+    // The review shows every time left to place with the crews it may belong to: a set-aside
+    // crew's later times and each damaged line's own time, whose time field reads whole (the
+    // last line, one byte short, may be crew 12's too: 12 is short of a passage).
+    void revisioneTempiDaAssegnare()
+    {
+        AmbienteTest env;
+        evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}}, {{12, "X"}, {35, "X"}});
+        Scarico s(0, 2); // test 1 start and arrival, test 2 start
+        const QByteArray testo = RigaCP520("  12", "10:00:00.00") + RigaCP520("  12", "10:01:00.00", 'P')
+                                 + RigaCP520("  35", "10:01:30.00") + RigaCP520("  12", "10:02:00.00")
+                                 + RigaCP520("  35", "10:02:30.00") + RigaCP520("  35", "10:03:00.00")
+                                 + "T 0001   3 M1 10:04:00.00    \r";
+        const EsitoScarico esito =
+            CercaErrori(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(false));
+        SvuotaTabelleLavoro(true);
+        ScriviEsitoScarico(esito);
+        const std::vector<RigaRevisione> revisione = RigheRevisione();
+        QCOMPARE(int(revisione.size()), 1);
+        QCOMPARE(revisione[0].num, 12);
+        QCOMPARE(revisione[0].tempo, QStringLiteral("10:01:00:00 10:02:00:00 10:04:00:00"));
+        QCOMPARE(TempiDaAssegnare(12), (QStringList{"10:01:00:00", "10:02:00:00", "10:04:00:00"}));
+        QVERIFY(TempiSenzaNumero().isEmpty());
     }
 
     void ricercaNumeroSoloPrimo()

@@ -18,6 +18,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <cstdio>
+#include <cstdlib>
+
+#include "shell/tempi.h"
 
 namespace {
 
@@ -53,6 +56,12 @@ struct Passaggio {
     qsizetype inizio = 0, fine = 0; // the line's bytes in the download (end excluded)
 };
 
+// A passage whose time the memory holds changed (-1 none), and the time it holds.
+struct Alterato {
+    int passaggio = -1;
+    QString orario;
+};
+
 struct ScaricoCasuale {
     bool cp540 = false;
     bool soloPrimo = false;
@@ -74,7 +83,8 @@ QString Orario(int t)
 }
 
 // A whole line as the printer sends it, written in place: thousands of downloads are built.
-void AggiungiRiga(QByteArray &testo, bool cp540, int numero, const QString &orario, int decimali)
+void AggiungiRiga(QByteArray &testo, bool cp540, int numero, const QString &orario, int decimali,
+                  int sequenza)
 {
     const QByteArray o = orario.toLatin1();
     char riga[64];
@@ -86,19 +96,67 @@ void AggiungiRiga(QByteArray &testo, bool cp540, int numero, const QString &orar
         testo.append(riga, 31);
         return;
     }
-    std::snprintf(riga, sizeof riga, "A01%s 0001 C1 %.2s:%.2s:%.2s.%.2s%02d0 00000", campo, o.data(),
-                  o.data() + 3, o.data() + 6, o.data() + 9, decimali);
+    std::snprintf(riga, sizeof riga, "A01%s %04d C1 %.2s:%.2s:%.2s.%.2s%02d0 00000", campo,
+                  sequenza % 10000, o.data(), o.data() + 3, o.data() + 6, o.data() + 9, decimali);
     unsigned somma = 0;
     for (int i = 0; i < 36; ++i) somma += static_cast<unsigned char>(riga[i]);
     std::snprintf(riga + 36, sizeof riga - 36, "\t%04X\r\n", somma);
     testo.append(riga, 43);
 }
 
+// A line of the printer's memory: the number it shows (0 none), its time, its sequence number
+// and the passage it records (-1 for a line that records none of the crews' passages).
+struct Linea {
+    int numero = 0;
+    QString orario;
+    int sequenza = 0;
+    int decimali = 0;
+    int passaggio = -1;
+};
+
+// The lines as the printer sends them, the headings and closing text around them.
+void Scrivi(ScaricoCasuale &s, const std::vector<Linea> &linee)
+{
+    s.testo = s.cp540 ? RigaAccettazioneCP540() : QByteArray();
+    s.daTesta = s.testo.size();
+    s.testo += s.cp540 ? QByteArray("RUN 7\r\nSN 04711\r\n")
+                       : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
+    s.aTesta = s.daDati = s.testo.size();
+    s.testo.reserve(s.testo.size() + qsizetype(linee.size()) * 43 + 64);
+    for (const Linea &l : linee) {
+        const qsizetype inizio = s.testo.size();
+        AggiungiRiga(s.testo, s.cp540, l.numero, l.orario, l.decimali, l.sequenza);
+        if (l.passaggio >= 0) {
+            s.passaggi[size_t(l.passaggio)].inizio = inizio;
+            s.passaggi[size_t(l.passaggio)].fine = s.testo.size();
+        }
+    }
+    s.aDati = s.chiusura = s.testo.size();
+    s.testo += s.cp540 ? RecordFineCP540(QStringLiteral("7")) : QByteArray("END OF MEMORY");
+}
+
+// The lines of the passages in the order the printer keeps them, each numbered as the mode
+// sends it, numbered in the memory's order.
+std::vector<Linea> Linee(const ScaricoCasuale &s, const std::function<int(int, int)> &caso)
+{
+    std::vector<Linea> linee;
+    int ultimo = 0;
+    for (size_t i = 0; i < s.passaggi.size(); ++i) {
+        const Passaggio &p = s.passaggi[i];
+        const bool numerata = !s.soloPrimo || p.num != ultimo;
+        ultimo = p.num;
+        linee.push_back({numerata ? p.num : 0, p.orario, int(i) + 1, s.cp540 ? caso(0, 100) : 0,
+                         int(i)});
+    }
+    return linee;
+}
+
 // The crews' passages laid out as a printer prints them. With numbers on every line the crews
 // overlap on the course, so their lines interleave by time; with the number only at the first
-// switch the printer needs each crew's switches in a row, as on a chain of skill tests.
+// switch the printer needs each crew's switches in a row, as on a chain of skill tests. Some
+// downloads run past midnight.
 ScaricoCasuale Componi(const QList<int> &numeri, int switches, bool cp540, bool soloPrimo,
-                       const std::function<int(int, int)> &caso)
+                       const std::function<int(int, int)> &caso, int inizio = 9 * 360000)
 {
     ScaricoCasuale s;
     s.cp540 = cp540;
@@ -109,38 +167,33 @@ ScaricoCasuale Componi(const QList<int> &numeri, int switches, bool cp540, bool 
         prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), {}, false});
     const auto righe = CostruisciPressostati(prove);
     s.pressostati.assign(righe.begin(), righe.begin() + switches);
-    int t = 9 * 360000;
+    std::vector<int> quando; // the time of each passage, carried on past midnight
+    int t = inizio;
     for (int i = 0; i < int(numeri.size()); ++i) {
-        int u = soloPrimo ? t : 9 * 360000 + i * 3000 + caso(0, 2000);
+        int u = soloPrimo ? t : inizio + i * 3000 + caso(0, 2000);
         for (int k = 0; k < switches; ++k) {
             // Within the day even for 300 crews through 8 switches.
             u += soloPrimo ? caso(200, 1500) : caso(6000, 40000);
-            s.passaggi.push_back({numeri[i], k, Orario(u)});
+            s.passaggi.push_back({numeri[i], k, {}});
+            quando.push_back(u);
         }
         t = u;
     }
-    std::stable_sort(s.passaggi.begin(), s.passaggi.end(),
-                     [](const Passaggio &a, const Passaggio &b) { return a.orario < b.orario; });
-    s.testo = cp540 ? RigaAccettazioneCP540() : QByteArray();
-    s.daTesta = s.testo.size();
-    s.testo += cp540 ? QByteArray("RUN 7\r\nSN 04711\r\n")
-                     : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
-    s.aTesta = s.daDati = s.testo.size();
-    s.testo.reserve(s.testo.size() + qsizetype(s.passaggi.size()) * 43 + 64);
-    int ultimo = 0;
-    for (Passaggio &p : s.passaggi) {
-        const bool numerata = !soloPrimo || p.num != ultimo;
-        ultimo = p.num;
-        p.inizio = s.testo.size();
-        AggiungiRiga(s.testo, cp540, numerata ? p.num : 0, p.orario, cp540 ? caso(0, 100) : 0);
-        p.fine = s.testo.size();
+    std::vector<size_t> ordine(s.passaggi.size());
+    for (size_t i = 0; i < ordine.size(); ++i) ordine[i] = i;
+    std::stable_sort(ordine.begin(), ordine.end(), [&](size_t a, size_t b) { return quando[a] < quando[b]; });
+    std::vector<Passaggio> ordinati;
+    for (size_t i : ordine) {
+        ordinati.push_back(s.passaggi[i]);
+        ordinati.back().orario = Orario(quando[i] % 8640000);
     }
-    s.aDati = s.chiusura = s.testo.size();
-    s.testo += cp540 ? RecordFineCP540(QStringLiteral("7")) : QByteArray("END OF MEMORY");
+    s.passaggi = std::move(ordinati);
+    Scrivi(s, Linee(s, caso));
     return s;
 }
 
-ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int crews)
+// Crew numbers within 1-999, all different.
+QList<int> Numeri(QRandomGenerator &rng, int crews)
 {
     QSet<int> scelti;
     QList<int> numeri;
@@ -149,6 +202,26 @@ ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int cre
         if (!scelti.contains(n)) numeri << n;
         scelti.insert(n);
     }
+    return numeri;
+}
+
+// A row for each printer, numbering mode and fault of the list.
+void RigheModelli(const char *const nomi[], int quanti)
+{
+    QTest::addColumn<bool>("cp540");
+    QTest::addColumn<bool>("soloPrimo");
+    QTest::addColumn<int>("guasto");
+    for (bool cp540 : {false, true})
+        for (bool soloPrimo : {false, true})
+            for (int k = 0; k < quanti; ++k)
+                QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
+                              soloPrimo ? " first switch only" : "", nomi[k])
+                    << cp540 << soloPrimo << k;
+}
+
+ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int crews)
+{
+    const QList<int> numeri = Numeri(rng, crews);
     return Componi(numeri, rng.bounded(2, 9), cp540, soloPrimo,
                    [&rng](int da, int a) { return int(rng.bounded(da, a)); });
 }
@@ -247,6 +320,107 @@ bool Disturba(QRandomGenerator &rng, ScaricoCasuale &s, Rumore r)
     return true;
 }
 
+// The faults of the operator and of the printer's memory: every line still one the printer
+// sends, but not one passage each.
+enum class Sbaglio {
+    RigaDoppia,      // a line printed twice
+    BloccoRipetuto,  // the last lines sent again after a reconnection
+    Ripartenza,      // a crew stops after some switches and starts again
+    NumeroSbagliato, // a crew number typed for another crew's
+    CifraCambiata,   // a digit of a line's number or time changed into another digit
+    RigaDanneggiata, // noise on the line: a damaged line
+    Quanti
+};
+
+const char *const NomiSbaglio[] = {"a line twice",   "a block sent again", "a restart",
+                                   "a wrong number", "a digit changed",    "a damaged line"};
+
+// One fault of the kind; false when it leaves the download as the printer could have sent it
+// without fault. The passage whose time it changed is told back.
+bool Sbaglia(QRandomGenerator &rng, ScaricoCasuale &s, Sbaglio sbaglio, Alterato &alterato)
+{
+    if (sbaglio == Sbaglio::RigaDanneggiata) {
+        const Rumore tipi[] = {Rumore::Aggiunto, Rumore::Perso,       Rumore::Doppio,
+                               Rumore::Bit,      Rumore::FineRiga,    Rumore::Raffica,
+                               Rumore::ErroriTrama, Rumore::FineRigaPersa};
+        return Disturba(rng, s, tipi[rng.bounded(8)]);
+    }
+    std::vector<Linea> linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
+    const int n = int(linee.size());
+    switch (sbaglio) {
+    case Sbaglio::RigaDoppia: {
+        const int k = rng.bounded(n);
+        Linea copia = linee[size_t(k)];
+        copia.passaggio = -1;
+        linee.insert(linee.begin() + k + 1, copia);
+        break;
+    }
+    case Sbaglio::BloccoRipetuto: {
+        const int k = rng.bounded(n);
+        const int quante = std::min(k + 1, int(rng.bounded(2, 11)));
+        std::vector<Linea> blocco(linee.begin() + k + 1 - quante, linee.begin() + k + 1);
+        for (Linea &l : blocco) l.passaggio = -1;
+        linee.insert(linee.begin() + k + 1, blocco.begin(), blocco.end());
+        break;
+    }
+    case Sbaglio::Ripartenza: {
+        // The first attempt's lines stand just before the crew's first passage, between it and
+        // the line before: they record no passage to place.
+        std::vector<int> primi;
+        for (int i = 0; i < n; ++i)
+            if (s.passaggi[size_t(linee[size_t(i)].passaggio)].pressostato == 0) primi.push_back(i);
+        const int k = primi[size_t(rng.bounded(int(primi.size())))];
+        const int num = s.passaggi[size_t(linee[size_t(k)].passaggio)].num;
+        const int switches = int(s.pressostati.size());
+        const int quante = switches > 1 ? int(rng.bounded(1, switches)) : 1;
+        const int a = OrarioInCentesimi(linee[size_t(k)].orario);
+        const int da = k > 0 ? OrarioInCentesimi(linee[size_t(k - 1)].orario) : a - 100;
+        const int passo = ((a - da + 8640000) % 8640000) / (quante + 1);
+        std::vector<Linea> tentativo;
+        for (int j = 0; j < quante; ++j)
+            tentativo.push_back({j == 0 || !s.soloPrimo ? num : 0,
+                                 Orario((da + passo * (j + 1)) % 8640000), 0, 0, -1});
+        linee[size_t(k)].numero = num; // it starts again: its number comes again
+        linee.insert(linee.begin() + k, tentativo.begin(), tentativo.end());
+        for (size_t i = 0; i < linee.size(); ++i) linee[i].sequenza = int(i) + 1;
+        break;
+    }
+    case Sbaglio::NumeroSbagliato: {
+        std::vector<int> numerate;
+        for (int i = 0; i < n; ++i)
+            if (linee[size_t(i)].numero > 0) numerate.push_back(i);
+        Linea &l = linee[size_t(numerate[size_t(rng.bounded(int(numerate.size())))])];
+        if (s.equipaggi.size() < 2) return false;
+        int altro = l.numero;
+        while (altro == l.numero) altro = s.equipaggi[size_t(rng.bounded(int(s.equipaggi.size())))].num;
+        l.numero = altro;
+        break;
+    }
+    case Sbaglio::CifraCambiata: {
+        const int k = rng.bounded(n);
+        Linea &l = linee[size_t(k)];
+        const auto cambia = [&rng](QString &testo, int i) {
+            const QChar prima = testo[i];
+            while (testo[i] == prima) testo[i] = QChar(u'0' + rng.bounded(10));
+        };
+        if (l.numero > 0 && rng.bounded(3) == 0) {
+            QString numero = QString::number(l.numero);
+            cambia(numero, rng.bounded(int(numero.size())));
+            l.numero = numero.toInt();
+        } else {
+            static const int cifre[] = {0, 1, 3, 4, 6, 7, 9, 10};
+            cambia(l.orario, cifre[rng.bounded(8)]);
+            alterato = {l.passaggio, l.orario};
+        }
+        break;
+    }
+    case Sbaglio::RigaDanneggiata:
+    case Sbaglio::Quanti: break;
+    }
+    Scrivi(s, linee);
+    return true;
+}
+
 struct Conti {
     int scarichi = 0;
     int fuoriPosto = 0; // downloads with a time on a switch not its crew's
@@ -254,6 +428,9 @@ struct Conti {
     int fisica = 0;     // skipped: every line still one the printer could send
     qint64 incerti = 0; // crews whose later times were set aside, summed
     qint64 accantonati = 0; // passages not placed, summed
+    qint64 equipaggiAccantonati = 0; // crews with a passage not placed, summed
+    int cambiati = 0;   // times changed by a minute or more
+    int creduti = 0;    // of those, staged as changed
     QString primo;      // the first failure, for the log
 };
 
@@ -274,8 +451,10 @@ ParametriPunteggio AlCentesimo()
     return parametri;
 }
 
-// Which passages were placed on their own switch, by crew and switch.
-std::vector<bool> Posati(const ScaricoCasuale &s, const EsitoScarico &esito, bool &fuoriPosto)
+// Which passages were placed on their own switch, by crew and switch. A changed time staged on
+// its own switch is placed (creduto): not moved, but believed.
+std::vector<bool> Posati(const ScaricoCasuale &s, const EsitoScarico &esito, bool &fuoriPosto,
+                         const Alterato &alterato = {}, bool *creduto = nullptr)
 {
     QHash<qint32, int> perId;
     for (const EquipaggioScarico &e : s.equipaggi) perId.insert(e.idEqu, e.num);
@@ -285,9 +464,10 @@ std::vector<bool> Posati(const ScaricoCasuale &s, const EsitoScarico &esito, boo
                            int(k));
     // By crew number (below 1000) and switch (below 8).
     const auto chiave = [](int num, int k) { return num * 8 + k; };
-    std::vector<int> vero(8000, -1); // the passage
+    QHash<int, int> vero; // the passage
+    vero.reserve(qsizetype(s.passaggi.size()));
     for (size_t i = 0; i < s.passaggi.size(); ++i)
-        vero[size_t(chiave(s.passaggi[i].num, s.passaggi[i].pressostato))] = int(i);
+        vero.insert(chiave(s.passaggi[i].num, s.passaggi[i].pressostato), int(i));
     std::vector<bool> posati(8000);
     fuoriPosto = false;
     for (const TempoStaging &r : esito.righe) {
@@ -295,7 +475,12 @@ std::vector<bool> Posati(const ScaricoCasuale &s, const EsitoScarico &esito, boo
         const bool start = !r.tPar.isNull();
         const int k = pressostato.value({r.idPro, start}, -1);
         const int num = perId.value(r.idEqu);
-        const int i = k < 0 ? -1 : vero[size_t(chiave(num, k))];
+        const int i = k < 0 ? -1 : vero.value(chiave(num, k), -1);
+        if (i >= 0 && i == alterato.passaggio && alterato.orario == (start ? r.tPar : r.tArr)) {
+            if (creduto) *creduto = true;
+            posati[size_t(chiave(num, k))] = true;
+            continue;
+        }
         if (i < 0 || s.passaggi[size_t(i)].orario != (start ? r.tPar : r.tArr)) {
             fuoriPosto = true;
             continue;
@@ -305,10 +490,19 @@ std::vector<bool> Posati(const ScaricoCasuale &s, const EsitoScarico &esito, boo
     return posati;
 }
 
-void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti, const QString &nome)
+void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti, const QString &nome,
+              const Alterato &alterato = {})
 {
-    bool fuoriPosto = false;
-    const std::vector<bool> posati = Posati(s, esito, fuoriPosto);
+    bool fuoriPosto = false, creduto = false;
+    const std::vector<bool> posati = Posati(s, esito, fuoriPosto, alterato, &creduto);
+    if (alterato.passaggio >= 0) {
+        const int prima = OrarioInCentesimi(s.passaggi[size_t(alterato.passaggio)].orario);
+        const int dopo = OrarioInCentesimi(alterato.orario);
+        if (OrarioDelGiornoValido(alterato.orario) && std::abs(DifferenzaOrari(prima, dopo)) >= 6000) {
+            ++conti.cambiati;
+            conti.creduti += creduto;
+        }
+    }
     // Told: its crew named among the uncertain or the crews of a damaged line, or its time
     // listed (a line without a number after a damaged one is listed as nobody's).
     QSet<int> detti;
@@ -317,15 +511,21 @@ void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti, 
         detti.insert(t.num);
         elencati.insert(t.tempo);
     }
+    for (const TempoScartato &t : esito.ripetute) elencati.insert(t.tempo);
     for (const RigaNonLeggibile &r : esito.illeggibili)
         for (int n : r.possibili) detti.insert(n);
+    for (int n : esito.eccedenti) detti.insert(n);
+    for (int n : esito.incerti) detti.insert(n);
     bool taciuto = false;
     int accantonati = 0;
+    QSet<int> equipaggi;
     for (const Passaggio &p : s.passaggi) {
         if (posati[size_t(p.num * 8 + p.pressostato)]) continue;
         ++accantonati;
+        equipaggi.insert(p.num);
         if (!detti.contains(p.num) && !elencati.contains(p.orario)) taciuto = true;
     }
+    conti.equipaggiAccantonati += equipaggi.size();
     ++conti.scarichi;
     conti.fuoriPosto += fuoriPosto;
     conti.taciuti += taciuto;
@@ -443,23 +643,13 @@ private slots:
         QCOMPARE(int(esito.illeggibili.size()), righe);
     }
 
-    void rumore_data()
-    {
-        QTest::addColumn<bool>("cp540");
-        QTest::addColumn<bool>("soloPrimo");
-        QTest::addColumn<int>("rumore");
-        for (bool cp540 : {false, true})
-            for (bool soloPrimo : {false, true})
-                for (int r = 0; r < int(Rumore::Quanti); ++r)
-                    QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
-                                  soloPrimo ? " first switch only" : "", NomiRumore[r])
-                        << cp540 << soloPrimo << r;
-    }
+    void rumore_data() { RigheModelli(NomiRumore, int(Rumore::Quanti)); }
     void rumore()
     {
         QFETCH(bool, cp540);
         QFETCH(bool, soloPrimo);
-        QFETCH(int, rumore);
+        QFETCH(int, guasto);
+        const int rumore = guasto;
         const ParametriPunteggio parametri = AlCentesimo();
         Conti conti;
         constexpr int Semi = 20;
@@ -480,6 +670,80 @@ private slots:
               conti.taciuti, conti.fisica);
         QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
         QVERIFY(conti.fisica < Semi / 4);
+    }
+
+    // The operator's and the memory's faults, 500 small downloads for each printer and numbering
+    // mode (4-20 crews, 1-6 switches, one in eight run past midnight): 2,000 for each fault.
+    // Invariant: 0 times moved untold and 0 lost untold. No staged time is on a switch other
+    // than its own crew's (a time whose digit was changed, staged as changed on its own
+    // switch, aside: believed, not moved), and every passage not placed is told (its time listed
+    // with its crew or as a repeat, or its crew named as uncertain, as one with more passages
+    // than switches, or among those a damaged line may belong to). Of the times changed by a
+    // minute or more, the memory's order sets aside all but a few.
+    void sbagli_data() { RigheModelli(NomiSbaglio, int(Sbaglio::Quanti)); }
+    void sbagli()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        QFETCH(int, guasto);
+        const int sbaglio = guasto;
+        const ParametriPunteggio parametri = AlCentesimo();
+        Conti conti;
+        constexpr int Semi = 500;
+        for (int seme = 1; seme <= Semi; ++seme) {
+            QRandomGenerator rng(quint32(seme * 6151 + sbaglio * 389 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
+            const QList<int> numeri = Numeri(rng, rng.bounded(4, 21));
+            const int inizio = rng.bounded(8) == 0 ? 23 * 360000 + rng.bounded(360000) : 9 * 360000;
+            ScaricoCasuale s = Componi(numeri, rng.bounded(1, 7), cp540, soloPrimo,
+                                       [&rng](int da, int a) { return int(rng.bounded(da, a)); }, inizio);
+            Alterato alterato;
+            if (!Sbaglia(rng, s, Sbaglio(sbaglio), alterato)) {
+                ++conti.fisica;
+                continue;
+            }
+            Verifica(s, Elabora(s, parametri), conti, QStringLiteral("seed %1").arg(seme), alterato);
+        }
+        qInfo("%d downloads: moved %d, untold %d, skipped %d; %.2f crews and %.2f times set aside "
+              "on average; %d of %d times changed by a minute or more believed",
+              conti.scarichi, conti.fuoriPosto, conti.taciuti, conti.fisica,
+              double(conti.equipaggiAccantonati) / conti.scarichi,
+              double(conti.accantonati) / conti.scarichi, conti.creduti, conti.cambiati);
+        QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
+        QVERIFY(conti.fisica < Semi / 4);
+        QVERIFY(conti.creduti * 10 <= conti.cambiati);
+    }
+
+    // What each fault costs the operator at 120 and 300 crews: the crews set aside (whose
+    // correction is opened) and the times left to place by hand. Printed for the README; the
+    // check is only that the rule stays within the price it was chosen at.
+    void prezzo_data()
+    {
+        QTest::addColumn<int>("sbaglio");
+        QTest::addColumn<int>("crews");
+        for (int k = 0; k < int(Sbaglio::Quanti); ++k)
+            for (int crews : {120, 300})
+                QTest::addRow("%s, %d crews", NomiSbaglio[k], crews) << k << crews;
+    }
+    void prezzo()
+    {
+        QFETCH(int, sbaglio);
+        QFETCH(int, crews);
+        const ParametriPunteggio parametri = AlCentesimo();
+        Conti conti;
+        for (int seme = 1; seme <= 24; ++seme) {
+            const bool cp540 = seme % 2, soloPrimo = seme / 2 % 2;
+            QRandomGenerator rng(quint32(seme * 7393 + sbaglio * 17 + crews));
+            ScaricoCasuale s = Genera(rng, cp540, soloPrimo, crews);
+            Alterato alterato;
+            if (!Sbaglia(rng, s, Sbaglio(sbaglio), alterato)) continue;
+            Verifica(s, Elabora(s, parametri), conti, QStringLiteral("seed %1").arg(seme), alterato);
+        }
+        const double equipaggi = double(conti.equipaggiAccantonati) / conti.scarichi;
+        const double tempi = double(conti.accantonati) / conti.scarichi;
+        qInfo("%s at %d crews: %.2f crews set aside, %.2f times to place, %.2f actions",
+              NomiSbaglio[sbaglio], crews, equipaggi, tempi, equipaggi + tempi);
+        QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
+        QVERIFY(equipaggi <= 3);
     }
 
     // The price of the rule at 120 crews: one damaged line sets aside on average at most 3

@@ -154,6 +154,51 @@ private slots:
         QCOMPARE(Testi(EstraiRecordCronometro(testo, modello)), attesi);
     }
 
+    // What else a line says of its passage: the CP540's sequence number, a new run where a
+    // heading the printer printed first comes again between the lines (not a damaged line),
+    // and the time a damaged line's time field still reads whole. As "sequence|new run|time".
+    void evidenze_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<QStringList>("attesi");
+        const QByteArray intestazioni520("TAG HEUER CP520     \rMEMORY PRINT       \r");
+        const QByteArray r1 = RigaCP520("   1", "10:01:00.00"), r2 = RigaCP520("   2", "09:02:00.00");
+        QTest::newRow("cp520 no sequence number")
+            << false << intestazioni520 + r1 << QStringList{"|0|"};
+        QTest::newRow("cp520 a heading again starts a new run")
+            << false << intestazioni520 + r1 + "MEMORY PRINT       \r" + r2
+            << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading never printed first is a damaged line")
+            << false << intestazioni520 + r1 + "RUN 2\r" + r2 << QStringList{"|0|", "|0|", "|0|"};
+        QByteArray persa = RigaCP520("  12", "10:01:00.00");
+        persa.remove(9, 1);
+        QTest::newRow("cp520 a damaged line's time read from its line end")
+            << false << persa << QStringList{"|0|10:01:00:00"};
+        QTest::newRow("cp520 a damaged line whose time field is hit reads none")
+            << false << RigaCP520("  12", "10:0x:00.00", 'P') << QStringList{"|0|"};
+        QByteArray seconda = RigaConSommaCP540("A01  12 0002 C1 10:01:00.00000 00000");
+        QTest::newRow("cp540 sequence numbers")
+            << true << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000") + seconda
+            << QStringList{"0001|0|", "0002|0|"};
+        QTest::newRow("cp540 a heading again starts a new run")
+            << true
+            << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000") + "RUN 3\r\n"
+                   + RigaCP540("  13", "09:00:00.00000")
+            << QStringList{"0001|0|", "0001|1|"};
+    }
+    void evidenze()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(QByteArray, testo);
+        QFETCH(QStringList, attesi);
+        QStringList letti;
+        for (const RecordCronometro &r :
+             EstraiRecordCronometro(testo, cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520))
+            letti << r.sequenza + u'|' + QString::number(r.nuovaSerie) + u'|' + r.orarioLetto;
+        QCOMPARE(letti, attesi);
+    }
+
     // What a serial line picks up, put into the second of three lines (or before it): no
     // passage is lost or moved to another crew, no time is taken from a line that was touched,
     // and a passage whose crew cannot be read is there to be told.
