@@ -740,8 +740,10 @@ private slots:
         }
         const double equipaggi = double(conti.equipaggiAccantonati) / conti.scarichi;
         const double tempi = double(conti.accantonati) / conti.scarichi;
-        qInfo("%s at %d crews: %.2f crews set aside, %.2f times to place, %.2f actions",
-              NomiSbaglio[sbaglio], crews, equipaggi, tempi, equipaggi + tempi);
+        qInfo("%s at %d crews: %.2f crews set aside, %.2f times to place, %.2f actions; "
+              "%d of %d times changed by a minute or more believed",
+              NomiSbaglio[sbaglio], crews, equipaggi, tempi, equipaggi + tempi, conti.creduti,
+              conti.cambiati);
         QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
         QVERIFY(equipaggi <= 3);
     }
