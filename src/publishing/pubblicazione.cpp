@@ -220,8 +220,9 @@ void Pubblicazione::scrivi(const QString &radice)
         const std::shared_ptr<const SchedeCostruite> schede = costruzioneSchede()(lettura);
         richiedi(schede != nullptr);
         const auto pagine = [&](const SchedeCostruite *dallaMemoria) {
-            ScriviSchede(files, nomeCodificato, dallaMemoria, [this](qint32 num) {
-                stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ") + QString::number(num));
+            ScriviSchede(files, nomeCodificato, dallaMemoria, [this](const QVariant &num) {
+                stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ")
+                      + (ValoreNumerico(num) ? TestoValore(num) : num.toString()));
             });
         };
         if (schede->giaNellaTabella()) {
