@@ -12,10 +12,14 @@
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,7 +60,36 @@ bool nomeDelSito(const QStringList &parti)
 // The staging folders, beside the site so that every move is a rename on the same disk.
 constexpr TipoLavoro lavoroPubblicazione{".pubblicazione-", &nomeDelSito};
 
+// How many publications still finish their work on a thread of their own. Never destroyed: such
+// a thread may end while the program's statics go.
+struct ConclusioniInCorso {
+    std::mutex m;
+    std::condition_variable cv;
+    int quante = 0;
+};
+
+ConclusioniInCorso &conclusioniInCorso()
+{
+    static auto *c = new ConclusioniInCorso;
+    return *c;
+}
+
+using ErroreScrittura = std::pair<int, QString>;
+
+void avvisaScrittura(const ErroreScrittura &errore)
+{
+    Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(errore.first, errore.second));
+}
+
 } // namespace
+
+// What a run leaves to do once its site is in place, and the failure it met; its failure is told
+// once it is known and the user no longer reads the run's boxes, whichever comes last.
+struct Pubblicazione::Conclusione {
+    std::mutex m;
+    bool finita = false, consegnata = false;
+    std::optional<ErroreScrittura> errore;
+};
 
 void ImpostaCostruzioneSchede(CostruzioneSchede costruzione)
 {
@@ -96,13 +129,15 @@ Pubblicazione::~Pubblicazione()
 namespace {
 
 // The write of Schede waited for; its failure, if any.
-std::optional<std::pair<int, QString>> attendi(std::unique_ptr<ScritturaTabellaSchede> tabella)
+std::optional<ErroreScrittura> attendi(std::unique_ptr<ScritturaTabellaSchede> tabella)
 {
     if (!tabella) return std::nullopt;
     try {
         tabella->attendi();
     } catch (const db::Errore &e) {
         return std::make_pair(e.numero(), e.descrizione());
+    } catch (const std::exception &e) {
+        return std::make_pair(0, QString::fromLocal8Bit(e.what()));
     }
     return std::nullopt;
 }
@@ -111,7 +146,7 @@ std::optional<std::pair<int, QString>> attendi(std::unique_ptr<ScritturaTabellaS
 
 bool Pubblicazione::esegui()
 {
-    std::optional<std::pair<int, QString>> errore;
+    std::optional<ErroreScrittura> errore;
     try {
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
@@ -131,8 +166,8 @@ bool Pubblicazione::esegui()
             throw;
         }
         // The site is in place: deleting the replaced pages and the rest of the write of Schede
-        // are not the user's wait (concludi).
-        lavoro_ = std::move(temporanea);
+        // are not the user's wait.
+        concludiAParte(std::move(temporanea));
         return true;
     } catch (const CostruzioneRifiutata &) {
     } catch (const ErrorePubblicazione &e) {
@@ -148,11 +183,54 @@ bool Pubblicazione::esegui()
     return false;
 }
 
+void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
+{
+    conclusione_ = std::make_shared<Conclusione>();
+    {
+        ConclusioniInCorso &c = conclusioniInCorso();
+        const std::lock_guard l(c.m);
+        ++c.quante;
+    }
+    // Detached: the program's end never waits for the deletion, which the next publication into
+    // the folder finishes; the file is not closed before Schede is written (ScritturaAParte).
+    std::thread([conclusione = conclusione_, lavoro = std::move(lavoro), tabella = std::move(tabella_)]() mutable {
+        lavoro.reset();
+        const std::optional<ErroreScrittura> errore = attendi(std::move(tabella));
+        bool ora = false;
+        {
+            const std::lock_guard l(conclusione->m);
+            conclusione->finita = true;
+            conclusione->errore = errore;
+            ora = errore && conclusione->consegnata;
+        }
+        // Boxes are the main thread's.
+        if (QCoreApplication *app = QCoreApplication::instance(); ora && app)
+            QMetaObject::invokeMethod(app, [e = *errore] { avvisaScrittura(e); }, Qt::QueuedConnection);
+        ConclusioniInCorso &c = conclusioniInCorso();
+        const std::lock_guard l(c.m);
+        --c.quante;
+        c.cv.notify_all();
+    }).detach();
+}
+
 void Pubblicazione::concludi()
 {
-    lavoro_.reset();
-    if (const auto errore = attendi(std::move(tabella_)))
-        Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(errore->first, errore->second));
+    if (!conclusione_) return;
+    std::optional<ErroreScrittura> errore;
+    {
+        const std::lock_guard l(conclusione_->m);
+        conclusione_->consegnata = true;
+        if (conclusione_->finita) errore = conclusione_->errore;
+    }
+    conclusione_.reset();
+    if (errore) avvisaScrittura(*errore);
+}
+
+void AttendiPubblicazioniInCorso()
+{
+    ConclusioniInCorso &c = conclusioniInCorso();
+    std::unique_lock l(c.m);
+    c.cv.wait(l, [&c] { return c.quante == 0; });
 }
 
 void Pubblicazione::scrivi(const QString &radice)

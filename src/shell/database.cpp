@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <condition_variable>
+#include <mutex>
 
 QString PercorsoDati;
 qint32 IDManCorrente = 0;
@@ -66,7 +68,35 @@ void chiudi(const QString &nome)
     QSqlDatabase::removeDatabase(nome);
 }
 
+struct ScrittureAParte {
+    std::mutex m;
+    std::condition_variable cv;
+    int tenute = 0;
+};
+
+// Never destroyed: a write's thread may end while the program's statics go.
+ScrittureAParte &scrittureAParte()
+{
+    static auto *s = new ScrittureAParte;
+    return *s;
+}
+
 } // namespace
+
+ScritturaAParte::ScritturaAParte()
+{
+    ScrittureAParte &s = scrittureAParte();
+    const std::lock_guard l(s.m);
+    ++s.tenute;
+}
+
+ScritturaAParte::~ScritturaAParte()
+{
+    ScrittureAParte &s = scrittureAParte();
+    const std::lock_guard l(s.m);
+    --s.tenute;
+    s.cv.notify_all();
+}
 
 QString PercorsoProgramma()
 {
@@ -110,6 +140,11 @@ void ChiudiDatabase()
     // Both checked before either closes: a refusal leaves both open.
     db::VerificaChiusura(Conn());
     db::VerificaChiusura(ConnShape());
+    {
+        ScrittureAParte &s = scrittureAParte();
+        std::unique_lock l(s.m);
+        s.cv.wait(l, [&s] { return s.tenute == 0; });
+    }
     chiudi(nomeConn);
     chiudi(nomeConnShape);
 }

@@ -95,11 +95,18 @@ void ricrea(const QString &cartella, const QMap<QString, QByteArray> &voci)
     }
 }
 
+// A publication and the work it leaves to do, done before the test looks at the folder (or
+// forks: a child must not be born while that thread holds a lock).
 bool pubblica(const QString &cartella)
 {
     etichette.clear();
-    Pubblicazione run(cartella, [](const QString &t) { etichette << t; });
-    return run.esegui();
+    bool fatta = false;
+    {
+        Pubblicazione run(cartella, [](const QString &t) { etichette << t; });
+        fatta = run.esegui();
+    }
+    AttendiPubblicazioniInCorso();
+    return fatta;
 }
 
 void scriviFile(const QString &percorso, const QByteArray &contenuto)
