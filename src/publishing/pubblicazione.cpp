@@ -4,6 +4,7 @@
 #include "publishing/pagina_html.h"
 #include "publishing/pagine_sito.h"
 #include "publishing/schede_html.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "platform/spostamenti.h"
 #include "scoring/classifiche.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,17 +60,10 @@ bool nomeDelSito(const QStringList &parti)
 // The staging folders, beside the site so that every move is a rename on the same disk.
 constexpr TipoLavoro lavoroPubblicazione{".pubblicazione-", &nomeDelSito};
 
-// How many publications still finish their work on a thread of their own. Never destroyed: such
-// a thread may end while the program's statics go.
-struct ConclusioniInCorso {
-    std::mutex m;
-    std::condition_variable cv;
-    int quante = 0;
-};
-
-ConclusioniInCorso &conclusioniInCorso()
+// The publications that still finish their work on a thread of their own.
+LavoriInCorso &conclusioniInCorso()
 {
-    static auto *c = new ConclusioniInCorso;
+    static auto *c = new LavoriInCorso;
     return *c;
 }
 
@@ -186,11 +179,7 @@ bool Pubblicazione::esegui()
 void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
 {
     conclusione_ = std::make_shared<Conclusione>();
-    {
-        ConclusioniInCorso &c = conclusioniInCorso();
-        const std::lock_guard l(c.m);
-        ++c.quante;
-    }
+    conclusioniInCorso().inizia();
     // Detached: the program's end never waits for the deletion, which the next publication into
     // the folder finishes; the file is not closed before Schede is written (ScritturaAParte).
     std::thread([conclusione = conclusione_, lavoro = std::move(lavoro), tabella = std::move(tabella_)]() mutable {
@@ -206,10 +195,7 @@ void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
         // Boxes are the main thread's.
         if (QCoreApplication *app = QCoreApplication::instance(); ora && app)
             QMetaObject::invokeMethod(app, [e = *errore] { avvisaScrittura(e); }, Qt::QueuedConnection);
-        ConclusioniInCorso &c = conclusioniInCorso();
-        const std::lock_guard l(c.m);
-        --c.quante;
-        c.cv.notify_all();
+        conclusioniInCorso().finisce();
     }).detach();
 }
 
@@ -226,12 +212,7 @@ void Pubblicazione::concludi()
     if (errore) avvisaScrittura(*errore);
 }
 
-void AttendiPubblicazioniInCorso()
-{
-    ConclusioniInCorso &c = conclusioniInCorso();
-    std::unique_lock l(c.m);
-    c.cv.wait(l, [&c] { return c.quante == 0; });
-}
+void AttendiPubblicazioniInCorso() { conclusioniInCorso().attendiNessuno(); }
 
 void Pubblicazione::scrivi(const QString &radice)
 {

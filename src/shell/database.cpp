@@ -2,13 +2,12 @@
 
 #include "shell/db.h"
 #include "shell/errore_sqlite.h"
+#include "platform/lavori_in_corso.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <condition_variable>
-#include <mutex>
 
 QString PercorsoDati;
 qint32 IDManCorrente = 0;
@@ -68,35 +67,17 @@ void chiudi(const QString &nome)
     QSqlDatabase::removeDatabase(nome);
 }
 
-struct ScrittureAParte {
-    std::mutex m;
-    std::condition_variable cv;
-    int tenute = 0;
-};
-
-// Never destroyed: a write's thread may end while the program's statics go.
-ScrittureAParte &scrittureAParte()
+LavoriInCorso &scrittureAParte()
 {
-    static auto *s = new ScrittureAParte;
+    static auto *s = new LavoriInCorso;
     return *s;
 }
 
 } // namespace
 
-ScritturaAParte::ScritturaAParte()
-{
-    ScrittureAParte &s = scrittureAParte();
-    const std::lock_guard l(s.m);
-    ++s.tenute;
-}
+ScritturaAParte::ScritturaAParte() { scrittureAParte().inizia(); }
 
-ScritturaAParte::~ScritturaAParte()
-{
-    ScrittureAParte &s = scrittureAParte();
-    const std::lock_guard l(s.m);
-    --s.tenute;
-    s.cv.notify_all();
-}
+ScritturaAParte::~ScritturaAParte() { scrittureAParte().finisce(); }
 
 QString PercorsoProgramma()
 {
@@ -140,11 +121,7 @@ void ChiudiDatabase()
     // Both checked before either closes: a refusal leaves both open.
     db::VerificaChiusura(Conn());
     db::VerificaChiusura(ConnShape());
-    {
-        ScrittureAParte &s = scrittureAParte();
-        std::unique_lock l(s.m);
-        s.cv.wait(l, [&s] { return s.tenute == 0; });
-    }
+    scrittureAParte().attendiNessuno();
     chiudi(nomeConn);
     chiudi(nomeConnShape);
 }
