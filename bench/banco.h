@@ -31,6 +31,8 @@ struct Fase {
     // Untimed, after each run: what the note reports that the user does not wait for (counting
     // the rows just written).
     std::function<void(Banco &)> dopo = {};
+    // Runs only when the bench is asked for it by name (a phase of many minutes).
+    bool suRichiesta = false;
 };
 
 // Runs the phases in order and prints each one's median time, its ratio to the floor (the phase

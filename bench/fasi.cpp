@@ -244,8 +244,8 @@ void schedeStampate(Banco &banco)
 }
 
 // The whole site, every classification and score card rebuilt and written: the user's wait until
-// the site is in place; the note gives the run until Schede is written and the replaced pages are
-// deleted.
+// the site is in place; the note gives the time until the work the run leaves to its own thread
+// is done (Schede written, the replaced pages deleted), which nobody waits for.
 void sito(Banco &banco)
 {
     const QString cartella = QDir(cartellaLavoro().path()).filePath(QStringLiteral("sito"));
@@ -256,6 +256,7 @@ void sito(Banco &banco)
     if (!run.esegui()) throw db::Errore(-1, QStringLiteral("sito non pubblicato"));
     banco.misura = tempo.nsecsElapsed() / 1e6;
     run.concludi();
+    AttendiPubblicazioniInCorso();
     banco.nota = QStringLiteral("%1 files; %2 ms until Schede is written and the replaced pages are gone")
                      .arg(QDir(cartella + QStringLiteral("/files")).count() - 2)
                      .arg(tempo.nsecsElapsed() / 1e6, 0, 'f', 0);
@@ -389,19 +390,20 @@ std::vector<Fase> FasiBanco()
     const QString nessuno, tabella = QStringLiteral("score-card table"),
                            cerca = QStringLiteral("missing-times search");
     return {
-        // name, what it runs, repeats (median kept), compared with, untimed before and after each run
+        // name, what it runs, repeats (median kept), compared with, untimed before and after each
+        // run, only on request
         {QStringLiteral("event and tests"), CreaManifestazioneSintetica, false, nessuno, {}},
         {QStringLiteral("registering crews with records"), IscriviEquipaggiSintetici, false, nessuno, {}},
         {QStringLiteral("writing times"), RegistraTempiSintetici, false, nessuno, {}},
         {QStringLiteral("floor"), pavimento, true, nessuno, {}},
         {QStringLiteral("whole-event read"), lettura, true, nessuno, {}},
         {QStringLiteral("database check at start"), verificaArchivio, true, nessuno, {}},
-        {QStringLiteral("season check at start, 20 MB, normal end"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(20); }},
-        {QStringLiteral("season check at start, 20 MB, after a crash"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(20); }},
-        {QStringLiteral("season check at start, 200 MB, normal end"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(200); }},
-        {QStringLiteral("season check at start, 200 MB, after a crash"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(200); }},
-        {QStringLiteral("season check at start, 1 GB, normal end"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(1024); }},
-        {QStringLiteral("season check at start, 1 GB, after a crash"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(1024); }},
+        {QStringLiteral("season check at start, 20 MB, normal end"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(20); }, {}, true},
+        {QStringLiteral("season check at start, 20 MB, after a crash"), [](Banco &b) { verificaStagione(b, 20, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(20); }, {}, true},
+        {QStringLiteral("season check at start, 200 MB, normal end"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(200); }, {}, true},
+        {QStringLiteral("season check at start, 200 MB, after a crash"), [](Banco &b) { verificaStagione(b, 200, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(200); }, {}, true},
+        {QStringLiteral("season check at start, 1 GB, normal end"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Rapida); }, true, nessuno, [](Banco &) { fileStagione(1024); }, {}, true},
+        {QStringLiteral("season check at start, 1 GB, after a crash"), [](Banco &b) { verificaStagione(b, 1024, TipoVerifica::Completa); }, true, nessuno, [](Banco &) { fileStagione(1024); }, {}, true},
         {QStringLiteral("scoring every crew"), punteggio, true, nessuno, {}},
         {QStringLiteral("overall classification built"), classificaAssoluta, true, nessuno, {}, postiClassifica},
         {QStringLiteral("overall classification laid out"), classificaImpaginata, true, nessuno, {}},

@@ -1,8 +1,8 @@
 // tarvo_bench [crews [tests [runs [phase]]]]: builds a synthetic event of that size (default 300 x 150)
 // in a temporary program folder and times each phase of the table in fasi.cpp, the phases that
 // repeat over several runs (default 5), printing medians; a phase name (or part of one) runs only
-// the repeated phases that match. Windows run offscreen unless a
-// platform is named in QT_QPA_PLATFORM.
+// the repeated phases that match. The phases of many minutes (the season's files of up to 1 GB)
+// run only when so named. Windows run offscreen unless a platform is named in QT_QPA_PLATFORM.
 
 #include "banco.h"
 #include "evento_sintetico.h"
@@ -62,12 +62,13 @@ int main(int argc, char *argv[])
     }
     out << "Tarvo bench: " << banco.equipaggi << " crews x " << banco.prove << " tests, medians of "
         << ripetizioni << " runs" << Qt::endl;
-    // A fourth argument keeps the repeated phases whose name contains it (and the floor).
+    // A fourth argument keeps the repeated phases whose name contains it (and the floor); without
+    // it, every phase but those run only on request.
     std::vector<Fase> fasi = FasiBanco();
-    if (args.size() > 4)
-        std::erase_if(fasi, [&](const Fase &f) {
-            return f.ripetibile && f.nome != QLatin1String("floor") && !f.nome.contains(args.at(4));
-        });
+    std::erase_if(fasi, [&](const Fase &f) {
+        if (args.size() <= 4) return f.suRichiesta;
+        return f.ripetibile && f.nome != QLatin1String("floor") && !f.nome.contains(args.at(4));
+    });
     const bool ok = EseguiFasi(banco, fasi, ripetizioni);
     ChiudiFasi();
     ChiudiDatabase();

@@ -201,6 +201,8 @@ void uscite(const QString &passo)
     const QString sito = uscita.filePath(QStringLiteral("sito/") + passo);
     QDir().mkpath(sito);
     Pubblicazione(sito, [](const QString &s) { eventi << QStringLiteral("state ") + s; }).esegui();
+    // What the run leaves to its own thread is part of its outputs (Schede, the pages it replaced).
+    AttendiPubblicazioniInCorso();
     scrivi(QStringLiteral("tabelle/%1/equipaggi.txt").arg(passo),
            tabella(QStringLiteral("SELECT IDEqu, Num, Esc, MotEsc FROM Equipaggi ORDER BY IDEqu")));
 }

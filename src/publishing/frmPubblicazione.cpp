@@ -46,8 +46,8 @@ void frmPubblicazione::showEvent(QShowEvent *evento)
 void frmPubblicazione::PubblicaManifestazione()
 {
     bool pubblicata = false;
-    // The run outlives the window: what is left of it once the site is in place (the table of
-    // the cards, the replaced pages) goes on while the user reads the closing boxes.
+    // What is left of the run once the site is in place (the table of the cards, the replaced
+    // pages) goes on by itself while the user reads the closing boxes, and after.
     Pubblicazione run(CartellaPubblicazione, [this](const QString &testo) {
         lblStato_->setText(testo);
         lblStato_->repaint();
@@ -65,7 +65,6 @@ void frmPubblicazione::PubblicaManifestazione()
     }
     chiudibile_ = true;
     accept();
-    CursoreAttesa cursore;
     run.concludi();
 }
 

@@ -1,6 +1,7 @@
 #include "publishing/pagine_sito.h"
 
 #include "publishing/codifica_html.h"
+#include "publishing/schede_html.h"
 
 #include "scoring/classifiche.h"
 #include "shell/db.h"
@@ -41,7 +42,7 @@ void scriviEquipaggi(PaginaHTML &p, qint32 idMan)
         }
         const auto v = [&](int i) { return q.value(i); };
         p.riga(QLatin1String("<p align='center'><a href='") + QLatin1String(CartellaPagine) +
-               QLatin1Char('/') + TestoValore(v(0)) + QLatin1String(".htm'>") + fontVoce);
+               QLatin1Char('/') + NomePaginaScheda(v(0)) + QLatin1String("'>") + fontVoce);
         // Each part of the crew only when its data are there; a browser joins the lines.
         const auto coppia = [&](int primo, int secondo, const char *dopoPrimo) {
             if (v(primo).isNull()) return;

@@ -4,6 +4,7 @@
 #include "publishing/pagina_html.h"
 #include "publishing/pagine_sito.h"
 #include "publishing/schede_html.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "platform/spostamenti.h"
 #include "scoring/classifiche.h"
@@ -12,10 +13,13 @@
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,7 +60,29 @@ bool nomeDelSito(const QStringList &parti)
 // The staging folders, beside the site so that every move is a rename on the same disk.
 constexpr TipoLavoro lavoroPubblicazione{".pubblicazione-", &nomeDelSito};
 
+// The publications that still finish their work on a thread of their own.
+LavoriInCorso &conclusioniInCorso()
+{
+    static auto *c = new LavoriInCorso;
+    return *c;
+}
+
+using ErroreScrittura = std::pair<int, QString>;
+
+void avvisaScrittura(const ErroreScrittura &errore)
+{
+    Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(errore.first, errore.second));
+}
+
 } // namespace
+
+// What a run leaves to do once its site is in place, and the failure it met; its failure is told
+// once it is known and the user no longer reads the run's boxes, whichever comes last.
+struct Pubblicazione::Conclusione {
+    std::mutex m;
+    bool finita = false, consegnata = false;
+    std::optional<ErroreScrittura> errore;
+};
 
 void ImpostaCostruzioneSchede(CostruzioneSchede costruzione)
 {
@@ -96,13 +122,15 @@ Pubblicazione::~Pubblicazione()
 namespace {
 
 // The write of Schede waited for; its failure, if any.
-std::optional<std::pair<int, QString>> attendi(std::unique_ptr<ScritturaTabellaSchede> tabella)
+std::optional<ErroreScrittura> attendi(std::unique_ptr<ScritturaTabellaSchede> tabella)
 {
     if (!tabella) return std::nullopt;
     try {
         tabella->attendi();
     } catch (const db::Errore &e) {
         return std::make_pair(e.numero(), e.descrizione());
+    } catch (const std::exception &e) {
+        return std::make_pair(0, QString::fromLocal8Bit(e.what()));
     }
     return std::nullopt;
 }
@@ -111,7 +139,7 @@ std::optional<std::pair<int, QString>> attendi(std::unique_ptr<ScritturaTabellaS
 
 bool Pubblicazione::esegui()
 {
-    std::optional<std::pair<int, QString>> errore;
+    std::optional<ErroreScrittura> errore;
     try {
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
@@ -131,8 +159,8 @@ bool Pubblicazione::esegui()
             throw;
         }
         // The site is in place: deleting the replaced pages and the rest of the write of Schede
-        // are not the user's wait (concludi).
-        lavoro_ = std::move(temporanea);
+        // are not the user's wait.
+        concludiAParte(std::move(temporanea));
         return true;
     } catch (const CostruzioneRifiutata &) {
     } catch (const ErrorePubblicazione &e) {
@@ -148,12 +176,43 @@ bool Pubblicazione::esegui()
     return false;
 }
 
+void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
+{
+    conclusione_ = std::make_shared<Conclusione>();
+    conclusioniInCorso().inizia();
+    // Detached: the program's end never waits for the deletion, which the next publication into
+    // the folder finishes; the file is not closed before Schede is written (ScritturaAParte).
+    std::thread([conclusione = conclusione_, lavoro = std::move(lavoro), tabella = std::move(tabella_)]() mutable {
+        lavoro.reset();
+        const std::optional<ErroreScrittura> errore = attendi(std::move(tabella));
+        bool ora = false;
+        {
+            const std::lock_guard l(conclusione->m);
+            conclusione->finita = true;
+            conclusione->errore = errore;
+            ora = errore && conclusione->consegnata;
+        }
+        // Boxes are the main thread's.
+        if (QCoreApplication *app = QCoreApplication::instance(); ora && app)
+            QMetaObject::invokeMethod(app, [e = *errore] { avvisaScrittura(e); }, Qt::QueuedConnection);
+        conclusioniInCorso().finisce();
+    }).detach();
+}
+
 void Pubblicazione::concludi()
 {
-    lavoro_.reset();
-    if (const auto errore = attendi(std::move(tabella_)))
-        Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(errore->first, errore->second));
+    if (!conclusione_) return;
+    std::optional<ErroreScrittura> errore;
+    {
+        const std::lock_guard l(conclusione_->m);
+        conclusione_->consegnata = true;
+        if (conclusione_->finita) errore = conclusione_->errore;
+    }
+    conclusione_.reset();
+    if (errore) avvisaScrittura(*errore);
 }
+
+void AttendiPubblicazioniInCorso() { conclusioniInCorso().attendiNessuno(); }
 
 void Pubblicazione::scrivi(const QString &radice)
 {
@@ -220,8 +279,9 @@ void Pubblicazione::scrivi(const QString &radice)
         const std::shared_ptr<const SchedeCostruite> schede = costruzioneSchede()(lettura);
         richiedi(schede != nullptr);
         const auto pagine = [&](const SchedeCostruite *dallaMemoria) {
-            ScriviSchede(files, nomeCodificato, dallaMemoria, [this](qint32 num) {
-                stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ") + QString::number(num));
+            ScriviSchede(files, nomeCodificato, dallaMemoria, [this](const QVariant &num) {
+                stato(QLatin1String("Creazione Scheda Individuale :\nEquipaggio n. ")
+                      + (ValoreNumerico(num) ? TestoValore(num) : num.toString()));
             });
         };
         if (schede->giaNellaTabella()) {

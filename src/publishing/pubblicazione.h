@@ -48,24 +48,35 @@ public:
 
     // Writes the whole site and returns once it is in place. False when it stopped: a build
     // refused (its own box has said why) or a page could not be written ("Impossibile Pubblicare"
-    // with the error). The table Schede is rewritten with the cards on a connection of its own,
-    // which goes on after a run that succeeded until concludi(): a reader of the database meanwhile
-    // waits for it at SQLite's lock.
+    // with the error). The table Schede is rewritten with the cards on a connection of its own.
+    // After a run that succeeded, the deletion of the replaced pages and the rest of that write go
+    // on in a thread of their own, which nobody waits for: a reader of the database meanwhile
+    // waits at SQLite's lock while the write commits, and the file is closed only once it is
+    // written (ScritturaAParte). When the program ends first, the deletion stops where it is and
+    // the next publication into the folder deletes the rest (the staging folder holds no journal
+    // by then).
     bool esegui();
-    // After a run that succeeded, once the user no longer waits on it: the replaced pages are
-    // deleted and the write of Schede is waited for; its failure is told ("Attenzione"), Schede
-    // then as it was. The destructor does it when nobody did.
+    // Once the user no longer reads the run's boxes: a failure of the write of Schede ("Attenzione",
+    // Schede then as it was) is told now when it is known, else when the write ends. It waits for
+    // nothing. The destructor does it when nobody did.
     void concludi();
 
 private:
+    struct Conclusione;
     void scrivi(const QString &cartellaTemporanea);
     void installa(CartellaLavoro &lavoro);
+    void concludiAParte(std::unique_ptr<CartellaLavoro> lavoro);
     void stato(const QString &testo) const;
 
     QString cartella_;
     Stato stato_;
     // The write of Schede that goes on while the pages are written and moved into place, and
-    // after; the staging folder holding the replaced pages until concludi().
+    // after; what is left of the run once the site is in place.
     std::unique_ptr<ScritturaTabellaSchede> tabella_;
-    std::unique_ptr<CartellaLavoro> lavoro_;
+    std::shared_ptr<Conclusione> conclusione_;
 };
+
+// Waits until what every publication left to do once its site was in place is done: the replaced
+// pages deleted, Schede written. For whoever measures or checks that work; the program never
+// waits for it.
+void AttendiPubblicazioniInCorso();

@@ -3,7 +3,11 @@
 #include "publishing/pagina_html.h"
 #include "scoring/schede_costruite.h"
 #include "shell/db.h"
+#include "shell/valori_letti.h"
 
+#include <QCryptographicHash>
+#include <QLocale>
+#include <QRegularExpression>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -216,7 +220,81 @@ void scriviChiusura(PaginaHTML &p, Riga &l, const RigaScheda &r, double penalita
     p.riga(QByteArrayView("</body></html>"));
 }
 
+// Bytes in a name: letters, digits and '-' as they are, every other byte as '_' and two hex
+// digits. Such a name never holds '.', as every real's name does, nor '~'.
+QString nomeByte(const QByteArray &byte)
+{
+    QString nome;
+    nome.reserve(byte.size());
+    for (const char c : byte) {
+        const auto b = uchar(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-')
+            nome += QLatin1Char(char(b));
+        else
+            nome += QLatin1Char('_') + QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return nome;
+}
+
+// A text's name, from its UTF-8 bytes; a leading '~' marks one that would read as a whole
+// number's (or be empty), which no other name starts with.
+QString nomeTesto(const QString &testo)
+{
+    QString nome = nomeByte(testo.toUtf8());
+    static const QRegularExpression comeIntero(QStringLiteral("^-?[0-9]*$"));
+    if (comeIntero.match(nome).hasMatch()) nome.prepend(QLatin1Char('~'));
+    return nome;
+}
+
 } // namespace
+
+QString NomePaginaScheda(const QVariant &numero)
+{
+    QString nome;
+    switch (numero.isNull() ? QMetaType::UnknownType : numero.typeId()) {
+    case QMetaType::UnknownType:
+        // No text's name is '_' alone: there it always begins two hex digits.
+        nome = QStringLiteral("_");
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+        nome = QString::number(numero.toLongLong());
+        break;
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        nome = QString::number(numero.toULongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = numero.toDouble();
+        // A whole real is the whole number it equals, as SQLite orders them.
+        if (d == std::trunc(d) && d >= -0x1p63 && d < 0x1p63) {
+            nome = QString::number(qint64(d));
+            break;
+        }
+        // The shortest text that reads back as the same double, always with a '.'.
+        nome = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (!nome.contains(QLatin1Char('.'))) nome += QLatin1String(".0");
+        break;
+    }
+    case QMetaType::QByteArray:
+        // Bytes: a mark no text's name begins with.
+        nome = QLatin1String("~~") + nomeByte(numero.toByteArray());
+        break;
+    default:
+        nome = nomeTesto(numero.toString());
+    }
+    // A long one keeps its start, then a digest of the whole: '~' there is nowhere else.
+    if (nome.size() > 100)
+        nome = nome.left(64) + QLatin1Char('~') +
+               QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+    return nome + QLatin1String(".htm");
+}
 
 double TotaleScheda(double penalita, double aggiuntive)
 {
@@ -225,13 +303,14 @@ double TotaleScheda(double penalita, double aggiuntive)
 }
 
 void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const SchedeCostruite *schede,
-                  const std::function<void(qint32)> &stato)
+                  const std::function<void(const QVariant &)> &stato)
 {
     std::optional<db::LetturaDiretta> q;
     if (!schede)
         q.emplace(QStringLiteral("SELECT %1 FROM Schede ORDER BY Num, IDPro, IDSch").arg(QLatin1String(ColonneSchede)));
     // From the cards, the rows in the order of that read.
     qsizetype prossima = 0, letta = 0, equipaggio = -1;
+    QVariant numero, scheda;
     RigaScheda riga;
     const auto avanti = [&] {
         if (!schede) return q->next();
@@ -245,7 +324,6 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const 
     };
     std::unique_ptr<PaginaHTML> pagina;
     Riga linea;
-    qint64 scheda = 0;
     double penalita = 0, aggiuntive = 0;
     const auto chiudiScheda = [&] {
         scriviChiusura(*pagina, linea, riga, penalita, aggiuntive);
@@ -262,24 +340,25 @@ void ScriviSchede(const QString &cartella, const QString &nomeCodificato, const 
             prove.push_back(l.byte());
         }
     for (; avanti(); ++prossima) {
-        // The card's closing takes the previous row: the number is read before the row is.
-        const qint64 num = (schede ? schede->diEquipaggio(letta / schede->prove(), SchedeCostruite::Num)
-                                   : q->value(Num)).toLongLong();
-        if (pagina && num != scheda) chiudiScheda();
         // From the cards a crew's values are read again only where the crew changes.
-        if (!schede || !pagina || letta / schede->prove() != equipaggio) {
+        const qsizetype e = schede ? letta / schede->prove() : -1;
+        if (!schede || e != equipaggio) {
+            numero = schede ? schede->diEquipaggio(e, SchedeCostruite::Num) : q->value(Num);
+            // A card per number as the table orders it, whatever its kind: crews of equal numbers
+            // share one, as their rows do. The closing takes the previous row: the number is read
+            // before the row is.
+            if (pagina && db::ConfrontaValori(numero, scheda) != 0) chiudiScheda();
             leggi(PrimaDiOgniRiga, NumeroColonne);
-            if (schede) equipaggio = letta / schede->prove();
+            equipaggio = e;
         }
         if (!pagina) {
-            scheda = num;
+            scheda = numero;
             penalita = aggiuntive = 0;
-            if (stato) stato(qint32(num));
-            pagina = std::make_unique<PaginaHTML>(cartella + QLatin1Char('/') +
-                                                  QString::number(num) + QLatin1String(".htm"));
+            if (stato) stato(numero);
+            pagina = std::make_unique<PaginaHTML>(cartella + QLatin1Char('/') + NomePaginaScheda(numero));
             ScriviCornice(*pagina, nomeCodificato,
-                          QStringLiteral(" - Scheda Individuale - Equipaggio n\u00B0 ") +
-                              QString::number(num) + QLatin1String("</title>"));
+                          QStringLiteral(" - Scheda Individuale - Equipaggio n\u00B0 ") + TestoValore(numero) +
+                              QLatin1String("</title>"));
             leggi(Colonna(0), PrimaDiOgniRiga);
             scriviTestata(*pagina, linea, riga);
         }

@@ -6,7 +6,9 @@
 #include "shell/manifestazione.h"
 #include "scoring/schede_costruite.h"
 
+#include <QStringList>
 #include <cmath>
+#include <iterator>
 
 namespace report {
 
@@ -123,11 +125,30 @@ Interrogazione prospettoTempi(const ArgomentiReport &)
     return {QStringLiteral("SELECT * FROM ClassificaProva ORDER BY Num,IDClaPro"), {}};
 }
 
-// The corrected penalty of a card's line, as the query and the cards work it out: an additional
-// penalty that is not there adds nothing, and a vehicle coefficient that is not there (no vehicle
-// year) multiplies nothing: neither may blank the test's total.
+// The corrected penalty of a card's line, written once over Schede's own columns: the query reads
+// it from the table, the cards from a row of the same names (PenaleCorrettaDaValori). An
+// additional penalty that is not there adds nothing, and a vehicle coefficient that is not there
+// (no vehicle year) multiplies nothing: neither may blank the test's total.
 const char *const PenaleCorretta =
     "(Pen*iif(FatAnnAtt<>0,ifnull(FatAnn,1),1)*iif(IDGru<>0,iif(FatGru=0,1,FatGru),1))+ifnull(PenAgg,0)";
+// The columns it reads.
+constexpr SchedeCostruite::Colonna ColonnePenaleCorretta[] = {
+    SchedeCostruite::Pen, SchedeCostruite::PenAgg, SchedeCostruite::FatAnnAtt,
+    SchedeCostruite::FatAnn, SchedeCostruite::IDGru, SchedeCostruite::FatGru};
+
+// The same expression over one row whose columns bear those names, each bound to its value in
+// the order above: nothing of it is rewritten, and a column it reads that the row lacks is
+// SQLite's error, never another column's value.
+const QString &PenaleCorrettaDaValori()
+{
+    static const QString espressione = [] {
+        QStringList colonne;
+        for (size_t i = 0; i < std::size(ColonnePenaleCorretta); ++i)
+            colonne << QStringLiteral("?%1 AS %2").arg(i + 1).arg(QLatin1String(SchedeCostruite::nome(ColonnePenaleCorretta[i])));
+        return QStringLiteral("(SELECT %1 FROM (SELECT %2))").arg(QLatin1String(PenaleCorretta), colonne.join(u", "));
+    }();
+    return espressione;
+}
 
 // The score cards: every row of Schede with the texts and the corrected penalty a card shows.
 Interrogazione schede(const ArgomentiReport &)
@@ -177,16 +198,11 @@ public:
         const qsizetype e = riga / schede_->prove();
         const std::optional<Fattori> &f = fattori_[size_t(e)];
         if (!f || !numeroONullo(pen) || !numeroONullo(penAgg)) {
-            // The query's own expression, its columns bound as values.
-            static const QString conValori = QString(QLatin1String(PenaleCorretta))
-                                                 .replace(QLatin1String("FatAnnAtt"), QLatin1String("?2"))
-                                                 .replace(QLatin1String("FatAnn"), QLatin1String("?3"))
-                                                 .replace(QLatin1String("IDGru"), QLatin1String("?4"))
-                                                 .replace(QLatin1String("FatGru"), QLatin1String("?5"))
-                                                 .replace(QLatin1String("PenAgg"), QLatin1String("?6"))
-                                                 .replace(QLatin1String("Pen"), QLatin1String("?1"));
-            const auto v = [&](C::Colonna k) { return schede_->diEquipaggio(e, k); };
-            return db::Calcola(conValori, {pen, v(C::FatAnnAtt), v(C::FatAnn), v(C::IDGru), v(C::FatGru), penAgg});
+            // The query's own expression, over the row's values.
+            QVariantList valori;
+            for (C::Colonna k : ColonnePenaleCorretta)
+                valori << (k == C::Pen ? pen : k == C::PenAgg ? penAgg : schede_->diEquipaggio(e, k));
+            return db::Calcola(PenaleCorrettaDaValori(), valori);
         }
         if (pen.isNull() || !f->gruppo) return QVariant();
         double x = pen.toDouble() * f->anno;

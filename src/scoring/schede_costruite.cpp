@@ -303,7 +303,7 @@ void SchedeCostruite::scriviTabella(QSqlDatabase conn, const std::function<void(
 ScritturaTabellaSchede::ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede)
     : schede_(std::move(schede))
 {
-    filo_ = std::thread([this] {
+    filo_ = std::thread([this, aParte = std::make_unique<ScritturaAParte>()]() mutable {
         const QString nome = QStringLiteral("ScritturaSchede");
         try {
             schede_->scriviTabella(ApriConnessione(nome));
@@ -316,6 +316,8 @@ ScritturaTabellaSchede::ScritturaTabellaSchede(std::shared_ptr<const SchedeCostr
                 // The write's own failure is the one to tell.
             }
         }
+        // The connection is gone: the file may be closed.
+        aParte.reset();
     });
 }
 

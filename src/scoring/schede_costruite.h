@@ -134,9 +134,10 @@ private:
     bool giaNellaTabella_ = false;
 };
 
-// Schede written with the cards (scriviTabella) on a connection of its own in
-// another thread, from construction until attendi(): meanwhile this thread must not reach the
-// database, nor hold a read of it open.
+// Schede written with the cards (scriviTabella) on a connection of its own in another thread,
+// from construction until attendi(); the write holds a ScritturaAParte, so the file is not closed
+// under it. Meanwhile the caller holds no read of the database open (the write would wait for it
+// at SQLite's lock); a read made meanwhile waits there while the write commits.
 class ScritturaTabellaSchede {
 public:
     explicit ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede);

@@ -2,6 +2,7 @@
 
 #include "shell/db.h"
 #include "shell/errore_sqlite.h"
+#include "platform/lavori_in_corso.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,7 +67,17 @@ void chiudi(const QString &nome)
     QSqlDatabase::removeDatabase(nome);
 }
 
+LavoriInCorso &scrittureAParte()
+{
+    static auto *s = new LavoriInCorso;
+    return *s;
+}
+
 } // namespace
+
+ScritturaAParte::ScritturaAParte() { scrittureAParte().inizia(); }
+
+ScritturaAParte::~ScritturaAParte() { scrittureAParte().finisce(); }
 
 QString PercorsoProgramma()
 {
@@ -110,6 +121,7 @@ void ChiudiDatabase()
     // Both checked before either closes: a refusal leaves both open.
     db::VerificaChiusura(Conn());
     db::VerificaChiusura(ConnShape());
+    scrittureAParte().attendiNessuno();
     chiudi(nomeConn);
     chiudi(nomeConnShape);
 }

@@ -35,7 +35,8 @@ QSqlDatabase ConnShape();
 // then gives it every table). Throws db::Errore when the file cannot be opened or is not a
 // database.
 void ApriDatabase();
-// Closes both connections. Throws db::Errore when they are not open.
+// Closes both connections, once no ScritturaAParte is held. Throws db::Errore when they are not
+// open.
 void ChiudiDatabase();
 // The close-and-reopen that callers use before reading freshly written work tables and around a
 // byte copy of the file.
@@ -45,3 +46,15 @@ void RiapriDatabase();
 // ChiudiConnessione(nome) when the window goes.
 QSqlDatabase ApriConnessione(const QString &nome);
 void ChiudiConnessione(const QString &nome);
+
+// Held by a write of ours on a connection of its own in another thread that goes on after the
+// code that started it has moved on (the score-card table after a publication), from the write's
+// start to its end. ChiudiDatabase waits until none is held: what follows a close (a new build
+// with its own write, an export, the exit's byte copy of the file) finds the file quiet.
+class ScritturaAParte {
+public:
+    ScritturaAParte();
+    ~ScritturaAParte();
+    ScritturaAParte(const ScritturaAParte &) = delete;
+    ScritturaAParte &operator=(const ScritturaAParte &) = delete;
+};

@@ -3,6 +3,8 @@
 #include "publishing/comando_pubblicazione.h"
 #include "publishing/frmInvioSMS.h"
 #include "publishing/frmPubblicazione.h"
+#include "publishing/pubblicazione.h"
+#include "reports/schede.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "sito_letto.h"
@@ -15,6 +17,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+#include <condition_variable>
+#include <dlfcn.h>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -68,6 +75,56 @@ QVariant sfondo(QWidget &w, int riga, int colonna = 0)
 {
     return lista(w)->topLevelItem(riga - 1)->data(colonna, Qt::BackgroundRole);
 }
+
+// Every deletion of a file through unlinkat (how the publication clears its staging folder)
+// passes here. Once the last closing box has been answered, one made on the main thread is
+// recorded; a deletion on another thread is held until the window has gone, so a main thread
+// that waited for it would wait in vain (the hold gives up after a while and says so).
+struct Cancellazioni {
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread::id principale;
+    bool trattieni = false, dopoUltimaBox = false, finestraChiusa = false, attesaVana = false;
+    QList<QByteArray> sulPrincipale;
+    int altrove = 0;
+} cancellazioni;
+
+// The boxes as the recorder answers them; after the last closing question, the deletions on the
+// main thread count.
+struct BoxOsservate final : BackendMessaggi {
+    BackendMessaggi *registro = nullptr;
+    Risposta mostra(const Box &box) override
+    {
+        const Risposta r = registro->mostra(box);
+        if (box.titolo == QLatin1String("Mostrare i Dati")) {
+            const std::lock_guard l(cancellazioni.m);
+            cancellazioni.dopoUltimaBox = true;
+        }
+        return r;
+    }
+    std::optional<QString> chiedi(const RichiestaInput &richiesta) override { return registro->chiedi(richiesta); }
+};
+
+} // namespace
+
+extern "C" int unlinkat(int cartella, const char *nome, int opzioni)
+{
+    using Originale = int (*)(int, const char *, int);
+    static const auto originale = reinterpret_cast<Originale>(dlsym(RTLD_NEXT, "unlinkat"));
+    {
+        std::unique_lock l(cancellazioni.m);
+        if (std::this_thread::get_id() == cancellazioni.principale) {
+            if (cancellazioni.dopoUltimaBox) cancellazioni.sulPrincipale.append(nome);
+        } else if (cancellazioni.trattieni) {
+            ++cancellazioni.altrove;
+            if (!cancellazioni.cv.wait_for(l, std::chrono::seconds(20), [] { return cancellazioni.finestraChiusa; }))
+                cancellazioni.attesaVana = true;
+        }
+    }
+    return originale(cartella, nome, opzioni);
+}
+
+namespace {
 
 } // namespace
 
@@ -314,6 +371,62 @@ private slots:
         env.messaggi.svuota();
         PubblicaManifestazioneCorrente(nullptr);
         QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+
+    // A publication over an earlier site: once the user has answered the last closing box the
+    // window goes at once. The replaced pages are deleted on another thread, which may still be
+    // at work (here it is held until the window has gone), and the main thread deletes nothing
+    // and waits for nothing; the pages go and Schede is written all the same.
+    void fineSenzaAttesa()
+    {
+        AmbienteTest env;
+        evento({{1, ""}, {2, ""}});
+        ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
+        const auto ripristina = qScopeGuard([] { ImpostaCostruzioneSchede({}); });
+        {
+            frmPubblicazione prima;
+            prima.CartellaPubblicazione = env.cartella();
+            prima.show();
+            QTRY_VERIFY(!prima.isVisible());
+        }
+        AttendiPubblicazioniInCorso();
+        QVERIFY(QFile::exists(env.percorso("files/1.htm")));
+        db::esegui("DELETE FROM Schede");
+
+        BoxOsservate osservate;
+        osservate.registro = &env.messaggi;
+        ImpostaBackendMessaggi(&osservate);
+        const auto registro = qScopeGuard([&] { ImpostaBackendMessaggi(&env.messaggi); });
+        {
+            const std::lock_guard l(cancellazioni.m);
+            cancellazioni.principale = std::this_thread::get_id();
+            cancellazioni.trattieni = true;
+        }
+        const auto libera = qScopeGuard([] {
+            const std::lock_guard l(cancellazioni.m);
+            cancellazioni.trattieni = cancellazioni.dopoUltimaBox = false;
+            cancellazioni.finestraChiusa = true;
+            cancellazioni.cv.notify_all();
+        });
+        frmPubblicazione w;
+        w.CartellaPubblicazione = env.cartella();
+        w.show();
+        QTRY_VERIFY(!w.isVisible());
+        {
+            const std::lock_guard l(cancellazioni.m);
+            QVERIFY(cancellazioni.dopoUltimaBox);
+            cancellazioni.finestraChiusa = true;
+            cancellazioni.cv.notify_all();
+        }
+        AttendiPubblicazioniInCorso();
+        const std::lock_guard l(cancellazioni.m);
+        QCOMPARE(cancellazioni.sulPrincipale, QList<QByteArray>());
+        QVERIFY(!cancellazioni.attesaVana);
+        QVERIFY(cancellazioni.altrove > 0);
+        QVERIFY(QDir(env.cartella()).entryList({".pubblicazione-*"}, QDir::Hidden | QDir::Dirs).isEmpty());
+        QCOMPARE(db::valore("SELECT count(*) FROM Schede").toInt(), 2);
+        QCOMPARE(env.messaggi.boxes.constLast().titolo, QStringLiteral("Mostrare i Dati"));
     }
 
     // Only the run's own end closes the window.

@@ -1,5 +1,7 @@
 #include "publishing/pubblicazione.h"
+#include "reports/schede.h"
 #include "scoring/schede_costruite.h"
+#include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "sito_letto.h"
 #include "support/ambiente.h"
@@ -93,11 +95,18 @@ void ricrea(const QString &cartella, const QMap<QString, QByteArray> &voci)
     }
 }
 
+// A publication and the work it leaves to do, done before the test looks at the folder (or
+// forks: a child must not be born while that thread holds a lock).
 bool pubblica(const QString &cartella)
 {
     etichette.clear();
-    Pubblicazione run(cartella, [](const QString &t) { etichette << t; });
-    return run.esegui();
+    bool fatta = false;
+    {
+        Pubblicazione run(cartella, [](const QString &t) { etichette << t; });
+        fatta = run.esegui();
+    }
+    AttendiPubblicazioniInCorso();
+    return fatta;
 }
 
 void scriviFile(const QString &percorso, const QByteArray &contenuto)
@@ -189,6 +198,30 @@ void scambiaConLink()
     statoScambio = "fatto";
     QDir().rename(lavoroDaScambiare, lavoroScambiato);
     QFile::link(lavoroScambiato, lavoroDaScambiare);
+}
+
+// The card pages a start page links to, in the order of its crews: each link's file and the
+// crew's surname, the line after it.
+QList<std::pair<QString, QString>> collegamentiSchede(const QString &sito)
+{
+    const QStringList start = RighePagina(sito + "/start.htm");
+    const QRegularExpression link("^<p align='center'><a href='files/([^']*)'><font face='Arial, "
+                                  "Helvetica,sans-serif' size='-1'><em>$");
+    QList<std::pair<QString, QString>> out;
+    for (qsizetype i = start.indexOf("<p align='center'><font face='Arial, Helvetica,sans-serif' "
+                                     "size='+1'><em>Schede Individuali</em></font></p>");
+         i >= 0 && i < start.size(); ++i)
+        if (const auto m = link.match(start.at(i)); m.hasMatch()) out.append({m.captured(1), start.value(i + 1)});
+    return out;
+}
+
+// A card's closing rows: the two sums and the event's total.
+QStringList totaliScheda(const QString &pagina)
+{
+    QStringList out;
+    for (const QString &r : RighePagina(pagina))
+        if (r.contains(QString::fromUtf8("Penalità Totali")) || r.contains("PENALITA' TOTALI")) out << r;
+    return out;
 }
 
 } // namespace
@@ -737,6 +770,76 @@ private slots:
             "</tr>")));
         QVERIFY(!TestoPagina(env.percorso("files/8.htm")).contains("Fattore di Correzione"));
         QVERIFY(s8.value(s8.size() - 3).contains("<strong>4</strong>"));
+    }
+
+
+    // Crew numbers an event imported from elsewhere may hold: texts, a real, one beyond 32 bits.
+    // Each crew gets one page, its link on the start page leads to it, and the card sums only its
+    // own rows: the totals it shows under a plain number. The same from the cards in memory and
+    // from the table.
+    void schedePerOgniNumero_data()
+    {
+        QTest::addColumn<bool>("dallaTabella");
+        QTest::newRow("cards from memory") << false;
+        QTest::newRow("cards from the table") << true;
+    }
+    void schedePerOgniNumero()
+    {
+        QFETCH(bool, dallaTabella);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 pa1 = fixture::prova(idMan, {{"Nom", "PA1"}});
+        const qint32 pa2 = fixture::prova(idMan, {{"Nom", "PA2"}});
+        const QVariantList numeri{"1b", "7bis", 1.5, (qint64(1) << 32) + 1, 4};
+        const QStringList intestazioni{"1b", "7bis", "1,5", "4294967297", "4"};
+        QList<qint32> equipaggi;
+        for (int i = 0; i < numeri.size(); ++i) {
+            const qint32 c = fixture::equipaggio(idMan, {{"Num", i + 1}, {"Cog", QStringLiteral("Equipaggio%1").arg(i)}});
+            // A different delay for every crew in each test: every crew has totals of its own.
+            fixture::tempi(c, pa1, "10:00:00:00", QStringLiteral("10:01:0%1:00").arg(i + 1));
+            fixture::tempi(c, pa2, "11:00:00:00", QStringLiteral("11:00:%1:00").arg(50 - 3 * i));
+            equipaggi << c;
+        }
+        ImpostaCostruzioneSchede([dallaTabella](LetturaCondivisa &lettura) -> std::shared_ptr<const SchedeCostruite> {
+            if (!dallaTabella) return CostruisciSchede(lettura, {});
+            return PopolaSchede(lettura, {}) ? SchedeCostruite::GiaNellaTabella() : nullptr;
+        });
+        // The same crews under plain numbers first: the totals each must show.
+        const QString semplice = env.percorso("semplice");
+        QDir().mkpath(semplice);
+        QVERIFY(pubblica(semplice));
+        QMap<QString, QStringList> attesi;
+        for (const auto &[file, cognome] : collegamentiSchede(semplice))
+            attesi.insert(cognome, totaliScheda(semplice + "/files/" + file));
+        QCOMPARE(attesi.size(), numeri.size());
+
+        for (int i = 0; i < numeri.size(); ++i)
+            db::esegui("UPDATE Equipaggi SET Num=? WHERE IDEqu=?", {numeri.at(i), equipaggi.at(i)});
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        QVERIFY(pubblica(sito));
+
+        const auto collegamenti = collegamentiSchede(sito);
+        QCOMPARE(collegamenti.size(), numeri.size());
+        QSet<QString> pagine;
+        for (const auto &[file, cognome] : collegamenti) {
+            pagine.insert(file);
+            const int i = cognome.mid(QStringLiteral("Equipaggio").size()).section(' ', 0, 0).toInt();
+            const QString pagina = sito + "/files/" + file;
+            QVERIFY2(QFileInfo(pagina).isFile(), qPrintable(file));
+            QVERIFY2(RighePagina(pagina).contains(QString::fromUtf8(
+                         "<tr><td colspan='8'><em>Numero : </em><strong>%1</strong></td></tr>").arg(intestazioni.at(i))),
+                     qPrintable(file));
+            QCOMPARE(RighePagina(pagina).count("<tr><td>PA1</td>") + RighePagina(pagina).count("<tr><td>PA2</td>"), 2);
+            QCOMPARE(totaliScheda(pagina), attesi.value(cognome));
+        }
+        // One page per crew and nothing else beside the classifications.
+        QCOMPARE(pagine.size(), numeri.size());
+        QSet<QString> scritte;
+        for (const QString &f : QDir(sito + "/files").entryList(QDir::Files))
+            if (!QStringList{"assoluta.htm", "asi.htm", "noasi.htm"}.contains(f)) scritte.insert(f);
+        QCOMPARE(scritte, pagine);
     }
 
     // Without the score-card build the table may belong to another event: no card is written.

@@ -556,7 +556,7 @@ private slots:
     }
 
     // The site does not wait on Schede, written beside its pages: a write that fails leaves the
-    // table as it was and is told once the site is in place.
+    // table as it was and is told once the run has ended and the write with it.
     void sitoConTabellaRifiutata()
     {
         AmbienteTest env;
@@ -568,18 +568,19 @@ private slots:
         const QString sito = env.percorso("sito");
         QDir().mkpath(sito);
         const bool pubblicata = Pubblicazione(sito, {}).esegui();
+        AttendiPubblicazioniInCorso();
         ImpostaCostruzioneSchede({});
         QVERIFY(pubblicata);
         QVERIFY(LeggiFile(sito + "/files/1.htm").contains("Prova B"));
         QCOMPARE(colonna("IDSch"), prima);
-        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QTRY_COMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione");
         QVERIFY(env.messaggi.ultimo().testo.contains("scrittura rifiutata"));
     }
 
     // The run returns as soon as the site is in place: a reader that keeps the database holds up
-    // the table of the cards, not the user; the pages the new site replaced are gone once the run
-    // is concluded, and so is the reader's hold on the table.
+    // the table of the cards, not the user; the pages the new site replaced are gone once the run's
+    // own work is done, and so is the reader's hold on the table.
     void sitoPrimaDellaTabella()
     {
         AmbienteTest env;
@@ -612,6 +613,7 @@ private slots:
                 q.finish();
                 QVERIFY(q.exec("COMMIT"));
             }
+            AttendiPubblicazioniInCorso();
             ImpostaCostruzioneSchede({});
             QCOMPARE(env.messaggi.boxes.size(), 0);
             QCOMPARE(QDir(sito).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
