@@ -35,18 +35,9 @@ void frmRiorganizzazioneArchivi::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
     if (avviata_) return;
     avviata_ = true;
-    QTimer::singleShot(0, this, [this] { avviaQuandoVisibile(50); });
-}
-
-void frmRiorganizzazioneArchivi::avviaQuandoVisibile(int attese)
-{
-    // The run paints its progress without the event loop (it writes inside transactions): the
-    // window must be on the screen before it starts. Waiting here is safe, nothing is open yet.
-    if (attese > 0 && !(windowHandle() && windowHandle()->isExposed())) {
-        QTimer::singleShot(20, this, [this, attese] { avviaQuandoVisibile(attese - 1); });
-        return;
-    }
-    RiorganizzaArchivi();
+    // The run starts once the window has been shown; its first step waits until the window is
+    // on the screen.
+    QTimer::singleShot(0, this, [this] { RiorganizzaArchivi(); });
 }
 
 void frmRiorganizzazioneArchivi::RiorganizzaArchivi()

@@ -1,15 +1,23 @@
 #pragma once
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QWidget>
+
+class QWidget;
+
+// Lets the window system draw the program's windows while a routine holds the GUI thread: the
+// window system's own requests (expose a window just shown or uncovered, its frame, its size, the
+// desktop's check that the program is alive) and what is already posted (repaints, layouts) are
+// handled; the user's input (keys, clicks, a close box), timers and sockets wait until the
+// routine ends, so nothing new starts in the middle of its write. On X11 a window just shown is drawn only after the window manager has framed it
+// and the server has told the program so: until then a repaint draws nothing. attendiSchermo:
+// the window has just been shown, and is waited for (a moment at most) until it is on the screen;
+// pass it once per window, as a minimised window is never put there.
+void DisegnaDuranteLavoro(QWidget *finestra, bool attendiSchermo);
 
 // The pace of a progress display fed by a long routine on the GUI thread. A forced repaint per
 // step costs more than the step itself, so the display is refreshed at most every interval and
 // the first step and the last are always shown. The routine often writes inside an open
-// transaction: the window is painted on the spot and no event is dispatched (no timer, no posted
-// event, no close request runs in the middle of the write); user input waits for the routine to
-// end.
+// transaction: nothing the user does, and no timer, runs in the middle of the write
+// (DisegnaDuranteLavoro).
 class RitmoAvanzamento {
 public:
     explicit RitmoAvanzamento(QWidget *finestra, int intervalloMs = 100)
@@ -17,7 +25,7 @@ public:
     {
     }
 
-    // Calls aggiorna (which sets the display's values) when a refresh is due, then paints the
+    // Calls aggiorna (which sets the display's values) when a refresh is due, then draws the
     // window. subito: the step is shown whatever the interval (the last one, the start of a new
     // stage).
     template <typename F>
@@ -25,10 +33,7 @@ public:
     {
         if (orologio_.isValid() && !subito && orologio_.elapsed() < intervallo_) return;
         aggiorna();
-        // Widgets the step has shown or resized get their place first: layout requests only,
-        // nothing else waiting in the queue is delivered.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        finestra_->repaint();
+        DisegnaDuranteLavoro(finestra_, !orologio_.isValid());
         orologio_.start();
     }
 
