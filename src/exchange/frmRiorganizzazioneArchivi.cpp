@@ -35,8 +35,6 @@ void frmRiorganizzazioneArchivi::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
     if (avviata_) return;
     avviata_ = true;
-    // The run starts once the window has been shown; its first step waits until the window is
-    // on the screen.
     QTimer::singleShot(0, this, [this] { RiorganizzaArchivi(); });
 }
 
@@ -49,6 +47,9 @@ void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
             // Every step is shown; painting every one of thousands of records would cost more
             // than the work itself, so the window is painted every few hundredths of a second,
             // and at once when an event begins.
+            // The run paints its progress without the event loop (it writes inside
+            // transactions): the window is put on the screen first, while nothing is open yet.
+            DisegnaDuranteLavoro(this, true);
             RitmoAvanzamento ritmo(this, 40);
             ::RiorganizzaArchivi([this, &ritmo](const AvanzamentoRiorganizzazione &a) {
                 const bool nuovoEvento = lblMan->text() != a.manifestazione;

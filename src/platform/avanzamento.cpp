@@ -1,6 +1,7 @@
 #include "platform/avanzamento.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 #include <QWidget>
@@ -18,18 +19,21 @@ constexpr int AttesaEsposizioneMs = 500;
 
 } // namespace
 
-void DisegnaDuranteLavoro(QWidget *finestra, bool attendiSchermo)
+void DisegnaDuranteLavoro(QWidget *finestra, bool appenaMostrata)
 {
-    QCoreApplication::processEvents(SoloFinestre);
     QWidget *cornice = finestra->window();
     QWindow *w = cornice->windowHandle();
-    if (attendiSchermo && w && cornice->isVisible()) {
+    if (appenaMostrata && w && cornice->isVisible() && !w->isExposed()) {
         QElapsedTimer attesa;
         attesa.start();
-        while (!w->isExposed() && attesa.elapsed() < AttesaEsposizioneMs) {
-            QThread::msleep(2);
+        do {
             QCoreApplication::processEvents(SoloFinestre);
-        }
+            if (w->isExposed()) break;
+            QThread::msleep(2);
+        } while (attesa.elapsed() < AttesaEsposizioneMs);
     }
+    // Widgets the step has shown or resized get their place first: layout requests only,
+    // nothing else waiting in the queue is delivered.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     finestra->repaint();
 }

@@ -3,21 +3,21 @@
 
 class QWidget;
 
-// Lets the window system draw the program's windows while a routine holds the GUI thread: the
-// window system's own requests (expose a window just shown or uncovered, its frame, its size, the
-// desktop's check that the program is alive) and what is already posted (repaints, layouts) are
-// handled; the user's input (keys, clicks, a close box), timers and sockets wait until the
-// routine ends, so nothing new starts in the middle of its write. On X11 a window just shown is drawn only after the window manager has framed it
-// and the server has told the program so: until then a repaint draws nothing. attendiSchermo:
-// the window has just been shown, and is waited for (a moment at most) until it is on the screen;
-// pass it once per window, as a minimised window is never put there.
-void DisegnaDuranteLavoro(QWidget *finestra, bool attendiSchermo);
+// Draws a progress window on the spot while a routine holds the GUI thread. On X11 a window
+// just shown is drawn only once the window manager has framed it and the server has told the
+// program so: until then a repaint draws nothing. So, for a window just shown (appenaMostrata),
+// what the window system asks (expose, frame, size) and what is already posted are handled until
+// the window is on the screen (a moment at most), while the user's input (keys, clicks, a close
+// box), timers and sockets wait: call it so before the routine opens anything (a transaction, a
+// query). From then on a step paints the window on the spot and nothing waiting in the queue is
+// delivered, so nothing runs in the middle of a write; user input waits for the routine to end.
+void DisegnaDuranteLavoro(QWidget *finestra, bool appenaMostrata);
 
 // The pace of a progress display fed by a long routine on the GUI thread. A forced repaint per
 // step costs more than the step itself, so the display is refreshed at most every interval and
-// the first step and the last are always shown. The routine often writes inside an open
-// transaction: nothing the user does, and no timer, runs in the middle of the write
-// (DisegnaDuranteLavoro).
+// the first step and the last are always shown. The first step waits for a window just shown to
+// be on the screen (DisegnaDuranteLavoro); the routine often writes inside an open transaction,
+// and nothing else runs in the middle of the write.
 class RitmoAvanzamento {
 public:
     explicit RitmoAvanzamento(QWidget *finestra, int intervalloMs = 100)
