@@ -13,9 +13,10 @@ constexpr QEventLoop::ProcessEventsFlags SoloFinestre = QEventLoop::ExcludeUserI
                                                         | QEventLoop::ExcludeSocketNotifiers
                                                         | QEventLoop::X11ExcludeTimers;
 
-// How long a window just shown may take to be put on the screen (with a window manager, a few
-// hundredths of a second).
-constexpr int AttesaEsposizioneMs = 500;
+// How long a window just shown may take to be put on the screen: with a window manager a few
+// hundredths of a second, more on a busy machine. A window that is not there by then (its
+// window manager keeps it off the screen) is not waited for again.
+constexpr int AttesaEsposizioneMs = 1000;
 
 } // namespace
 
