@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -433,6 +434,66 @@ private slots:
         QCOMPARE(QFileInfo(file).symLinkTarget(), vero);
         QCOMPARE(pagineNelPdf(vero), int(doc.pagine.size()));
         QCOMPARE(QDir(env.percorso("archivio")).entryList(QDir::Files | QDir::Hidden), QStringList{"classifica.pdf"});
+    }
+
+    // Whatever stands at the name chosen, a seeded mix of files, folders, FIFOs, nothing and
+    // links among them (relative or not, in loops): the PDF is written exactly when the links
+    // from the name end at a file or at nothing; then that file holds the PDF and nothing else
+    // changed (every link still names what it named); else the box tells it and nothing at all
+    // changed.
+    void pdfSuNomiCasuali()
+    {
+        AmbienteTest env(false);
+        const DocumentoReport doc = classifica(3);
+        QRandomGenerator caso(4949);
+        enum Tipo { Niente, File, Cartella, Fifo, Collegamento };
+        const QStringList nomi{"a", "b", "c", "d"};
+        for (int giro = 0; giro < 200; ++giro) {
+            QDir dir(env.percorso(QString::number(giro)));
+            QVERIFY(dir.mkpath("."));
+            for (const QString &n : nomi) {
+                const QByteArray p = QFile::encodeName(dir.filePath(n));
+                switch (Tipo(caso.bounded(5))) {
+                case Niente: break;
+                case File: ScriviFile(dir.filePath(n), "altro"); break;
+                case Cartella: QVERIFY(dir.mkdir(n)); break;
+                case Fifo: QCOMPARE(::mkfifo(p.constData(), 0600), 0); break;
+                case Collegamento: {
+                    const QString a = nomi.at(caso.bounded(nomi.size()));
+                    const QByteArray verso = caso.bounded(2) ? a.toUtf8() : QFile::encodeName(dir.filePath(a));
+                    QCOMPARE(::symlink(verso.constData(), p.constData()), 0);
+                }
+                }
+            }
+            // Where the links from "a" end, as the system reads them.
+            QString fine = dir.filePath("a");
+            int salti = 0;
+            while (QFileInfo(fine).isSymLink() && salti++ <= 40) fine = QFileInfo(fine).symLinkTarget();
+            const QFileInfo finale(fine);
+            const bool scrive = !finale.isSymLink() && (!finale.exists() || finale.isFile());
+            auto foto = [&] {
+                QStringList f;
+                for (const QFileInfo &i : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+                    f << i.fileName() + (i.isSymLink() ? "->" + i.symLinkTarget() : i.isDir() ? "/" : i.isFile() ? "=" + LeggiFile(i.filePath()) : "|");
+                return f;
+            };
+            const QStringList prima = foto();
+            env.messaggi.boxes.clear();
+            const bool scritto = SalvaPdfConAvviso(doc, PagineDaStampare(int(doc.pagine.size()), {}, 1, true),
+                                                   dir.filePath("a"), LayoutPagina(doc));
+            const QString caso_ = prima.join(' ');
+            QVERIFY2(scritto == scrive, qPrintable(caso_));
+            QCOMPARE(env.messaggi.boxes.size(), scrive ? 0 : 1);
+            QStringList attesa = prima;
+            if (scrive) {
+                QCOMPARE(pagineNelPdf(fine), int(doc.pagine.size()));
+                const QString nome = finale.fileName();
+                attesa.removeIf([&](const QString &e) { return e.startsWith(nome + "="); });
+                attesa << nome + "=" + LeggiFile(fine);
+                attesa.sort();
+            }
+            QCOMPARE(foto(), attesa);
+        }
     }
 
     // The print dialog's file proposal is the PDF folder the user last chose, and a title's
