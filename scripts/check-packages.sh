@@ -73,7 +73,9 @@ needs+=("$plugins/sqldrivers/libqsqlite.so|Qt's SQLite driver: the event databas
         "$plugins/platforms/libqoffscreen.so|Qt's offscreen platform: the tests"
         "/usr/share/qt6/translations/qtbase_it.qm|Qt's Italian texts: standard buttons and dialogs"
         "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf|the printed reports' font"
-        "/usr/bin/xdg-open|opening workbooks, PDFs and pages with the desktop's programs")
+        "/usr/bin/xdg-open|opening workbooks, PDFs and pages with the desktop's programs"
+        "/usr/bin/Xvfb|the X server of the test that takes windows from the screen"
+        "/usr/bin/openbox|the window manager of that test")
 
 owner() { # the package that owns a file, trying the other side of the merged /usr too
     local f=$1 alt

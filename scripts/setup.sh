@@ -8,10 +8,11 @@ cd "$(dirname "$0")/.."
 
 # Build tools; the libraries the build links (libixion-dev by name: liborcus-dev only recommends
 # it); and what the programs load or run: Qt's SQLite driver, Qt's Italian translations, the
-# reports' font and xdg-open, which hands workbooks, PDFs and pages to the desktop's programs.
+# reports' font and xdg-open, which hands workbooks, PDFs and pages to the desktop's programs;
+# Xvfb and openbox, the X server and window manager on which a test takes windows from the screen.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-serialport-dev
           libxlsxwriter-dev liborcus-dev libixion-dev libzip-dev libgammu-dev libfreexl-dev
-          qt6-translations-l10n fonts-liberation xdg-utils)
+          qt6-translations-l10n fonts-liberation xdg-utils xvfb openbox)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,15 +13,18 @@
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
 #include "shell/aiuti.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/ingrandita.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -29,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -50,6 +54,38 @@ QTreeWidget *elenco(QWidget *genitore, const char *nome, const QStringList &colo
     e->viewport()->installEventFilter(genitore);
     return e;
 }
+
+// The column of the lists. It asks for the width that shows every test's texts whole, so the
+// window opens as wide as the screen allows for them; where it is narrower, the names share what
+// there is. The groups and teams, a few rows each, leave the height to the tests.
+class ColonnaElenchi final : public QWidget {
+public:
+    ColonnaElenchi(QWidget *genitore, QTreeWidget *gruppi, QTreeWidget *squadre, QTreeWidget *prove)
+        : QWidget(genitore), prove_(prove)
+    {
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(gruppi, 1);
+        l->addWidget(squadre, 1);
+        l->addWidget(prove, 3);
+    }
+    QSize sizeHint() const override
+    {
+        // Every row, not only those the list has laid out so far.
+        int larga = BordiLista(prove_);
+        for (int c = 0; c < prove_->columnCount(); ++c) {
+            if (prove_->isColumnHidden(c)) continue;
+            int colonna = prove_->header()->sectionSizeHint(c);
+            for (int r = 0; r < prove_->topLevelItemCount(); ++r)
+                colonna = std::max(colonna, LarghezzaTesto(prove_, prove_->topLevelItem(r)->text(c)));
+            larga += colonna;
+        }
+        return QWidget::sizeHint().expandedTo(QSize(larga, 0));
+    }
+
+private:
+    QTreeWidget *prove_;
+};
 
 // The five lines that frame the non-ASI column: top, under the heading, left, right, bottom.
 // They lie behind the column's controls and follow them wherever the layout puts them.
@@ -174,16 +210,13 @@ void frmModificaManifestazione::costruisci()
 
     // The lists stand beside the settings: stacked below them the window was taller than a
     // laptop's screen and its buttons lay off it.
-    auto *elenchi = new QVBoxLayout;
-    elenchi->addWidget(lstRag);
-    elenchi->addWidget(lstSqu);
-    elenchi->addWidget(lstProve);
+    elenchi_ = new ColonnaElenchi(this, lstRag, lstSqu, lstProve);
     auto *impostazioni = new QVBoxLayout;
     impostazioni->addLayout(g);
     impostazioni->addStretch();
     auto *fianco = new QHBoxLayout;
     fianco->addLayout(impostazioni);
-    fianco->addLayout(elenchi);
+    fianco->addWidget(elenchi_, 1);
     // Long names and a small screen: the settings and lists scroll, the buttons stay in sight.
     QScrollArea *area = AreaScorrevole(fianco, this);
     auto *v = new QVBoxLayout(this);
@@ -235,6 +268,14 @@ void frmModificaManifestazione::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     CaricaElenchiManifestazione();
+    // The tests' texts are known now: the window takes the width they ask for, before the
+    // screen shows it.
+    if (!e->spontaneous()) {
+        elenchi_->updateGeometry();
+        // The scrolled part hears of it and asks the window again.
+        QCoreApplication::sendPostedEvents(elenchi_->parentWidget(), QEvent::LayoutRequest);
+        AdattaAlloSchermo(this);
+    }
 }
 
 bool frmModificaManifestazione::eventFilter(QObject *o, QEvent *e)

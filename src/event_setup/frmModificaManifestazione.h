@@ -36,6 +36,7 @@ private:
     void opzioneNonASI(bool attiva) override;
     void ragAutoCliccato(bool spuntato) override;
     QWidget *corniceNonASI_ = nullptr;
+    QWidget *elenchi_ = nullptr; // the lists, as wide as the tests ask
     // The selected row's key as text, "0" when no row is selected.
     static QString chiaveScelta(const QTreeWidget *elenco);
 };

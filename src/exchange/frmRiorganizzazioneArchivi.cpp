@@ -35,18 +35,7 @@ void frmRiorganizzazioneArchivi::showEvent(QShowEvent *evento)
     QDialog::showEvent(evento);
     if (avviata_) return;
     avviata_ = true;
-    QTimer::singleShot(0, this, [this] { avviaQuandoVisibile(50); });
-}
-
-void frmRiorganizzazioneArchivi::avviaQuandoVisibile(int attese)
-{
-    // The run paints its progress without the event loop (it writes inside transactions): the
-    // window must be on the screen before it starts. Waiting here is safe, nothing is open yet.
-    if (attese > 0 && !(windowHandle() && windowHandle()->isExposed())) {
-        QTimer::singleShot(20, this, [this, attese] { avviaQuandoVisibile(attese - 1); });
-        return;
-    }
-    RiorganizzaArchivi();
+    QTimer::singleShot(0, this, [this] { RiorganizzaArchivi(); });
 }
 
 void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
@@ -58,6 +47,9 @@ void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
             // Every step is shown; painting every one of thousands of records would cost more
             // than the work itself, so the window is painted every few hundredths of a second,
             // and at once when an event begins.
+            // The run paints its progress without the event loop (it writes inside
+            // transactions): the window is put on the screen first, while nothing is open yet.
+            DisegnaDuranteLavoro(this, true);
             RitmoAvanzamento ritmo(this, 40);
             ::RiorganizzaArchivi([this, &ritmo](const AvanzamentoRiorganizzazione &a) {
                 const bool nuovoEvento = lblMan->text() != a.manifestazione;

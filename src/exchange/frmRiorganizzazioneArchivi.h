@@ -19,7 +19,6 @@ protected:
 
 private:
     // Starts the run once the window is on the screen, or after that many waits of 20 ms.
-    void avviaQuandoVisibile(int attese);
 
     QLabel *lblMan, *lblEqu, *lblPro, *lblRil;
     bool avviata_ = false;

@@ -120,6 +120,32 @@ int nuovoFileAccanto(const QString &file, QByteArray *nome)
     return -1;
 }
 
+// The file whose place a PDF takes for the name chosen. A link is followed to the file it names
+// (the user chose the link to reach that file: it stays a link and the file gets the pages);
+// what is not a file, or no file yet, is refused: a rename would put the PDF where a folder, a
+// device or a FIFO stood. 0, or why the name is refused.
+int fileDaSostituire(const QString &scelto, QString *file)
+{
+    QString percorso = QFileInfo(scelto).absoluteFilePath();
+    // As many links as the system itself follows in one path.
+    for (int salti = 0; salti <= 40; ++salti) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            *file = percorso;
+            return 0;
+        }
+        if (S_ISREG(st.st_mode)) {
+            *file = percorso;
+            return 0;
+        }
+        if (S_ISDIR(st.st_mode)) return EISDIR;
+        if (!S_ISLNK(st.st_mode)) return ErroreNonFile;
+        percorso = QFileInfo(percorso).symLinkTarget();
+    }
+    return ELOOP;
+}
+
 } // namespace
 
 void DisegnaPagina(QPainter &painter, const Pagina &pagina, const QSize &foglio,
@@ -208,9 +234,11 @@ bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento)
     return false;
 }
 
-int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &file,
+int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &scelto,
               const QPageLayout &pagina)
 {
+    QString file;
+    if (const int rifiuto = fileDaSostituire(scelto, &file)) return rifiuto;
     QByteArray provvisorio;
     const int descrittore = nuovoFileAccanto(file, &provvisorio);
     if (descrittore < 0) return errno;
@@ -227,6 +255,10 @@ int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, cons
         errore = uscita.errore() ? uscita.errore() : (dipinto ? 0 : EIO);
     }
     if (::close(descrittore) != 0 && !errore) errore = errno;
+    // What stands at the name may have changed while the pages were written.
+    QString ancora;
+    if (!errore) errore = fileDaSostituire(scelto, &ancora);
+    if (!errore && ancora != file) errore = ErroreNonFile;
     if (!errore && ::rename(provvisorio.constData(), QFile::encodeName(file).constData()) != 0)
         errore = errno;
     if (errore) ::unlink(provvisorio.constData());
@@ -242,9 +274,21 @@ bool EsportaPdf(const DocumentoReport &documento, const QString &file)
 
 QString TestoPdfNonSalvato(const QString &file, int errore)
 {
+    QString causa, rimedio;
+    if (errore == EISDIR || errore == ErroreNonFile || errore == ELOOP) {
+        causa = errore == EISDIR ? QStringLiteral("Il Nome Scelto \u00E8 Quello di una Cartella")
+                : errore == ELOOP
+                    ? QStringLiteral("Il Nome Scelto \u00E8 un Collegamento che Non Porta a un File")
+                    : QStringLiteral("Il Nome Scelto Non \u00E8 Quello di un File ma di un Dispositivo o di "
+                                     "una Coda (FIFO)");
+        rimedio = QStringLiteral("Scegliere un Altro Nome, Quindi Riprovare");
+    } else {
+        causa = CausaSistema(errore);
+        rimedio = RimedioSistema(errore);
+    }
     return QStringLiteral("Il PDF Non \u00E8 Stato Salvato:\n%1\n%2.\nUn File con Questo Nome, Se "
                           "C'Era, \u00E8 Rimasto Com'Era. %3.")
-        .arg(QDir::toNativeSeparators(file), CausaSistema(errore), RimedioSistema(errore));
+        .arg(QDir::toNativeSeparators(file), causa, rimedio);
 }
 
 bool SalvaPdfConAvviso(const DocumentoReport &documento, const QList<int> &sequenza,

@@ -36,12 +36,15 @@ bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento);
 bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento);
 // The sheet of every page: A4 in the document's orientation, no margins (the layout has its own).
 QPageLayout LayoutPagina(const DocumentoReport &documento);
-// Writes the pages of the sequence as a PDF file in the place of file: into a new file beside it,
-// every write and the flush to the disk checked, then renamed over it. 0 when it is in place,
-// else the system's error number; on failure nothing is left and a file of that name stays as it
-// was.
-int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &file,
+// Writes the pages of the sequence as a PDF file in the place of the file named scelto: into a
+// new file beside it, every write and the flush to the disk checked, then renamed over it. A
+// link at that name is followed to its file, which gets the pages (the link stays); a folder
+// (EISDIR), a device or a FIFO (ErroreNonFile), or links that never reach a file (ELOOP) are
+// refused before anything is written. 0 when it is in place, else the system's error number or
+// ErroreNonFile; on failure nothing is left and a file of that name stays as it was.
+int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &scelto,
               const QPageLayout &pagina);
+constexpr int ErroreNonFile = -1;
 // ScriviPdf of every page on the document's own sheet; false when the file cannot be written.
 bool EsportaPdf(const DocumentoReport &documento, const QString &file);
 // ScriviPdf, and on failure the box "Impossibile Salvare il PDF" with the file, the cause and

@@ -47,7 +47,11 @@ Controllo Etichetta(const QString &nome, const QString &testo, int sinistra, int
 Banda IntestazioneReport(const QString &nome, int larghezza, const QString &tipoClas)
 {
     Banda b{TipoBanda::IntestazioneReport, nome, 1515, {}, Interruzione::Nessuna};
-    b.controlli << Etichetta(QStringLiteral("lblTitolo"), {}, 0, 60, larghezza, 480, CarattereTitolo())
+    // The event's name is printed whole: a name longer than a line wraps, and the date and the
+    // kind of report move down under it.
+    Controllo titolo = Etichetta(QStringLiteral("lblTitolo"), {}, 0, 60, larghezza, 480, CarattereTitolo());
+    titolo.cresce = true;
+    b.controlli << titolo
                 << Etichetta(QStringLiteral("lblData"), {}, 0, 570, larghezza, 300, CarattereData());
     Controllo tipo = Etichetta(QStringLiteral("lblTipoClas"), tipoClas, 0, 930, larghezza, 480,
                                CarattereTitolo());

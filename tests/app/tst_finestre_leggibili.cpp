@@ -1,6 +1,7 @@
 #include "app/sottosistemi.h"
 #include "event_setup/DialogoNuovaManifestazione.h"
 #include "event_setup/frmModificaGruppo.h"
+#include "event_setup/frmModificaManifestazione.h"
 #include "event_setup/frmModificaProva.h"
 #include "event_setup/frmModificaSquadra.h"
 #include "event_setup/frmNuovaManifestazione.h"
@@ -18,6 +19,7 @@
 #include "platform/messaggi_widgets.h"
 #include "platform/orologio.h"
 #include "registration/frmImportazioneIscrizioniExcel.h"
+#include "shell/colonne_elenchi.h"
 #include "shell/db.h"
 #include "shell/finestre.h"
 #include "shell/frmCambiaManifestazione.h"
@@ -53,6 +55,7 @@
 #include <QTreeView>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 
 namespace {
 
@@ -643,6 +646,36 @@ private slots:
         ImpostaBackendMessaggi(&env_->messaggi);
         QVERIFY(!righe.isEmpty());
         for (const QString &r : righe) QVERIFY2(r != QLatin1String("?"), qPrintable(righe.join('|')));
+    }
+
+    // "Modifica Manifestazione" with forty tests of club-length names: the window opens as wide as
+    // the screen to show them, the test list takes the height the groups and teams leave, and
+    // its names take the room its values leave: long enough to tell the tests apart.
+    void elencoProveConNomi()
+    {
+        frmMain principale;
+        principale.show();
+        // Its frame stands for the frame a window manager gives the editor.
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        frmModificaManifestazione f(&principale);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QTreeWidget *prove = f.lstProve;
+        QCOMPARE(prove->topLevelItemCount(), 40);
+        const int nome = 2;
+        QCOMPARE(prove->headerItem()->text(nome), QStringLiteral("Nome"));
+        int serve = 0;
+        for (int r = 0; r < prove->topLevelItemCount(); ++r)
+            serve = std::max(serve, LarghezzaTesto(prove, prove->topLevelItem(r)->text(nome)));
+        const int larga = prove->header()->sectionSize(nome);
+        if (larga < serve)
+            QCOMPARE(f.frameGeometry().width(), f.screen()->availableGeometry().width());
+        QVERIFY2(larga * 2 >= serve, qPrintable(QStringLiteral("names %1 px wide, %2 needed").arg(larga).arg(serve)));
+        for (int c = 0; c < prove->columnCount(); ++c)
+            if (c != nome) QVERIFY(prove->header()->sectionSize(c) < larga);
+        QVERIFY(prove->height() > 2 * f.lstRag->height());
+        QVERIFY(prove->height() > 2 * f.lstSqu->height());
     }
 
     void finestraPrincipale()

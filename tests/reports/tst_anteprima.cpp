@@ -18,12 +18,16 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace report;
 
@@ -258,6 +262,24 @@ private slots:
         QVERIFY(!finestra());
     }
 
+    // The export may be in the middle of a write while its window is drawn: a timer of the
+    // program due meanwhile runs only after the export, when the display has ended.
+    void avanzamentoSenzaTimer()
+    {
+        bool scattato = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] { scattato = true; });
+        timer.start();
+        AvanzamentoEsportazione passo = AperturaFinestraAvanzamento(0);
+        passo(0, 0);
+        for (qint64 fatti = 0; fatti <= 6000; fatti += 1500) passo(fatti, 6000);
+        QVERIFY(!scattato);
+        passo = nullptr;
+        QTRY_VERIFY(scattato);
+    }
+
     // A PDF that cannot be written whole is told with its cause and leaves nothing cut: neither
     // the file chosen (an earlier one of that name stays as it was) nor a leftover beside it.
     // "Salva PDF" and printing to a file write alike. A real full disk needs root to mount one;
@@ -320,6 +342,158 @@ private slots:
                                   LayoutPagina(doc)));
         QCOMPARE(pagineNelPdf(file), int(doc.pagine.size()));
         QCOMPARE(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"classifica.pdf"});
+    }
+
+    // "Salva PDF" writes beside the name chosen and renames over it: what stands at the name and
+    // is not a file (a folder, a device, a FIFO, links that never reach a file) is refused with
+    // its cause and stays as it was, and nothing is left beside it.
+    void pdfNonAlPostoDi_data()
+    {
+        QTest::addColumn<QString>("cosa");
+        QTest::addColumn<QString>("causa");
+        const QString cartella = "Il Nome Scelto \u00E8 Quello di una Cartella";
+        const QString speciale = "Il Nome Scelto Non \u00E8 Quello di un File ma di un Dispositivo o di una Coda (FIFO)";
+        QTest::newRow("folder") << "cartella" << cartella;
+        QTest::newRow("FIFO") << "fifo" << speciale;
+        QTest::newRow("device") << "dispositivo" << speciale;
+        QTest::newRow("link to a folder") << "collegamento:cartella" << cartella;
+        QTest::newRow("link to a FIFO") << "collegamento:fifo" << speciale;
+        QTest::newRow("link to a device") << "collegamento:dispositivo" << speciale;
+        QTest::newRow("links in a loop") << "giro" << "Il Nome Scelto \u00E8 un Collegamento che Non Porta a un File";
+    }
+    void pdfNonAlPostoDi()
+    {
+        QFETCH(QString, cosa);
+        QFETCH(QString, causa);
+        AmbienteTest env(false);
+        const QDir dir(env.cartella());
+        const QString file = env.percorso("classifica.pdf");
+        const QString altro = env.percorso("altro");
+        const QString bersaglio = cosa.startsWith("collegamento:") ? altro : file;
+        const QString tipo = cosa.section(':', -1);
+        if (tipo == "cartella") {
+            QVERIFY(dir.mkdir(QFileInfo(bersaglio).fileName()));
+        } else if (tipo == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(bersaglio).constData(), 0600), 0);
+        } else if (tipo == "dispositivo") {
+            // The null device's numbers, made here: no test may come near the system's /dev.
+            if (::mknod(QFile::encodeName(bersaglio).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("making a device needs root");
+        } else if (tipo == "giro") {
+            QVERIFY(QFile::link(altro, file));
+            QVERIFY(QFile::link(file, altro));
+        }
+        if (bersaglio != file) QVERIFY(QFile::link(bersaglio, file));
+        auto stato = [](const QString &p) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & S_IFMT) : -1;
+        };
+        const int primaFile = stato(file), primaBersaglio = stato(bersaglio);
+        const QStringList primaCartella = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        const DocumentoReport doc = classifica(3);
+        QVERIFY(!SalvaPdfConAvviso(doc, PagineDaStampare(int(doc.pagine.size()), {}, 1, true), file,
+                                   LayoutPagina(doc)));
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Salvare il PDF"));
+        const QString testo = env.messaggi.ultimo().testo;
+        QVERIFY2(testo.contains(file) && testo.contains(causa), qPrintable(testo));
+        QCOMPARE(stato(file), primaFile);
+        QCOMPARE(stato(bersaglio), primaBersaglio);
+        QCOMPARE(dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), primaCartella);
+        if (tipo == "cartella") QVERIFY(QDir(bersaglio).isEmpty());
+    }
+
+    // A link at the name chosen is followed: its file (made when it is not there yet) gets the
+    // pages, and the link stays the user's link.
+    void pdfAttraversoCollegamento_data()
+    {
+        QTest::addColumn<bool>("esiste");
+        QTest::addColumn<bool>("relativo");
+        QTest::newRow("to a file") << true << false;
+        QTest::newRow("to a file, relative") << true << true;
+        QTest::newRow("to no file yet") << false << false;
+    }
+    void pdfAttraversoCollegamento()
+    {
+        QFETCH(bool, esiste);
+        QFETCH(bool, relativo);
+        AmbienteTest env(false);
+        QVERIFY(QDir(env.cartella()).mkdir("archivio"));
+        const QString vero = env.percorso("archivio/classifica.pdf");
+        if (esiste) ScriviFile(vero, "il PDF di prima");
+        const QString file = env.percorso("ultima.pdf");
+        QCOMPARE(::symlink(relativo ? "archivio/classifica.pdf" : QFile::encodeName(vero).constData(),
+                           QFile::encodeName(file).constData()),
+                 0);
+        const DocumentoReport doc = classifica(3000);
+        QVERIFY(SalvaPdfConAvviso(doc, PagineDaStampare(int(doc.pagine.size()), {}, 1, true), file,
+                                  LayoutPagina(doc)));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        QVERIFY(QFileInfo(file).isSymLink());
+        QCOMPARE(QFileInfo(file).symLinkTarget(), vero);
+        QCOMPARE(pagineNelPdf(vero), int(doc.pagine.size()));
+        QCOMPARE(QDir(env.percorso("archivio")).entryList(QDir::Files | QDir::Hidden), QStringList{"classifica.pdf"});
+    }
+
+    // Whatever stands at the name chosen, a seeded mix of files, folders, FIFOs, nothing and
+    // links among them (relative or not, in loops): the PDF is written exactly when the links
+    // from the name end at a file or at nothing; then that file holds the PDF and nothing else
+    // changed (every link still names what it named); else the box tells it and nothing at all
+    // changed.
+    void pdfSuNomiCasuali()
+    {
+        AmbienteTest env(false);
+        const DocumentoReport doc = classifica(3);
+        QRandomGenerator caso(4949);
+        enum Tipo { Niente, File, Cartella, Fifo, Collegamento };
+        const QStringList nomi{"a", "b", "c", "d"};
+        for (int giro = 0; giro < 200; ++giro) {
+            QDir dir(env.percorso(QString::number(giro)));
+            QVERIFY(dir.mkpath("."));
+            for (const QString &n : nomi) {
+                const QByteArray p = QFile::encodeName(dir.filePath(n));
+                switch (Tipo(caso.bounded(5))) {
+                case Niente: break;
+                case File: ScriviFile(dir.filePath(n), "altro"); break;
+                case Cartella: QVERIFY(dir.mkdir(n)); break;
+                case Fifo: QCOMPARE(::mkfifo(p.constData(), 0600), 0); break;
+                case Collegamento: {
+                    const QString a = nomi.at(caso.bounded(nomi.size()));
+                    const QByteArray verso = caso.bounded(2) ? a.toUtf8() : QFile::encodeName(dir.filePath(a));
+                    QCOMPARE(::symlink(verso.constData(), p.constData()), 0);
+                }
+                }
+            }
+            // Where the links from "a" end, as the system reads them.
+            QString fine = dir.filePath("a");
+            int salti = 0;
+            while (QFileInfo(fine).isSymLink() && salti++ <= 40) fine = QFileInfo(fine).symLinkTarget();
+            const QFileInfo finale(fine);
+            const bool scrive = !finale.isSymLink() && (!finale.exists() || finale.isFile());
+            auto foto = [&] {
+                QStringList f;
+                for (const QFileInfo &i : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+                    f << i.fileName() + (i.isSymLink() ? "->" + i.symLinkTarget() : i.isDir() ? "/" : i.isFile() ? "=" + LeggiFile(i.filePath()) : "|");
+                return f;
+            };
+            const QStringList prima = foto();
+            env.messaggi.boxes.clear();
+            const bool scritto = SalvaPdfConAvviso(doc, PagineDaStampare(int(doc.pagine.size()), {}, 1, true),
+                                                   dir.filePath("a"), LayoutPagina(doc));
+            const QString caso_ = prima.join(' ');
+            QVERIFY2(scritto == scrive, qPrintable(caso_));
+            QCOMPARE(env.messaggi.boxes.size(), scrive ? 0 : 1);
+            QStringList attesa = prima;
+            if (scrive) {
+                QCOMPARE(pagineNelPdf(fine), int(doc.pagine.size()));
+                const QString nome = finale.fileName();
+                attesa.removeIf([&](const QString &e) { return e.startsWith(nome + "="); });
+                attesa << nome + "=" + LeggiFile(fine);
+                attesa.sort();
+            }
+            QCOMPARE(foto(), attesa);
+        }
     }
 
     // The print dialog's file proposal is the PDF folder the user last chose, and a title's

@@ -1,5 +1,6 @@
 #include "reports/costruzione_layout.h"
 #include "reports/impaginazione.h"
+#include "reports/layout_report.h"
 #include "reports/misura_testo.h"
 #include "shell/db.h"
 #include "support/ambiente.h"
@@ -233,6 +234,65 @@ private slots:
         const double base = QFontMetricsF(FontInTwip(t->carattere)).ascent() + t->rettangolo.top();
         const double baseVicino = QFontMetricsF(FontInTwip(vicino->carattere)).ascent() + vicino->rettangolo.top();
         QVERIFY2(qAbs(base - baseVicino) <= 1, qPrintable(QStringLiteral("%1 %2").arg(base).arg(baseVicino)));
+    }
+
+    // The event's name heads every report whole, however long: wrapped under the title's type,
+    // with the date and the report's kind below it, not over it.
+    void nomeManifestazioneIntero_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("nome");
+        const QString lungo = QStringLiteral("Coppa delle Alpi Storiche \u2013 Memorial Giovanni Battista Rinaldi Pellegrini");
+        const QString lunghissimo = QStringLiteral("Coppa delle Alpi Storiche e delle Dolomiti \u2013 Memorial Giovanni "
+                                                   "Battista Rinaldi Pellegrini \u2013 Trofeo Citt\u00E0 di Bassano del Grappa "
+                                                   "e della Provincia di Vicenza 2026");
+        const QString parolaLunga = QStringLiteral("Coppa ") + QString(60, 'W');
+        const QList<QPair<const char *, Layout (*)()>> layout{
+            {"rptClass", rptClass},     {"rptClassSqu", rptClassSqu}, {"rptLista", rptLista},
+            {"rptClassProva", rptClassProva}, {"rptSchede", rptSchede}};
+        for (const auto &[nomeLayout, crea] : layout) {
+            QTest::newRow(QByteArray(nomeLayout) + ", 73 characters") << nomeLayout << lungo;
+            QTest::newRow(QByteArray(nomeLayout) + ", three lines") << nomeLayout << lunghissimo;
+            QTest::newRow(QByteArray(nomeLayout) + ", a word wider than the page") << nomeLayout << parolaLunga;
+            QTest::newRow(QByteArray(nomeLayout) + ", short") << nomeLayout << QStringLiteral("Coppa Primavera");
+        }
+    }
+    void nomeManifestazioneIntero()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, nome);
+        AmbienteTest env(false);
+        const QMap<QString, Layout (*)()> crea{{"rptClass", rptClass}, {"rptClassSqu", rptClassSqu},
+                                               {"rptLista", rptLista}, {"rptClassProva", rptClassProva},
+                                               {"rptSchede", rptSchede}};
+        Layout l = crea.value(layout)();
+        QString bandaTitolo;
+        for (const Banda &b : l.bande)
+            for (const Controllo &c : b.controlli)
+                if (c.nome == "lblTitolo") bandaTitolo = b.nome;
+        QVERIFY(!bandaTitolo.isEmpty());
+        l.impostaEtichetta(bandaTitolo, "lblTitolo", nome);
+        l.impostaEtichetta(bandaTitolo, "lblData", "01/06/2026 - 02/06/2026");
+        const DocumentoReport doc = Impagina(l, QList<Riga>{});
+        QVERIFY(!doc.pagine.isEmpty());
+        const Pagina p = doc.pagine.at(0);
+        const TestoPosizionato *titolo = p.trova("lblTitolo");
+        const TestoPosizionato *data = p.trova("lblData");
+        const TestoPosizionato *tipo = p.trova("lblTipoClas");
+        QVERIFY(titolo && data);
+        // Every word of the name, in its order, broken only where the page wraps it.
+        QCOMPARE(titolo->testo.simplified(), nome.simplified());
+        QVERIFY(!titolo->testo.contains(QChar(0x2026)));
+        QVERIFY2(StaNelRiquadro(titolo->carattere, titolo->rettangolo.width(), titolo->rettangolo.height(),
+                                titolo->testo),
+                 qPrintable(titolo->testo));
+        QVERIFY(titolo->rettangolo.bottom() < data->rettangolo.top());
+        if (tipo) QVERIFY(data->rettangolo.bottom() < tipo->rettangolo.top());
+        // A short name keeps the header as it was drawn.
+        if (nome == QStringLiteral("Coppa Primavera")) {
+            QCOMPARE(titolo->carattere.punti, costruzione::CarattereTitolo().punti);
+            QCOMPARE(data->rettangolo.top(), titolo->rettangolo.top() + 510);
+        }
     }
 
     void gruppiConSommaEInterruzione()

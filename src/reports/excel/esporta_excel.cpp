@@ -8,9 +8,9 @@
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 
 using namespace excel;
@@ -45,25 +45,30 @@ void avvisaNonAperto(const QString &percorso)
                   + QDir::toNativeSeparators(percorso));
 }
 
-// xdg-open hands the file to the desktop's program for its type. Where it finds none it ends
-// with an error (3 for "no program"), often after the export has already returned; and where it
-// starts the program itself it stays until that program ends. So the run is not waited for: its
-// failure, whenever it comes, is told with the file's path.
+// Whether the desktop names a program for the file's type. xdg-open cannot say it afterwards: where
+// it starts the program itself, it waits for it and, when that program ends with an error, goes on
+// to its other ways and ends with the code of "no program" (3), however long the file was open. So
+// the desktop is asked first, with the question xdg-open itself asks, and xdg-open's own end is
+// not read: what happens in the program that opened the file is that program's to tell.
+bool programmaPerFile(const QString &percorso)
+{
+    QProcess domanda;
+    domanda.start(QStringLiteral("xdg-mime"),
+                  {QStringLiteral("query"), QStringLiteral("default"),
+                   QMimeDatabase().mimeTypeForFile(percorso).name()});
+    if (!domanda.waitForFinished(10000)) {
+        domanda.kill();
+        domanda.waitForFinished();
+        return false;
+    }
+    return domanda.exitStatus() == QProcess::NormalExit && domanda.exitCode() == 0
+           && !domanda.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The opener runs on its own: the program it starts stays open when Tarvo ends.
 bool apriConDesktop(const QString &percorso)
 {
-    auto *apertura = new QProcess(QCoreApplication::instance());
-    QObject::connect(apertura, &QProcess::finished, apertura,
-                     [apertura, percorso](int codice, QProcess::ExitStatus stato) {
-                         apertura->deleteLater();
-                         // An opener still running when the program ends is stopped with it:
-                         // no box then.
-                         if (QCoreApplication::closingDown()) return;
-                         if (stato != QProcess::NormalExit || codice != 0) avvisaNonAperto(percorso);
-                     });
-    apertura->start(QStringLiteral("xdg-open"), {percorso});
-    if (apertura->waitForStarted()) return true;
-    delete apertura;
-    return false;
+    return programmaPerFile(percorso) && QProcess::startDetached(QStringLiteral("xdg-open"), {percorso});
 }
 
 bool manifestazioneAttiva()

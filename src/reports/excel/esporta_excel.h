@@ -36,9 +36,9 @@ using AperturaAvanzamento = std::function<AvanzamentoEsportazione()>;
 void ImpostaAvanzamentoEsportazione(AperturaAvanzamento apertura);
 
 // Opens a finished workbook; false when no program could open it, and the user is then told
-// where the file is. The default runs xdg-open, which may fail after the export has returned: that
-// failure is told then, with the same message. Tests put a recorder here. An empty function
-// restores the default.
+// where the file is. The default asks the desktop for the program of the workbook's type and,
+// when it names one, hands the file to it with xdg-open; how that program ends later is not the
+// export's to tell. Tests put a recorder here. An empty function restores the default.
 using ApritoreFile = std::function<bool(const QString &percorso)>;
 void ImpostaApritoreFile(ApritoreFile apritore);
 

@@ -800,35 +800,47 @@ private slots:
         }
     }
 
-    // The workbook goes to Tarvo in the user's documents, and the desktop's opener (xdg-open) is
-    // run on it: when it finds no program (exit code 3) or is missing, the user is told where the
-    // file is.
+    // The workbook goes to Tarvo in the user's documents. The desktop is asked for the program of
+    // the workbook's type (xdg-mime) and, when it names one, the opener (xdg-open) is run on it;
+    // when it names none, or the desktop's tools are missing, the user is told where the file is.
+    // The opener's own end is not the export's: where xdg-open starts the program itself, it ends
+    // when that program ends, with "no program" (3) when the program failed.
     void cartellaEApertura_data()
     {
-        QTest::addColumn<int>("uscita"); // of the fake xdg-open; -1: there is none
+        QTest::addColumn<QString>("programma"); // the fake xdg-mime's answer; null: there is none
+        QTest::addColumn<int>("uscita");        // of the fake xdg-open; -1: there is none
         QTest::addColumn<bool>("avviso");
-        QTest::newRow("opened") << 0 << false;
-        QTest::newRow("no program for the type") << 3 << true;
-        QTest::newRow("no xdg-open") << -1 << true;
+        QTest::newRow("opened") << "calc.desktop" << 0 << false;
+        QTest::newRow("opened, the program ends with an error") << "calc.desktop" << 3 << false;
+        QTest::newRow("opened, the program ends with a failure") << "calc.desktop" << 4 << false;
+        QTest::newRow("no program for the type") << "" << 3 << true;
+        QTest::newRow("no xdg-mime") << QString() << 0 << true;
+        QTest::newRow("no xdg-open") << "calc.desktop" << -1 << true;
     }
     void cartellaEApertura()
     {
+        QFETCH(QString, programma);
         QFETCH(int, uscita);
         QFETCH(bool, avviso);
         AmbienteTest env;
         rossi(manifestazioneCorrente());
         const QDir bin(env.percorso("bin"));
         QVERIFY(bin.mkpath("."));
-        if (uscita >= 0) {
-            QFile script(bin.filePath("xdg-open"));
-            QVERIFY(script.open(QIODevice::WriteOnly));
-            script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
-                             .arg(env.percorso("aperto.txt"))
-                             .arg(uscita)
-                             .toUtf8());
-            script.close();
-            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-        }
+        auto script = [&](const QString &nome, const QString &testo) {
+            QFile f(bin.filePath(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(testo.toUtf8());
+            f.close();
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        };
+        if (!programma.isNull())
+            script("xdg-mime", QStringLiteral("#!/bin/sh\necho \"$*\" > '%1'\necho '%2'\n")
+                                   .arg(env.percorso("chiesto.txt"), programma));
+        if (uscita >= 0)
+            script("xdg-open", QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
+                                   .arg(env.percorso("aperto.txt"))
+                                   .arg(uscita));
+        const bool apre = !avviso;
         // The tests' own documents folder, emptied so that the workbook is the first one.
         QVERIFY(QDir(CartellaDocumentiTarvo()).removeRecursively());
         const QByteArray path = qgetenv("PATH");
@@ -836,17 +848,18 @@ private slots:
         ImpostaApritoreFile({});
         EsportaExcel("Lista", "", "");
         const QString file = QDir(CartellaDocumentiTarvo()).filePath("Lista1.xlsx");
-        if (uscita >= 0) QTRY_VERIFY(QFile::exists(env.percorso("aperto.txt")));
-        if (avviso) QTRY_COMPARE(env.messaggi.boxes.size(), 1);
-        QTest::qWait(100); // a late message would come now
+        if (apre) QTRY_VERIFY(QFile::exists(env.percorso("aperto.txt")));
+        QTest::qWait(200); // a late message would come now
         qputenv("PATH", path);
 
         QVERIFY(LettoreXlsx(file).valido());
-        if (uscita >= 0) {
-            QFile aperto(env.percorso("aperto.txt"));
-            QVERIFY(aperto.open(QIODevice::ReadOnly));
-            QCOMPARE(aperto.readAll(), file.toUtf8() + "\n");
-        }
+        QCOMPARE(env.messaggi.boxes.size(), avviso ? 1 : 0);
+        QCOMPARE(QFile::exists(env.percorso("chiesto.txt")), !programma.isNull());
+        if (!programma.isNull())
+            QCOMPARE(LeggiFile(env.percorso("chiesto.txt")),
+                     "query default application/vnd.openxmlformats-officedocument.spreadsheetml.sheet\n");
+        QCOMPARE(QFile::exists(env.percorso("aperto.txt")), apre);
+        if (apre) QCOMPARE(LeggiFile(env.percorso("aperto.txt")), file.toUtf8() + "\n");
         QCOMPARE(env.messaggi.boxes.size(), avviso ? 1 : 0);
         if (avviso) {
             QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Esportare in Excel");
