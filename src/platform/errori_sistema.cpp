@@ -35,9 +35,13 @@ QString CausaSistema(int numero, OggettoSistema oggetto)
         causa = file ? QStringLiteral("Al Posto del File C'\u00E8 un Collegamento")
                      : QStringLiteral("Al Posto di una Cartella C'\u00E8 un Collegamento");
         break;
-    default: causa = QStringLiteral("Operazione sul Disco Non Riuscita"); break;
+    default:
+        // Only here do the system's own words say more than the sentence.
+        return QStringLiteral("Operazione sul Disco Non Riuscita (Errore %1: %2)")
+            .arg(numero)
+            .arg(MotivoSistema(numero));
     }
-    return causa + QStringLiteral(" (") + MotivoSistema(numero) + QLatin1Char(')');
+    return causa;
 }
 
 QString DescrizioneSistema(int numero, const QString &percorso, OggettoSistema oggetto)

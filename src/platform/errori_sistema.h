@@ -12,12 +12,12 @@
 // or a folder (made, listed, or a file created in it). A missing file is not a missing folder.
 enum class OggettoSistema { File, Cartella };
 
-// An Italian sentence for the system's error number, the system's own words in brackets after
-// it: "Il Disco \u00E8 Pieno (No space left on device)".
+// An Italian sentence for the system's error number: "Il Disco \u00E8 Pieno". The system's own
+// (English) words follow only for a number without a sentence of its own.
 QString CausaSistema(int numero, OggettoSistema oggetto = OggettoSistema::Cartella);
 
-// The cause and the path it is about, for a line of a message: "Il File Non Esiste (No such file
-// or directory): /percorso/del/file".
+// The cause and the path it is about, for a line of a message: "Il File Non Esiste:
+// /percorso/del/file".
 QString DescrizioneSistema(int numero, const QString &percorso,
                            OggettoSistema oggetto = OggettoSistema::File);
 

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -226,7 +227,7 @@ private slots:
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"
                                       + QDir::toNativeSeparators(copia) + "\nIl File Supera la "
-                                      "Dimensione Consentita ("),
+                                      "Dimensione Consentita\n"),
                  qPrintable(errori[0]));
         QVERIFY2(errori[0].endsWith(QString::fromUtf8("L'Archivio Non \u00E8 Stato Modificato. "
                                                       "Resta la Copia Precedente di Oggi:\n")
@@ -239,7 +240,7 @@ private slots:
         // A device that is full from the first byte.
         QString motivo;
         QVERIFY(!CopiaFile(FileDatabase(), "/dev/full", &motivo));
-        QVERIFY2(motivo.startsWith(QString::fromUtf8("Il Disco \u00E8 Pieno (")), qPrintable(motivo));
+        QCOMPARE(motivo, QString::fromUtf8("Il Disco \u00E8 Pieno"));
     }
 
     // An earlier copy of today that holds what the file does not stays, and the file goes beside
@@ -660,6 +661,45 @@ private slots:
             QCOMPARE(env.messaggi.boxes.size(), 1);
             QCOMPARE(env.messaggi.ultimo().titolo, "Archivio Danneggiato");
         }
+    }
+
+    // A data folder on a read-only disk is told in Italian: the folder that cannot be made, or
+    // the file that can be read but not written.
+    void cartellaDatiInSolaLettura_data()
+    {
+        QTest::addColumn<bool>("archivioPresente");
+        QTest::newRow("folder to be made") << false;
+        QTest::newRow("database there") << true;
+    }
+    void cartellaDatiInSolaLettura()
+    {
+        QFETCH(bool, archivioPresente);
+        if (::geteuid() != 0) QSKIP("mounting a read-only disk needs root");
+        AmbienteTest env(false);
+        const QByteArray disco = QFile::encodeName(env.percorso("disco"));
+        QVERIFY(QDir().mkpath(env.percorso("disco")));
+        if (::mount("tmpfs", disco.constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("no disk could be mounted");
+        const auto smonta = qScopeGuard([&] { ::umount2(disco.constData(), MNT_DETACH); });
+        const QString dati = env.percorso("disco/dati");
+        qputenv("TARVO_DIR", QFile::encodeName(dati));
+        if (archivioPresente) {
+            QVERIFY(QDir().mkpath(dati));
+            ImpostaPercorsoDati();
+            env.apriDatabase();
+            env.chiudiDatabase();
+        }
+        QCOMPARE(::mount(nullptr, disco.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        const EsitoAvvio esito = AvviaArchivio();
+        qputenv("TARVO_DIR", QFile::encodeName(env.cartella()));
+        QVERIFY(!Conn().isOpen());
+        QVERIFY2(esito.errore.startsWith(archivioPresente
+                                             ? QString::fromUtf8("L'Archivio Può Essere Letto ma Non Scritto:\n")
+                                             : QString::fromUtf8("Impossibile Creare la Cartella dei Dati:\n")
+                                                   + QDir::toNativeSeparators(dati)
+                                                   + QString::fromUtf8("\nIl Disco è in Sola Lettura")),
+                 qPrintable(esito.errore));
+        QVERIFY2(!esito.errore.contains("Read-only file system"), qPrintable(esito.errore));
     }
 
     void copiaSenzaCartellaPossibile()
