@@ -55,6 +55,9 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
         return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro in:"),
                        programma.path(), e.motivo);
     }
+    // An update cut short in this run is undone only by this run's own key.
+    if (const QString avviso = lavoro->avviso(); !avviso.isEmpty())
+        Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), avviso);
     const QDir nuovi(QDir(lavoro->percorso()).filePath(QStringLiteral("nuovi")));
     const QDir vecchi(QDir(lavoro->percorso()).filePath(QStringLiteral("vecchi")));
     if (!nuovi.mkpath(QStringLiteral(".")) || !vecchi.mkpath(QStringLiteral(".")))
