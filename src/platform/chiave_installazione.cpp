@@ -20,9 +20,11 @@ namespace {
 const QString sezione = QStringLiteral("Spostamenti");
 const QString voce = QStringLiteral("Chiave");
 constexpr int byteChiave = 32;
-// A process that holds the lock only reads and writes one line of settings; one that holds it
-// longer has hung, and the key is then made for this run alone rather than the run waiting.
-constexpr int attesaBloccoMs = 10000;
+// A process that holds the lock only reads and writes one line of settings, but a busy disk can
+// make its synced write slow, and a key made meanwhile would not be the one it saves. A lock left
+// by a process that died is taken over once it is 30 s old (QLockFile's own rule), so only a
+// holder that hangs makes the key one for this run alone.
+constexpr int attesaBloccoMs = 60000;
 
 struct InMemoria {
     std::mutex mutex;
