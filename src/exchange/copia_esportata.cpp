@@ -1,5 +1,7 @@
 #include "copia_esportata.h"
 
+#include "platform/errori_sistema.h"
+
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/errore_sqlite.h"
@@ -378,19 +380,27 @@ void sbloccaCondiviso(int fd)
 
 CopiaNonValida nonLeggibile(const QString &file, int errore)
 {
-    return CopiaNonValida(QStringLiteral("Impossibile Leggere il File da Importare %1\r\n(%2)")
-                              .arg(natio(file), QString::fromLocal8Bit(std::strerror(errore))));
+    return CopiaNonValida(QStringLiteral("Impossibile Leggere il File da Importare %1\r\n%2")
+                              .arg(natio(file), CausaSistema(errore, OggettoSistema::File)));
 }
 
 // The whole file into a, read through fd; false when fewer or more bytes came than fstat said.
 bool copiaDescrittore(int fd, qint64 attesi, const QString &da, const QString &a)
 {
-    QFile destinazione(a);
-    const auto nonCopiabile = [&] {
+    const auto nonCopiabile = [&](int errore) {
         return CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
-                                  .arg(natio(a), destinazione.errorString()));
+                                  .arg(natio(a), CausaSistema(errore)));
     };
-    if (!destinazione.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw nonCopiabile();
+    struct Uscita {
+        int fd = -1;
+        ~Uscita()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    } destinazione;
+    destinazione.fd = ::open(QFile::encodeName(a).constData(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (destinazione.fd < 0) throw nonCopiabile(errno);
     QByteArray blocco(1 << 20, Qt::Uninitialized);
     qint64 copiati = 0;
     for (;;) {
@@ -398,10 +408,17 @@ bool copiaDescrittore(int fd, qint64 attesi, const QString &da, const QString &a
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw nonLeggibile(da, errno);
         if (n == 0) break;
-        if (destinazione.write(blocco.constData(), n) != n) throw nonCopiabile();
+        for (ssize_t scritti = 0; scritti < n;) {
+            const ssize_t w = ::write(destinazione.fd, blocco.constData() + scritti, size_t(n - scritti));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) throw nonCopiabile(w < 0 ? errno : EIO);
+            scritti += w;
+        }
         copiati += n;
     }
-    if (!destinazione.flush()) throw nonCopiabile();
+    const int chiusura = ::close(destinazione.fd);
+    destinazione.fd = -1;
+    if (chiusura != 0) throw nonCopiabile(errno);
     return copiati == attesi;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/errori_sistema.h"
 
+#include <QDir>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
 
-QString CausaSistema(int numero)
+QString CausaSistema(int numero, OggettoSistema oggetto)
 {
+    const bool file = oggetto == OggettoSistema::File;
     QString causa;
     switch (numero) {
     case ENOSPC: causa = QStringLiteral("Il Disco \u00E8 Pieno"); break;
@@ -14,16 +17,36 @@ QString CausaSistema(int numero)
 #endif
     case EFBIG: causa = QStringLiteral("Il File Supera la Dimensione Consentita"); break;
     case EACCES:
-    case EPERM: causa = QStringLiteral("La Cartella Non Pu\u00F2 Essere Scritta"); break;
+    case EPERM:
+        causa = file ? QStringLiteral("Il File Non Pu\u00F2 Essere Letto o Scritto (Permessi)")
+                     : QStringLiteral("La Cartella Non Pu\u00F2 Essere Scritta");
+        break;
     case EROFS: causa = QStringLiteral("Il Disco \u00E8 in Sola Lettura"); break;
     case ENOENT:
-    case ENOTDIR: causa = QStringLiteral("La Cartella Non Esiste"); break;
+        causa = file ? QStringLiteral("Il File Non Esiste") : QStringLiteral("La Cartella Non Esiste");
+        break;
+    case ENOTDIR: causa = QStringLiteral("Una Parte del Percorso Non \u00E8 una Cartella"); break;
+    case EISDIR: causa = QStringLiteral("Al Posto del File C'\u00E8 una Cartella"); break;
+    case EEXIST: causa = QStringLiteral("Esiste Gi\u00E0 un File con lo Stesso Nome"); break;
+    case ETXTBSY: causa = QStringLiteral("Il File \u00E8 in Uso da un Programma in Esecuzione"); break;
     case EIO: causa = QStringLiteral("Errore di Lettura o Scrittura sul Disco"); break;
     case ENAMETOOLONG: causa = QStringLiteral("Il Nome del File \u00E8 Troppo Lungo"); break;
-    case ELOOP: causa = QStringLiteral("Al Posto di una Cartella C'\u00E8 un Collegamento"); break;
-    default: causa = QStringLiteral("Operazione sul Disco Non Riuscita"); break;
+    case ELOOP:
+        causa = file ? QStringLiteral("Al Posto del File C'\u00E8 un Collegamento")
+                     : QStringLiteral("Al Posto di una Cartella C'\u00E8 un Collegamento");
+        break;
+    default:
+        // Only here do the system's own words say more than the sentence.
+        return QStringLiteral("Operazione sul Disco Non Riuscita (Errore %1: %2)")
+            .arg(numero)
+            .arg(MotivoSistema(numero));
     }
-    return causa + QStringLiteral(" (") + MotivoSistema(numero) + QLatin1Char(')');
+    return causa;
+}
+
+QString DescrizioneSistema(int numero, const QString &percorso, OggettoSistema oggetto)
+{
+    return CausaSistema(numero, oggetto) + QStringLiteral(": ") + QDir::toNativeSeparators(percorso);
 }
 
 QString MotivoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
@@ -41,6 +64,9 @@ QString RimedioSistema(int numero)
     case EROFS:
     case ENOENT:
     case ENOTDIR:
+    case EISDIR:
+    case EEXIST:
+    case ELOOP:
     case ENAMETOOLONG: return QStringLiteral("Scegliere un'Altra Cartella o un Altro Nome, Quindi Riprovare");
     default: return QStringLiteral("Controllare il Disco e Quindi Riprovare");
     }

@@ -1,15 +1,25 @@
 #pragma once
 // What a failed file operation means for the user. Every window that writes a file the user
 // chose, or one of the program's own, names the cause with these words, so that a full disk reads
-// the same wherever it happens.
+// the same wherever it happens. Nothing else words the system's errors: no caller shows the
+// system's or a library's own text without the Italian sentence these give.
 
 #include <QString>
 
 #include <exception>
 
-// An Italian sentence for the system's error number, the system's own words in brackets after
-// it: "Il Disco è Pieno (No space left on device)".
-QString CausaSistema(int numero);
+// What a failing call was about: a file that had to be there (opened, read, replaced, deleted),
+// or a folder (made, listed, or a file created in it). A missing file is not a missing folder.
+enum class OggettoSistema { File, Cartella };
+
+// An Italian sentence for the system's error number: "Il Disco \u00E8 Pieno". The system's own
+// (English) words follow only for a number without a sentence of its own.
+QString CausaSistema(int numero, OggettoSistema oggetto = OggettoSistema::Cartella);
+
+// The cause and the path it is about, for a line of a message: "Il File Non Esiste:
+// /percorso/del/file".
+QString DescrizioneSistema(int numero, const QString &percorso,
+                           OggettoSistema oggetto = OggettoSistema::File);
 
 // The system's own words for the error number alone, for a sentence that says the rest.
 QString MotivoSistema(int numero);

@@ -16,9 +16,12 @@ QString LeggiImpostazione(const QString &sezione, const QString &chiave, const Q
     return store()->value(sezione + QLatin1Char('/') + chiave, predefinito).toString();
 }
 
-void SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore)
+bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore)
 {
     auto s = store();
     s->setValue(sezione + QLatin1Char('/') + chiave, valore.toString());
     s->sync();
+    return s->status() == QSettings::NoError;
 }
+
+QString FileImpostazioni() { return store()->fileName(); }

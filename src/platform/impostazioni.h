@@ -6,4 +6,7 @@
 
 QString LeggiImpostazione(const QString &sezione, const QString &chiave,
                           const QString &predefinito = QString());
-void SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore);
+// False when the store could not be written.
+bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore);
+// The file of the store.
+QString FileImpostazioni();

@@ -1,7 +1,7 @@
 #include "platform/spostamenti.h"
 
 #include "platform/errori_sistema.h"
-#include "platform/impostazioni.h"
+#include "platform/chiave_installazione.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -37,12 +37,16 @@ int &rifiutoCollegamenti()
     return numero;
 }
 
-void fermata()
+// 0, or the error number the tests make the step fail with.
+int fermata()
 {
-    if (puntoInterruzione()) puntoInterruzione()();
+    return puntoInterruzione() ? puntoInterruzione()() : 0;
 }
 
-QString motivoDi(int numero) { return CausaSistema(numero); }
+QString motivoDi(int numero, OggettoSistema oggetto = OggettoSistema::Cartella)
+{
+    return CausaSistema(numero, oggetto);
+}
 
 // The reason with the path it is about, for a text of a single line.
 QString motivoPer(int numero, const QString &percorso)
@@ -179,7 +183,7 @@ bool stessoFile(const QString &identita, const struct stat &st)
 int rinomina(const Posizione &da, const Posizione &a)
 {
     if (da.errore || a.errore) return da.errore ? da.errore : a.errore;
-    fermata();
+    if (const int e = fermata()) return e;
     return ::renameat(da.cartella, da.nome.constData(), a.cartella, a.nome.constData()) == 0
                ? 0
                : errno;
@@ -239,6 +243,9 @@ const char *const nomeOrigine = "origine";
 struct Cartelle {
     int destinazione = -1, lavoro = -1;
     QString nomeLavoro, percorsoDestinazione;
+    // This installation's key as the job read it: its files are signed and checked with that one
+    // reading.
+    QByteArray chiave;
 
     QString percorsoLavoro() const
     {
@@ -279,24 +286,9 @@ QJsonArray partiJson(const QString &nome)
     return a;
 }
 
-// This installation's secret, made once: in the user's settings both programs read, and in no
-// folder that a site or a program is copied with.
-QByteArray chiaveInstallazione()
+QByteArray somma(const QByteArray &corpo, const QByteArray &chiave)
 {
-    const QString sezione = QStringLiteral("Spostamenti"), voce = QStringLiteral("Chiave");
-    QByteArray chiave = QByteArray::fromHex(LeggiImpostazione(sezione, voce).toLatin1());
-    if (chiave.size() == 32) return chiave;
-    quint32 caso[8];
-    QRandomGenerator::system()->fillRange(caso);
-    chiave = QByteArray(reinterpret_cast<const char *>(caso), sizeof caso);
-    SalvaImpostazione(sezione, voce, QString::fromLatin1(chiave.toHex()));
-    return chiave;
-}
-
-QByteArray somma(const QByteArray &corpo)
-{
-    return QMessageAuthenticationCode::hash(corpo, chiaveInstallazione(), QCryptographicHash::Sha256)
-        .toHex();
+    return QMessageAuthenticationCode::hash(corpo, chiave, QCryptographicHash::Sha256).toHex();
 }
 
 // 0, or the error number.
@@ -313,11 +305,12 @@ int scriviTutto(int fd, const QByteArray &testo)
 
 // The whole file replaces the previous one in one rename, synced with its folder: a file that
 // can be read is always complete. 0, or the error number.
-int scriviFirmato(int cartella, const char *nome, const QJsonObject &radice, bool interrompibile)
+int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice, bool interrompibile)
 {
+    const int cartella = c.lavoro;
     const QByteArray corpo = QJsonDocument(radice).toJson(QJsonDocument::Compact);
     const QByteArray testo = marcaGiornale + ' ' + QByteArray::number(versioneGiornale) + ' '
-                             + somma(corpo) + '\n' + corpo;
+                             + somma(corpo, c.chiave) + '\n' + corpo;
     const QByteArray nuovo = QByteArray(nome) + ".nuovo";
     int e = 0;
     {
@@ -346,7 +339,7 @@ int scriviGiornale(const Cartelle &c, const std::vector<Spostamento> &voci, bool
     for (const Spostamento &v : voci)
         elenco.append(
             QJsonArray{partiJson(v.da), partiJson(v.a), partiJson(v.riserva), v.identita});
-    return scriviFirmato(c.lavoro, nomeGiornale,
+    return scriviFirmato(c, nomeGiornale,
                          QJsonObject{{"cartella", c.nomeLavoro},
                                      {"annulla", annulla},
                                      {"spostamenti", elenco}},
@@ -383,7 +376,8 @@ Lettura leggiFirmato(const Cartelle &c, const char *nome, QJsonObject &radice)
     if (!numero || QByteArray::number(versione) != prima.at(1)) return Lettura::NonValido;
     if (versione > versioneGiornale) return Lettura::Successivo;
     const QByteArray corpo = testo.mid(finePrima + 1);
-    if (versione != versioneGiornale || prima.at(2) != somma(corpo)) return Lettura::NonValido;
+    if (versione != versioneGiornale || c.chiave.isEmpty() || prima.at(2) != somma(corpo, c.chiave))
+        return Lettura::NonValido;
     radice = QJsonDocument::fromJson(corpo).object();
     return radice.value(QLatin1String("cartella")).toString() == c.nomeLavoro ? Lettura::Letto
                                                                               : Lettura::NonValido;
@@ -392,7 +386,7 @@ Lettura leggiFirmato(const Cartelle &c, const char *nome, QJsonObject &radice)
 // The mark that this installation made the working folder, written as it is made.
 int scriviOrigine(const Cartelle &c)
 {
-    return scriviFirmato(c.lavoro, nomeOrigine,
+    return scriviFirmato(c, nomeOrigine,
                          QJsonObject{{"cartella", c.nomeLavoro}, {"origine", true}}, false);
 }
 
@@ -441,7 +435,7 @@ Lettura leggiGiornale(const Cartelle &c, const TipoLavoro &tipo, std::vector<Spo
 // 0, or the error number.
 int eliminaGiornale(const Cartelle &c)
 {
-    fermata();
+    if (const int e = fermata()) return e;
     if (::unlinkat(c.lavoro, nomeGiornale, 0) != 0 && errno != ENOENT) return errno;
     return sincronizzaCartella(c.lavoro);
 }
@@ -534,9 +528,10 @@ int salva(const Posizione &a, const Posizione &riserva, const struct stat &st)
     return e && collegamentoRifiutato(e) ? copia(a, riserva, st) : e;
 }
 
-Cartelle cartelleDi(int destinazione, int lavoro, const QString &percorso, const QString &nome)
+Cartelle cartelleDi(int destinazione, int lavoro, const QString &percorso, const QString &nome,
+                    const QByteArray &chiave)
 {
-    return {destinazione, lavoro, nome, QFileInfo(percorso).absoluteFilePath()};
+    return {destinazione, lavoro, nome, QFileInfo(percorso).absoluteFilePath(), chiave};
 }
 
 enum class EsitoRipristino {
@@ -619,6 +614,10 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
       tipo_(tipo)
 {
+    // Read once: the mark, the journal and their undo are all signed with this reading.
+    const ChiaveInstallazione chiave = LeggiChiaveInstallazione();
+    chiave_ = chiave.valore;
+    if (chiave.soloInMemoria) avviso_ = AvvisoChiaveInstallazione();
     if (destinazione_ < 0) throw ErroreSpostamento{errno, motivoDi(errno), cartella};
     int e = EEXIST;
     {
@@ -644,7 +643,7 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
         // Marked as this installation's before anybody may look: a recovery believes nothing
         // else in it.
         if (!e) {
-            e = scriviOrigine(cartelleDi(destinazione_, lavoro_, cartella, nome_));
+            e = scriviOrigine(cartelleDi(destinazione_, lavoro_, cartella, nome_, chiave_));
             if (e) {
                 svuota(lavoro_);
                 ::unlinkat(destinazione_, QFile::encodeName(nome_).constData(), AT_REMOVEDIR);
@@ -674,7 +673,8 @@ SpostamentiSicuri::~SpostamentiSicuri()
 {
     if (!eseguiti_) return;
     const Cartelle c =
-        cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_);
+        cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_,
+                   lavoro_.chiave_);
     if (!annullaSpostamenti(c, voci_, false).isEmpty()) lavoro_.mantieni();
 }
 
@@ -690,13 +690,14 @@ void SpostamentiSicuri::aggiungi(const QString &da, const QString &a, const QStr
 void SpostamentiSicuri::esegui()
 {
     const Cartelle c =
-        cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_);
+        cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_,
+                   lavoro_.chiave_);
     for (Spostamento &v : voci_) {
         struct stat st;
         const Posizione a = c.a(v);
         if (!v.riserva.isEmpty() && stato(a, st) && S_ISREG(st.st_mode)) {
             if (const int e = salva(a, c.riserva(v), st)) {
-                ErroreSpostamento errore{e, motivoDi(e), c.inDestinazione(v.a)};
+                ErroreSpostamento errore{e, motivoDi(e, OggettoSistema::File), c.inDestinazione(v.a)};
                 errore.salvataggio = true;
                 throw errore;
             }
@@ -706,7 +707,7 @@ void SpostamentiSicuri::esegui()
         const Posizione da = c.da(v);
         if (!stato(da, st)) {
             const int e = da.errore ? da.errore : errno;
-            throw ErroreSpostamento{e, motivoDi(e), c.inDestinazione(v.da)};
+            throw ErroreSpostamento{e, motivoDi(e, OggettoSistema::File), c.inDestinazione(v.da)};
         }
         v.identita = identitaDi(st);
     }
@@ -718,7 +719,7 @@ void SpostamentiSicuri::esegui()
     eseguiti_ = true;
     for (const Spostamento &v : voci_) {
         if (const int e = rinomina(c.da(v), c.a(v))) {
-            ErroreSpostamento errore{e, motivoDi(e), c.inDestinazione(v.a)};
+            ErroreSpostamento errore{e, motivoDi(e, OggettoSistema::File), c.inDestinazione(v.a)};
             eseguiti_ = false;
             errore.ripristinato = annullaSpostamenti(c, voci_, false).isEmpty();
             throw errore;
@@ -731,7 +732,8 @@ void SpostamentiSicuri::conferma()
     if (!eseguiti_) return;
     eseguiti_ = false;
     const Cartelle c =
-        cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_);
+        cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_,
+                   lavoro_.chiave_);
     // The moves reach the disk before the journal that could undo them goes.
     int e = sincronizzaDisco(c.destinazione);
     QString percorso = c.percorsoDestinazione;
@@ -751,6 +753,8 @@ bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo, Q
         ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!destinazione) return true;
     const BloccoDestinazione blocco(destinazione.fd());
+    // One reading of the key for every folder of this recovery.
+    const QByteArray chiave = LeggiChiaveInstallazione().valore;
     const QByteArray inizio(tipo.prefisso);
     bool tutte = true;
     for (const QByteArray &nome : nomiIn(destinazione.fd())) {
@@ -762,7 +766,7 @@ bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo, Q
         if (::flock(lavoro.fd(), LOCK_EX | LOCK_NB) != 0) continue;
         QString perche;
         const Cartelle c =
-            cartelleDi(destinazione.fd(), lavoro.fd(), cartella, QFile::decodeName(nome));
+            cartelleDi(destinazione.fd(), lavoro.fd(), cartella, QFile::decodeName(nome), chiave);
         if (ripristina(c, tipo, perche) == EsitoRipristino::Fallito) {
             if (tutte && motivo) *motivo = perche;
             tutte = false;

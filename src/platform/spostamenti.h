@@ -18,8 +18,9 @@
 // the target folder. Every step works on open folders and follows no link.
 //
 // Authority is in the program's own records, not in the folder: a working folder and its journal
-// are believed only when they carry a sum keyed with this installation's secret (kept in the
-// user's settings, never in a folder a site or a program is copied with), and a journal only for
+// are believed only when they carry a sum keyed with this installation's secret
+// (chiave_installazione.h: in the user's settings, never in a folder a site or a program is copied
+// with; read once per job), and a journal only for
 // the moves its kind of job makes. A folder or a file that somebody else made under a working
 // folder's name is left as it is, and the user is told.
 //
@@ -63,12 +64,16 @@ public:
     QString nome() const { return nome_; }
     // It stays, with its journal, for the recovery of the next start.
     void mantieni() { mantieni_ = true; }
+    // For the user, once per run, when the installation's key could not be saved: what this
+    // job leaves half done can be repaired in this run only. Empty otherwise.
+    QString avviso() const { return avviso_; }
 
 private:
     friend class SpostamentiSicuri;
     int destinazione_ = -1, lavoro_ = -1;
     TipoLavoro tipo_;
-    QString cartella_, nome_, percorso_;
+    QByteArray chiave_;
+    QString cartella_, nome_, percorso_, avviso_;
     bool mantieni_ = false;
 };
 
@@ -112,8 +117,9 @@ bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo,
                               QString *motivo = nullptr);
 
 // For the tests that stop the program in the middle: called before every rename and deletion
-// that these moves make.
-using PuntoInterruzione = void (*)();
+// that these moves make. A non-zero result makes that step fail with that error number, as a
+// failing disk would.
+using PuntoInterruzione = int (*)();
 void ImpostaPuntoInterruzione(PuntoInterruzione punto);
 
 // For the tests of a disk that refuses a second link to a file: every link fails with this

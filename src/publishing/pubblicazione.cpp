@@ -150,6 +150,8 @@ bool Pubblicazione::esegui()
         } catch (const ErroreSpostamento &e) {
             throw ErroreDiSistema(e.numero, cartella_);
         }
+        if (const QString avviso = temporanea->avviso(); !avviso.isEmpty())
+            Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), avviso);
         scrivi(temporanea->percorso());
         try {
             installa(*temporanea);

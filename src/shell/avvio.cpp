@@ -1,5 +1,6 @@
 #include "shell/avvio.h"
 
+#include "platform/errori_sistema.h"
 #include "platform/messaggi.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -132,7 +133,7 @@ QString PreparaCartellaDati()
     std::error_code ec;
     std::filesystem::create_directories(QFile::encodeName(PercorsoDati).toStdString(), ec);
     if (!ec && QFileInfo(PercorsoDati).isDir()) return QString();
-    const QString motivo = ec ? QString::fromLocal8Bit(ec.message())
+    const QString motivo = ec ? CausaSistema(ec.value())
                               : QStringLiteral("Esiste un File con lo Stesso Nome");
     return QStringLiteral("Impossibile Creare la Cartella dei Dati:\n")
            + QDir::toNativeSeparators(PercorsoDati) + QLatin1Char('\n') + motivo;

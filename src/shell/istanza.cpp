@@ -1,14 +1,15 @@
 #include "shell/istanza.h"
 
+#include "platform/errori_sistema.h"
 #include "shell/database.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,8 +28,12 @@ constexpr qint64 EtaMinimaIlleggibileMs = 5000;
 // Why nothing can be written in the folder; empty when a file can be.
 QString motivoNonScrivibile(const QString &cartella)
 {
-    QTemporaryFile prova(QDir(cartella).filePath(QStringLiteral("tarvo-XXXXXX")));
-    return prova.open() ? QString() : prova.errorString();
+    QByteArray modello = QFile::encodeName(QDir(cartella).filePath(QStringLiteral("tarvo-XXXXXX")));
+    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+    if (fd < 0) return CausaSistema(errno);
+    ::close(fd);
+    ::unlink(modello.constData());
+    return QString();
 }
 
 // The process id on the first line, as QLockFile reads it; false when there is none.

@@ -49,10 +49,9 @@ QStringList svuotaCartella(const QString &cartella)
     const QFileInfoList file =
         QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &f : file) {
-        QFile q(f.filePath());
-        if (!q.remove())
+        if (::unlink(QFile::encodeName(f.filePath()).constData()) != 0)
             errori << righe(QStringLiteral("Impossibile Eliminare il File:"), f.filePath(),
-                            q.errorString());
+                            CausaSistema(errno, OggettoSistema::File));
     }
     return errori;
 }
@@ -98,8 +97,8 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
     ingresso = ::open(QFile::encodeName(da).constData(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (ingresso < 0 || ::fstat(ingresso, &info) != 0)
-        return fallito(QStringLiteral("Impossibile Leggere il File da Copiare (%1)")
-                           .arg(MotivoSistema(errno)));
+        return fallito(QStringLiteral("Impossibile Leggere il File da Copiare: ")
+                       + CausaSistema(errno, OggettoSistema::File));
     uscita = ::open(QFile::encodeName(a).constData(),
                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (uscita < 0) return fallito(CausaSistema(errno));
@@ -109,8 +108,8 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
         const ssize_t letti = ::read(ingresso, blocco, sizeof blocco);
         if (letti < 0 && errno == EINTR) continue;
         if (letti < 0)
-            return fallito(QStringLiteral("Impossibile Leggere il File da Copiare (%1)")
-                               .arg(MotivoSistema(errno)));
+            return fallito(QStringLiteral("Impossibile Leggere il File da Copiare: ")
+                           + CausaSistema(errno, OggettoSistema::File));
         if (letti == 0) break;
         for (ssize_t fatti = 0; fatti < letti;) {
             const ssize_t scritti = ::write(uscita, blocco + fatti, size_t(letti - fatti));
@@ -136,7 +135,7 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
     QFile::remove(a);
     QFile sorgente(da);
     if (sorgente.copy(a)) return true;
-    if (errore) *errore = sorgente.errorString();
+    if (errore) *errore = CausaSistema(EIO, OggettoSistema::File);
     return false;
 }
 #endif
@@ -157,7 +156,7 @@ bool CopiaSicura(const QString &da, const QString &a, QString *errore, const Ava
     if (!CopiaFile(da, temporaneo, &motivo, avanzamento)) return fallito(motivo);
     std::error_code ec;
     std::filesystem::rename(percorsoNativo(temporaneo), percorsoNativo(a), ec);
-    if (ec) return fallito(QString::fromLocal8Bit(ec.message()));
+    if (ec) return fallito(CausaSistema(ec.value(), OggettoSistema::File));
     return true;
 }
 
@@ -190,35 +189,55 @@ QString NomeCopiaDanneggiata(const QDate &giorno)
 
 QString CartellaCopie() { return QDir(PercorsoDati).filePath(QStringLiteral("Backup")); }
 
-QString UltimaCopiaGiornaliera()
+std::optional<NomeCopia> LeggiNomeCopia(const QString &nome)
 {
-    // Only the day's own name: a copy kept as damaged is never offered as the way back.
-    static const QRegularExpression nome(
-        QStringLiteral("^tarvodb-(\\d\\d)-(\\d\\d)-(\\d{4})\\.mdb$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString ultima;
-    QDate giornoUltima;
-    const QFileInfoList file = QDir(CartellaCopie()).entryInfoList(QDir::Files);
-    for (const QFileInfo &f : file) {
-        const QRegularExpressionMatch m = nome.match(f.fileName());
-        if (!m.hasMatch()) continue;
-        const QDate giorno(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-        if (giorno.isValid() && (giornoUltima.isNull() || giorno > giornoUltima)) {
-            giornoUltima = giorno;
-            ultima = f.filePath();
-        }
+    static const QRegularExpression forma(
+        QStringLiteral("^tarvodb-(\\d\\d)-(\\d\\d)-(\\d{4})(?:-([1-9]\\d{0,2}))?\\.mdb$"));
+    const QRegularExpressionMatch m = forma.match(nome);
+    if (!m.hasMatch()) return std::nullopt;
+    NomeCopia letto;
+    letto.giorno = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (m.hasCaptured(4)) letto.numero = m.captured(4).toInt();
+    // Read back only what the exit writes: "-1" is the day's first copy under another name.
+    if (!letto.giorno.isValid() || NomeCopiaGiornaliera(letto.giorno, letto.numero) != nome)
+        return std::nullopt;
+    return letto;
+}
+
+std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno)
+{
+    std::vector<VoceCopia> copie;
+    const QDir cartella(CartellaCopie());
+    const QStringList nomi = cartella.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                | QDir::NoDotAndDotDot);
+    for (const QString &nome : nomi) {
+        const std::optional<NomeCopia> letto = LeggiNomeCopia(nome);
+        if (!letto || (giorno.isValid() && letto->giorno != giorno)) continue;
+        const QFileInfo info(cartella.filePath(nome));
+        copie.push_back({info.filePath(), *letto, !info.isSymLink() && info.isFile()});
     }
-    return ultima;
+    std::sort(copie.begin(), copie.end(), [](const VoceCopia &a, const VoceCopia &b) {
+        return std::pair(a.nome.giorno, a.nome.numero) < std::pair(b.nome.giorno, b.nome.numero);
+    });
+    return copie;
+}
+
+QString UltimaCopiaGiornaliera(const QDate &giorno)
+{
+    const std::vector<VoceCopia> copie = CopieGiornaliere(giorno);
+    const auto ultima = std::find_if(copie.crbegin(), copie.crend(),
+                                     [](const VoceCopia &c) { return c.file; });
+    return ultima == copie.crend() ? QString() : ultima->percorso;
 }
 
 namespace {
 
 // Which copy the user still has after an exit that did not write today's.
-QString copiaRimasta(const QString &copiaDiOggi)
+QString copiaRimasta()
 {
-    if (QFileInfo::exists(copiaDiOggi))
+    if (const QString oggi = UltimaCopiaGiornaliera(Oggi()); !oggi.isEmpty())
         return QStringLiteral("Resta la Copia Precedente di Oggi:\n")
-               + QDir::toNativeSeparators(copiaDiOggi);
+               + QDir::toNativeSeparators(oggi);
     const QString ultima = UltimaCopiaGiornaliera();
     if (ultima.isEmpty()) return QStringLiteral("Non Esiste Alcuna Copia Giornaliera.");
     return QStringLiteral("Resta l'Ultima Copia Giornaliera:\n") + QDir::toNativeSeparators(ultima);
@@ -235,7 +254,50 @@ const QString tempiRilevati = QStringLiteral("Rilevamenti con un Tempo");
 
 } // namespace
 
-std::optional<ContenutoArchivio> LeggiContenuto(const QString &file)
+namespace {
+
+// Timing records counted per statement: the bar moves between them, and a season's file takes a
+// few dozen statements.
+constexpr int RilevamentiPerPasso = 10000;
+
+// The timing records and those that hold a time, read in steps along the rowid; after each step
+// avanzamento gets the share of the rowids passed. False when the table cannot be read.
+bool contaRilevamenti(QSqlQuery &q, ContenutoArchivio &righe, const AvanzamentoLavoro &avanzamento)
+{
+    if (!q.exec(QStringLiteral("SELECT min(rowid), max(rowid) FROM Rilevamenti")) || !q.next())
+        return false;
+    const bool vuota = q.value(0).isNull();
+    const double primo = q.value(0).toDouble(), ultimo = q.value(1).toDouble();
+    q.finish();
+    qint64 tutti = 0, conTempo = 0;
+    QVariant dopo;
+    const QString passo = QStringLiteral(
+        "SELECT count(*), count(CASE WHEN TPar<>'' OR TArr<>'' THEN 1 END), max(r) FROM "
+        "(SELECT rowid AS r, TPar, TArr FROM Rilevamenti %1 ORDER BY rowid LIMIT %2)");
+    while (!vuota) {
+        if (!q.prepare(passo.arg(dopo.isValid() ? QStringLiteral("WHERE rowid > ?") : QString())
+                           .arg(RilevamentiPerPasso)))
+            return false;
+        if (dopo.isValid()) q.addBindValue(dopo);
+        if (!q.exec() || !q.next()) return false;
+        const qint64 contati = q.value(0).toLongLong();
+        tutti += contati;
+        conTempo += q.value(1).toLongLong();
+        dopo = q.value(2);
+        q.finish();
+        if (contati < RilevamentiPerPasso) break;
+        if (avanzamento && ultimo > primo)
+            avanzamento(std::clamp((dopo.toDouble() - primo) / (ultimo - primo), 0.0, 1.0));
+    }
+    righe[QStringLiteral("Rilevamenti")] = tutti;
+    righe[tempiRilevati] = conTempo;
+    if (avanzamento) avanzamento(1);
+    return true;
+}
+
+} // namespace
+
+std::optional<ContenutoArchivio> LeggiContenuto(const QString &file, const AvanzamentoLavoro &avanzamento)
 {
     const QString nome = QStringLiteral("ContenutoArchivio");
     std::optional<ContenutoArchivio> contenuto;
@@ -248,23 +310,23 @@ std::optional<ContenutoArchivio> LeggiContenuto(const QString &file)
             bool letto = true;
             QSqlQuery q(c);
             q.setForwardOnly(true);
-            auto conta = [&](const QString &chiave, const QString &sql) {
-                letto = letto && q.exec(sql) && q.next();
-                if (letto) righe[chiave] = q.value(0).toLongLong();
-                q.finish();
-            };
             QStringList presenti;
             letto = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
             while (letto && q.next()) presenti << q.value(0).toString();
             letto = letto && !q.lastError().isValid();
             q.finish();
-            for (const char *tabella : tabelleDati)
-                if (presenti.contains(QLatin1String(tabella), Qt::CaseInsensitive))
-                    conta(QLatin1String(tabella),
-                          QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(tabella)));
-            if (presenti.contains(QStringLiteral("Rilevamenti"), Qt::CaseInsensitive))
-                conta(tempiRilevati, QStringLiteral("SELECT count(*) FROM Rilevamenti "
-                                                    "WHERE TPar<>'' OR TArr<>''"));
+            for (const char *tabella : tabelleDati) {
+                if (!letto || !presenti.contains(QLatin1String(tabella), Qt::CaseInsensitive))
+                    continue;
+                if (QLatin1String(tabella) == QLatin1String("Rilevamenti")) {
+                    letto = contaRilevamenti(q, righe, avanzamento);
+                    continue;
+                }
+                letto = q.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(tabella)))
+                        && q.next();
+                if (letto) righe[QLatin1String(tabella)] = q.value(0).toLongLong();
+                q.finish();
+            }
             if (letto) contenuto = righe;
         }
         c.close();
@@ -321,50 +383,45 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
         return {righe(QStringLiteral("Archivio Danneggiato: la Copia Giornaliera Non \u00E8 Stata "
                                      "Sostituita."),
                       FileDatabase(), DescrizioneDanno(danno))
-                + QStringLiteral("\n\n") + copiaRimasta(copia) + QStringLiteral("\n\n") + esito};
+                + QStringLiteral("\n\n") + copiaRimasta() + QStringLiteral("\n\n") + esito};
     }
-    // Today's copies in order: the first free name, or the first copy the file holds everything
-    // of, is the one written. The file's own content is read only when a copy is there to judge.
+    // Only today's last copy can be replaced, so the order of the numbers stays the order of the
+    // data. Counting what the file and that copy hold reads their timing records.
+    const std::vector<VoceCopia> diOggi = CopieGiornaliere(Oggi());
     std::optional<ContenutoArchivio> contenuto;
     QString destinazione, tenuta;
     QStringList assentiTenuta;
-    for (int numero = 1; numero <= 999 && destinazione.isEmpty(); ++numero) {
-        const QString nome = QDir(cartella).filePath(NomeCopiaGiornaliera(Oggi(), numero));
-        if (!QFileInfo::exists(nome) && !QFileInfo(nome).isSymLink()) {
-            destinazione = nome;
-            break;
-        }
-        QStringList assenti;
-        if (!sessione.creatoOra) {
-            if (!contenuto) {
-                contenuto = LeggiContenuto(FileDatabase());
-                if (avanzamento) avanzamento(0.48);
-            }
-            if (!contenuto) break;
-            assenti = DatiAssenti(LeggiContenuto(nome), *contenuto);
-            if (assenti.isEmpty()) {
-                destinazione = nome;
-                break;
+    bool troppe = false;
+    if (diOggi.empty()) {
+        destinazione = copia;
+    } else {
+        const VoceCopia &ultima = diOggi.back();
+        if (ultima.file && !sessione.creatoOra) {
+            contenuto = LeggiContenuto(FileDatabase(), parte(0.4, 0.475));
+            if (contenuto) {
+                assentiTenuta = DatiAssenti(LeggiContenuto(ultima.percorso, parte(0.475, 0.55)),
+                                            *contenuto);
+                if (assentiTenuta.isEmpty()) destinazione = ultima.percorso;
             }
         }
-        if (tenuta.isEmpty()) {
-            tenuta = nome;
-            assentiTenuta = assenti;
-        }
+        // A link or a folder under the last name is none of the exit's: it is passed over.
+        if (ultima.file && destinazione.isEmpty()) tenuta = ultima.percorso;
+        troppe = ultima.nome.numero >= MassimoCopieDelGiorno;
+        if (destinazione.isEmpty() && !troppe && (contenuto || sessione.creatoOra || !ultima.file))
+            destinazione = QDir(cartella).filePath(NomeCopiaGiornaliera(Oggi(), ultima.nome.numero + 1));
     }
     if (avanzamento) avanzamento(0.55);
     if (destinazione.isEmpty())
         return {righe(QStringLiteral("Impossibile Creare la Copia Giornaliera dell'Archivio:"), copia,
-                      contenuto || sessione.creatoOra
-                          ? QStringLiteral("Troppe Copie di Oggi in Backup")
+                      troppe ? QStringLiteral("Troppe Copie di Oggi in Backup")
                           : QStringLiteral("L'Archivio Non Pu\u00F2 Essere Letto per il Confronto "
                                            "con le Copie di Oggi"))
-                + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ") + copiaRimasta(copia)};
+                + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ") + copiaRimasta()};
     if (!CopiaSicura(FileDatabase(), destinazione, &motivo, parte(0.55, 1)))
         return {righe(QStringLiteral("Impossibile Creare la Copia Giornaliera dell'Archivio:"),
                       destinazione, motivo)
                 + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ")
-                + copiaRimasta(copia)};
+                + copiaRimasta()};
     if (tenuta.isEmpty()) return {};
     const QString perche =
         sessione.creatoOra

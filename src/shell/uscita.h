@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // Writes the bytes of da into a (created, or emptied when it exists; never through a link) and
 // syncs them. On failure errore (when given) says why in words for the user, a full disk or a
@@ -24,14 +25,35 @@ bool CopiaSicura(const QString &da, const QString &a, QString *errore = nullptr,
                  const AvanzamentoLavoro &avanzamento = {});
 
 // "tarvodb-DD-MM-YYYY.mdb" for that day; from the second on, the copies kept beside it
-// ("tarvodb-DD-MM-YYYY-2.mdb", ...).
+// ("tarvodb-DD-MM-YYYY-2.mdb", ...), up to MassimoCopieDelGiorno.
 QString NomeCopiaGiornaliera(const QDate &giorno, int numero = 1);
+inline constexpr int MassimoCopieDelGiorno = 999;
+// The day and number of a name that NomeCopiaGiornaliera writes; nullopt for every other name
+// (a copy kept as damaged, "-0", "-1", "-02", a number past the last one, another case, a day
+// that does not exist), so that a name is read back only as exactly what the exit wrote.
+struct NomeCopia {
+    QDate giorno;
+    int numero = 1;
+};
+std::optional<NomeCopia> LeggiNomeCopia(const QString &nome);
 // "tarvodb-DD-MM-YYYY-danneggiato.mdb": the day's copy of a file that failed its check.
 QString NomeCopiaDanneggiata(const QDate &giorno);
 // Backup in the data folder.
 QString CartellaCopie();
-// The daily copy of the latest day in Backup (by the day in its name), empty when there is none.
-QString UltimaCopiaGiornaliera();
+// The entries of Backup under a daily copy's name, in the order the exit wrote them: by day, then
+// by number (the exit only ever replaces a day's last copy or adds one after it, so within a day
+// the last holds the latest data). Only that day's when giorno is given. A link, a folder or
+// anything else that is not a plain file holds its name (file false) but is no copy to go back
+// to, and is never written through.
+struct VoceCopia {
+    QString percorso;
+    NomeCopia nome;
+    bool file = false;
+};
+std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno = QDate());
+// The copy with the latest data in Backup: the last plain file of CopieGiornaliere(giorno);
+// empty when there is none.
+QString UltimaCopiaGiornaliera(const QDate &giorno = QDate());
 
 // The updater's program file: "TarvoUpdater" ("TarvoUpdater.exe" on Windows).
 QString NomeFileAggiornatore();
@@ -54,9 +76,11 @@ QString RipristinaAggiornamentoInterrotto(const QString &cartellaProgramma);
 // What a database file holds that a copy must not lose: the rows of each table of events, groups,
 // teams, tests, crews, timing records, prices and fees, and the timing records that hold a time
 // (a time typed or downloaded changes a record, not the count). Work tables are left out: each
-// run refills them. nullopt when the file cannot be read.
+// run refills them. nullopt when the file cannot be read. avanzamento (when given) follows the
+// reading of the timing records, which is nearly all of its time.
 using ContenutoArchivio = QMap<QString, qint64>;
-std::optional<ContenutoArchivio> LeggiContenuto(const QString &file);
+std::optional<ContenutoArchivio> LeggiContenuto(const QString &file,
+                                                const AvanzamentoLavoro &avanzamento = {});
 // Where copia holds more than file, one line each for the user; a copy that cannot be read holds
 // what it holds, and is never judged smaller.
 QStringList DatiAssenti(const std::optional<ContenutoArchivio> &copia, const ContenutoArchivio &file);
@@ -65,9 +89,10 @@ QStringList DatiAssenti(const std::optional<ContenutoArchivio> &copia, const Con
 // does not stop the others.
 // The database file (its connections closed) copied to Backup under today's name, once it has
 // passed its check. A file that fails it leaves today's copies as they were and is copied under
-// the damaged name. An earlier copy of today that holds what the file does not (DatiAssenti), or
-// any copy of today when the file was created in this run, stays: the file goes beside it under
-// the next free number, and a text says so.
+// the damaged name. Only today's last copy may be replaced, and only when the file holds all it
+// holds: when it holds what the file does not (DatiAssenti), or the file was created in this run,
+// it stays, the file goes after it under the next number, and a text says so. Earlier copies of
+// the day are never touched.
 QStringList CopiaGiornaliera(const SessioneArchivio &sessione = {},
                              const AvanzamentoLavoro &avanzamento = {});
 // A new updater in update replaces the program folder's one, which is kept under its replaced

@@ -39,7 +39,7 @@ ErroreLinea ErroreDi(const QIODevice &linea, const QString &nome = QString())
     const QSerialPort::SerialPortError codice = porta ? porta->error() : QSerialPort::UnknownError;
     QString testo = FraseErrorePorta(codice);
     if (!nome.isEmpty()) testo = nome + QStringLiteral(": ") + testo;
-    if (!linea.errorString().isEmpty()) testo += QStringLiteral(" (") + linea.errorString() + QLatin1Char(')');
+    // The port's own words are the system's, in English: the error's code says it in Italian.
     return {static_cast<int>(codice), testo};
 }
 

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,14 +26,37 @@ struct Voce {
     bool eseguibile = false;
 };
 
-// An archive libzip cannot read: an Italian sentence, then libzip's own (English) words.
+// Why libzip failed, in words for the user: a failure of the system through the one helper,
+// libzip's own by its code.
+QString motivoZip(zip_error_t *e)
+{
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+        return CausaSistema(zip_error_code_system(e), OggettoSistema::File);
+    switch (zip_error_code_zip(e)) {
+    case ZIP_ER_CRC: return QStringLiteral("Il Contenuto Non Corrisponde alla Sua Somma di Controllo");
+    case ZIP_ER_MEMORY: return QStringLiteral("Memoria Insufficiente");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("Metodo di Compressione Non Supportato");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("Archivio Cifrato");
+    case ZIP_ER_NOENT: return QStringLiteral("Il File Non Esiste");
+    default:
+        return QStringLiteral("L'Archivio dell'Aggiornamento \u00E8 Danneggiato o Non \u00E8 un "
+                              "Archivio Zip (Codice %1)")
+            .arg(zip_error_code_zip(e));
+    }
+}
+
+// An archive libzip cannot read.
 EsitoEstrazione errore(int codice)
 {
     zip_error_t e;
     zip_error_init_with_code(&e, codice);
-    EsitoEstrazione esito{codice, QStringLiteral("L'Archivio dell'Aggiornamento è Danneggiato o Non è un "
-                                                 "Archivio Zip (")
-                                      + QString::fromUtf8(zip_error_strerror(&e)) + QLatin1Char(')')};
+    const bool sistema = zip_error_system_type(&e) == ZIP_ET_SYS && zip_error_code_system(&e) != 0;
+    EsitoEstrazione esito{codice, (sistema ? QStringLiteral("Impossibile Leggere l'Archivio "
+                                                            "dell'Aggiornamento: ")
+                                           : QString())
+                                      + motivoZip(&e)};
     zip_error_fini(&e);
     return esito;
 }
@@ -132,7 +155,7 @@ public:
                                   relativa, {});
             if (::mkdir(QFile::encodeName(corrente).constData(), 0755) != 0)
                 return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella"),
-                                  relativa, MotivoSistema(errno));
+                                  relativa, CausaSistema(errno));
             cartelle_ << corrente;
         }
         return std::nullopt;
@@ -146,12 +169,12 @@ public:
             return fallimento(ZIP_ER_EXISTS,
                               QStringLiteral("Esiste una Cartella con il Nome del File"),
                               v.percorso, {});
-        QTemporaryFile uscita(esistente.path() + QStringLiteral("/.tarvo-XXXXXX"));
-        uscita.setAutoRemove(false);
-        if (!uscita.open())
+        QByteArray modello = QFile::encodeName(esistente.path()) + "/.tarvo-XXXXXX";
+        Uscita uscita{::mkostemp(modello.data(), O_CLOEXEC)};
+        if (uscita.fd < 0)
             return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare il File"),
-                              v.percorso, uscita.errorString());
-        file_.push_back({uscita.fileName(), destinazione});
+                              v.percorso, CausaSistema(errno));
+        file_.push_back({QFile::decodeName(modello), destinazione});
         if (auto fallito = scrivi(v, uscita)) return fallito;
         return std::nullopt;
     }
@@ -165,7 +188,8 @@ public:
                          QFile::encodeName(destinazione).constData())
                 != 0)
                 return fallimento(ZIP_ER_RENAME, QStringLiteral("Impossibile Sostituire il File"),
-                                  destinazione.mid(radice_.size() + 1), MotivoSistema(errno));
+                                  destinazione.mid(radice_.size() + 1),
+                                  CausaSistema(errno, OggettoSistema::File));
             posati_ << destinazione;
         }
         file_.clear();
@@ -174,21 +198,31 @@ public:
     }
 
 private:
-    std::optional<EsitoEstrazione> scrivi(const Voce &v, QFile &uscita)
+    struct Uscita {
+        int fd = -1;
+        ~Uscita()
+        {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+
+    std::optional<EsitoEstrazione> scrivi(const Voce &v, Uscita &uscita)
     {
-        const auto errore = [&](const QString &motivo) {
+        const auto errore = [&](int numero) {
             return fallimento(ZIP_ER_WRITE, QStringLiteral("Impossibile Scrivere il File"),
-                              v.percorso, motivo);
+                              v.percorso, CausaSistema(numero, OggettoSistema::File));
+        };
+        const auto illeggibile = [&](zip_error_t *e) {
+            return fallimento(zip_error_code_zip(e),
+                              QStringLiteral("Impossibile Leggere dall'Archivio il File"), v.percorso,
+                              motivoZip(e));
         };
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(zip_, v.indice, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            return errore(QString::fromUtf8(zip_strerror(zip_)));
+            return illeggibile(zip_get_error(zip_));
         zip_file_t *voce = zip_fopen_index(zip_, v.indice, 0);
-        if (!voce)
-            return fallimento(zip_error_code_zip(zip_get_error(zip_)),
-                              QStringLiteral("Impossibile Leggere dall'Archivio il File"),
-                              v.percorso, QString::fromUtf8(zip_strerror(zip_)));
+        if (!voce) return illeggibile(zip_get_error(zip_));
         QByteArray blocco(64 * 1024, Qt::Uninitialized);
         zip_uint64_t scritti = 0;
         std::optional<EsitoEstrazione> esito;
@@ -196,32 +230,30 @@ private:
             const zip_int64_t letti = zip_fread(voce, blocco.data(), zip_uint64_t(blocco.size()));
             if (letti < 0) {
                 // Also a checksum that does not match, found at the end of the entry.
-                esito = fallimento(zip_error_code_zip(zip_file_get_error(voce)),
-                                   QStringLiteral("Impossibile Leggere dall'Archivio il File"),
-                                   v.percorso, QString::fromUtf8(zip_file_strerror(voce)));
+                esito = illeggibile(zip_file_get_error(voce));
                 break;
             }
             if (letti == 0) break;
-            if (uscita.write(blocco.constData(), letti) != letti) {
-                esito = errore(uscita.errorString());
-                break;
+            for (zip_int64_t fatti = 0; fatti < letti && !esito;) {
+                const ssize_t n = ::write(uscita.fd, blocco.constData() + fatti, size_t(letti - fatti));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) esito = errore(n < 0 ? errno : EIO);
+                else fatti += n;
             }
+            if (esito) break;
             scritti += zip_uint64_t(letti);
         }
         zip_fclose(voce);
         if (esito) return esito;
-        // The buffered tail and the disk's own cache: a full disk often shows only here.
-        if (!uscita.flush()) return errore(uscita.errorString());
-        if (::fsync(uscita.handle()) != 0) return errore(MotivoSistema(errno));
-        uscita.close();
-        if (uscita.error() != QFileDevice::NoError) return errore(uscita.errorString());
         if (scritti != stat.size)
-            return errore(QStringLiteral("%1 Byte Scritti su %2").arg(scritti).arg(stat.size));
-        QFileDevice::Permissions permessi = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                            | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (v.eseguibile)
-            permessi |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-        if (!uscita.setPermissions(permessi)) return errore(uscita.errorString());
+            return fallimento(ZIP_ER_WRITE, QStringLiteral("Impossibile Scrivere il File"), v.percorso,
+                              QStringLiteral("%1 Byte Scritti su %2").arg(scritti).arg(stat.size));
+        // The disk's own cache: a full disk often shows only here.
+        if (::fchmod(uscita.fd, v.eseguibile ? 0755 : 0644) != 0 || ::fsync(uscita.fd) != 0)
+            return errore(errno);
+        const int chiusura = ::close(uscita.fd);
+        uscita.fd = -1;
+        if (chiusura != 0) return errore(errno);
         return std::nullopt;
     }
 

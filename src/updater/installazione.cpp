@@ -1,5 +1,6 @@
 #include "updater/installazione.h"
 
+#include "platform/errori_sistema.h"
 #include "platform/messaggi.h"
 #include "platform/spostamenti.h"
 #include "shell/uscita.h"
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -33,10 +36,9 @@ void rinomina(const QString &da, const QString &a)
 std::optional<EsitoInstallazione> svuota(const QString &cartella)
 {
     for (const QFileInfo &f : QDir(cartella).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile file(f.filePath());
-        if (!file.remove())
+        if (::unlink(QFile::encodeName(f.filePath()).constData()) != 0)
             return fallita(QStringLiteral("Impossibile Eliminare il File:"), f.filePath(),
-                           file.errorString());
+                           CausaSistema(errno, OggettoSistema::File));
     }
     return std::nullopt;
 }
@@ -53,6 +55,9 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
         return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro in:"),
                        programma.path(), e.motivo);
     }
+    // An update cut short in this run is undone only by this run's own key.
+    if (const QString avviso = lavoro->avviso(); !avviso.isEmpty())
+        Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), avviso);
     const QDir nuovi(QDir(lavoro->percorso()).filePath(QStringLiteral("nuovi")));
     const QDir vecchi(QDir(lavoro->percorso()).filePath(QStringLiteral("vecchi")));
     if (!nuovi.mkpath(QStringLiteral(".")) || !vecchi.mkpath(QStringLiteral(".")))

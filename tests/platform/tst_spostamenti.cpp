@@ -1,13 +1,19 @@
+#include "platform/chiave_installazione.h"
+#include "platform/impostazioni.h"
 #include "platform/spostamenti.h"
 #include "support/ambiente.h"
+#include "support/impostazioni_bloccate.h"
 #include "support/interruzione.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QSettings>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +62,33 @@ void sposta(const QString &cartella)
     spostamenti.aggiungi(lavoro.nome() + "/b.txt", "b.txt");
     spostamenti.esegui();
     spostamenti.conferma();
+}
+
+// The job of a second program, started from the test as a process of its own: once told to
+// go (a line on its input) it makes its first working folder in cartella, moves a new a.txt over
+// the old one and dies just after that move, its journal left behind.
+constexpr const char *argomentoFiglio = "--lavoro-interrotto";
+constexpr int codiceInterrotto = 97;
+
+int lavoroInterrotto(const QString &cartella)
+{
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    if (std::getchar() == EOF) return 1;
+    ImpostaPuntoInterruzione([] {
+        static int passi = 0;
+        // The journal, then the move; dead before the journal's deletion.
+        if (++passi == 3) ::_exit(codiceInterrotto);
+        return 0;
+    });
+    sposta(cartella);
+    return 0;
+}
+
+mode_t permessi(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
 }
 
 } // namespace
@@ -184,7 +217,129 @@ private slots:
             QVERIFY2(motivo.contains(lavoro + "\nNessun File è Stato Spostato"), qPrintable(motivo));
         }
     }
+
+    // Two programs of one user (tarvo and the updater, or two data folders) make their first
+    // working folders at the same instant, before any key exists, and both die in the middle of
+    // their moves. Both folders are then repaired: the two signed with one key, and each signed
+    // whole with the key it read once.
+    void primaChiaveDaDueProcessi()
+    {
+        AmbienteTest env(false);
+        int rifiutate = 0;
+        for (int tentativo = 0; tentativo < 30; ++tentativo) {
+            QVERIFY(QFile::remove(FileImpostazioni()) || !QFileInfo::exists(FileImpostazioni()));
+            const QStringList siti{env.percorso(QStringLiteral("uno-%1").arg(tentativo)),
+                                   env.percorso(QStringLiteral("due-%1").arg(tentativo))};
+            std::vector<std::unique_ptr<QProcess>> figli;
+            for (const QString &sito : siti) {
+                scrivi(sito + "/a.txt", "vecchio a");
+                auto &figlio = figli.emplace_back(std::make_unique<QProcess>());
+                figlio->start(QCoreApplication::applicationFilePath(), {argomentoFiglio, sito});
+                QVERIFY(figlio->waitForStarted());
+            }
+            for (auto &figlio : figli)
+                while (!figlio->canReadLine()) QVERIFY(figlio->waitForReadyRead(60000));
+            // Both told at once: a write waits in QProcess until it is flushed.
+            for (auto &figlio : figli) figlio->write("\n");
+            for (auto &figlio : figli) QVERIFY(figlio->waitForBytesWritten(60000));
+            for (auto &figlio : figli) {
+                QVERIFY(figlio->waitForFinished(60000));
+                QCOMPARE(figlio->exitCode(), codiceInterrotto);
+            }
+            for (const QString &sito : siti) {
+                QCOMPARE(QDir(sito).entryList({".prova-*"}, QDir::Dirs | QDir::Hidden).size(), 1);
+                QString motivo;
+                if (!RipristinaCartelleLavoro(sito, prova, &motivo)) {
+                    qWarning() << motivo;
+                    ++rifiutate;
+                    continue;
+                }
+                QCOMPARE(contenuto(sito), (QMap<QString, QByteArray>{{"a.txt", "vecchio a"}}));
+                QCOMPARE(QDir(sito).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList{"a.txt"});
+            }
+        }
+        QCOMPARE(rifiutate, 0);
+    }
+
+    // The key is kept where only its owner may read it, and stays so through the settings' later
+    // rewrites; a key an earlier version left in a file others could read is still the key, and
+    // its file is made private.
+    void chiavePrivata()
+    {
+        AmbienteTest env(false);
+        const QString file = FileImpostazioni();
+        SalvaImpostazione("IDMan", "IDMan", "3");
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::ReadOther));
+        QVERIFY(QDir().mkpath(env.percorso("sito")));
+        { CartellaLavoro lavoro(env.percorso("sito"), prova); }
+        const QByteArray chiave = LeggiChiaveInstallazione().valore;
+        QCOMPARE(chiave.size(), 32);
+        QCOMPARE(permessi(file), mode_t(0600));
+        SalvaImpostazione("IDMan", "IDMan", "4");
+        QCOMPARE(permessi(file), mode_t(0600));
+        QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "4");
+        QCOMPARE(LeggiChiaveInstallazione().valore, chiave);
+
+        const QByteArray vecchia(32, 'v');
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tarvo", "Tarvo")
+            .setValue("Spostamenti/Chiave", QString::fromLatin1(vecchia.toHex()));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::ReadOther));
+        const ChiaveInstallazione letta = LeggiChiaveInstallazione();
+        QCOMPARE(letta.valore, vecchia);
+        QVERIFY(!letta.soloInMemoria);
+        QCOMPARE(permessi(file), mode_t(0600));
+        QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "4");
+    }
+
+    // Settings that cannot be written: one key for the whole run, held in memory; a job
+    // interrupted in the run is repaired in the run, and the first job is told why.
+    void chiaveInMemoria()
+    {
+        AmbienteTest env(false);
+        const QString sito = env.percorso("sito");
+        scrivi(sito + "/a.txt", "vecchio a");
+        const ImpostazioniBloccate bloccate;
+        const ChiaveInstallazione prima = LeggiChiaveInstallazione();
+        QVERIFY(prima.soloInMemoria);
+        QCOMPARE(LeggiChiaveInstallazione().valore, prima.valore);
+        {
+            CartellaLavoro lavoro(sito, prova);
+            QVERIFY2(lavoro.avviso().contains(QString::fromUtf8("Una Parte del Percorso Non è una "
+                                                                "Cartella")),
+                     qPrintable(lavoro.avviso()));
+            scrivi(lavoro.percorso() + "/a.txt", "nuovo a");
+            scrivi(lavoro.percorso() + "/b.txt", "nuovo b");
+            SpostamentiSicuri spostamenti(lavoro);
+            spostamenti.aggiungi(lavoro.nome() + "/a.txt", "a.txt", lavoro.nome() + "/riserva-a");
+            spostamenti.aggiungi(lavoro.nome() + "/b.txt", "b.txt");
+            // The journal and the first move are made; the second fails, and so does the undo.
+            static int passi;
+            passi = 0;
+            ImpostaPuntoInterruzione([] { return ++passi >= 3 ? EIO : 0; });
+            QVERIFY_THROWS_EXCEPTION(ErroreSpostamento, spostamenti.esegui());
+            ImpostaPuntoInterruzione(nullptr);
+            lavoro.mantieni();
+            QCOMPARE(leggi(sito + "/a.txt"), "nuovo a");
+        }
+        QString motivo;
+        QVERIFY2(RipristinaCartelleLavoro(sito, prova, &motivo), qPrintable(motivo));
+        QCOMPARE(contenuto(sito), (QMap<QString, QByteArray>{{"a.txt", "vecchio a"}}));
+        CartellaLavoro seconda(sito, prova);
+        QCOMPARE(seconda.avviso(), QString());
+    }
 };
 
-TARVO_TEST_MAIN(TestSpostamenti)
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && qstrcmp(argv[1], argomentoFiglio) == 0)
+        return lavoroInterrotto(QFile::decodeName(argv[2]));
+    PreparaProcessoTest();
+    QApplication app(argc, argv);
+    TestSpostamenti test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_spostamenti.moc"

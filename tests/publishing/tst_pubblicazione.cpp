@@ -6,6 +6,7 @@
 #include "sito_letto.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/impostazioni_bloccate.h"
 #include "support/interruzione.h"
 
 #include <QCryptographicHash>
@@ -192,12 +193,13 @@ QString lavoroDaScambiare, lavoroScambiato;
 
 // Called before the repair's first step: the staging folder goes elsewhere and a link to it
 // takes its name.
-void scambiaConLink()
+int scambiaConLink()
 {
-    if (statoScambio) return;
+    if (statoScambio) return 0;
     statoScambio = "fatto";
     QDir().rename(lavoroDaScambiare, lavoroScambiato);
     QFile::link(lavoroScambiato, lavoroDaScambiare);
+    return 0;
 }
 
 // The card pages a start page links to, in the order of its crews: each link's file and the
@@ -707,6 +709,50 @@ private slots:
             QCOMPARE(istantanea(sito), vecchio);
         }
         QVERIFY(pieni > 0);
+    }
+
+    // Settings that cannot be written: the installation's key lasts for the run, so a
+    // publication cut short by a failing disk (moved pages that could not be put back) is
+    // repaired by the next publication of the same run, and the user has been told that after
+    // the run it could not be.
+    void impostazioniNonScrivibili()
+    {
+        AmbienteTest env;
+        eventoCompleto();
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        QVERIFY(pubblica(sito));
+        const QMap<QString, QByteArray> nuovo = istantanea(sito);
+        const QMap<QString, QByteArray> vecchio = comeVecchio(nuovo);
+        QVERIFY(QDir(sito).removeRecursively());
+        ricrea(sito, vecchio);
+
+        const ImpostazioniBloccate bloccate;
+        env.messaggi.svuota();
+        // The journal is written and the first page moved; every later step fails, the undo too.
+        static int passi;
+        passi = 0;
+        ImpostaPuntoInterruzione([] { return ++passi >= 3 ? EIO : 0; });
+        const bool riuscita = pubblica(sito);
+        ImpostaPuntoInterruzione(nullptr);
+        QVERIFY(!riuscita);
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+        const Box &avviso = env.messaggi.boxes.first();
+        QCOMPARE(avviso.titolo, "Attenzione");
+        QVERIFY2(avviso.testo.startsWith("Impossibile Salvare la Chiave di Questa Installazione "
+                                         "nelle Impostazioni:\n")
+                     && avviso.testo.contains(QString::fromUtf8("Dopo la Chiusura Non Potrà Più "
+                                                                "Essere Ripristinato")),
+                 qPrintable(avviso.testo));
+        QVERIFY2(env.messaggi.ultimo().testo.contains(QString::fromUtf8("Il Sito è Incompleto")),
+                 qPrintable(env.messaggi.ultimo().testo));
+        QVERIFY(istantanea(sito) != vecchio);
+
+        // Told once a run; the next publication puts the old pages back, then publishes.
+        env.messaggi.svuota();
+        QVERIFY(pubblica(sito));
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+        QCOMPARE(istantanea(sito), nuovo);
     }
 
     void schedeIndividuali()

@@ -11,8 +11,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
+#include <QRandomGenerator>
 
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,7 +227,7 @@ private slots:
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"
                                       + QDir::toNativeSeparators(copia) + "\nIl File Supera la "
-                                      "Dimensione Consentita ("),
+                                      "Dimensione Consentita\n"),
                  qPrintable(errori[0]));
         QVERIFY2(errori[0].endsWith(QString::fromUtf8("L'Archivio Non \u00E8 Stato Modificato. "
                                                       "Resta la Copia Precedente di Oggi:\n")
@@ -238,7 +240,7 @@ private slots:
         // A device that is full from the first byte.
         QString motivo;
         QVERIFY(!CopiaFile(FileDatabase(), "/dev/full", &motivo));
-        QVERIFY2(motivo.startsWith(QString::fromUtf8("Il Disco \u00E8 Pieno (")), qPrintable(motivo));
+        QCOMPARE(motivo, QString::fromUtf8("Il Disco \u00E8 Pieno"));
     }
 
     // An earlier copy of today that holds what the file does not stays, and the file goes beside
@@ -306,15 +308,177 @@ private slots:
                                 + QString::fromUtf8("\n\nL'Archivio \u00E8 Stato Copiato Accanto, in:\n")
                                 + QDir::toNativeSeparators(accanto));
 
-        // The next exit of the day replaces the copy beside, which holds nothing more, and
-        // keeps today's first copy while it holds more; a file no longer new in this run is
-        // judged by what it holds.
+        QCOMPARE(UltimaCopiaGiornaliera(), accanto);
+
+        // The next exit of the day replaces the copy beside, the day's last, which holds nothing
+        // more; today's first copy is never touched again, so the last copy stays the one with
+        // the latest data. A file no longer new in this run is judged by what it holds.
         env.apriDatabase();
         fixture::equipaggio(idMan);
-        QCOMPARE(LavoriDiUscita().size(), caso == "nuovo" ? 0 : 1);
-        QCOMPARE(leggi(caso == "nuovo" ? copia : accanto), leggi(FileDatabase()));
-        if (caso != "nuovo") QCOMPARE(leggi(copia), mattino);
+        QCOMPARE(LavoriDiUscita(), QStringList());
+        QCOMPARE(leggi(accanto), leggi(FileDatabase()));
+        QCOMPARE(leggi(copia), mattino);
         QCOMPARE(copie(env).size(), 2);
+        QCOMPARE(UltimaCopiaGiornaliera(), accanto);
+    }
+
+    // A name is read back only as exactly what the exit writes: every other name in Backup (kept
+    // as damaged, numbered by hand, of a day that does not exist) is none of its copies.
+    void nomiDelleCopie_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QDate>("giorno"); // null: not a daily copy
+        QTest::addColumn<int>("numero");
+        const QDate d(2010, 3, 5);
+        QTest::newRow("first") << "tarvodb-05-03-2010.mdb" << d << 1;
+        QTest::newRow("second") << "tarvodb-05-03-2010-2.mdb" << d << 2;
+        QTest::newRow("last") << "tarvodb-05-03-2010-999.mdb" << d << 999;
+        QTest::newRow("past the last") << "tarvodb-05-03-2010-1000.mdb" << QDate() << 0;
+        QTest::newRow("huge") << "tarvodb-05-03-2010-99999999999999999999.mdb" << QDate() << 0;
+        QTest::newRow("damaged") << "tarvodb-05-03-2010-danneggiato.mdb" << QDate() << 0;
+        QTest::newRow("zero") << "tarvodb-05-03-2010-0.mdb" << QDate() << 0;
+        QTest::newRow("one") << "tarvodb-05-03-2010-1.mdb" << QDate() << 0;
+        QTest::newRow("leading zero") << "tarvodb-05-03-2010-02.mdb" << QDate() << 0;
+        QTest::newRow("negative") << "tarvodb-05-03-2010--2.mdb" << QDate() << 0;
+        QTest::newRow("plus") << "tarvodb-05-03-2010-+2.mdb" << QDate() << 0;
+        QTest::newRow("no such day") << "tarvodb-31-02-2010.mdb" << QDate() << 0;
+        QTest::newRow("upper case") << "TARVODB-05-03-2010.MDB" << QDate() << 0;
+        QTest::newRow("temporary") << "tarvodb-05-03-2010-2.mdb.tmp" << QDate() << 0;
+        QTest::newRow("arabic digits") << QString::fromUtf8("tarvodb-05-03-2010-\u0662.mdb") << QDate() << 0;
+        QTest::newRow("short day") << "tarvodb-5-03-2010.mdb" << QDate() << 0;
+        QTest::newRow("new line") << "tarvodb-05-03-2010.mdb\n" << QDate() << 0;
+    }
+    void nomiDelleCopie()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QDate, giorno);
+        QFETCH(int, numero);
+        const std::optional<NomeCopia> letto = LeggiNomeCopia(nome);
+        QCOMPARE(letto.has_value(), giorno.isValid());
+        if (!letto) return;
+        QCOMPARE(letto->giorno, giorno);
+        QCOMPARE(letto->numero, numero);
+    }
+
+    // Invariant, over written names and names changed by one character: a name is read as a
+    // copy exactly when writing what was read gives the same name back.
+    void nomiDelleCopieACaso()
+    {
+        QRandomGenerator caso(48);
+        const QString cifre = QStringLiteral("0123456789-.az\u0663");
+        int letti = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const QDate giorno = QDate(1990, 1, 1).addDays(caso.bounded(20000));
+            const int numero = 1 + caso.bounded(MassimoCopieDelGiorno);
+            QString nome = NomeCopiaGiornaliera(giorno, numero);
+            if (i % 2) {
+                const int dove = caso.bounded(int(nome.size()) + 1);
+                const QChar c = cifre.at(caso.bounded(int(cifre.size())));
+                switch (caso.bounded(3)) {
+                case 0: nome.insert(dove, c); break;
+                case 1: if (dove < nome.size()) nome.remove(dove, 1); break;
+                default: if (dove < nome.size()) nome[dove] = c; break;
+                }
+            }
+            const std::optional<NomeCopia> letto = LeggiNomeCopia(nome);
+            if (i % 2 == 0) {
+                QVERIFY(letto);
+                QCOMPARE(letto->giorno, giorno);
+                QCOMPARE(letto->numero, numero);
+            }
+            if (letto) {
+                ++letti;
+                QCOMPARE(NomeCopiaGiornaliera(letto->giorno, letto->numero), nome);
+            }
+        }
+        QVERIFY(letti > 10000);
+    }
+
+    // Every start text that tells the way back (file missing, empty, damaged) names the day's
+    // copy with the latest data, the -2 the exit wrote beside the first, whatever else Backup
+    // holds under names like a copy's.
+    void viaDelRitorno_data()
+    {
+        QTest::addColumn<QString>("stato");
+        QTest::addColumn<QString>("titolo");
+        QTest::newRow("missing") << "mancante" << "Archivio Mancante";
+        QTest::newRow("empty") << "vuoto" << "Archivio Vuoto";
+        QTest::newRow("damaged") << "danneggiato" << "Archivio Danneggiato";
+    }
+    void viaDelRitorno()
+    {
+        QFETCH(QString, stato);
+        QFETCH(QString, titolo);
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
+        const qint32 idMan = fixture::manifestazione({{"Nom", "Mattino"}});
+        fixture::manifestazione({{"Nom", "Pomeriggio"}});
+        QVERIFY(LavoriDiUscita().isEmpty());
+        env.apriDatabase();
+        db::esegui("DELETE FROM Manifestazioni WHERE Nom='Pomeriggio'");
+        fixture::equipaggio(idMan);
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        QCOMPARE(LavoriDiUscita().size(), 1);
+        const QString ultima = env.percorso("Backup/tarvodb-05-03-2010-2.mdb");
+        QCOMPARE(leggi(ultima), leggi(FileDatabase()));
+        for (const char *nome : {"tarvodb-05-03-2010-danneggiato.mdb", "tarvodb-05-03-2010-0.mdb",
+                                 "tarvodb-05-03-2010-02.mdb", "tarvodb-05-03-2010-1.mdb",
+                                 "tarvodb-05-03-2010-1000.mdb", "tarvodb-31-03-2010-x.mdb",
+                                 "tarvodb-05-03-2010-99999999999999999999.mdb",
+                                 "tarvodb-31-02-2010.mdb", "tarvodb-04-03-2010-7.mdb"})
+            scrivi(env.percorso(QStringLiteral("Backup/") + nome), "copia");
+        scrivi(env.percorso("altrove.mdb"), "altrove");
+        QVERIFY(QFile::link(env.percorso("altrove.mdb"),
+                            env.percorso("Backup/tarvodb-05-03-2010-3.mdb")));
+        QVERIFY(QDir().mkpath(env.percorso("Backup/tarvodb-05-03-2010-4.mdb")));
+        QVERIFY(QFile::link(env.percorso("altrove.mdb"), env.percorso("Backup/tarvodb-06-03-2010.mdb")));
+
+        if (stato == "mancante") QVERIFY(QFile::remove(FileDatabase()));
+        if (stato == "vuoto") QVERIFY(QFile(FileDatabase()).resize(0));
+        if (stato == "danneggiato") danneggiaPagina(FileDatabase());
+        env.messaggi.rispondi(Risposta::No);
+        const EsitoAvvio esito = AvviaArchivio();
+        QVERIFY(esito.chiusoDallUtente);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, titolo);
+        QVERIFY2(env.messaggi.ultimo().testo.contains(
+                     "\n\nUltima Copia Giornaliera:\n" + QDir::toNativeSeparators(ultima) + "\n\n"),
+                 qPrintable(env.messaggi.ultimo().testo));
+    }
+
+    // The day's second exit counts what the file and today's copy hold; the bar moves while it
+    // counts, in order, and the copy then goes on from where the counting ended.
+    void barraDelConteggio()
+    {
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
+        const qint32 idMan = fixture::manifestazione();
+        fixture::prova(idMan);
+        fixture::equipaggio(idMan);
+        // Timing records enough for several counting steps, as a season's file has.
+        db::esegui("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<45000) "
+                   "INSERT INTO Rilevamenti (IDPro_FK, IDEqu_FK, TPar, TArr) "
+                   "SELECT 1, 1, iif(i%3=0, '10:00:00:00', ''), '' FROM n");
+        QVERIFY(LavoriDiUscita().isEmpty());
+        env.apriDatabase();
+        fixture::equipaggio(idMan);
+        env.chiudiDatabase();
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        QList<double> passi;
+        QCOMPARE(CopiaGiornaliera({}, [&](double f) { passi << f; }), QStringList());
+        QList<double> conteggio;
+        for (double f : passi)
+            if (f > 0.4 && f < 0.55) conteggio << f;
+        QVERIFY2(conteggio.size() >= 8, qPrintable(QString::number(conteggio.size())));
+        QVERIFY(std::is_sorted(conteggio.cbegin(), conteggio.cend()));
+        QVERIFY(conteggio.first() < 0.45 && conteggio.last() > 0.5);
+        QCOMPARE(passi.last(), 1.0);
+        const std::optional<ContenutoArchivio> contenuto = LeggiContenuto(FileDatabase());
+        QVERIFY(contenuto);
+        env.apriDatabase();
+        QCOMPARE(contenuto->value("Rilevamenti"), fixture::conta("SELECT count(*) FROM Rilevamenti"));
+        QCOMPARE(contenuto->value("Rilevamenti con un Tempo"),
+                 fixture::conta("SELECT count(*) FROM Rilevamenti WHERE TPar<>'' OR TArr<>''"));
     }
 
     // A live file damaged inside never takes the place of a sound daily copy: it goes beside it
@@ -497,6 +661,45 @@ private slots:
             QCOMPARE(env.messaggi.boxes.size(), 1);
             QCOMPARE(env.messaggi.ultimo().titolo, "Archivio Danneggiato");
         }
+    }
+
+    // A data folder on a read-only disk is told in Italian: the folder that cannot be made, or
+    // the file that can be read but not written.
+    void cartellaDatiInSolaLettura_data()
+    {
+        QTest::addColumn<bool>("archivioPresente");
+        QTest::newRow("folder to be made") << false;
+        QTest::newRow("database there") << true;
+    }
+    void cartellaDatiInSolaLettura()
+    {
+        QFETCH(bool, archivioPresente);
+        if (::geteuid() != 0) QSKIP("mounting a read-only disk needs root");
+        AmbienteTest env(false);
+        const QByteArray disco = QFile::encodeName(env.percorso("disco"));
+        QVERIFY(QDir().mkpath(env.percorso("disco")));
+        if (::mount("tmpfs", disco.constData(), "tmpfs", 0, "size=4m") != 0)
+            QSKIP("no disk could be mounted");
+        const auto smonta = qScopeGuard([&] { ::umount2(disco.constData(), MNT_DETACH); });
+        const QString dati = env.percorso("disco/dati");
+        qputenv("TARVO_DIR", QFile::encodeName(dati));
+        if (archivioPresente) {
+            QVERIFY(QDir().mkpath(dati));
+            ImpostaPercorsoDati();
+            env.apriDatabase();
+            env.chiudiDatabase();
+        }
+        QCOMPARE(::mount(nullptr, disco.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        const EsitoAvvio esito = AvviaArchivio();
+        qputenv("TARVO_DIR", QFile::encodeName(env.cartella()));
+        QVERIFY(!Conn().isOpen());
+        QVERIFY2(esito.errore.startsWith(archivioPresente
+                                             ? QString::fromUtf8("L'Archivio Può Essere Letto ma Non Scritto:\n")
+                                             : QString::fromUtf8("Impossibile Creare la Cartella dei Dati:\n")
+                                                   + QDir::toNativeSeparators(dati)
+                                                   + QString::fromUtf8("\nIl Disco è in Sola Lettura")),
+                 qPrintable(esito.errore));
+        QVERIFY2(!esito.errore.contains("Read-only file system"), qPrintable(esito.errore));
     }
 
     void copiaSenzaCartellaPossibile()

@@ -23,6 +23,7 @@ bool EseguiInterrotto(int passo, const std::function<void()> &azione)
         passoFatale = passo;
         ImpostaPuntoInterruzione([] {
             if (++passiFatti == passoFatale) ::_exit(codiceInterrotto);
+            return 0;
         });
         azione();
         ::_exit(0);

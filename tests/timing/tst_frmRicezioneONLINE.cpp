@@ -222,7 +222,7 @@ private slots:
         QTest::newRow("printer port cannot be opened")
             << false << "Errore"
             << "Errore n. : 1 - Porta COM 3 (<dispositivo>): Il Dispositivo Non Esiste: Controllare il "
-               "Cavo e l'Adattatore e Quindi Riprovare (";
+               "Cavo e l'Adattatore e Quindi Riprovare";
     }
     void avvioRifiutato()
     {

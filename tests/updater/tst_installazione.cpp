@@ -7,6 +7,7 @@
 #include "updater/installazione.h"
 
 #include <QCryptographicHash>
+#include <zip.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,10 +175,10 @@ private slots:
         const EsitoEstrazione esito = EstraiArchivio(env.percorso("a.zip"), env.percorso("update"));
         QVERIFY(esito.codice != 0);
         QVERIFY(esito.codice != ErroreVoceNonConsentita);
-        // In Italian, with libzip's words after it.
-        QVERIFY2(esito.descrizione.startsWith(
-                     "L'Archivio dell'Aggiornamento è Danneggiato o Non è un Archivio Zip (Not a zip archive"),
-                 qPrintable(esito.descrizione));
+        // In Italian only: libzip's English words never reach the box.
+        QCOMPARE(esito.descrizione,
+                 QString::fromUtf8("L'Archivio dell'Aggiornamento è Danneggiato o Non è un Archivio Zip "
+                                   "(Codice %1)").arg(ZIP_ER_NOZIP));
     }
 
     void installazioneCompleta()

@@ -108,8 +108,8 @@ QString descrizione(lxw_error e, const QString &cartella)
         break;
     default: frase = QStringLiteral("Errore nella Scrittura della Cartella di Lavoro"); break;
     }
-    return frase + QStringLiteral(" (") + QString::fromUtf8(lxw_strerror(e))
-           + QStringLiteral("): Nessun File \u00E8 Stato Lasciato. ") + rimedio + QLatin1Char('.');
+    return frase + QStringLiteral(" (Codice %1): Nessun File \u00E8 Stato Lasciato. ").arg(int(e)) + rimedio
+           + QLatin1Char('.');
 }
 
 } // namespace
