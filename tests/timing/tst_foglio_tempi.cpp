@@ -163,7 +163,7 @@ private slots:
     {
         AmbienteTest env;
         const Scena s = scena({{"PrePA", "MIN"}}, {{"PA", false}, {"PA", true}});
-        FoglioTempi foglio({.precisione = false, .copieConcatenate = false});
+        FoglioTempi foglio({.precisione = false, .copieConcatenate = false, .inAttesa = {}, .correggiInAttesa = {}});
         foglio.mostraEquipaggio(s.idEqu, true);
         QCOMPARE(foglio.modifica(0, ColTPassaggio, "10020157"), std::vector<int>{0});
         QCOMPARE(tempiSalvati(s.idEqu), QStringList({"|10:02:01:57", "|"}));
