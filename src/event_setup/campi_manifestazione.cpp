@@ -188,6 +188,11 @@ ImpostazioniManifestazione CampiManifestazione::impostazioni() const
     return d;
 }
 
+bool CampiManifestazione::dateAccettabili() const
+{
+    return MaschereAccettabili({{DaDat, DataValida}, {ADat, DataValida}, {DatVer, DataValida}});
+}
+
 void CampiManifestazione::mostra(const ImpostazioniManifestazione &d)
 {
     for (const auto &t : Date)

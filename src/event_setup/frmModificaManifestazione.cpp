@@ -342,7 +342,7 @@ void frmModificaManifestazione::ragAutoCliccato(bool spuntato)
 
 void frmModificaManifestazione::SalvaManifestazione()
 {
-    if (!CoefficienteAccettato(cboFatNoASI, txtNumFatNoASI)) return;
+    if (!dateAccettabili() || !CoefficienteAccettato(cboFatNoASI, txtNumFatNoASI)) return;
     try {
         SalvaImpostazioniManifestazione(IDManCorrente, impostazioni());
     } catch (const db::Errore &e) {

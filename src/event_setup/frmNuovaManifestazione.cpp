@@ -150,7 +150,7 @@ void frmNuovaManifestazione::cmdAvanti_Click()
         txtNom->setFocus();
         return;
     }
-    if (!CoefficienteAccettato(cboFatNoASI, txtNumFatNoASI)) return;
+    if (!dateAccettabili() || !CoefficienteAccettato(cboFatNoASI, txtNumFatNoASI)) return;
     if (SceltoSi(cboMaxPen) && txtMaxPen->text().isEmpty()
         && !Domanda(QStringLiteral("Attenzione"),
                     QStringLiteral("E' Stato Attivata l'Opzione del Massimo delle Penalità,\r\n"

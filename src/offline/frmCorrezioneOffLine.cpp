@@ -80,6 +80,12 @@ void frmCorrezioneOffLine::showEvent(QShowEvent *evento)
     foglio_->setFocus();
 }
 
+void frmCorrezioneOffLine::done(int esito)
+{
+    if (!foglio_->confermaEditorAperto()) return;
+    QDialog::done(esito);
+}
+
 bool frmCorrezioneOffLine::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress) return false;

@@ -17,6 +17,10 @@ public:
     void impostaEquipaggio(qint32 idEqu);
     VistaFoglioTempi *foglio() const { return foglio_; }
 
+    // A time still open in the sheet is written before the window goes, whichever way it is
+    // closed; one that cannot be written keeps the window open.
+    void done(int esito) override;
+
 protected:
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -120,9 +120,6 @@ void DelegatoStaging::setModelData(QWidget *editor, QAbstractItemModel *modello,
         if (cbo->currentIndex() >= 0) modello->setData(i, cbo->currentData());
         return;
     }
-    if (auto *campo = qobject_cast<QLineEdit *>(editor)) {
-        modello->setData(i, ValoreMascherato(campo));
-        return;
-    }
-    QStyledItemDelegate::setModelData(editor, modello, i);
+    // The times: the masked editor's whole value, as the base writes it.
+    DelegatoMascherato::setModelData(editor, modello, i);
 }

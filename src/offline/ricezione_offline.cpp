@@ -364,7 +364,9 @@ void RicezioneOffline::elabora(const QByteArray &testo)
 void RicezioneOffline::cmdSalva_Click()
 {
     if (ricezioneInCorso_) return;
-    // A cell still open in the grid is written first.
+    // A cell still open in the grid is written first; a time that cannot be written stays in its
+    // editor, told, and nothing is saved.
+    if (!static_cast<DelegatoStaging *>(grTempi_->itemDelegate())->terminaEditorAperto(grTempi_)) return;
     grTempi_->setCurrentIndex(QModelIndex());
     OpzioniSalvataggio opzioni;
     opzioni.ordine = modelloTempi_->ordine();

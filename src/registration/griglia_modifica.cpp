@@ -128,7 +128,8 @@ void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,
         // An untouched editor must not change the cell: a stored date the mask cannot show
         // would otherwise come back altered.
         if (!e->isModified()) return;
-        modello->setData(indice, e->text());
+        // What the editor shows, blanks at their places: a partly typed date is no date.
+        modello->setData(indice, ValoreMascherato(e));
     }
 }
 

@@ -235,7 +235,9 @@ std::optional<QVariant> ModelloGriglia::valoreDaTesto(int colonna, const QVarian
     if (c.tipo == TipoColonna::Data) {
         // The masked editor hands its separators and prompts back when nothing was typed.
         if (t.remove(QRegularExpression(QStringLiteral("[/_ ]"))).isEmpty()) return QVariant();
-        return QVariant(testo.toString().replace(QLatin1Char('_'), QString()).trimmed());
+        // A blank left inside a typed date stays, so that the date check refuses it: taken out,
+        // "1_/05/1960" would read as the 1st.
+        return QVariant(testo.toString().trimmed());
     }
     if (c.tipo == TipoColonna::Numero) {
         t = t.trimmed();

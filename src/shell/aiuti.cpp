@@ -2,6 +2,7 @@
 
 #include "platform/messaggi.h"
 #include "shell/database.h"
+#include "shell/date.h"
 #include "shell/frmMSG.h"
 
 #include <QAbstractButton>
@@ -255,12 +256,48 @@ QString LetturaMaschera(const QString &maschera, const QString &mostrato)
     const QList<bool> posti = postiMaschera(maschera);
     QString letto = mostrato;
     bool cifra = false;
+    bool intero = true;
+    int separatoriOrario = 0;
     for (qsizetype i = 0; i < letto.size(); ++i) {
-        if (i >= posti.size() || !posti[i]) continue;
+        if (i >= posti.size() || !posti[i]) {
+            if (letto.at(i) == QLatin1Char(':')) ++separatoriOrario;
+            continue;
+        }
         if (letto.at(i).isDigit()) cifra = true;
-        else letto[i] = QLatin1Char('0');
+        // Past the third ':' stand the hundredths: a stopwatch without them gives none.
+        else if (separatoriOrario >= 3) letto[i] = QLatin1Char('0');
+        else intero = false;
     }
-    return cifra ? letto : QString();
+    if (!cifra) return QString();
+    return intero ? letto : mostrato;
+}
+
+bool MascheraIncompleta(const QString &maschera, const QString &mostrato)
+{
+    const QString letto = LetturaMaschera(maschera, mostrato);
+    return !maschera.isEmpty() && !letto.isEmpty() && letto.contains(VuotoMaschera(maschera));
+}
+
+QString RifiutoMaschera(const QLineEdit *campo)
+{
+    const QString valore = ValoreMascherato(campo);
+    if (valore.isEmpty() || campo->inputMask().isEmpty()) return {};
+    const bool orario = campo->inputMask().contains(QLatin1Char(':'));
+    if (MascheraIncompleta(campo->inputMask(), campo->displayText()))
+        return orario ? QStringLiteral("Orario Incompleto: Digitare Ore, Minuti e Secondi "
+                                       "(Solo i Centesimi Possono Mancare).")
+                      : QStringLiteral("Data Incompleta: Digitare Giorno, Mese e Anno (gg/mm/aaaa).");
+    if (orario && !OrarioDelGiorno(valore))
+        return QStringLiteral("Orario Inesistente: le Ore Vanno da 00 a 23, Minuti e Secondi da 00 a 59.");
+    if (!orario && !DataValida(valore)) return QStringLiteral("Data NON Valida.");
+    return {};
+}
+
+bool OrarioDelGiorno(const QString &testo)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](:[0-9][0-9])?$"));
+    return forma.match(testo).hasMatch();
 }
 
 QString ValoreMascherato(const QLineEdit *campo)

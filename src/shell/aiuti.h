@@ -28,15 +28,26 @@ QChar VuotoMaschera(const QString &maschera);
 // Where the caret goes after a click that left it at cliccato, mostrato being the box's text
 // with its blanks (displayText()).
 int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato);
-// What a masked box holds, read the one way its owner stores it and its display shows it: every
-// digit at the place it is shown, a blank place read as 0, the mask's own characters as they
-// stand ("08:15:00:  " is "08:15:00:00"). A box with no digit holds nothing (""). Without a
-// mask, the text as it stands.
+// What a masked box holds, read the one way its owner stores it and its display shows it. A box
+// with no digit holds nothing (""). A box whose every place is typed holds its text, the mask's
+// own characters as they stand. Only hundredths (the places past a time's third ':') may be
+// missing, and read as 0, as a stopwatch without them means ("08:15:00:  " is "08:15:00:00").
+// Any other blank place makes no value: the text comes back as shown, its blanks kept
+// ("18/12/26__", "00:1_:30"), which no date or time check accepts, so a digit is never made up.
+// Without a mask, the text as it stands.
 QString LetturaMaschera(const QString &maschera, const QString &mostrato);
+// Digits typed, but a place other than the hundredths left blank: no value, to be refused.
+bool MascheraIncompleta(const QString &maschera, const QString &mostrato);
 QString ValoreMascherato(const QLineEdit *campo);
 // The places typed together (the two digits of the minutes) around position posto, selected, so
 // that digits typed replace them and nothing else.
 void SelezionaGruppo(QLineEdit *campo, int posto);
+// A time of day: "hh:mm:ss", or "hh:mm:ss:cc" with hundredths; hours 00 to 23, minutes and
+// seconds 00 to 59.
+bool OrarioDelGiorno(const QString &testo);
+// Why what a masked date or time box shows cannot be taken: partly typed, a time that is no time
+// of day, a day that does not exist. Empty when it can (a whole value, or no digit at all).
+QString RifiutoMaschera(const QLineEdit *campo);
 
 // A text box that takes up to massimo characters (more while a longer stored value is shown
 // whole). A key or a paste that would go beyond is refused with a message, so nothing typed is

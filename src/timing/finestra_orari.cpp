@@ -121,8 +121,7 @@ bool FinestraOrari::orarioValido() const
 
 bool FinestraOrari::eventFilter(QObject *o, QEvent *e)
 {
-    // An impossible start time (a partly typed one reads its blanks as 0) keeps the focus until
-    // it is mended or emptied.
+    // An impossible or partly typed start time keeps the focus until it is mended or emptied.
     if (o == txtTem_ && e->type() == QEvent::FocusOut && orarioInserito() && !orarioValido()) {
         QApplication::beep();
         QTimer::singleShot(0, txtTem_, [t = txtTem_] { t->setFocus(); });
@@ -132,9 +131,12 @@ bool FinestraOrari::eventFilter(QObject *o, QEvent *e)
 
 void FinestraOrari::cmdGenera_Click()
 {
-    // A start time the field refuses to leave (an impossible one) is no start time.
+    // A start time the field refuses to leave (an impossible or partly typed one) is no start
+    // time: the user is told why.
     if (!orarioInserito() || !orarioValido()) {
-        Messaggio(Icona::Esclamazione, TitoloGenera, QStringLiteral("Inserire l'Orario del Primo Veicolo"));
+        const QString perche = RifiutoMaschera(txtTem_);
+        Messaggio(Icona::Esclamazione, TitoloGenera,
+                  perche.isEmpty() ? QStringLiteral("Inserire l'Orario del Primo Veicolo") : perche);
         txtTem_->setFocus();
         return;
     }

@@ -136,7 +136,8 @@ frmTempiManuale::~frmTempiManuale() = default;
 
 void frmTempiManuale::done(int esito)
 {
-    foglio_->confermaEditorAperto();
+    // A time that cannot be written was told, and stays in its editor to be corrected.
+    if (!foglio_->confermaEditorAperto()) return;
     QDialog::done(esito);
 }
 

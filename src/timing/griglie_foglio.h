@@ -157,8 +157,7 @@ private:
 };
 
 // Times are typed into a "99:99:99:99" mask and the additional penalty as up to four digits.
-// Only digits and Backspace are typed; a partly filled mask is taken as it shows, a blank place
-// read as 0 (a stopwatch without hundredths), which the standard handling would refuse.
+// Only digits and Backspace are typed; how an edit ends, and what of it is written, is the base's.
 class DelegatoFoglio final : public DelegatoMascherato {
 public:
     using DelegatoMascherato::DelegatoMascherato;
@@ -174,44 +173,14 @@ public:
         return campo;
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *modello,
-                      const QModelIndex &i) const override
-    {
-        modello->setData(i, ValoreMascherato(static_cast<QLineEdit *>(editor)));
-    }
-
-    // Writes what the open editor holds and closes it.
-    void conferma(QWidget *editor)
-    {
-        emit commitData(editor);
-        emit closeEditor(editor, NoHint);
-    }
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        auto *campo = qobject_cast<QLineEdit *>(o);
-        if (!campo) return QStyledItemDelegate::eventFilter(o, e);
-        if (e->type() == QEvent::KeyPress) {
-            const auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-                emit commitData(campo);
-                emit closeEditor(campo, k->key() == Qt::Key_Tab ? EditNextItem : EditPreviousItem);
-                return true;
-            }
-            const QString t = k->text();
+        if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(o)) {
+            const QString t = static_cast<QKeyEvent *>(e)->text();
             if (!t.isEmpty() && t.at(0).isPrint() && SoloNumeriVal(t.at(0).unicode()) == 0)
                 return true;
-        } else if (e->type() == QEvent::FocusOut) {
-            const auto ragione = static_cast<QFocusEvent *>(e)->reason();
-            if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason)
-                return false;
-            for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-                if (w == campo) return false;
-            conferma(campo);
-            return false;
         }
-        return QStyledItemDelegate::eventFilter(o, e);
+        return DelegatoMascherato::eventFilter(o, e);
     }
 };
-

@@ -149,9 +149,9 @@ void VistaFoglioTempi::showEvent(QShowEvent *evento)
     QWidget::showEvent(evento);
 }
 
-void VistaFoglioTempi::confermaEditorAperto()
+bool VistaFoglioTempi::confermaEditorAperto()
 {
-    if (QWidget *editor = grT_->indexWidget(grT_->currentIndex())) delegato_->conferma(editor);
+    return delegato_->terminaEditorAperto(grT_);
 }
 
 void VistaFoglioTempi::mostraEquipaggio(qint32 idEqu, bool asi)

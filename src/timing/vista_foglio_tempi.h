@@ -51,8 +51,9 @@ public:
     void cancellaCellaCorrente();
     // The background of an early arrival ("Positivo"), light blue unless a window says otherwise.
     void impostaColorePositivo(const QColor &colore);
-    // Writes what the grid's open editor holds, as leaving the cell would.
-    void confermaEditorAperto();
+    // Writes what the grid's open editor holds, as Enter would; false when it holds a value that
+    // cannot be written (the user was told, the editor stays open).
+    bool confermaEditorAperto();
 
 signals:
     // The crew total as text, after every recomputation.

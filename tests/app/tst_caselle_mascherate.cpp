@@ -57,12 +57,19 @@ int colonna(const QAbstractItemView *v, const QString &titolo)
     return -1;
 }
 
-// What a user sees a masked time as: a blank place is a 0. Written here on its own, so that the
-// program's reading is checked against what the screen shows, not against itself.
-QString comeMostrato(QString mostrato)
+// What a user sees a masked time as: a blank among the hundredths (the places past the third
+// ':') is a 0, as a stopwatch without them gives; a blank anywhere else is no time at all
+// (nullopt), and the old value must stay. Written here on its own, so that the program's reading
+// is checked against what the screen shows, not against itself.
+std::optional<QString> comeMostrato(QString mostrato)
 {
     if (!mostrato.contains(QRegularExpression(QStringLiteral("\\d")))) return QString();
-    return mostrato.replace(QLatin1Char(' '), QLatin1Char('0')).replace(QLatin1Char('_'), QLatin1Char('0'));
+    for (qsizetype i = 0; i < mostrato.size(); ++i) {
+        if (mostrato.at(i) != QLatin1Char(' ') && mostrato.at(i) != QLatin1Char('_')) continue;
+        if (mostrato.left(i).count(QLatin1Char(':')) < 3) return std::nullopt;
+        mostrato[i] = QLatin1Char('0');
+    }
+    return mostrato;
 }
 
 // A point over the places prima and prima+1 of a box (the minutes are 3 and 4): where a click
@@ -242,9 +249,10 @@ private slots:
     }
 
     // Every time cell and time box reads a time one way: what the editor shows when the user
-    // commits is what the database holds, a blank place read as 0. Delete on a digit, Backspace at
-    // the end, a time without hundredths (in a box of seconds, without seconds), and a
-    // double-click on the minutes of a time, which selects them only, then two digits.
+    // commits is what the database holds, missing hundredths read as 0; a blank second is no
+    // time, and the box keeps what it held, telling the user. Delete on a digit, Backspace at the
+    // end, a time without hundredths (in a box of seconds, without seconds), and a double-click
+    // on the minutes of a time, which selects them only, then two digits.
     void letturaComeMostrata_data()
     {
         QTest::addColumn<QString>("finestra");
@@ -288,7 +296,83 @@ private slots:
         // Start times are stored with their hundredths, which the box has not.
         const bool centesimiAggiunti = finestra == QLatin1String("frmGestioneOrariDiPartenza")
                                        || finestra == QLatin1String("frmRipartenza");
-        QCOMPARE(prova.letto, comeMostrato(prova.mostrato) + (centesimiAggiunti ? ":00" : ""));
+        const std::optional<QString> inteso = comeMostrato(prova.mostrato);
+        if (!inteso) {
+            // The test's imposed time as it was; no start time generated, and the reason said.
+            QCOMPARE(prova.letto, centesimiAggiunti ? QString() : QStringLiteral("00:10:00"));
+            if (centesimiAggiunti)
+                QVERIFY(env_->messaggi.boxes.size() && env_->messaggi.boxes.first().testo.startsWith("Orario Incompleto"));
+            return;
+        }
+        QCOMPARE(prova.letto, *inteso + (centesimiAggiunti ? ":00" : ""));
+    }
+
+    // Every time cell hands on a whole time of day or nothing. The cell is clicked, opened with
+    // F2, typed over after Ctrl+A and left with Enter. Judged by the database: the time the keys
+    // spell, missing hundredths as 0, or the old time kept and the user told; never a digit made
+    // up nor an hour of 24 or more.
+    void celleOrarioIntero_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("casella");
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<QString>("atteso"); // empty: the old time, 08:07:40:64, stays
+        const QList<QPair<QString, QString>> celle{
+            {"frmTempiManuale", "grT.Tempo Start"},        {"frmTempiManuale", "grT.T. Passaggio"},
+            {"frmRicezioneONLINE", "grT.Tempo Start"},     {"frmRicezioneONLINE", "grT.T. Passaggio"},
+            {"frmCorrezioneOffLine", "grT.Tempo Start"},   {"frmCorrezioneOffLine", "grT.T. Passaggio"},
+            {"frmRicezioneOFFLINE", "grTempi.Tempo Start"}, {"frmRicezioneOFFLINE", "grTempi.Tempo Passaggio"}};
+        const QList<QPair<const char *, const char *>> righe{
+            {"9050327", ""},   // a time before ten without the hour's zero: not 90:50:32:70
+            {"930", ""},       // not 93:00:00:00
+            {"25700000", ""},  // no time of day
+            {"0:1:30", ""},    // not 00:10:30
+            {"081500", "08:15:00:00"},   // a stopwatch without hundredths
+            {"23595999", "23:59:59:99"}};
+        for (const auto &[f, c] : celle)
+            for (const auto &[tasti, atteso] : righe)
+                QTest::newRow(qPrintable(f + ' ' + c + ' ' + QLatin1String(tasti)))
+                    << f << c << QString::fromLatin1(tasti) << QString::fromLatin1(atteso);
+    }
+    void celleOrarioIntero()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, casella);
+        QFETCH(QString, tasti);
+        QFETCH(QString, atteso);
+        ImpostaDurataMessaggio(10);
+        Prova prova;
+        int avvisi = 0;
+        QVERIFY(esaminaFinestra(finestra, [&](QWidget *w) {
+            const qsizetype punto = casella.indexOf(QLatin1Char('.'));
+            auto *v = w->findChild<QAbstractItemView *>(casella.left(punto));
+            if (!v || !v->model() || v->model()->rowCount() == 0) return void(prova.errore = "nessuna griglia");
+            const int c = colonna(v, casella.mid(punto + 1));
+            const QModelIndex i = v->model()->index(0, c);
+            const auto digita = [&](const QString &testo) {
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(i).center());
+                QTest::keyClick(v, Qt::Key_F2);
+                auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                if (!e) return void(prova.errore = "nessun editor");
+                QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(e, testo);
+                prova.mostrato = e->displayText();
+                QTest::keyClick(e, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            };
+            digita(QStringLiteral("08074064"));
+            const qsizetype prima = env_->messaggi.boxes.size();
+            digita(tasti);
+            for (qsizetype n = prima; n < env_->messaggi.boxes.size(); ++n)
+                if (env_->messaggi.boxes.at(n).titolo == QLatin1String("Orario NON Valido")) ++avvisi;
+            // A refused time stays in its editor: Escape gives the cell back.
+            if (auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget()); e && v->isAncestorOf(e))
+                QTest::keyClick(e, Qt::Key_Escape);
+            prova.letto = tempoCella(v, c);
+        }));
+        QVERIFY2(prova.errore.isEmpty(), qPrintable(prova.errore));
+        QCOMPARE(prova.letto, atteso.isEmpty() ? QStringLiteral("08:07:40:64") : atteso);
+        QCOMPARE(avvisi, atteso.isEmpty() ? 1 : 0);
     }
 
 private:
@@ -374,18 +458,22 @@ private:
         }
         p.mostrato = e->displayText();
         chiudi(v, e);
+        p.letto = tempoCella(v, c);
+    }
+
+    // What the database holds for the time in column c of the grid's first row.
+    QString tempoCella(QAbstractItemView *v, int c) const
+    {
         const char *campo = c == colonna(v, QStringLiteral("Tempo Start")) ? "TPar" : "TArr";
-        if (parti[0] == QLatin1String("grTempi")) {
-            p.letto = db::valore(QStringLiteral("SELECT %1 FROM TempRil WHERE IDTmp=?").arg(QLatin1String(campo)),
-                                 {v->model()->index(0, StgID).data(Qt::EditRole)})
-                          .toString();
-        } else {
-            p.letto = db::valore(QStringLiteral("SELECT r.%1 FROM Rilevamenti r JOIN Prove p ON p.IDPro=r.IDPro_FK "
-                                                "WHERE r.IDEqu_FK=? AND p.Nom=?")
-                                     .arg(QLatin1String(campo)),
-                                 {equ_, v->model()->index(0, 0).data().toString()})
-                          .toString();
-        }
+        if (v->objectName() == QLatin1String("grTempi"))
+            return db::valore(QStringLiteral("SELECT %1 FROM TempRil WHERE IDTmp=?").arg(QLatin1String(campo)),
+                              {v->model()->index(0, StgID).data(Qt::EditRole)})
+                .toString();
+        return db::valore(QStringLiteral("SELECT r.%1 FROM Rilevamenti r JOIN Prove p ON p.IDPro=r.IDPro_FK "
+                                         "WHERE r.IDEqu_FK=? AND p.Nom=?")
+                              .arg(QLatin1String(campo)),
+                          {equ_, v->model()->index(0, 0).data().toString()})
+            .toString();
     }
 
     void inCasella(QWidget *w, const QString &azione, Prova &p)

@@ -12,6 +12,7 @@
 #include "support/costruttore.h"
 
 #include <QCheckBox>
+#include <memory>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,8 +289,82 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().testo, QString("Eliminare la Prova Secondo ?"));
     }
 
-    // A partly typed time is never stored with its blanks: it is stored as the box shows it,
-    // the places left blank read as 0, as every masked time is read.
+    // Every date and time box of the event set-up hands on a whole value or nothing: a blank
+    // place is never read as a 0 and no year is guessed. Each box is clicked, emptied and typed
+    // with keys, then the window's button is clicked. Judged by the database: the value the keys
+    // spell whole, or the stored value unchanged with the focus kept in the box.
+    void caselleValoreIntero_data()
+    {
+        QTest::addColumn<QString>("casella"); // a box of frmModificaManifestazione or frmModificaProva
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<QString>("atteso"); // empty: the stored value stays
+        for (const char *data : {"DaDat", "ADat", "DatVer", "Dat"}) {
+            const QList<QPair<const char *, const char *>> righe{
+                {"18/12/26", ""},       // a two-digit year, not the year 2600
+                {"18/12/202", ""},      // a key missed, not 2020
+                {"1/12/2026", ""},      // a one-digit day then "/", not the 10th
+                {"31022026", ""},       // no such day
+                {"18122026", "18/12/2026"}};
+            for (const auto &[tasti, atteso] : righe)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(data), QLatin1String(tasti))))
+                    << data << tasti << atteso;
+        }
+        const QList<QPair<const char *, const char *>> tempi{
+            {"0:1:30", ""},     // not 00:10:30
+            {"1:30", ""},       // not 10:30:00
+            {"257000", ""},     // no time of day
+            {"0130", ""},       // seconds missing
+            {"000130", "00:01:30"}};
+        for (const auto &[tasti, atteso] : tempi)
+            QTest::newRow(qPrintable(QStringLiteral("txtTem %1").arg(QLatin1String(tasti))))
+                << "txtTem" << tasti << atteso;
+    }
+    void caselleValoreIntero()
+    {
+        QFETCH(QString, casella);
+        QFETCH(QString, tasti);
+        QFETCH(QString, atteso);
+        AmbienteTest env;
+        const qint32 man = evento({{"DaDat", "09/05/2026"}, {"ADat", "10/05/2026"}, {"DatVer", "08/05/2026"}});
+        const qint32 pro = fixture::prova(man, {{"Tip", "PA"}, {"Nom", "PA1"}, {"Tem", "00:02:00"}, {"Dat", "09/05/2026"}});
+        const bool prova = casella == QLatin1String("Dat") || casella == QLatin1String("txtTem");
+        std::unique_ptr<QDialog> f;
+        QPushButton *salva = nullptr;
+        if (prova) {
+            auto *m = new frmModificaProva([] { return false; });
+            m->impostaId(QString::number(pro));
+            salva = m->cmdMod;
+            f.reset(m);
+        } else {
+            auto *m = new frmModificaManifestazione;
+            salva = m->cmdSalva;
+            f.reset(m);
+        }
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        auto *e = f->findChild<QLineEdit *>(casella);
+        QVERIFY(e);
+        const QString sql = prova ? QStringLiteral("SELECT %1 FROM Prove WHERE IDPro=?").arg(casella == "Dat" ? "Dat" : "Tem")
+                                  : QStringLiteral("SELECT %1 FROM Manifestazioni WHERE IDMan=?").arg(casella);
+        const QString prima = db::valore(sql, {prova ? pro : man}).toString();
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(4, e->height() / 2));
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClick(e, Qt::Key_Home);
+        QTest::keyClicks(e, tasti);
+        QTest::mouseClick(salva, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QString dopo = db::valore(sql, {prova ? pro : man}).toString();
+        if (atteso.isEmpty()) {
+            QCOMPARE(dopo, prima);
+            QTRY_VERIFY(e->hasFocus());
+        } else {
+            QCOMPARE(dopo, atteso);
+        }
+    }
+
+    // A partly typed time is refused like a partly typed day: a blank minute is no 0.
     void tempoParziale()
     {
         AmbienteTest env;
@@ -300,7 +375,7 @@ private slots:
         f.txtTem->setText("12");
         QCOMPARE(f.txtTem->displayText(), "12:__:__");
         f.cmdAgg->click();
-        QCOMPARE(db::valore("SELECT Tem FROM Prove WHERE Nom='Parziale'").toString(), "12:00:00");
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Prove"), 0);
     }
 
     void proveSvolte()

@@ -487,11 +487,10 @@ private slots:
         QCOMPARE(w.p3.cboCon->currentText(), "SI");
         QCOMPARE(w.p3.txtTem->text(), "::");
 
-        // A partly typed time reaches the list as the box shows it, never with its blanks: a
-        // place left blank is a 0.
+        // A partly typed time never reaches the list: no digit is made up for a blank place.
         w.prova("PA", "PA3", "12:3_:__", "NO");
-        QCOMPARE(colonna(w.p3.lstProve, 1).value(2), "PA3");
-        QCOMPARE(colonna(w.p3.lstProve, 3).value(2), "12:30:00");
+        QCOMPARE(w.p3.lstProve->topLevelItemCount(), 2);
+        QVERIFY(w.p3.txtTem->hasFocus());
 
         // Time controls referred to the start time are never chained.
         w.prova("CO", "CO3", "00:30:00", "NO");
@@ -501,7 +500,7 @@ private slots:
         w.p2.cmdIndietro->click();
         w.p1.optCOPar->setChecked(true);
         w.vaiAlleProve();
-        QCOMPARE(colonna(w.p3.lstProve, 5), QStringList({"NO", "SI", "NO", "NO", "NO"}));
+        QCOMPARE(colonna(w.p3.lstProve, 5), QStringList({"NO", "SI", "NO", "NO"}));
         w.p3.cboPro->setCurrentText("CO");
         QVERIFY(!w.p3.cboCon->isEnabled());
         QCOMPARE(w.p3.cboCon->currentText(), "NO");

@@ -107,10 +107,11 @@ private slots:
     }
 
     // Seeded random typing into every kind of mask: Delete, Backspace, digits, letters, moves,
-    // selections and double-clicks. Invariant after every key: the value read is the text shown,
-    // character for character, but for a blank place, which reads 0; no digit shown reads as
-    // nothing. A double-click selects the places of one group (two; a year's four), never a
-    // separator.
+    // selections and double-clicks. Invariant after every key, judged from the text shown: no
+    // digit shown reads as nothing; a blank only among the hundredths (places 9 and 10 of a
+    // grid time) reads as the text shown with those blanks as 0; any other blank place reads as
+    // the text shown, blanks kept, and is incomplete, so no digit is ever made up. A
+    // double-click selects the places of one group (two; a year's four), never a separator.
     void letturaMascheraCasuale_data()
     {
         QTest::addColumn<QString>("maschera");
@@ -157,10 +158,17 @@ private slots:
                 QVERIFY2(letto.isEmpty(), qPrintable(mostrato));
                 continue;
             }
-            QCOMPARE(letto.size(), mostrato.size());
-            for (qsizetype i = 0; i < mostrato.size(); ++i)
-                QVERIFY2(letto.at(i) == (mostrato.at(i) == vuoto ? QLatin1Char('0') : mostrato.at(i)),
-                         qPrintable(mostrato + QLatin1String(" read ") + letto));
+            const bool centesimi = maschera.startsWith(QLatin1String("99:99:99:99"));
+            bool altroVuoto = false;
+            QString atteso = mostrato;
+            for (qsizetype i = 0; i < mostrato.size(); ++i) {
+                if (mostrato.at(i) != vuoto) continue;
+                if (centesimi && i >= 9) atteso[i] = QLatin1Char('0');
+                else altroVuoto = true;
+            }
+            if (altroVuoto) atteso = mostrato;
+            QVERIFY2(letto == atteso, qPrintable(mostrato + QLatin1String(" read ") + letto));
+            QVERIFY2(MascheraIncompleta(maschera, mostrato) == altroVuoto, qPrintable(mostrato));
         }
     }
 

@@ -128,9 +128,9 @@ private slots:
                  QColor(255, 0, 0));
         QCOMPARE(f.etichetta("lblTotPen"), "315");
 
-        // Letters are dropped, a separator typed at its place moves on, and a short entry is
-        // stored as the editor shows it: its digits where they stand, the places left blank as 0.
-        f.digita(1, ColTPassaggio, "0a9:30");
+        // Letters are dropped, a separator typed at its place moves on, and a time without
+        // hundredths is stored as the editor shows it, the hundredths as 0.
+        f.digita(1, ColTPassaggio, "0a9:30:00");
         QCOMPARE(tempo(e, s.t2, "TArr"), "09:30:00:00");
 
         f.digita(0, ColPenAgg, "");

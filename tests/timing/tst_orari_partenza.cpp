@@ -262,9 +262,9 @@ private slots:
         QTest::addColumn<QString>("tasti");
         QTest::addColumn<bool>("trattiene");
         QTest::newRow("25:00:00") << "250000" << true;
-        // Partly typed, read as shown with its blanks as 0: 30:00:00, and 08:10:00.
+        // Partly typed: a blank hour, minute or second is no digit to make up.
         QTest::newRow("3 partly typed") << "3" << true;
-        QTest::newRow("08:1 partly typed") << "081" << false;
+        QTest::newRow("08:1 partly typed") << "081" << true;
         QTest::newRow("23:59:59") << "235959" << false;
         QTest::newRow("empty") << "" << false;
     }
