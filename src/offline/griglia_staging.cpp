@@ -2,12 +2,15 @@
 
 #include "shell/aiuti.h"
 #include "shell/db.h"
+#include "platform/messaggi.h"
 #include "shell/errore_sqlite.h"
 #include "timing/formato_orario.h"
+#include "timing/vista_foglio_tempi.h"
 
 #include <QComboBox>
 #include <QSqlError>
 #include <QLineEdit>
+#include <QTableView>
 
 ModelloStaging::ModelloStaging(QObject *genitore, const QSqlDatabase &conn)
     : QSqlTableModel(genitore, conn)
@@ -58,10 +61,23 @@ void ModelloStaging::aggiungiRiga()
     aggiorna();
 }
 
-void ModelloStaging::eliminaRiga(int riga)
+void ModelloStaging::eliminaRighe(const QList<int> &righe)
 {
-    db::esegui(QStringLiteral("DELETE FROM TempRil WHERE IDTmp=?"), {index(riga, StgID).data(Qt::EditRole)},
-               database());
+    // By key, read before anything goes: the rows move as the table is read again.
+    QVariantList chiavi;
+    for (int r : righe) chiavi << index(r, StgID).data(Qt::EditRole);
+    db::Transazione t(database());
+    for (const QVariant &chiave : chiavi)
+        db::esegui(QStringLiteral("DELETE FROM TempRil WHERE IDTmp=?"), {chiave}, database());
+    t.commit();
+    aggiorna();
+}
+
+void ModelloStaging::svuotaTempo(const QModelIndex &cella)
+{
+    const QString campo = cella.column() == StgTPar ? QStringLiteral("TPar") : QStringLiteral("TArr");
+    db::esegui(QStringLiteral("UPDATE TempRil SET %1=NULL WHERE IDTmp=?").arg(campo),
+               {index(cella.row(), StgID).data(Qt::EditRole)}, database());
     aggiorna();
 }
 
@@ -82,6 +98,28 @@ QVariant ModelloStaging::data(const QModelIndex &i, int ruolo) const
     case StgTArr: return FormattaOrario(v.toString());
     default: return v;
     }
+}
+
+void CancellaDallaGriglia(QTableView *griglia, ModelloStaging *modello)
+{
+    QList<int> righe;
+    for (const QModelIndex &i : griglia->selectionModel()->selectedRows()) righe << i.row();
+    if (!righe.isEmpty()) {
+        const QString domanda = righe.size() == 1
+                                    ? QStringLiteral("Cancellare il Passaggio Selezionato ?")
+                                    : QStringLiteral("Cancellare i %1 Passaggi Selezionati ?").arg(righe.size());
+        if (DomandaNo(QStringLiteral("Conferma Cancellazione"), domanda)) modello->eliminaRighe(righe);
+        return;
+    }
+    const QModelIndex cella = griglia->currentIndex();
+    if (!cella.isValid() || (cella.column() != StgTPar && cella.column() != StgTArr)) return;
+    if (!ConfermaCancellazioneTempo()) return;
+    const QVariant chiave = modello->index(cella.row(), StgID).data(Qt::EditRole);
+    modello->svuotaTempo(cella);
+    // The passage stays current, wherever the grid's order has now put it.
+    for (int r = 0; r < modello->rowCount(); ++r)
+        if (modello->index(r, StgID).data(Qt::EditRole) == chiave)
+            griglia->setCurrentIndex(modello->index(r, cella.column()));
 }
 
 QWidget *DelegatoStaging::createEditor(QWidget *genitore, const QStyleOptionViewItem &opzione,

@@ -8,6 +8,7 @@
 #include "shell/delegato_maschera.h"
 
 #include <QSqlTableModel>
+#include <QList>
 #include <utility>
 #include <vector>
 
@@ -30,9 +31,11 @@ public:
     void ordina(OrdineStaging ordine);
     OrdineStaging ordine() const { return ordine_; }
 
-    // A new empty row at the end, and the removal of a row.
+    // A new empty row at the end; the removal of rows; one time emptied (Null, as a side not
+    // received). Throw db::Errore.
     void aggiungiRiga();
-    void eliminaRiga(int riga);
+    void eliminaRighe(const QList<int> &righe);
+    void svuotaTempo(const QModelIndex &cella);
 
     QVariant data(const QModelIndex &i, int ruolo = Qt::DisplayRole) const override;
 
@@ -44,6 +47,14 @@ private:
     ElencoValori prove_;
     ElencoValori equipaggi_;
 };
+
+class QTableView;
+
+// The Delete key on the grid between edits. Rows selected whole by their selectors are the
+// passages it deletes, after a question; otherwise a time cell is emptied after the time sheets'
+// own question, and a test or crew cell is left alone: one key never takes a whole passage the
+// user did not pick as one. Throws db::Errore.
+void CancellaDallaGriglia(QTableView *griglia, ModelloStaging *modello);
 
 class DelegatoStaging final : public DelegatoMascherato {
 public:

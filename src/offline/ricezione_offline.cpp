@@ -449,8 +449,8 @@ bool RicezioneOffline::eventFilter(QObject *o, QEvent *e)
             modelloTempi_->aggiungiRiga();
             return true;
         }
-        if (tasto == Qt::Key_Delete && grTempi_->currentIndex().isValid()) {
-            modelloTempi_->eliminaRiga(grTempi_->currentIndex().row());
+        if (tasto == Qt::Key_Delete) {
+            CancellaDallaGriglia(grTempi_, modelloTempi_);
             return true;
         }
     } catch (const db::Errore &errore) {

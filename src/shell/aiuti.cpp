@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -110,33 +112,103 @@ public:
 };
 
 // Qt drops, without a word, what goes beyond a box's length: the typist, who watches the keys,
-// sees nothing. The key is refused and said.
+// sees nothing. So every way a text comes into a box (a key, any paste, the middle button, a
+// drop, an input method) is weighed before the box takes it, and what would go beyond is
+// refused whole and said: Qt's own cut is never reached by anything the user puts in.
 class FiltroLunghezza final : public QObject {
 public:
     explicit FiltroLunghezza(QLineEdit *campo) : QObject(campo), campo_(campo) {}
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::KeyPress) return false;
-        const auto *k = static_cast<QKeyEvent *>(e);
-        QString aggiunto;
-        if (k->matches(QKeySequence::Paste)) {
-            aggiunto = QGuiApplication::clipboard()->text();
-        } else if (!k->text().isEmpty() && k->text().at(0).isPrint()
-                   && !(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-            aggiunto = k->text();
-        }
+        const QEvent::Type tipo = e->type();
+        // Only these bring text; a box being destroyed still gets the others, no longer a line edit.
+        if (tipo != QEvent::KeyPress && tipo != QEvent::InputMethod && tipo != QEvent::ContextMenu
+            && tipo != QEvent::MouseButtonRelease && tipo != QEvent::Drop)
+            return false;
         // A masked box has its places, typed over: its length is the mask's.
-        if (aggiunto.isEmpty() || campo_->isReadOnly() || !campo_->inputMask().isEmpty()) return false;
-        const qsizetype dopo = campo_->text().size() - campo_->selectedText().size() + aggiunto.size();
-        if (dopo <= campo_->maxLength()) return false;
-        Messaggio(Icona::Esclamazione, QStringLiteral("Testo Troppo Lungo"),
-                  QStringLiteral("Il Campo Accetta al Massimo %1 Caratteri: Quanto Digitato Oltre "
-                                 "Non è Stato Aggiunto.")
-                      .arg(campo_->maxLength()));
-        return true;
+        if (campo_->isReadOnly() || !campo_->inputMask().isEmpty()) return false;
+        const qsizetype resta = campo_->text().size() - campo_->selectedText().size();
+        switch (tipo) {
+        case QEvent::KeyPress: {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            QString aggiunto;
+            if (k->matches(QKeySequence::Paste)) {
+                aggiunto = QGuiApplication::clipboard()->text();
+            } else if (!k->text().isEmpty() && k->text().at(0).isPrint()
+                       && !(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+                aggiunto = k->text();
+            }
+            return !aggiunto.isEmpty() && !entra(resta + aggiunto.size());
+        }
+        case QEvent::InputMethod: {
+            // A composed character or a word from an input method (an editable combo box hands
+            // it to its line edit directly, as it does keys).
+            const auto *m = static_cast<QInputMethodEvent *>(e);
+            return !m->commitString().isEmpty()
+                   && !entra(resta - m->replacementLength() + m->commitString().size());
+        }
+        case QEvent::ContextMenu:
+            // An editable combo box shows its line edit's menu itself, past the line edit's filters.
+            return static_cast<QWidget *>(o)->contextMenuPolicy() == Qt::DefaultContextMenu
+                   && menu(static_cast<QContextMenuEvent *>(e));
+        case QEvent::MouseButtonRelease:
+            // The X selection pasted by the middle button goes in beside the selected text.
+            if (o != campo_ || static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton
+                || !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            return !entra(campo_->text().size() + QGuiApplication::clipboard()->text(QClipboard::Selection).size());
+        case QEvent::Drop: {
+            // Qt puts a dropped text in before a move takes the dragged part away: that is the
+            // length to weigh. The drop is refused whole, and the user told once it is over.
+            auto *d = static_cast<QDropEvent *>(e);
+            if (o != campo_ || !d->mimeData()->hasText()
+                || campo_->text().size() + d->mimeData()->text().size() <= campo_->maxLength())
+                return false;
+            d->setDropAction(Qt::IgnoreAction);
+            d->ignore();
+            QMetaObject::invokeMethod(campo_, [campo = campo_] { avvisa(campo); }, Qt::QueuedConnection);
+            return true;
+        }
+        default: return false;
+        }
     }
 
 private:
+    // The box's own menu, its paste weighed like Ctrl+V.
+    bool menu(const QContextMenuEvent *e)
+    {
+        QMenu *menu = campo_->createStandardContextMenu();
+        if (!menu) return false;
+        for (QAction *azione : menu->actions()) {
+            // Later Qt names the paste; Qt 6.4 knows it only by its old-style connection.
+            if (azione->objectName() != QLatin1String("edit-paste")
+                && !QObject::disconnect(azione, SIGNAL(triggered()), campo_, SLOT(paste())))
+                continue;
+            azione->setObjectName(QStringLiteral("edit-paste"));
+            QObject::disconnect(azione, nullptr, campo_, nullptr);
+            QObject::connect(azione, &QAction::triggered, campo_, [this] {
+                const qsizetype resta = campo_->text().size() - campo_->selectedText().size();
+                if (entra(resta + QGuiApplication::clipboard()->text().size())) campo_->paste();
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+        return true;
+    }
+    bool entra(qsizetype dopo) const
+    {
+        if (dopo <= campo_->maxLength()) return true;
+        avvisa(campo_);
+        return false;
+    }
+    static void avvisa(const QLineEdit *campo)
+    {
+        Messaggio(Icona::Esclamazione, QStringLiteral("Testo Troppo Lungo"),
+                  QStringLiteral("Il Campo Accetta al Massimo %1 Caratteri: Quanto Digitato Oltre "
+                                 "Non è Stato Aggiunto.")
+                      .arg(campo->maxLength()));
+    }
+
     QLineEdit *campo_;
 };
 

@@ -50,9 +50,9 @@ bool OrarioDelGiorno(const QString &testo);
 QString RifiutoMaschera(const QLineEdit *campo);
 
 // A text box that takes up to massimo characters (more while a longer stored value is shown
-// whole). A key or a paste that would go beyond is refused with a message, so nothing typed is
-// cut without a word and the text kept is the one on screen. In an editable combo box, its
-// line edit.
+// whole). A key, a paste (keys, the box's menu, the middle button), a drop or an input method's
+// text that would go beyond is refused whole with a message, so nothing put in is cut without a
+// word and the text kept is the one on screen. In an editable combo box, its line edit.
 void LimitaLunghezza(QLineEdit *campo, int massimo);
 
 // Every text box below finestra shows a value too long for it from its start (Qt keeps the

@@ -18,6 +18,11 @@ void MostraErroreTempi(const db::Errore &errore)
     MostraErroreLinea({errore.numero(), errore.descrizione()});
 }
 
+bool ConfermaCancellazioneTempo()
+{
+    return Domanda(QStringLiteral("Conferma Cancellazione"), QStringLiteral("Cancellare il Tempo Selezionato ?"));
+}
+
 namespace {
 
 // Digits start an edit; Delete and Backspace outside an edit ask to empty the cell; every other
@@ -212,9 +217,7 @@ void VistaFoglioTempi::cancellaCellaCorrente()
 {
     const QModelIndex c = grT_->currentIndex();
     if (!c.isValid() || c.column() < ColTempoStart) return;
-    if (!Domanda(QStringLiteral("Conferma Cancellazione"),
-                 QStringLiteral("Cancellare il Tempo Selezionato ?")))
-        return;
+    if (!ConfermaCancellazioneTempo()) return;
     modificaCella(c.row(), c.column(), QString());
 }
 

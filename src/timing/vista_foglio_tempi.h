@@ -24,6 +24,10 @@ class Errore;
 // "Errore n. : " n " - " description, title "Errore": what the time windows show for a failure.
 void MostraErroreTempi(const db::Errore &errore);
 
+// The question the Delete key asks before one time is emptied, in every grid of times: true for
+// Yes.
+bool ConfermaCancellazioneTempo();
+
 class VistaFoglioTempi : public QWidget {
     Q_OBJECT
 public:

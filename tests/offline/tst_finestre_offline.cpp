@@ -2,6 +2,7 @@
 #include "offline/frmErroriTempiOffLine.h"
 #include "offline/frmRicezioneOFFLINE.h"
 #include "offline/frmRicezioneProvediMedia.h"
+#include "offline/griglia_staging.h"
 #include "offline/salvataggio.h"
 #include "platform/impostazioni.h"
 #include "shell/db.h"
@@ -83,6 +84,27 @@ void ScaricaCP540(RegistroMessaggi &messaggi, std::unique_ptr<frmRicezioneOFFLIN
     spunta(f.get(), {2});
     f->cmdIniziaRicezione_Click();
     QTRY_VERIFY(!f->ricezioneInCorso());
+}
+
+// A click on the row selector of riga, with the keys held (Shift adds the rows between).
+void clicSelettore(QTableView *g, int riga, Qt::KeyboardModifiers tasti = {})
+{
+    QHeaderView *h = g->verticalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, tasti,
+                      QPoint(h->width() / 2, h->sectionViewportPosition(riga) + h->sectionSize(riga) / 2));
+}
+
+// The staged rows as the table holds them, in the order they came: test|crew|start|arrival,
+// a Null time as "-".
+QStringList Staging()
+{
+    QStringList righe;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro_FK, IDEqu_FK, ifnull(TPar,'-'), ifnull(TArr,'-') "
+                                            "FROM TempRil ORDER BY IDTmp"));
+    while (q.next())
+        righe << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                   q.value(2).toString(), q.value(3).toString());
+    return righe;
 }
 
 int Righe(const char *tabella)
@@ -211,10 +233,79 @@ private slots:
         QTest::keyClick(grTempi, Qt::Key_Insert);
         QCOMPARE(Righe("TempRil"), 301);
         QVERIFY(m->index(0, 1).data().toString().isEmpty()); // the new row sorts first
-        grTempi->setCurrentIndex(m->index(0, 1));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        clicSelettore(grTempi, 0);
+        env.messaggi.rispondi(Risposta::Si);
         QTest::keyClick(grTempi, Qt::Key_Delete);
         QCOMPARE(Righe("TempRil"), 300);
         QCOMPARE(fixture::conta("SELECT count(*) FROM TempRil WHERE IDPro_FK IS NULL"), 0);
+    }
+
+    // Delete between edits, driven by clicks and keys. On a time it asks the time sheets'
+    // question and empties that time only; a test or crew cell is left alone; rows picked by
+    // their selectors are asked for, then those passages alone go. No keeps everything. The
+    // truth is the staging table itself, row by row.
+    void cancellaInGriglia_data()
+    {
+        QTest::addColumn<int>("colonna"); // the cell clicked; -1: row 1's selector, -2: rows 1 and 2
+        QTest::addColumn<bool>("si");
+        QTest::addColumn<QString>("domanda");
+        QTest::addColumn<QStringList>("dopo"); // "=" the row unchanged, "" gone; %1 the test, %2 the crew
+        const QString tempo = QStringLiteral("Cancellare il Tempo Selezionato ?");
+        QTest::newRow("start time") << int(StgTPar) << true << tempo << QStringList{"=", "%1|%2|-|10060000", "="};
+        QTest::newRow("arrival time") << int(StgTArr) << true << tempo << QStringList{"=", "%1|%2|10010000|-", "="};
+        QTest::newRow("time, No") << int(StgTPar) << false << tempo << QStringList{"=", "=", "="};
+        QTest::newRow("test cell") << int(StgProva) << true << QString() << QStringList{"=", "=", "="};
+        QTest::newRow("crew cell") << int(StgEquipaggio) << true << QString() << QStringList{"=", "=", "="};
+        QTest::newRow("row selector") << -1 << true << "Cancellare il Passaggio Selezionato ?"
+                                      << QStringList{"=", "", "="};
+        QTest::newRow("row selector, No") << -1 << false << "Cancellare il Passaggio Selezionato ?"
+                                          << QStringList{"=", "=", "="};
+        QTest::newRow("two rows") << -2 << true << "Cancellare i 2 Passaggi Selezionati ?"
+                                  << QStringList{"=", "", ""};
+    }
+    void cancellaInGriglia()
+    {
+        QFETCH(int, colonna);
+        QFETCH(bool, si);
+        QFETCH(QString, domanda);
+        QFETCH(QStringList, dopo);
+        AmbienteTest env;
+        const Scena s = scena();
+        frmRicezioneOFFLINE f;
+        fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10000000"}, {"TArr", "10050000"}});
+        fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq2}, {"TPar", "10010000"}, {"TArr", "10060000"}});
+        fixture::inserisci("TempRil", {{"IDPro_FK", s.co}, {"IDEqu_FK", s.eq1}, {"TArr", "11000000"}});
+        const QStringList prima = Staging();
+        QStringList atteso;
+        for (int r = 0; r < 3; ++r)
+            if (!dopo[r].isEmpty())
+                atteso << (dopo[r] == QLatin1String("=") ? prima[r] : dopo[r].arg(s.pa).arg(s.eq2));
+        auto *g = figlio<QTableView>(&f, "grTempi");
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // Sorted by test, they stand in the order they came in.
+        QHeaderView *titoli = g->horizontalHeader();
+        QTest::mouseClick(titoli->viewport(), Qt::LeftButton, {},
+                          QPoint(titoli->sectionViewportPosition(StgProva) + 5, titoli->height() / 2));
+        QCOMPARE(g->model()->rowCount(), 3);
+        if (colonna >= 0) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, colonna)).center());
+        } else {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, StgTPar)).center());
+            clicSelettore(g, 1);
+            if (colonna == -2) clicSelettore(g, 2, Qt::ShiftModifier);
+        }
+        if (si) env.messaggi.rispondi(Risposta::Si);
+        QTest::keyClick(g, Qt::Key_Delete);
+        QCOMPARE(env.messaggi.boxes.size(), domanda.isEmpty() ? 0 : 1);
+        if (!domanda.isEmpty()) {
+            QCOMPARE(env.messaggi.ultimo().testo, domanda);
+            QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Conferma Cancellazione"));
+        }
+        QCOMPARE(Staging(), atteso);
+        QCOMPARE(g->model()->rowCount(), atteso.size());
     }
 
     void avvioRifiutato_data()

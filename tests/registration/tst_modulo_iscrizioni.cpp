@@ -13,8 +13,12 @@
 #include "support/ambiente.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -49,6 +53,23 @@ void mostra(QWidget *f)
     f->show();
     QApplication::setActiveWindow(f);
     QVERIFY(QTest::qWaitForWindowActive(f));
+}
+
+// One of the four registration windows, by name.
+std::unique_ptr<QWidget> finestraIscrizioni(const QString &nome)
+{
+    if (nome == QLatin1String("frmModuloIscrizioni")) return std::make_unique<frmModuloIscrizioni>();
+    if (nome == QLatin1String("frmModuloIscrizioniRapido")) return std::make_unique<frmModuloIscrizioniRapido>();
+    if (nome == QLatin1String("frmIscrizioni")) return std::make_unique<frmIscrizioni>();
+    return std::make_unique<frmIscrizioniRapido>();
+}
+
+// The table's "Club" column, -1 when it has none.
+int colonnaClub(const QTableView *g)
+{
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (g->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Club")) return c;
+    return -1;
 }
 
 QVariant campo(qint32 idEqu, const QString &colonna)
@@ -307,19 +328,14 @@ private slots:
         QCOMPARE(ValoriPrecedenti("Equipaggi", "Clu"), QStringList{intero});
         QCOMPARE(CompletamentoDa("Equipaggi", "Clu", "asso"), intero);
 
-        std::unique_ptr<QWidget> f;
-        if (finestra == QLatin1String("frmModuloIscrizioni")) f = std::make_unique<frmModuloIscrizioni>();
-        else if (finestra == QLatin1String("frmModuloIscrizioniRapido")) f = std::make_unique<frmModuloIscrizioniRapido>();
-        else if (finestra == QLatin1String("frmIscrizioni")) f = std::make_unique<frmIscrizioni>();
-        else f = std::make_unique<frmIscrizioniRapido>();
+        const std::unique_ptr<QWidget> f = finestraIscrizioni(finestra);
         mostra(f.get());
         QTableView *g = f->findChild<QTableView *>("grIS");
         QWidget *tasti = nullptr;
         QLineEdit *clu = nullptr;
         if (g) {
-            int c = 0;
-            while (c < g->model()->columnCount() && g->model()->headerData(c, Qt::Horizontal).toString() != "Club") ++c;
-            QVERIFY(c < g->model()->columnCount());
+            const int c = colonnaClub(g);
+            QVERIFY(c >= 0);
             const QModelIndex i = g->model()->index(0, c);
             g->setCurrentIndex(i);
             g->edit(i);
@@ -364,6 +380,109 @@ private slots:
             QTest::keyClicks(clu, "asso");
             QCOMPARE(clu->text(), intero.toUpper());
         }
+    }
+
+    // The same club put in by the box's menu, by a drop, by the middle button (where the
+    // platform has an X selection) and by an input method, in the four registration windows: 77 characters are refused
+    // whole with the words typing gets and the box keeps what it held; 50 go in whole and are
+    // stored so. The truth is the crew's row in the database.
+    void clubIncollatoOltreIlLimite_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("modo");
+        for (const char *f : {"frmModuloIscrizioni", "frmModuloIscrizioniRapido", "frmIscrizioni", "frmIscrizioniRapido"})
+            for (const char *m : {"menu", "drop", "middle button", "input method"})
+                QTest::addRow("%s, %s", f, m) << QString::fromLatin1(f) << QString::fromLatin1(m);
+    }
+    void clubIncollatoOltreIlLimite()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, modo);
+        QClipboard *appunti = QGuiApplication::clipboard();
+        if (modo == QLatin1String("middle button") && !appunti->supportsSelection())
+            QSKIP("no X selection on this platform");
+        AmbienteTest env;
+        const QString lungo = QStringLiteral("Scuderia Auto d'Epoca del Verbano Cusio Ossola e delle Valli Ossolane Unite S");
+        const QString giusto = lungo.left(50);
+        // An earlier event's club: the tables' cells offer it in a list, the forms complete it.
+        fixture::equipaggio(fixture::manifestazione({{"Nom", "Coppa Passata"}}), {{"Num", 1}, {"Clu", "Veteran Car Club"}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Rossi"}, {"Clu", "Club Prima"}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}, {"Cog", "Verdi"}});
+
+        const std::unique_ptr<QWidget> f = finestraIscrizioni(finestra);
+        mostra(f.get());
+        auto *g = f->findChild<QTableView *>("grIS");
+        QLineEdit *clu = nullptr;
+        if (g) {
+            const int c = colonnaClub(g);
+            QVERIFY(c >= 0);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c)).center());
+            QTest::keyClick(g, Qt::Key_F2);
+            QWidget *editor = QApplication::focusWidget();
+            QVERIFY(editor && g->viewport()->isAncestorOf(editor));
+            auto *combo = qobject_cast<QComboBox *>(editor);
+            clu = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(editor);
+        } else {
+            clu = casella(f.get(), "txtClu");
+            clu->setFocus();
+            QVERIFY(QTest::qWaitFor([clu] { return clu->hasFocus(); }));
+        }
+        QVERIFY(clu);
+        QCOMPARE(clu->text(), QStringLiteral("Club Prima"));
+
+        // Puts testo in the way the row names, over the whole box.
+        const auto metti = [&](const QString &testo) {
+            clu->selectAll();
+            if (modo == QLatin1String("menu")) {
+                appunti->setText(testo);
+                const QPoint dentro = clu->rect().center();
+                QContextMenuEvent menu(QContextMenuEvent::Mouse, dentro, clu->mapToGlobal(dentro));
+                QApplication::sendEvent(clu, &menu);
+                auto *tendina = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(tendina);
+                QAction *incolla = nullptr;
+                for (QAction *azione : tendina->actions())
+                    if (azione->text().remove('&').startsWith(QLatin1String("Paste"))) incolla = azione;
+                QVERIFY(incolla && incolla->isEnabled());
+                QTest::mouseClick(tendina, Qt::LeftButton, {}, tendina->actionGeometry(incolla).center());
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            } else if (modo == QLatin1String("drop")) {
+                // Dragged from another program: what the box held goes, the text takes its place.
+                clu->clear();
+                QMimeData dati;
+                dati.setText(testo);
+                const QPointF dove = clu->rect().center();
+                QDragEnterEvent entra(dove.toPoint(), Qt::CopyAction, &dati, Qt::LeftButton, {});
+                QApplication::sendEvent(clu, &entra);
+                QDropEvent lascia(dove, Qt::CopyAction, &dati, Qt::LeftButton, {});
+                QApplication::sendEvent(clu, &lascia);
+                QCoreApplication::processEvents();
+            } else if (modo == QLatin1String("input method")) {
+                // A word composed in an input method, handed to whatever has the focus.
+                QInputMethodEvent composto;
+                composto.setCommitString(testo);
+                QApplication::sendEvent(QGuiApplication::focusObject(), &composto);
+            } else {
+                appunti->setText(testo, QClipboard::Selection);
+                clu->clear();
+                QTest::mouseClick(clu, Qt::MiddleButton, {}, clu->rect().center());
+            }
+        };
+        metti(lungo);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
+        QCOMPARE(env.messaggi.ultimo().testo, "Il Campo Accetta al Massimo 50 Caratteri: Quanto Digitato Oltre Non è Stato Aggiunto.");
+        const bool sostituisce = modo == QLatin1String("menu") || modo == QLatin1String("input method");
+        const QString rimasto = sostituisce ? QStringLiteral("Club Prima") : QString();
+        QCOMPARE(clu->text(), rimasto);
+        metti(giusto);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(clu->text(), giusto);
+        if (g) QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+        else clic(f.get(), "cmdSuccessivo");
+        QTRY_COMPARE(campo(a, "Clu").toString(), giusto);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
     }
 
     // A stored value longer than its box is shown from its start, in both forms, and whole on
