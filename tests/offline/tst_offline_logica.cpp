@@ -2,6 +2,7 @@
 #include "offline/pressostati.h"
 #include "offline/revisione_errori.h"
 #include "offline/salvataggio.h"
+#include "offline/tempi_imposti.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "rilevamenti_salvati.h"
@@ -575,6 +576,83 @@ private slots:
                               QStringLiteral("%1/%2/0/09:05:00:00/").arg(e.prove[1]).arg(e.equipaggi[7])}));
         QCOMPARE(esito.validi, 1);
         QCOMPARE(s.progresso, QStringList{"Eq. N. : 7 --> T.: 09:05:03:07"});
+    }
+
+    // The check against the imposed times: a net time farther than two minutes either way is
+    // named with its crew and test; a pair is a start and an arrival of one crew and test, of two
+    // rows carrying one side the later; a test without a whole imposed time is not checked.
+    // Rows as "test/crew/number/start/arrival"; warnings as "number test net".
+    void tempiLontani_data()
+    {
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QStringList>("lontani");
+        QTest::newRow("within a minute") << QStringList{"1/10/7/10:00:00:00/10:05:59:99",
+                                                        "1/11/8/10:01:00:00/10:05:00:01"}
+                                         << QStringList{};
+        QTest::newRow("two minutes, not more")
+            << QStringList{"1/10/7/10:00:00:00/10:07:00:00", "1/11/8/10:00:00:00/10:02:59:99"}
+            << QStringList{"8 Prova 1 00:02:59:99"};
+        QTest::newRow("a switch early: the next start taken for the arrival")
+            << QStringList{"1/10/7/10:00:00:00/", "1/10/7//10:09:10:00", "2/10/7/10:09:10:00/"}
+            << QStringList{"7 Prova 1 00:09:10:00"};
+        QTest::newRow("sides on rows of their own, the later one kept")
+            << QStringList{"2/11/8/11:00:00:00/", "2/11/8//11:30:30:00", "1/10/7//10:05:00:00",
+                           "1/10/7/10:00:00:00/", "2/11/8/11:25:00:00/"}
+            << QStringList{"8 CO 1 00:05:30:00"};
+        QTest::newRow("past midnight") << QStringList{"2/10/7/23:50:00:00/00:20:00:00"}
+                                       << QStringList{};
+        QTest::newRow("a side alone, a number no crew bears, a test without an imposed time")
+            << QStringList{"1/10/7/10:00:00:00/", "1/0/99/10:00:00:00/11:00:00:00",
+                           "3/10/7/10:00:00:00/12:00:00:00"}
+            << QStringList{};
+        QTest::newRow("by crew number, then the running order")
+            << QStringList{"2/11/8/11:00:00:00/11:00:00:00", "2/10/9/11:00:00:00/11:00:00:00",
+                           "1/10/9/10:00:00:00/10:00:00:00"}
+            << QStringList{"8 CO 1 00:00:00:00", "9 Prova 1 00:00:00:00", "9 CO 1 00:00:00:00"};
+    }
+    void tempiLontani()
+    {
+        QFETCH(QStringList, righe);
+        QFETCH(QStringList, lontani);
+        const auto prova = [](qint32 id, const char *nom, const char *tem, bool imposto) {
+            DatiProva d;
+            d.idPro = id;
+            d.imposto = OrarioInCentesimi(QLatin1String(tem) + QStringLiteral(":00"));
+            d.tipo = TipoProva::PA;
+            return ProvaImposta{d, QString::fromLatin1(nom), imposto};
+        };
+        const std::vector<ProvaImposta> prove{prova(1, "Prova 1", "00:05:00", true),
+                                              prova(2, "CO 1", "00:30:00", true),
+                                              prova(3, "Senza", "", false)};
+        std::vector<TempoStaging> staging;
+        for (const QString &r : righe) {
+            const QStringList c = r.split(u'/');
+            staging.push_back({c[0].toInt(), c[1].toInt(), c[2].toInt(), c[3], c[4]});
+        }
+        QStringList detti;
+        const std::vector<TempoLontano> trovati = TempiLontani(staging, prove);
+        for (const TempoLontano &t : trovati)
+            detti << QStringLiteral("%1 %2 %3").arg(t.num).arg(t.prova, CentesimiInOrario(t.netto));
+        QCOMPARE(detti, lontani);
+        if (!trovati.empty())
+            QVERIFY(TestoTempiLontani(trovati).contains(
+                QStringLiteral("Eq. N. : %1 --> Prova : %2 --> Netto : %3 --> Imposto : ")
+                    .arg(trovati[0].num)
+                    .arg(trovati[0].prova, CentesimiInOrario(trovati[0].netto))));
+    }
+
+    // Only a whole imposed time is one: a blank or partly typed one leaves the test unchecked.
+    void proveImposte()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        for (const char *tem : {"00:05:30", "", "00:5_:__", "1:00:00"})
+            fixture::prova(idMan, {{"Nom", "P"}, {"Tip", "PA"}, {"Tem", tem}});
+        const std::vector<ProvaImposta> prove = ProveImposte(idMan);
+        QCOMPARE(prove.size(), size_t(4));
+        QVERIFY(prove[0].imposto && prove[0].prova.imposto == 33000 && prove[0].nom == "P");
+        for (size_t i = 1; i < prove.size(); ++i) QVERIFY(!prove[i].imposto);
     }
 
     // The error search over the cases it must tell apart; the work tables get its result. A
