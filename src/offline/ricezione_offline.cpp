@@ -3,6 +3,7 @@
 #include "offline/frmErroriTempiOffLine.h"
 #include "offline/griglia_staging.h"
 #include "offline/salvataggio.h"
+#include "offline/tempi_imposti.h"
 #include "platform/impostazioni.h"
 #include "platform/messaggi.h"
 #include "shell/db.h"
@@ -312,6 +313,7 @@ void RicezioneOffline::elabora(const QByteArray &testo)
     const bool ricerca = variante_.ricercaErrori && modello_ == ModelloCronometro::CP520;
     EsitoScarico esito;
     int previsti = 0;
+    std::vector<TempoLontano> lontani;
     try {
         const std::vector<EquipaggioScarico> equipaggi = EquipaggiScarico(IDManCorrente);
         const ParametriPunteggio parametri = LeggiParametri(IDManCorrente);
@@ -322,6 +324,7 @@ void RicezioneOffline::elabora(const QByteArray &testo)
                          }};
         esito = ricerca ? CercaErrori(record, dati) : AssegnaTempi(record, dati);
         ScriviEsitoScarico(esito);
+        lontani = TempiLontani(esito.righe, ProveImposte(IDManCorrente));
         previsti = ContaEquipaggi() * int(scelta_.pressostati.size());
     } catch (const db::Errore &e) {
         lblInfo_->hide();
@@ -341,6 +344,8 @@ void RicezioneOffline::elabora(const QByteArray &testo)
     // Told before anything can be saved: each of these is a passage without a time.
     if (const QString daDire = TestoTempiNonValidi(esito); !daDire.isEmpty())
         Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"), daDire);
+    if (const QString daDire = TestoTempiLontani(lontani); !daDire.isEmpty())
+        Messaggio(Icona::Esclamazione, QStringLiteral("ATTENZIONE : TEMPI DA CONTROLLARE"), daDire);
     try {
         aggiornaGriglia();
     } catch (const db::Errore &e) {
