@@ -720,7 +720,7 @@ Giudizio Giudica(const ScaricoCasuale &s, const EsitoScarico &esito, const Alter
     Detti(esito, detti, elencati);
     for (const EsitoScarico::PiuPassaggi &p : esito.piuPassaggi) detti.insert(p.num);
     QSet<QPair<qint32, qint32>> avvisati;
-    const std::vector<TempoLontano> lontani = TempiLontani(esito.righe, s.prove);
+    const std::vector<TempoLontano> lontani = TempiLontani(esito.righe, s.prove, s.equipaggi);
     for (const TempoLontano &t : lontani) avvisati.insert({t.idEqu, t.idPro});
     Giudizio g;
     g.avvisi = int(lontani.size());
