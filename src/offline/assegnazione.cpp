@@ -52,23 +52,24 @@ bool PuoEssereSenzaNumero(const RecordCronometro &r)
     return false;
 }
 
+// The step from one time of the memory to the next, taken the shorter way round the clock.
+qint64 Passo(int da, int a)
+{
+    constexpr qint64 Giorno = 8640000;
+    qint64 passo = (qint64(a) - da) % Giorno;
+    if (passo < -Giorno / 2) passo += Giorno;
+    if (passo >= Giorno / 2) passo -= Giorno;
+    return passo;
+}
+
 // The numeric values of the times of a run in the order the memory kept them, carried on past
 // midnight: each step is taken the shorter way round the clock.
 std::vector<qint64> Srotolati(const std::vector<int> &centesimi)
 {
-    constexpr qint64 Giorno = 8640000;
     std::vector<qint64> u;
     u.reserve(centesimi.size());
-    for (size_t i = 0; i < centesimi.size(); ++i) {
-        if (i == 0) {
-            u.push_back(centesimi[0]);
-            continue;
-        }
-        qint64 passo = (qint64(centesimi[i]) - centesimi[i - 1]) % Giorno;
-        if (passo < -Giorno / 2) passo += Giorno;
-        if (passo >= Giorno / 2) passo -= Giorno;
-        u.push_back(u.back() + passo);
-    }
+    for (size_t i = 0; i < centesimi.size(); ++i)
+        u.push_back(i == 0 ? centesimi[0] : u.back() + Passo(centesimi[i - 1], centesimi[i]));
     return u;
 }
 
@@ -113,36 +114,175 @@ std::vector<bool> FuoriOrdine(const std::vector<qint64> &u)
     return fuori;
 }
 
-// The same line twice: the same number field, the same time to the hundredth and, for the CP540,
-// the same sequence number in its memory. What a line printed again or a block sent again after a
-// reconnection brings: no new passage. For each line, the line it repeats; -1 for a new one.
-std::vector<qsizetype> Ripetute(const QList<RecordCronometro> &record)
+// How a line of a block sent again stands to the line it may repeat.
+enum class Accordo {
+    Nessuno, // not the same line: the block ends
+    Copia,   // the same line whole twice, both with a time of day
+    // The first one came damaged, the copy whole with the number the damaged one reads (and
+    // its time, where the damaged one reads one nearly whole): one passage, the copy's.
+    Sostituto,
+    // Either could be (a damaged line, a changed copy, two lines without a time): the block
+    // goes on over it, but this pair alone proves no copy.
+    Forse
+};
+
+// The number field of a whole line as the damaged line's readings show it.
+bool NumeroLetto(const RecordCronometro &danneggiata, const QString &numero)
 {
-    std::vector<qsizetype> originale(size_t(record.size()), -1);
-    QHash<QString, qsizetype> prese;
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const RecordCronometro &r = record[i];
-        if (!r.leggibile) continue;
-        const QString chiave = QString::number(NumeroEquipaggioRicevuto(r.numero)) + u'|'
-                               + r.orario + u'|' + r.sequenza;
-        const auto it = prese.constFind(chiave);
-        if (it != prese.cend()) originale[size_t(i)] = *it;
-        else prese.insert(chiave, i);
+    const QString cifre = numero.trimmed();
+    for (const QString &l : danneggiata.letture)
+        if (cifre.isEmpty() ? l == numero : l.trimmed() == cifre) return true;
+    return false;
+}
+
+// Two times of day alike but for at most one character.
+bool QuasiUguali(const QString &a, const QString &b)
+{
+    if (a.size() != b.size()) return false;
+    int diverse = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diverse += a[i] != b[i];
+    return diverse <= 1;
+}
+
+Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
+{
+    if (!copia.leggibile) return Accordo::Forse;
+    if (!prima.leggibile) {
+        if (!copia.valido) return Accordo::Forse;
+        const bool numero = NumeroLetto(prima, copia.numero);
+        const bool orario = prima.orarioLetto.isEmpty() ? numero
+                                                         : QuasiUguali(prima.orarioLetto, copia.orario);
+        return numero && orario ? Accordo::Sostituto : Accordo::Forse;
     }
-    return originale;
+    if (prima.numero != copia.numero) return Accordo::Nessuno;
+    if (prima.valido && copia.valido && prima.orario == copia.orario) return Accordo::Copia;
+    if (!prima.valido && !copia.valido) return Accordo::Forse;
+    return QuasiUguali(prima.orario, copia.orario) ? Accordo::Forse : Accordo::Nessuno;
+}
+
+// The lines that repeat others and the damaged lines a whole copy stands for.
+struct Copie {
+    std::vector<qsizetype> originale; // the line each repeats, -1 for a new one
+    std::vector<qsizetype> sostituto; // the whole copy of each damaged line, -1 none
+};
+
+// Lines sent twice. Only a block sent again is a copy: after a reconnection the printer sends
+// again a run of lines just taken, so a copy is a line equal to an earlier one (the same number
+// field, the same time of day to the hundredth) inside a run of such pairs whose first lines
+// reach the block's start (with only damaged lines between, the burst that broke the line); a
+// line printed twice is such a run of one. Two equal lines elsewhere are two passages (two
+// timeless lines of a crew, two lines without a number at the same hundredth). Within the block
+// a damaged line's whole copy is that passage, placed where the damaged line stood, and a
+// damaged copy is no passage. A heading starts a new run of the memory: no line repeats one
+// before it. The CP540's characters 9-12 are not read: its format does not say they number
+// passages, and the captures carry the same value on every line.
+Copie CopieDiBlocchi(const QList<RecordCronometro> &record)
+{
+    const qsizetype n = record.size();
+    Copie c{std::vector<qsizetype>(size_t(n), -1), std::vector<qsizetype>(size_t(n), -1)};
+    std::vector<int> serie(size_t(n), 0);
+    for (qsizetype i = 1; i < n; ++i) serie[size_t(i)] = serie[size_t(i - 1)] + record[i].nuovaSerie;
+    const auto intera = [&](qsizetype i) { return record[i].leggibile && record[i].valido; };
+    QHash<QString, QList<qsizetype>> prese;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (record[i].nuovaSerie) prese.clear();
+        if (!intera(i) || c.originale[size_t(i)] >= 0) continue;
+        const QString chiave = record[i].numero + u'|' + record[i].orario;
+        QList<qsizetype> &uguali = prese[chiave];
+        bool copia = false;
+        for (qsizetype k = uguali.size() - 1; k >= 0 && !copia; --k) {
+            const qsizetype j = uguali[k];
+            const auto accordo = [&](qsizetype a, qsizetype b) {
+                if (serie[size_t(a)] != serie[size_t(b)] || c.originale[size_t(a)] >= 0
+                    || c.originale[size_t(b)] >= 0)
+                    return Accordo::Nessuno;
+                return Accordano(record[a], record[b]);
+            };
+            // Forward while the first lines stay before the copies, then back; a block ends on
+            // a pair that proves it.
+            qsizetype avanti = 0, fermo = 0;
+            for (qsizetype f = 1; i + f < n && j + f < i; ++f) {
+                const Accordo a = accordo(j + f, i + f);
+                if (a == Accordo::Nessuno) break;
+                if (a != Accordo::Forse) fermo = f;
+                avanti = f;
+            }
+            avanti = fermo;
+            qsizetype indietro = 0;
+            fermo = 0;
+            for (qsizetype b = 1; j - b >= 0 && i - b > j + avanti; ++b) {
+                const Accordo a = accordo(j - b, i - b);
+                if (a == Accordo::Nessuno) break;
+                if (a != Accordo::Forse) fermo = b;
+                indietro = b;
+            }
+            indietro = fermo;
+            bool contiguo = true;
+            for (qsizetype g = j + avanti + 1; g < i - indietro && contiguo; ++g)
+                contiguo = !record[g].leggibile;
+            if (!contiguo) continue;
+            copia = true;
+            for (qsizetype t = -indietro; t <= avanti; ++t) {
+                const qsizetype a = j + t, b = i + t;
+                switch (Accordano(record[a], record[b])) {
+                case Accordo::Copia: c.originale[size_t(b)] = a; break;
+                case Accordo::Sostituto:
+                    c.originale[size_t(b)] = a;
+                    c.sostituto[size_t(a)] = b;
+                    break;
+                case Accordo::Forse:
+                    if (!record[b].leggibile) c.originale[size_t(b)] = a;
+                    break;
+                case Accordo::Nessuno: break;
+                }
+            }
+        }
+        if (!copia) uguali << i;
+    }
+    return c;
+}
+
+// Where a second day begins in a memory that printed no heading between the days: a step back
+// of more than an hour with an ordered run on either side of it (the last times before it and
+// the first ones from it each a step forward of less than an hour). A single time changed by an
+// hour or more breaks one of those runs, and stays a time out of order.
+bool NuovoGiorno(const std::vector<int> &c, size_t p)
+{
+    constexpr qint64 Ora = 360000;
+    constexpr size_t Lato = 2; // steps of each run
+    if (p < 2 || p + Lato >= c.size() || Passo(c[p - 1], c[p]) >= -Ora) return false;
+    const auto avanti = [&](size_t k) {
+        const qint64 passo = Passo(c[k - 1], c[k]);
+        return passo >= 0 && passo < Ora;
+    };
+    for (size_t k = p > Lato ? p - Lato : 1; k < p; ++k)
+        if (!avanti(k)) return false;
+    for (size_t k = p + 1; k <= p + Lato; ++k)
+        if (!avanti(k)) return false;
+    return true;
 }
 
 // The lines of the memory whose times break its order, run by run: a heading between the lines
-// starts a new run, and its order starts again.
+// starts a new run, and its order starts again; so does a second day without a heading.
 std::vector<bool> TempiFuoriOrdine(const QList<RecordCronometro> &record,
                                    const std::vector<qsizetype> &ripetuta)
 {
     std::vector<bool> fuori(size_t(record.size()), false);
     std::vector<qsizetype> righe;
     std::vector<int> centesimi;
+    const auto valuta = [&](size_t da, size_t a) {
+        const std::vector<int> parte(centesimi.begin() + qsizetype(da), centesimi.begin() + qsizetype(a));
+        const std::vector<bool> f = FuoriOrdine(Srotolati(parte));
+        for (size_t k = da; k < a; ++k) fuori[size_t(righe[k])] = f[k - da];
+    };
     const auto chiudi = [&] {
-        const std::vector<bool> f = FuoriOrdine(Srotolati(centesimi));
-        for (size_t k = 0; k < righe.size(); ++k) fuori[size_t(righe[k])] = f[k];
+        size_t da = 0;
+        for (size_t p = 1; p < centesimi.size(); ++p)
+            if (NuovoGiorno(centesimi, p)) {
+                valuta(da, p);
+                da = p;
+            }
+        valuta(da, centesimi.size());
         righe.clear();
         centesimi.clear();
     };
@@ -169,11 +309,21 @@ public:
         }
     }
 
-    EsitoScarico esegui(const QList<RecordCronometro> &record)
+    EsitoScarico esegui(const QList<RecordCronometro> &ricevuti)
     {
         // Each line placed by what it says: a line already taken is no passage, a time the
-        // memory's order does not vouch for goes to no switch.
-        ripetuta_ = Ripetute(record);
+        // memory's order does not vouch for goes to no switch. A damaged line sent again whole
+        // is that whole line where it first stood: its place in the memory's order and, with
+        // numbers sent only at a crew's first switch, the number of the lines after it.
+        const Copie copie = CopieDiBlocchi(ricevuti);
+        ripetuta_ = copie.originale;
+        QList<RecordCronometro> record = ricevuti;
+        for (qsizetype j = 0; j < record.size(); ++j)
+            if (const qsizetype copia = copie.sostituto[size_t(j)]; copia >= 0) {
+                const bool nuovaSerie = record[j].nuovaSerie;
+                record[j] = ricevuti[copia];
+                record[j].nuovaSerie = nuovaSerie;
+            }
         fuoriOrdine_ = TempiFuoriOrdine(record, ripetuta_);
         // Whose each line is and who each damaged line may belong to, before anything is
         // placed: if that is every crew of the download, no count can be trusted.
@@ -191,6 +341,11 @@ public:
 
         for (qsizetype i = 0; i < record.size(); ++i) {
             const RecordCronometro &r = record[i];
+            if (const qsizetype originale = ripetuta_[size_t(i)]; originale >= 0) {
+                // Told with the crew and the time of the line it repeats.
+                esito_.ripetute.push_back({std::max(numeri[originale], 0), record[originale].orario});
+                continue;
+            }
             if (!r.leggibile) {
                 // Somebody's passage, nobody knows whose: every crew it may be has lost count of
                 // its switches from here on.
@@ -207,11 +362,6 @@ public:
                 continue;
             }
             const int num = numeri[i];
-            if (const qsizetype originale = ripetuta_[size_t(i)]; originale >= 0) {
-                // Told with the crew of the line it repeats.
-                esito_.ripetute.push_back({std::max(numeri[originale], 0), r.orario});
-                continue;
-            }
             if (num < 0) {
                 // A line without a number after a damaged one: the crew it follows is unknown.
                 esito_.nonValidi.push_back({0, r.orario});
@@ -233,6 +383,14 @@ public:
         std::sort(esito_.incerti.begin(), esito_.incerti.end());
         esito_.eccedenti.assign(eccedenti_.cbegin(), eccedenti_.cend());
         std::sort(esito_.eccedenti.begin(), esito_.eccedenti.end());
+        // A crew short of passages retired, or lost one to another number or to a damaged
+        // line: which, only the operator knows, so every one is named. A crew the download never
+        // names is not: it did not run here, and a passage of it typed as another number shows
+        // as that number's surplus or as a number no crew bears, both told.
+        const int n = int(d_.pressostati->size());
+        for (const EquipaggioScarico &e : *d_.equipaggi)
+            if (const int p = passaggi_.value(e.num); p > 0 && p < n && perNumero_.value(e.num) == &e)
+                esito_.menoPassaggi.push_back({e.num, p, n});
         if (ricerca_) segnaPochiTempi();
         return std::move(esito_);
     }
@@ -256,14 +414,31 @@ private:
         const int n = int(d_.pressostati->size());
         QHash<int, int> fuori;
         QHash<int, qsizetype> prima;
+        QHash<int, QList<qsizetype>> righe;
         for (qsizetype i = record.size() - 1; i >= 0; --i) {
             if (!record[i].leggibile || ripetuta_[size_t(i)] >= 0 || numeri[i] < 0) continue;
             prima.insert(numeri[i], i);
+            righe[numeri[i]] << i;
             if (fuoriOrdine_[size_t(i)]) ++fuori[numeri[i]];
         }
+        // A time out of order explains a passage too many only as a changed copy of another of
+        // the crew's own lines (a block sent again with a character hit): otherwise it may be
+        // the crew's own time changed, and the surplus another crew's passage.
+        const auto copiaCambiata = [&](int num) {
+            const QList<qsizetype> &sue = righe[num];
+            for (qsizetype i : sue) {
+                if (!fuoriOrdine_[size_t(i)]) continue;
+                const bool copia = std::any_of(sue.cbegin(), sue.cend(), [&](qsizetype k) {
+                    return k != i && QuasiUguali(record[k].orario, record[i].orario);
+                });
+                if (!copia) return false;
+            }
+            return true;
+        };
         for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it) {
             if (it.value() <= n) continue;
-            if (it.value() - fuori.value(it.key()) == n) spiegati_.insert(it.key());
+            if (it.value() - fuori.value(it.key()) == n && copiaCambiata(it.key()))
+                spiegati_.insert(it.key());
             else eccedenti_.insert(it.key());
         }
         QSet<int> dubbi = eccedenti_;
@@ -300,7 +475,8 @@ private:
             const RecordCronometro &r = record[i];
             if (!r.leggibile) {
                 numeri << 0;
-                if (d_.numeroSoloPrimo && !r.dopoChiusura) corrente = -1;
+                // A damaged copy of a line already taken breaks no crew's lines.
+                if (d_.numeroSoloPrimo && !r.dopoChiusura && ripetuta_[size_t(i)] < 0) corrente = -1;
                 continue;
             }
             int num = NumeroEquipaggioRicevuto(r.numero);
@@ -312,6 +488,13 @@ private:
             numeri << num;
         }
         return numeri;
+    }
+
+    // A damaged line that is somebody's passage: not the bytes after the closing text, nor a
+    // damaged copy of a line already taken.
+    bool Perso(const QList<RecordCronometro> &record, qsizetype i) const
+    {
+        return !record[i].leggibile && !record[i].dopoChiusura && ripetuta_[size_t(i)] < 0;
     }
 
     // Who each damaged line may belong to: the smallest set the download itself cannot rule
@@ -327,7 +510,7 @@ private:
         std::vector<QSet<int>> possibili(size_t(record.size()));
         if (!d_.numeroSoloPrimo) {
             for (qsizetype i = 0; i < record.size(); ++i)
-                if (!record[i].leggibile && !record[i].dopoChiusura)
+                if (Perso(record, i))
                     possibili[size_t(i)] = candidati(record[i].letture);
             return possibili;
         }
@@ -338,7 +521,7 @@ private:
         for (const EquipaggioScarico &e : *d_.equipaggi)
             if (!passaggi_.contains(e.num)) maiNominati.insert(e.num);
         for (qsizetype i = 0; i < record.size();) {
-            if (record[i].leggibile || record[i].dopoChiusura) {
+            if (!Perso(record, i)) {
                 ++i;
                 continue;
             }
@@ -346,7 +529,7 @@ private:
             // them and the lines without a number after them.
             qsizetype fine = i;
             bool senzaNumero = false;
-            while (fine < record.size() && !record[fine].leggibile && !record[fine].dopoChiusura)
+            while (fine < record.size() && Perso(record, fine))
                 senzaNumero = PuoEssereSenzaNumero(record[fine++]) || senzaNumero;
             const int prima = i > 0 ? numeri[i - 1] : 0;
             QList<qsizetype> seguenti;
@@ -359,16 +542,17 @@ private:
             for (int c : corti + maiNominati)
                 if (c != prima && passaggi_.value(c) + 1 + dopo <= n) altri.insert(c);
             // ...or they were the crew before's, or no passage at all: then the lines after them
-            // are that crew's too, and the count says whether one of its passages is missing.
-            // Both at once when a lost line end joined two lines.
+            // are that crew's too, when it has room for them, and the count says whether one of
+            // its passages is missing. Both at once when a lost line end joined two lines. A
+            // crew before with no room for them leaves them nobody's: told, never placed.
             const bool altro = !altri.isEmpty();
             const bool primaPossibile =
                 prima > 0 && passaggi_.value(prima) + 1 + (altro ? 0 : dopo) <= n
                 && (senzaNumero || !altro);
-            if (!altro)
+            if (!altro && prima > 0 && passaggi_.value(prima) + dopo <= n)
                 for (qsizetype k : seguenti) {
                     numeri[k] = prima;
-                    if (prima > 0) ++passaggi_[prima];
+                    ++passaggi_[prima];
                 }
             QStringList testi;
             for (qsizetype k = i; k < fine; ++k) testi += record[k].letture;
@@ -671,18 +855,30 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
                               p.ordinati ? QStringLiteral("Assegnati in Ordine, Fuori Ordine Esclusi")
                                          : QStringLiteral("Nessuno Assegnato"));
     }
+    if (!esito.menoPassaggi.empty()) {
+        paragrafo();
+        testo += QStringLiteral("Equipaggi con Meno Passaggi dei Pressostati (Ritirati o Numero "
+                                "Errato):");
+        for (const EsitoScarico::MenoPassaggi &m : esito.menoPassaggi)
+            testo += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi Su %3")
+                         .arg(m.num)
+                         .arg(m.passaggi)
+                         .arg(m.pressostati);
+    }
     const auto &righe = esito.illeggibili;
     if (!righe.empty()) {
         paragrafo();
         testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
+        // A line no crew can be short of names nobody: no passage of the download is missing.
         for (const RigaNonLeggibile &r : righe)
             testo += (r.troncata ? QStringLiteral("\r\nRiga Troncata : ") : QStringLiteral("\r\nRiga : "))
-                     + r.testo + QStringLiteral(" --> Eq. N. : ") + Numeri(r.possibili)
+                     + r.testo
+                     + (r.possibili.empty() ? QString()
+                                            : QStringLiteral(" --> Eq. N. : ") + Numeri(r.possibili))
                      + (r.orario.isEmpty() ? QString() : QStringLiteral(" --> T.: ") + r.orario);
     }
-    if (!righe.empty() || !esito.incerti.empty()) {
-        if (righe.empty()) paragrafo();
-        else testo += QStringLiteral("\r\n\r\n");
+    if (!esito.incerti.empty()) {
+        paragrafo();
         testo += QStringLiteral("Equipaggi Incerti, Tempi da Correggere: ")
                  + Numeri(esito.incerti);
         if (esito.tuttoIncerto)

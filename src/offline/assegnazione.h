@@ -100,6 +100,16 @@ struct EsitoScarico {
         bool ordinati = false;
     };
     std::vector<PiuPassaggi> piuPassaggi;
+    // Every crew of the event the download names with fewer passages than switches, in the
+    // crews' order, with the passages counted: a crew that retired looks like one whose passage
+    // was typed or read as another number. Told before the save whatever the printer.
+    struct MenoPassaggi {
+        int num = 0;
+        int passaggi = 0;
+        int pressostati = 0;
+        bool operator==(const MenoPassaggi &) const = default;
+    };
+    std::vector<MenoPassaggi> menoPassaggi;
 };
 
 struct DatiScarico {

@@ -169,6 +169,16 @@ RecordCronometro Illeggibile(const QByteArray &riga)
     return r;
 }
 
+// A CP540 time field of blanks and "0.00000", without the separators of a time of day: the
+// running time zero of a start impulse, which the printer stamps, never a time of day (midnight
+// keeps its separators). The line is its crew's passage without a time.
+bool TempoZero(const QByteArray &riga, ModelloCronometro modello)
+{
+    static const QByteArray zero = QByteArray(7, ' ') + "0.00000";
+    const Formato &f = FormatoDi(modello);
+    return modello == ModelloCronometro::CP540 && riga.mid(f.inizioOrario, f.lunghezzaOrario) == zero;
+}
+
 void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<RecordCronometro> &record)
 {
     if (riga.front() != FormatoDi(modello).lettera) return; // another kind of record
@@ -183,7 +193,7 @@ void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<Recor
         }
         return;
     }
-    record.append(Passaggio(numero, orario, OrarioDelGiornoValido(orario)));
+    record.append(Passaggio(numero, orario, OrarioDelGiornoValido(orario) && !TempoZero(riga, modello)));
     if (modello == ModelloCronometro::CP540) record.last().sequenza = QString::fromLatin1(riga.mid(8, 4));
 }
 

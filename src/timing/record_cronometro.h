@@ -20,8 +20,8 @@ struct RecordCronometro {
     // hh:mm:ss:cc. For a record that is not valido, what came: the rebuilt field when only the
     // time is impossible, the line's characters when the line itself is damaged.
     QString orario;
-    // False when no time may be taken from the record (not a time of day, a CP540 sum that
-    // does not match, a damaged line): when leggibile, it still took a switch of its crew; its time must
+    // False when no time may be taken from the record (not a time of day, a CP540 zero time,
+    // a CP540 sum that does not match, a damaged line): when leggibile, it still took a switch of its crew; its time must
     // never be stored.
     bool valido = true;
     // False for a passage whose crew cannot be read (a line that is not provably whole): it is
@@ -35,8 +35,9 @@ struct RecordCronometro {
     bool troncata = false;
     // Bytes after the printer's closing text: told, but no passage of anybody.
     bool dopoChiusura = false;
-    // The CP540's sequence number of the passage in its memory (characters 9 to 12); empty for
-    // a CP520, whose print carries none that tells two passages apart.
+    // What a CP540 line carries in characters 9 to 12, as received; empty for a CP520. Nothing
+    // relies on it to tell two passages apart: the printer's format does not say that it numbers
+    // them, and the captures carry the same value on every line.
     QString sequenza;
     // The first record after a heading in the middle of the data: the memory starts a new run
     // there, and the order of its times starts again.

@@ -311,7 +311,9 @@ private slots:
         // Crew 2 has one time of two: 77's, a number no crew bears, may be its other.
         QCOMPARE(env.messaggi.boxes[1].titolo, QStringLiteral("ATTENZIONE : TEMPI NON VALIDI"));
         QCOMPARE(env.messaggi.boxes[1].testo,
-                 QStringLiteral("Equipaggi Incerti, Tempi da Correggere: 2"));
+                 QStringLiteral("Equipaggi con Meno Passaggi dei Pressostati (Ritirati o Numero "
+                                "Errato):\r\nEq. N. : 2 --> 1 Passaggi Su 2\r\n\r\n"
+                                "Equipaggi Incerti, Tempi da Correggere: 2"));
         QCOMPARE(env.messaggi.boxes[2].titolo, QStringLiteral("ATTENZIONE : PROBABILI ERRORI NEI RILEVAMENTI"));
         QVERIFY(env.messaggi.boxes[2].testo.startsWith("Ci Sono 2 Equipaggi"));
         auto *grTempi = figlio<QTableView>(&f, "grTempi");

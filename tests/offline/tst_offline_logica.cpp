@@ -217,16 +217,17 @@ private slots:
         }
     }
 
-    // A crew with one passage too many, that one out of the memory's order: the order says
-    // which, the others are placed; the crew is still named with all its times.
+    // A crew with one passage too many, that one out of the memory's order and a changed copy of
+    // one of its own lines: the order says which, the others are placed; the crew is still named
+    // with all its times.
     void eccedenzaOrdinata()
     {
         AmbienteTest env;
         const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}}, {{12, "X"}, {15, "X"}});
         Scarico s(0, 1);
         const EsitoScarico esito = AssegnaTempi(
-            Record520({{"  12", "10:00:00.00"}, {"  15", "10:01:00.00"}, {"  12", "09:30:00.00"},
-                       {"  12", "10:02:00.00"}, {"  15", "10:03:00.00"}}),
+            Record520({{"  12", "10:00:00.00"}, {"  15", "10:01:00.00"}, {"  12", "10:02:00.00"},
+                       {"  12", "10:00:00.30"}, {"  15", "10:03:00.00"}}),
             s.dati(false));
         QCOMPARE(Staging(esito),
                  (QStringList{QStringLiteral("%1/%2/0/10:00:00:00/").arg(e.prove[0]).arg(e.equipaggi[12]),
@@ -236,9 +237,9 @@ private slots:
         QVERIFY(esito.eccedenti.empty());
         QCOMPARE(TestoTempiNonValidi(esito),
                  QStringLiteral("Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"
-                                "Eq. N. : 12 --> T.: 09:30:00:00 (Fuori Ordine)\r\n\r\n"
+                                "Eq. N. : 12 --> T.: 10:00:00:30 (Fuori Ordine)\r\n\r\n"
                                 "Equipaggi con Più Passaggi dei Pressostati:\r\n"
-                                "Eq. N. : 12 --> 3 Passaggi: 10:00:00:00 09:30:00:00 10:02:00:00 --> "
+                                "Eq. N. : 12 --> 3 Passaggi: 10:00:00:00 10:02:00:00 10:00:00:30 --> "
                                 "Assegnati in Ordine, Fuori Ordine Esclusi"));
     }
 
@@ -380,6 +381,185 @@ private slots:
         QCOMPARE(TestoTempiNonValidi(esito).endsWith(
                      QStringLiteral("Scarico Incerto: Nessun Tempo Assegnato Automaticamente")),
                  posati == 0);
+    }
+
+    // Where two pieces of evidence meet, each rule holds only on its own ground. Every row is a
+    // small download of two tests (four switches) written as lines: "12 10:00:00.00" a whole
+    // line, "_ ..." one without a number, "12 -" one without a time of day (the CP520's dashes,
+    // the CP540's zero), "!12 ..." the same line damaged on the way, "H" the printer's heading
+    // printed again. Judged by the truth of the fixture: where each time is placed (crew/switch
+    // /time), what the box before the save must say and what it must not.
+    void regoleIncrociate_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QList<int>>("equipaggi");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QStringList>("posati");
+        QTest::addColumn<QStringList>("detti");
+        QTest::addColumn<QStringList>("taciuti");
+        const QList<int> due{12, 15};
+        const QStringList tutti{"12/1/10:00:00:00", "12/2/10:02:00:00", "12/3/10:04:00:00",
+                                "12/4/10:06:00:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
+                                "15/3/10:05:00:00", "15/4/10:07:00:00"};
+        for (bool cp540 : {false, true}) {
+            const auto riga = [cp540](const char *nome) -> QTestData & {
+                return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(cp540 ? "CP540" : "CP520",
+                                                                           QLatin1String(nome))))
+                       << cp540;
+            };
+            // The damaged line is that passage, where it stood; its copy and the block's are told.
+            riga("a damaged line sent again whole in a block")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "!12 10:02:00.00", "15 10:03:00.00",
+                               "12 10:02:00.00", "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00",
+                               "12 10:06:00.00", "15 10:07:00.00"}
+                << tutti
+                << QStringList{"2 Righe Ripetute, Non Contate:\r\nEq. N. : 12 --> T.: 10:02:00:00\r\n"
+                               "Eq. N. : 15 --> T.: 10:03:00:00"}
+                << QStringList{"Fuori Ordine", "Non Leggibili", "Incerti"};
+            // Two passages, each taking its switch: no time to place, both told.
+            riga("two lines of a crew without a time")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 -", "12 -", "15 10:03:00.00",
+                               "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/4/10:06:00:00", "15/1/10:01:00:00",
+                               "15/2/10:03:00:00", "15/3/10:05:00:00", "15/4/10:07:00:00"}
+                << QStringList{"Sono Stati Ricevuti 2 Tempi Non Validi"}
+                << QStringList{"Ripetute"};
+            // A heading starts the memory again: equal lines of two days are two passages.
+            riga("first switch only, the same time on both sides of a heading")
+                << true << due
+                << QStringList{"12 09:00:00.00", "_ 09:00:10.00", "_ 09:00:20.00", "_ 09:00:30.00", "H",
+                               "15 08:59:50.00", "_ 09:00:10.00", "_ 09:00:20.00", "_ 09:00:30.00"}
+                << QStringList{"12/1/09:00:00:00", "12/2/09:00:10:00", "12/3/09:00:20:00",
+                               "12/4/09:00:30:00", "15/1/08:59:50:00", "15/2/09:00:10:00",
+                               "15/3/09:00:20:00", "15/4/09:00:30:00"}
+                << QStringList{} << QStringList{"Ripetute", "Fuori Ordine", "Meno Passaggi"};
+            // A passage typed as a crew that never started: the crew that ran and the one
+            // named are both short, and both are named, whatever the printer.
+            riga("a number typed for a crew that never started")
+                << false << QList<int>{12, 15, 40}
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "40 10:03:00.00",
+                               "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00", "12/3/10:04:00:00",
+                               "12/4/10:06:00:00", "15/1/10:01:00:00", "15/2/10:05:00:00",
+                               "15/3/10:07:00:00", "40/1/10:03:00:00"}
+                << QStringList{"Equipaggi con Meno Passaggi dei Pressostati (Ritirati o Numero "
+                               "Errato):\r\nEq. N. : 15 --> 3 Passaggi Su 4\r\n"
+                               "Eq. N. : 40 --> 1 Passaggi Su 4"}
+                << QStringList{};
+            // 15's passage typed as 12 and one of 12's own times changed: the order cannot say
+            // which of 12's passages is too many, so none is placed and 15 is named.
+            riga("a passage too many and an own time out of order")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                               "12 09:04:00.00", "12 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList{}
+                << QStringList{"Nessuno Assegnato", "Equipaggi Incerti, Tempi da Correggere: 15"}
+                << QStringList{"Assegnati in Ordine"};
+            // The order explains a surplus that is a changed copy of one of the crew's lines.
+            riga("a changed copy out of order")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                               "12 10:00:00.05", "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
+                               "15 10:07:00.00"}
+                << tutti << QStringList{"Assegnati in Ordine, Fuori Ordine Esclusi"}
+                << QStringList{"Incerti"};
+            // The damaged first line of 15, whole again in the block: 15's lines stay 15's.
+            const QStringList inFila{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/10:02:00:00",
+                                     "12/4/10:03:00:00", "15/1/10:04:00:00", "15/2/10:05:00:00",
+                                     "15/3/10:06:00:00", "15/4/10:07:00:00"};
+            riga("first switch only, a damaged line in a block sent again")
+                << true << due
+                << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00",
+                               "!15 10:04:00.00", "_ 10:05:00.00", "15 10:04:00.00", "_ 10:05:00.00",
+                               "_ 10:06:00.00", "_ 10:07:00.00"}
+                << inFila << QStringList{"Ripetute"} << QStringList{"Passaggi:", "Incerti", "Non Leggibili"};
+            // The lines after a damaged one are the crew before's only when it has room: here
+            // 12 has all its passages and 15 no room for three, so they are nobody's, told.
+            riga("first switch only, no room in the crew before")
+                << true << due
+                << QStringList{"15 09:00:00.00", "_ 09:00:10.00", "_ 09:00:20.00", "12 10:00:00.00",
+                               "_ 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00", "!15 10:04:00.00",
+                               "_ 10:05:00.00", "_ 10:06:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/10:02:00:00",
+                               "12/4/10:03:00:00", "15/1/09:00:00:00", "15/2/09:00:10:00",
+                               "15/3/09:00:20:00"}
+                << QStringList{"Eq. N. : 0 --> T.: 10:05:00:00", "Eq. N. : 0 --> T.: 10:06:00:00",
+                               "Eq. N. : 15 --> 3 Passaggi Su 4"}
+                << QStringList{"Più Passaggi"};
+            // A second day without a heading: its own run of the memory's order.
+            riga("two days without a heading")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                               "12 08:04:00.00", "15 08:05:00.00", "12 08:06:00.00", "15 08:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00", "12/3/08:04:00:00",
+                               "12/4/08:06:00:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
+                               "15/3/08:05:00:00", "15/4/08:07:00:00"}
+                << QStringList{} << QStringList{"Fuori Ordine"};
+            // A time changed by hours stays out of order: no day begins at one line.
+            riga("one time changed by hours")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 19:03:00.00",
+                               "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00", "12/3/10:04:00:00",
+                               "12/4/10:06:00:00", "15/1/10:01:00:00", "15/3/10:05:00:00",
+                               "15/4/10:07:00:00"}
+                << QStringList{"Eq. N. : 15 --> T.: 19:03:00:00 (Fuori Ordine)"} << QStringList{};
+        }
+    }
+    void regoleIncrociate()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(QStringList, righe);
+        QFETCH(QStringList, posati);
+        QFETCH(QStringList, detti);
+        QFETCH(QStringList, taciuti);
+        AmbienteTest env;
+        QList<QPair<int, QString>> crews;
+        for (int n : equipaggi) crews.append({n, "X"});
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}}, crews);
+        Scarico s(0, 3);
+        const QByteArray intestazione = cp540 ? QByteArray("RUN 7\r\n") : QByteArray("MEMORY PRINT       \r");
+        QByteArray testo = cp540 ? RigaAccettazioneCP540() + intestazione + "SN 04711\r\n"
+                                 : "TAG HEUER CP520     \r" + intestazione;
+        for (const QString &r : righe) {
+            if (r == u'H') {
+                testo += intestazione;
+                continue;
+            }
+            const bool danneggiata = r.startsWith(u'!');
+            const QStringList parti = r.mid(danneggiata).split(u' ');
+            const QByteArray numero = parti[0] == u'_' ? QByteArray("    ")
+                                                       : parti[0].toLatin1().rightJustified(4, ' ');
+            QByteArray orario = parti[1] == u'-' ? QByteArray(cp540 ? "       0.00000" : "--:--:--.--")
+                                                 : parti[1].toLatin1() + (cp540 ? "000" : "");
+            QByteArray linea = cp540 ? RigaCP540(numero, orario) : RigaCP520(numero, orario);
+            // A byte gained in the CP520's fixed text, a byte of the CP540's changed after its
+            // time: the number and time still read, the line no longer provably whole.
+            if (danneggiata) cp540 ? void(linea[33] = '7') : void(linea.insert(3, 'x'));
+            testo += linea;
+        }
+        const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
+        const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(testo, modello), s.dati(soloPrimo));
+        QStringList date;
+        for (const TempoStaging &r : esito.righe) {
+            const int prova = int(std::find(e.prove.begin(), e.prove.end(), r.idPro) - e.prove.begin());
+            date << QStringLiteral("%1/%2/%3")
+                        .arg(e.equipaggi.key(r.idEqu))
+                        .arg(prova * 2 + (r.tPar.isNull() ? 2 : 1))
+                        .arg(r.tPar.isNull() ? r.tArr : r.tPar);
+        }
+        date.sort();
+        QCOMPARE(date, posati);
+        const QString box = TestoTempiNonValidi(esito);
+        for (const QString &d : detti)
+            QVERIFY2(box.contains(d), qPrintable(box));
+        for (const QString &t : taciuti)
+            QVERIFY2(!box.contains(t), qPrintable(box));
     }
 
     // Each test of a chained switch gets the time cut to its own kind's precision; only the

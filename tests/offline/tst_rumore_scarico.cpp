@@ -659,6 +659,7 @@ void Detti(const EsitoScarico &esito, QSet<int> &detti, QSet<QString> &elencati)
         for (int n : r.possibili) detti.insert(n);
     for (int n : esito.eccedenti) detti.insert(n);
     for (int n : esito.incerti) detti.insert(n);
+    for (const EsitoScarico::MenoPassaggi &m : esito.menoPassaggi) detti.insert(m.num);
 }
 
 void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti, const QString &nome,

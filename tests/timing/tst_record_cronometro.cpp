@@ -124,8 +124,10 @@ private slots:
         QTest::newRow("cp540 record, hundredths from the five decimals")
             << true << RigaCP540("  12", "10:15:27.64123") + RigaCP540("  31", "10:05:03.27999")
             << QStringList{"  12;10:15:27:64", "  31;10:05:03:27"};
-        QTest::newRow("cp540 zero time")
-            << true << RigaCP540("   7", "       0.00000") << QStringList{"   7;00:00:00:00"};
+        // The running time zero of a start impulse: the crew's passage, no time of day.
+        QTest::newRow("cp540 zero time is a passage without a time")
+            << true << RigaCP540("   7", "       0.00000") + RigaCP540("   8", "00:00:00.00000")
+            << QStringList{"   7;00:00:00:00!", "   8;00:00:00:00"};
         QTest::newRow("cp540 keeps only A lines")
             << true << RigaCP540("   8", "10:00:00.00000", 'B') + RigaCP540("   9", "10:00:00.00000")
             << QStringList{"   9;10:00:00:00"};
