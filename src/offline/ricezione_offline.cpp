@@ -324,7 +324,7 @@ void RicezioneOffline::elabora(const QByteArray &testo)
                          }};
         esito = ricerca ? CercaErrori(record, dati) : AssegnaTempi(record, dati);
         ScriviEsitoScarico(esito);
-        lontani = TempiLontani(esito.righe, ProveImposte(IDManCorrente));
+        lontani = TempiLontani(esito.righe, ProveImposte(IDManCorrente), equipaggi);
         previsti = ContaEquipaggi() * int(scelta_.pressostati.size());
     } catch (const db::Errore &e) {
         lblInfo_->hide();

@@ -22,8 +22,12 @@ std::vector<ProvaImposta> ProveImposte(qint32 idMan)
 }
 
 std::vector<TempoLontano> TempiLontani(const std::vector<TempoStaging> &righe,
-                                       const std::vector<ProvaImposta> &prove)
+                                       const std::vector<ProvaImposta> &prove,
+                                       const std::vector<EquipaggioScarico> &equipaggi)
 {
+    // A staged row of a crew carries its key, not its number.
+    QHash<qint32, int> numeri;
+    for (const EquipaggioScarico &e : equipaggi) numeri.insert(e.idEqu, e.num);
     QHash<qint32, int> ordine; // a test's place in the running order
     for (size_t i = 0; i < prove.size(); ++i) ordine.insert(prove[i].prova.idPro, int(i));
     struct Lati {
@@ -36,7 +40,7 @@ std::vector<TempoLontano> TempiLontani(const std::vector<TempoStaging> &righe,
         const int i = ordine.value(r.idPro, -1);
         if (r.idEqu == 0 || i < 0 || !prove[size_t(i)].imposto) continue;
         Lati &l = coppie[{r.idEqu, i}];
-        l.num = r.num;
+        l.num = numeri.value(r.idEqu);
         // As the save writes them: a blank side leaves the other row's.
         if (const QString t = TempoInAttesa(r.tPar); !t.isEmpty()) l.par = t;
         if (const QString t = TempoInAttesa(r.tArr); !t.isEmpty()) l.arr = t;

@@ -40,7 +40,8 @@ struct TempoLontano {
 // carrying one side, the later) whose net time is farther than DistanzaTempoImposto from the
 // test's imposed time; by crew number, then in running order. Rows of no crew are not checked.
 std::vector<TempoLontano> TempiLontani(const std::vector<TempoStaging> &righe,
-                                       const std::vector<ProvaImposta> &prove);
+                                       const std::vector<ProvaImposta> &prove,
+                                       const std::vector<EquipaggioScarico> &equipaggi);
 
 // The warning before the save; empty when there is nothing to tell.
 QString TestoTempiLontani(const std::vector<TempoLontano> &lontani);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -29,6 +30,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr TempiRicezione Rapidi{400ms, 400ms, 400ms};
+
+// What each crew truly did at each test, "start|arrival", by crew number.
+using Verita = QMap<int, QStringList>;
 
 // A current event with a skill test and a time control, and crews 1 (ASI) and 2.
 struct Scena {
@@ -110,6 +114,42 @@ QStringList Staging()
 int Righe(const char *tabella)
 {
     return fixture::conta(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(tabella)));
+}
+
+// The current event: a skill test and a time control timed to the hundredth, imposed one minute
+// each.
+qint32 EventoAlCentesimo()
+{
+    const qint32 idMan = fixture::manifestazione({{"PrePA", "CEN"}, {"PreCO", "CEN"}});
+    ImpostaManifestazioneCorrente(idMan);
+    fixture::prova(idMan, {{"Nom", "Prova 1"}, {"Tip", "PA"}, {"Svo", 0}});
+    fixture::prova(idMan, {{"Nom", "CO 1"}, {"Tip", "CO"}, {"Svo", 0}});
+    return idMan;
+}
+
+// The lines downloaded through the window with the first three switches ticked (start and
+// arrival of the skill test, arrival of the time control), the CP520's review not opened.
+std::unique_ptr<frmRicezioneOFFLINE> Scarica(AmbienteTest &env, bool cp540, bool soloPrimo,
+                                             const QList<QByteArray> &righe,
+                                             const QByteArray &intestazione)
+{
+    PseudoTerminale pty;
+    SalvaImpostazione("porte", "COM1", pty.percorso());
+    SalvaImpostazione("chrono", "offline", cp540 ? "1" : "0");
+    SalvaImpostazione("numero", "offline", soloPrimo ? "1" : "0");
+    SimulatoreCP540 cp540Sim(pty, "04711");
+    cp540Sim.aggiungiManche(3, righe);
+    env.messaggi.digita("3");
+    env.messaggi.rispondi(Risposta::No);
+    auto f = std::make_unique<frmRicezioneOFFLINE>();
+    f->impostaTempiRicezione(Rapidi);
+    spunta(f.get(), {0, 1, 2});
+    f->cmdIniziaRicezione_Click();
+    SimulatoreCP520 cp520(pty);
+    if (!cp540)
+        cp520.stampa({"TAG HEUER CP520     \r" + intestazione + righe.join() + "END OF MEMORY"}, 0ms);
+    [&] { QTRY_VERIFY(!f->ricezioneInCorso()); }();
+    return f;
 }
 
 } // namespace
@@ -614,10 +654,7 @@ private slots:
         QFETCH(QStringList, equipaggio35);
         QFETCH(QStringList, detto);
         AmbienteTest env;
-        const qint32 idMan = fixture::manifestazione({{"PrePA", "CEN"}, {"PreCO", "CEN"}});
-        ImpostaManifestazioneCorrente(idMan);
-        fixture::prova(idMan, {{"Nom", "Prova 1"}, {"Tip", "PA"}, {"Svo", 0}});
-        fixture::prova(idMan, {{"Nom", "CO 1"}, {"Tip", "CO"}, {"Svo", 0}});
+        const qint32 idMan = EventoAlCentesimo();
         fixture::equipaggio(idMan, {{"Num", 1}});
         fixture::equipaggio(idMan, {{"Num", 2}});
         const qint32 eq12 = fixture::equipaggio(idMan, {{"Num", 12}, {"Cog", "Bianchi"}});
@@ -668,31 +705,188 @@ private slots:
             // After crew 35's first line the link drops; the printer sends its last three again.
             if (guasto == "a block sent again") righe = righe.mid(0, 4) + righe.mid(1, 3) + righe.mid(4);
         }
-        PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM1", pty.percorso());
-        SalvaImpostazione("chrono", "offline", cp540 ? "1" : "0");
-        SalvaImpostazione("numero", "offline", soloPrimo ? "1" : "0");
-        SimulatoreCP540 cp540Sim(pty, "04711");
-        cp540Sim.aggiungiManche(3, righe);
-        env.messaggi.digita("3");
-        env.messaggi.rispondi(Risposta::No); // the CP520's review is not opened
-        frmRicezioneOFFLINE f;
-        f.impostaTempiRicezione(Rapidi);
-        spunta(&f, {0, 1, 2});
-        f.cmdIniziaRicezione_Click();
-        SimulatoreCP520 cp520(pty);
-        if (!cp540)
-            cp520.stampa({"TAG HEUER CP520     \r" + intestazione + righe.join() + "END OF MEMORY"}, 0ms);
-        QTRY_VERIFY(!f.ricezioneInCorso());
+        const std::unique_ptr<frmRicezioneOFFLINE> f = Scarica(env, cp540, soloPrimo, righe, intestazione);
+        QVERIFY(!f->ricezioneInCorso());
 
         QString fatti;
         for (const Box &b : env.messaggi.boxes)
             if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) fatti += b.testo;
         if (detto.isEmpty()) QCOMPARE(fatti, QString());
         for (const QString &d : detto) QVERIFY2(fatti.contains(d), qPrintable(fatti));
-        f.cmdSalva_Click();
+        f->cmdSalva_Click();
         QCOMPARE(Rilevamenti(eq12), equipaggio12);
         QCOMPARE(Rilevamenti(eq35), equipaggio35);
+    }
+
+    // Where two faults meet, through the window over a line and the click on "SALVA I DATI
+    // RICEVUTI", both printers. Crew 1 never starts; crew 2 retires after the skill test's start
+    // (09:58); crews 12 and 35 run all three switches; imposed times are one minute. Each row
+    // gives the lines and what each crew truly did, "start|arrival" per test (as the generator
+    // of the seeded runs would). Invariant, judged against that truth and not against the
+    // program's lists: every saved time is its own crew's on its own switch, or the crew it
+    // lands on is named before the save; every passage not saved has its crew named or its time
+    // listed before the save.
+    void dueGuasti_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QString>("guasto");
+        QTest::addColumn<Verita>("vero");
+        const QStringList e12{"10:00:00:00|10:01:00:00", "|10:02:00:00"};
+        const QStringList e35{"10:03:00:00|10:04:00:00", "|10:05:00:00"};
+        const QStringList e2{"09:58:00:00|", "|"};
+        const Verita campo{{1, {}}, {2, e2}, {12, e12}, {35, e35}};
+        for (bool cp540 : {false, true}) {
+            const auto riga = [&](bool soloPrimo, const char *nome, const Verita &vero) {
+                QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520", soloPrimo ? " first switch only" : "",
+                              nome)
+                    << cp540 << soloPrimo << QString::fromLatin1(nome) << vero;
+            };
+            for (bool soloPrimo : {false, true}) {
+                riga(soloPrimo, "a damaged line sent again whole after the crew's next one", campo);
+                riga(soloPrimo, "a damaged line sent again whole at once", campo);
+                Verita senzaOrario = campo;
+                senzaOrario[12] = QStringList{"--|--", "|10:02:00:00"};
+                riga(soloPrimo, "two timeless lines of one crew", senzaOrario);
+                Verita dueGiorni = campo;
+                dueGiorni[35] = QStringList{"10:00:00:00|10:01:00:00", "|10:05:00:00"};
+                riga(soloPrimo, "the same time on two crews' lines across a heading", dueGiorni);
+                Verita senzaTesta = campo;
+                senzaTesta[12] = QStringList{"16:00:00:00|16:01:00:00", "|16:02:00:00"};
+                riga(soloPrimo, "two days without a heading", senzaTesta);
+            }
+            riga(false, "a number typed for a crew that never started", campo);
+            riga(false, "a number typed for a crew that retired", campo);
+            Verita fuoriOrdine = campo;
+            fuoriOrdine[12] = QStringList{"10:00:00:00|10:01:00:00", "|09:02:00:00"};
+            riga(false, "a passage too many and a time out of order", fuoriOrdine);
+            riga(true, "a crew's first line damaged, sent again whole in a block", campo);
+        }
+    }
+    void dueGuasti()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        QFETCH(QString, guasto);
+        QFETCH(Verita, vero);
+        AmbienteTest env;
+        const qint32 idMan = EventoAlCentesimo();
+        QMap<int, qint32> equipaggi;
+        for (int num : vero.keys()) equipaggi[num] = fixture::equipaggio(idMan, {{"Num", num}});
+        // A line of crew num at the time; its number only where the mode sends it, or the number
+        // typed in its place.
+        int ultimo = 0;
+        const auto linea = [&](int num, const char *ora, int scritto = 0) {
+            const bool numerata = !soloPrimo || num != ultimo;
+            ultimo = num;
+            const int n = scritto ? scritto : num;
+            const QByteArray campo = numerata ? QByteArray::number(n).rightJustified(4, ' ') : "    ";
+            return cp540 ? RigaCP540(campo, QByteArray(ora) + "000") : RigaCP520(campo, ora);
+        };
+        // Noise over a byte of the line's time: a receiver's 0xFF.
+        const auto danneggiata = [](QByteArray r) {
+            r[r.size() - (r.endsWith('\n') ? 14 : 10)] = '\xFF';
+            return r;
+        };
+        const QByteArray intestazione = cp540 ? QByteArray("RUN 3\r\n") : QByteArray("MEMORY PRINT       \r");
+        QList<QByteArray> c{linea(2, "09:58:00.00"),  linea(12, "10:00:00.00"), linea(12, "10:01:00.00"),
+                            linea(12, "10:02:00.00"), linea(35, "10:03:00.00"), linea(35, "10:04:00.00"),
+                            linea(35, "10:05:00.00")};
+        QList<QByteArray> righe = c;
+        if (guasto == "a damaged line sent again whole after the crew's next one")
+            righe = {c[0], c[1], danneggiata(c[2]), c[3], c[2], c[3], c[4], c[5], c[6]};
+        else if (guasto == "a damaged line sent again whole at once")
+            righe = {c[0], c[1], danneggiata(c[2]), c[2], c[3], c[4], c[5], c[6]};
+        else if (guasto == "two timeless lines of one crew")
+        {
+            ultimo = 0;
+            righe = {c[0], linea(12, "--:--:--.--"), linea(12, "--:--:--.--"), linea(12, "10:02:00.00"),
+                     c[4], c[5], c[6]};
+        }
+        else if (guasto == "the same time on two crews' lines across a heading") {
+            ultimo = 0;
+            righe = c.mid(0, 4) + QList<QByteArray>{intestazione, linea(35, "10:00:00.00"),
+                                                    linea(35, "10:01:00.00"), linea(35, "10:05:00.00")};
+        } else if (guasto == "two days without a heading") {
+            ultimo = 0;
+            righe = {c[0], linea(12, "16:00:00.00"), linea(12, "16:01:00.00"), linea(12, "16:02:00.00"),
+                     c[4], c[5], c[6]};
+        } else if (guasto == "a number typed for a crew that never started")
+            righe[5] = linea(35, "10:04:00.00", 1);
+        else if (guasto == "a number typed for a crew that retired")
+            righe[5] = linea(35, "10:04:00.00", 2);
+        else if (guasto == "a passage too many and a time out of order")
+            righe = {c[0], c[1], c[2], linea(12, "09:02:00.00"), c[4], linea(35, "10:04:00.00", 12), c[6]};
+        else if (guasto == "a crew's first line damaged, sent again whole in a block")
+            righe = {c[0], c[1], c[2], c[3], danneggiata(c[4]), c[5], c[6], c[4], c[5], c[6]};
+        const std::unique_ptr<frmRicezioneOFFLINE> f = Scarica(env, cp540, soloPrimo, righe, intestazione);
+        // What the operator is told before the save.
+        QString detto;
+        for (const Box &b : env.messaggi.boxes)
+            if (b.titolo.startsWith(QStringLiteral("ATTENZIONE"))) detto += b.testo + u'\n';
+        const auto nominato = [&](int num) {
+            // As a crew is written there: "Eq. N. : 12 -->", or in a list "1, 12, 35".
+            return detto.contains(QRegularExpression(QStringLiteral("(: |, )%1(?![\\d:])").arg(num)));
+        };
+        QTest::mouseClick(figlio<QPushButton>(f.get(), "cmdSalva"), Qt::LeftButton);
+        QStringList taciuti;
+        for (auto e = vero.cbegin(); e != vero.cend(); ++e) {
+            const QStringList salvati = Rilevamenti(equipaggi[e.key()]);
+            for (int prova = 0; prova < 2; ++prova) {
+                const QStringList s = salvati.value(prova, QStringLiteral("|")).split(u'|');
+                const QStringList v = e->value(prova, QStringLiteral("|")).split(u'|');
+                for (int lato = 0; lato < 2; ++lato) {
+                    const QString &salvato = s[lato], &giusto = v[lato];
+                    if (salvato == giusto || nominato(e.key())
+                        || (salvato.isEmpty() && giusto != "--" && detto.contains(giusto)))
+                        continue;
+                    taciuti << QStringLiteral("%1 untold: crew %2, test %3, side %4: saved '%5', truly '%6'")
+                                   .arg(salvato.isEmpty() ? "lost" : "moved")
+                                   .arg(e.key()).arg(prova + 1).arg(lato).arg(salvato, giusto);
+                }
+            }
+        }
+        // Not yet told: a crew short of its switches is named nowhere.
+        for (const char *printer : {"cp520", "cp540"})
+            for (const char *riga : {"a number typed for a crew that never started",
+                                     "a number typed for a crew that retired",
+                                     "a passage too many and a time out of order"})
+                QEXPECT_FAIL(qPrintable(QStringLiteral("%1 %2").arg(printer, riga)), "crews short of their switches untold", Continue);
+        QVERIFY2(taciuti.isEmpty(), qPrintable(taciuti.join(u'\n') + QStringLiteral("\ntold:\n") + detto));
+    }
+
+    // Two numbers typed each for the other crew's: every crew has its switches' count and every
+    // run of times goes forward, so no rule of the assignment sees it; the imposed times do. The
+    // box before the save names both crews at the skill test (imposed 1 min, net 5 min each).
+    void tempoImposto_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::newRow("cp520") << false;
+        QTest::newRow("cp540") << true;
+    }
+    void tempoImposto()
+    {
+        QFETCH(bool, cp540);
+        AmbienteTest env;
+        const qint32 idMan = EventoAlCentesimo();
+        for (int num : {12, 35}) fixture::equipaggio(idMan, {{"Num", num}});
+        const auto linea = [&](const char *num, const char *ora) {
+            return cp540 ? RigaCP540(num, QByteArray(ora) + "000") : RigaCP520(num, ora);
+        };
+        // Crew 12 at 10:00, 10:01 and 10:20, crew 35 at 10:05, 10:06 and 10:25; the second line
+        // of 12 and the first of 35 carry each other's number.
+        const QList<QByteArray> righe{linea("  12", "10:00:00.00"), linea("  35", "10:01:00.00"),
+                                      linea("  12", "10:05:00.00"), linea("  35", "10:06:00.00"),
+                                      linea("  12", "10:20:00.00"), linea("  35", "10:25:00.00")};
+        const auto f = Scarica(env, cp540, false, righe, QByteArray("MEMORY PRINT       \r"));
+        QString detto;
+        for (const Box &b : env.messaggi.boxes)
+            if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI DA CONTROLLARE")) detto += b.testo;
+        QCOMPARE(detto, QStringLiteral(
+                            "Tempi Netti Lontani Oltre 2 Minuti dal Tempo Imposto, da Controllare "
+                            "Prima di Salvare:\r\n"
+                            "Eq. N. : 12 --> Prova : Prova 1 --> Netto : 00:05:00:00 --> Imposto : 00:01:00\r\n"
+                            "Eq. N. : 35 --> Prova : Prova 1 --> Netto : 00:05:00:00 --> Imposto : 00:01:00"));
     }
 
     // The reduced window: six ports, no model, the save keeps the rows and marks nothing done.

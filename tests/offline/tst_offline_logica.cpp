@@ -581,33 +581,34 @@ private slots:
     // The check against the imposed times: a net time farther than two minutes either way is
     // named with its crew and test; a pair is a start and an arrival of one crew and test, of two
     // rows carrying one side the later; a test without a whole imposed time is not checked.
-    // Rows as "test/crew/number/start/arrival"; warnings as "number test net".
+    // Rows as "test/crew key/start/arrival" (crews 7, 8 and 9 have the keys 70, 80 and 60);
+    // warnings as "number test net".
     void tempiLontani_data()
     {
         QTest::addColumn<QStringList>("righe");
         QTest::addColumn<QStringList>("lontani");
-        QTest::newRow("within a minute") << QStringList{"1/10/7/10:00:00:00/10:05:59:99",
-                                                        "1/11/8/10:01:00:00/10:05:00:01"}
+        QTest::newRow("within a minute") << QStringList{"1/70/10:00:00:00/10:05:59:99",
+                                                        "1/80/10:01:00:00/10:05:00:01"}
                                          << QStringList{};
         QTest::newRow("two minutes, not more")
-            << QStringList{"1/10/7/10:00:00:00/10:07:00:00", "1/11/8/10:00:00:00/10:02:59:99"}
+            << QStringList{"1/70/10:00:00:00/10:07:00:00", "1/80/10:00:00:00/10:02:59:99"}
             << QStringList{"8 Prova 1 00:02:59:99"};
         QTest::newRow("a switch early: the next start taken for the arrival")
-            << QStringList{"1/10/7/10:00:00:00/", "1/10/7//10:09:10:00", "2/10/7/10:09:10:00/"}
+            << QStringList{"1/70/10:00:00:00/", "1/70//10:09:10:00", "2/70/10:09:10:00/"}
             << QStringList{"7 Prova 1 00:09:10:00"};
         QTest::newRow("sides on rows of their own, the later one kept")
-            << QStringList{"2/11/8/11:00:00:00/", "2/11/8//11:30:30:00", "1/10/7//10:05:00:00",
-                           "1/10/7/10:00:00:00/", "2/11/8/11:25:00:00/"}
+            << QStringList{"2/80/11:00:00:00/", "2/80//11:30:30:00", "1/70//10:05:00:00",
+                           "1/70/10:00:00:00/", "2/80/11:25:00:00/"}
             << QStringList{"8 CO 1 00:05:30:00"};
-        QTest::newRow("past midnight") << QStringList{"2/10/7/23:50:00:00/00:20:00:00"}
+        QTest::newRow("past midnight") << QStringList{"2/70/23:50:00:00/00:20:00:00"}
                                        << QStringList{};
         QTest::newRow("a side alone, a number no crew bears, a test without an imposed time")
-            << QStringList{"1/10/7/10:00:00:00/", "1/0/99/10:00:00:00/11:00:00:00",
-                           "3/10/7/10:00:00:00/12:00:00:00"}
+            << QStringList{"1/70/10:00:00:00/", "1/0/10:00:00:00/11:00:00:00",
+                           "3/70/10:00:00:00/12:00:00:00"}
             << QStringList{};
         QTest::newRow("by crew number, then the running order")
-            << QStringList{"2/11/8/11:00:00:00/11:00:00:00", "2/10/9/11:00:00:00/11:00:00:00",
-                           "1/10/9/10:00:00:00/10:00:00:00"}
+            << QStringList{"2/80/11:00:00:00/11:00:00:00", "2/60/11:00:00:00/11:00:00:00",
+                           "1/60/10:00:00:00/10:00:00:00"}
             << QStringList{"8 CO 1 00:00:00:00", "9 Prova 1 00:00:00:00", "9 CO 1 00:00:00:00"};
     }
     void tempiLontani()
@@ -627,10 +628,14 @@ private slots:
         std::vector<TempoStaging> staging;
         for (const QString &r : righe) {
             const QStringList c = r.split(u'/');
-            staging.push_back({c[0].toInt(), c[1].toInt(), c[2].toInt(), c[3], c[4]});
+            // As the assignment stages them: a crew's row without its number.
+            staging.push_back({c[0].toInt(), c[1].toInt(), c[1].toInt() ? 0 : 99, c[2], c[3]});
         }
+        std::vector<EquipaggioScarico> equipaggi;
+        for (auto [chiave, num] : {std::pair{70, 7}, {80, 8}, {60, 9}})
+            equipaggi.push_back({chiave, num, false, {}, {}, {}, {}});
         QStringList detti;
-        const std::vector<TempoLontano> trovati = TempiLontani(staging, prove);
+        const std::vector<TempoLontano> trovati = TempiLontani(staging, prove, equipaggi);
         for (const TempoLontano &t : trovati)
             detti << QStringLiteral("%1 %2 %3").arg(t.num).arg(t.prova, CentesimiInOrario(t.netto));
         QCOMPARE(detti, lontani);
