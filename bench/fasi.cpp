@@ -15,6 +15,7 @@
 #include "scoring/punteggio_manifestazione.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/pannello.h"
 #include "shell/verifica_archivio.h"
 #include "support/righe_online.h"
 #include "timing/catena_online.h"
@@ -262,6 +263,24 @@ void sito(Banco &banco)
                      .arg(tempo.nsecsElapsed() / 1e6, 0, 'f', 0);
 }
 
+// The main window's read of the event right after the site is in place, while Schede is written
+// in its own thread: how long the read waits at the file's lock (it waits for our own write
+// rather than fail); the note gives how long the write went on after the read.
+void letturaDuranteSchede(Banco &banco)
+{
+    const QString cartella = QDir(cartellaLavoro().path()).filePath(QStringLiteral("sito-lettura"));
+    QDir().mkpath(cartella);
+    Pubblicazione run(cartella, {});
+    if (!run.esegui()) throw db::Errore(-1, QStringLiteral("sito non pubblicato"));
+    QElapsedTimer tempo;
+    tempo.start();
+    if (!LeggiInfoManifestazione(IDManCorrente)) throw db::Errore(-1, QStringLiteral("manifestazione non letta"));
+    banco.misura = tempo.nsecsElapsed() / 1e6;
+    run.concludi();
+    AttendiPubblicazioniInCorso();
+    banco.nota = QStringLiteral("%1 ms more until Schede is written").arg(tempo.nsecsElapsed() / 1e6 - banco.misura, 0, 'f', 0);
+}
+
 // The overall classification exported as a workbook (the last one built).
 void esportazioneExcel(Banco &banco)
 {
@@ -417,6 +436,7 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("score cards PDF, every page"), schedePdf, true, nessuno, {}},
         {QStringLiteral("score cards printed, window to first page"), schedeStampate, true, tabella, {}},
         {QStringLiteral("whole site"), sito, true, nessuno, {}},
+        {QStringLiteral("main window's read while Schede is written"), letturaDuranteSchede, true, nessuno, {}},
         {QStringLiteral("overall classification .xlsx"), esportazioneExcel, true, nessuno, {}},
         {QStringLiteral("online impulse"), impulsi, true, nessuno, {}},
         {QStringLiteral("importing the event from an export copy"), importazione, false, nessuno, {}},

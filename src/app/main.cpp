@@ -1,11 +1,10 @@
 #include "app/sottosistemi.h"
 #include "shell/programma.h"
 
-#include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ApplicazioneTarvo app(argc, argv);
     PreparaApplicazione();
     RegistraSottosistemi();
     return AvviaTarvo();

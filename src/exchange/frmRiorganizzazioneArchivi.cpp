@@ -5,6 +5,7 @@
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "shell/db.h"
+#include "shell/etichetta_nome.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -21,7 +22,7 @@ frmRiorganizzazioneArchivi::frmRiorganizzazioneArchivi(QWidget *genitore) : QDia
     auto *righe = new QVBoxLayout(Frame1);
     for (auto [etichetta, nome] : {std::pair{&lblMan, "lblMan"}, std::pair{&lblEqu, "lblEqu"},
                                    std::pair{&lblPro, "lblPro"}, std::pair{&lblRil, "lblRil"}}) {
-        *etichetta = new QLabel(Frame1);
+        *etichetta = new EtichettaNome(Frame1);
         (*etichetta)->setObjectName(QLatin1String(nome));
         (*etichetta)->setMinimumWidth(360);
         righe->addWidget(*etichetta);
@@ -44,19 +45,20 @@ void frmRiorganizzazioneArchivi::RiorganizzaArchivi()
     {
         CursoreAttesa cursore;
         try {
+            // The run paints its progress without the event loop (it writes inside one
+            // transaction): the window is put on the screen first, while nothing is open yet,
+            // and whatever is queued runs now, not in the middle of the write.
+            AttendiEsposizione(this);
             // Every step is shown; painting every one of thousands of records would cost more
             // than the work itself, so the window is painted every few hundredths of a second,
             // and at once when an event begins.
-            // The run paints its progress without the event loop (it writes inside
-            // transactions): the window is put on the screen first, while nothing is open yet.
-            DisegnaDuranteLavoro(this, true);
             RitmoAvanzamento ritmo(this, 40);
             ::RiorganizzaArchivi([this, &ritmo](const AvanzamentoRiorganizzazione &a) {
-                const bool nuovoEvento = lblMan->text() != a.manifestazione;
-                lblMan->setText(a.manifestazione);
-                lblEqu->setText(a.equipaggio);
-                lblPro->setText(a.prova);
-                lblRil->setText(a.rilevamento);
+                const bool nuovoEvento = lblMan->toolTip() != a.manifestazione;
+                lblMan->impostaNome(a.manifestazione);
+                lblEqu->impostaNome(a.equipaggio);
+                lblPro->impostaNome(a.prova);
+                lblRil->impostaNome(a.rilevamento);
                 ritmo.passo(nuovoEvento, [] {});
             });
             riuscita = true;

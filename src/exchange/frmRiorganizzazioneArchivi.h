@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QLabel;
+class EtichettaNome;
 
 class frmRiorganizzazioneArchivi : public QDialog {
     Q_OBJECT
@@ -18,9 +18,8 @@ protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
-    // Starts the run once the window is on the screen, or after that many waits of 20 ms.
-
-    QLabel *lblMan, *lblEqu, *lblPro, *lblRil;
+    // Names of any length: a long one is cut with an ellipsis, whole on pointing.
+    EtichettaNome *lblMan, *lblEqu, *lblPro, *lblRil;
     bool avviata_ = false;
     bool chiudibile_ = false;
 };

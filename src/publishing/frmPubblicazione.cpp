@@ -1,5 +1,6 @@
 #include "publishing/frmPubblicazione.h"
 
+#include "platform/avanzamento.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "publishing/pubblicazione.h"
@@ -46,11 +47,14 @@ void frmPubblicazione::showEvent(QShowEvent *evento)
 void frmPubblicazione::PubblicaManifestazione()
 {
     bool pubblicata = false;
+    // The run holds the GUI thread from here on: the window is put on the screen first, and each
+    // step paints it whole (a label alone would leave the rest an empty frame).
+    AttendiEsposizione(this);
     // What is left of the run once the site is in place (the table of the cards, the replaced
     // pages) goes on by itself while the user reads the closing boxes, and after.
     Pubblicazione run(CartellaPubblicazione, [this](const QString &testo) {
         lblStato_->setText(testo);
-        lblStato_->repaint();
+        DisegnaDuranteLavoro(this, false);
     });
     {
         CursoreAttesa cursore;

@@ -198,12 +198,14 @@ ParametriImportazione frmImportazioneIscrizioniExcel::parametri() const
 
 void frmImportazioneIscrizioniExcel::avanzamento(const QString &fase, int valore, int massimo)
 {
-    if (lblStatus->text() != fase) {
+    // The whole window is painted, not the label alone: where the file dialog stood, the
+    // window would otherwise go on showing the dialog's image while the work holds the thread.
+    if (!ritmo_) ritmo_.emplace(this);
+    ritmo_->passo(lblStatus->text() != fase || valore >= massimo, [&] {
         lblStatus->setText(fase);
-        lblStatus->repaint();
-    }
-    pBar->setMaximum(qMax(massimo, 1));
-    pBar->setValue(qMin(valore, pBar->maximum()));
+        pBar->setMaximum(qMax(massimo, 1));
+        pBar->setValue(qMin(valore, pBar->maximum()));
+    });
 }
 
 void frmImportazioneIscrizioniExcel::Importa()
@@ -281,6 +283,7 @@ bool frmImportazioneIscrizioniExcel::eseguiFase(const std::function<void()> &fas
         CursoreAttesa attesa;
         lblStatus->show();
         pBar->show();
+        ritmo_.emplace(this);
         fase();
         return true;
     } catch (const ErroreFoglio &e) {

@@ -7,8 +7,11 @@
 #include "registration/foglio_excel.h"
 #include "registration/importazione_iscrizioni.h"
 
+#include "platform/avanzamento.h"
+
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -51,6 +54,8 @@ private:
     QList<QLineEdit *> caselleColonne;
     QLabel *lblStatus;
     QProgressBar *pBar;
+    // The pace of the painting of a phase: each phase starts its own.
+    std::optional<RitmoAvanzamento> ritmo_;
     QGroupBox *frmErrori;
     QPlainTextEdit *txtErrori;
 

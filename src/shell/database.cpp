@@ -6,8 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <sqlite3.h>
+#include <thread>
 
 QString PercorsoDati;
 qint32 IDManCorrente = 0;
@@ -33,14 +39,65 @@ QString &programmaScelto()
     throw db::ErroreSQLite(e);
 }
 
+// The writes of ours held now (ScritturaAParte), in any thread.
+std::atomic<int> scrittureTenute = 0;
+
+std::function<void()> &avvisoAttesa()
+{
+    static std::function<void()> a;
+    return a;
+}
+
+// How long a statement waits for a lock held by anyone else before it fails as busy.
+constexpr auto AttesaMassima = std::chrono::milliseconds(5000);
+// From when a read of the GUI thread held up by our own write shows that it waits.
+constexpr auto AttesaSilenziosa = std::chrono::milliseconds(300);
+
+bool threadInterfaccia()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// SQLite's busy handler on each of our connections. Anyone's lock is waited for up to
+// AttesaMassima, as the busy timeout did. Beyond that the GUI thread goes on waiting for as long
+// as a write of ours runs in another thread: that write's transaction may hold the file for
+// seconds on a slow disk (a spill of a large table, then every sync to the commit), and a read of
+// the main window that failed there would fail for nothing the user did. Such a write never waits
+// for the GUI thread's reads (they hold no lock while they wait), and its own connection keeps the
+// plain timeout, so the wait ends with it. Other threads keep the plain timeout.
+int attendiBlocco(void *, int volte)
+{
+    using Orologio = std::chrono::steady_clock;
+    thread_local Orologio::time_point inizio;
+    thread_local bool avvisato = false;
+    const Orologio::time_point ora = Orologio::now();
+    if (volte == 0) {
+        inizio = ora;
+        avvisato = false;
+    }
+    const auto trascorso = ora - inizio;
+    const bool nostra = scrittureTenute.load() > 0 && threadInterfaccia();
+    if (trascorso >= AttesaMassima && !nostra) return 0;
+    if (nostra && trascorso >= AttesaSilenziosa && !avvisato) {
+        avvisato = true;
+        if (avvisoAttesa()) avvisoAttesa()();
+    }
+    // Short steps first, as SQLite's own timeout takes them: most locks are gone in a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(volte < 10 ? 1 + volte : 20));
+    return 1;
+}
+
 QSqlDatabase apri(const QString &nome)
 {
     if (QSqlDatabase::contains(nome)) chiudi(nome);
     QSqlDatabase conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
     conn.setDatabaseName(FileDatabase());
-    // Grids and the report connection reach the same file: wait for a lock rather than fail.
-    conn.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!conn.open()) abbandona(conn, nome, conn.lastError());
+    // Grids, the report connection and our writes in other threads reach the same file: wait for
+    // a lock rather than fail (attendiBlocco).
+    if (const QVariant h = conn.driver()->handle(); h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        sqlite3_busy_handler(*static_cast<sqlite3 *const *>(h.constData()), attendiBlocco, nullptr);
     // SQLite opens any file lazily; read the schema now so a file that is not a database fails
     // here, with its own message, and not in the middle of the first caller.
     QSqlError errore;
@@ -75,9 +132,19 @@ LavoriInCorso &scrittureAParte()
 
 } // namespace
 
-ScritturaAParte::ScritturaAParte() { scrittureAParte().inizia(); }
+ScritturaAParte::ScritturaAParte()
+{
+    scrittureAParte().inizia();
+    ++scrittureTenute;
+}
 
-ScritturaAParte::~ScritturaAParte() { scrittureAParte().finisce(); }
+ScritturaAParte::~ScritturaAParte()
+{
+    --scrittureTenute;
+    scrittureAParte().finisce();
+}
+
+void ImpostaAvvisoAttesaScrittura(std::function<void()> avviso) { avvisoAttesa() = std::move(avviso); }
 
 QString PercorsoProgramma()
 {

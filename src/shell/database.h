@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 // The data folder: the folder named by TARVO_DIR, else the program folder. It holds the database,
 // its backups, the import's working copy, the grid layouts and the SMS log.
@@ -47,6 +48,10 @@ void RiapriDatabase();
 QSqlDatabase ApriConnessione(const QString &nome);
 void ChiudiConnessione(const QString &nome);
 
+// Every connection opened here waits for a lock held elsewhere up to 5 seconds, then fails busy
+// (db::Errore). A read of the GUI thread goes on waiting while a ScritturaAParte is held: it
+// waits for that write to end, however slow the disk, rather than fail.
+
 // Held by a write of ours on a connection of its own in another thread that goes on after the
 // code that started it has moved on (the score-card table after a publication), from the write's
 // start to its end. ChiudiDatabase waits until none is held: what follows a close (a new build
@@ -58,3 +63,8 @@ public:
     ScritturaAParte(const ScritturaAParte &) = delete;
     ScritturaAParte &operator=(const ScritturaAParte &) = delete;
 };
+
+// What shows the user that the GUI thread waits for a write of ours (above): called on the GUI
+// thread, once a wait has lasted a moment, from inside the read that waits. It may paint, but
+// must deliver no event: the read is in the middle of a statement. Empty: nothing is shown.
+void ImpostaAvvisoAttesaScrittura(std::function<void()> avviso);

@@ -19,6 +19,7 @@
 #include "shell/manifestazione.h"
 #include "shell/menu_principale.h"
 #include "shell/pannello.h"
+#include "shell/programma.h"
 #include "shell/uscita.h"
 #include "shell/versione.h"
 
@@ -132,6 +133,22 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     frmInfo->hide();
     lblMani->setText(nessunaManifestazione);
     InstallaGuida(this);
+    ImpostaAvvisoAttesaScrittura([this] { mostraAttesaScrittura(); });
+}
+
+frmMain::~frmMain() { ImpostaAvvisoAttesaScrittura({}); }
+
+void frmMain::mostraAttesaScrittura()
+{
+    // Drawn on the spot: the read that waits is in the middle of a statement, and nothing queued
+    // may run before it ends. Taken back once the event loop runs again, after the read.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    statusBar()->showMessage(AttesaScrittura);
+    statusBar()->repaint();
+    QTimer::singleShot(0, this, [this] {
+        statusBar()->clearMessage();
+        QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 bool frmMain::carica(bool fineIrregolare)
@@ -204,9 +221,9 @@ void frmMain::esegui(const VoceMenu &voce)
         case Azione::Sottomenu:
         case Azione::Separatore: break;
         }
-    } catch (const db::Errore &e) {
-        // The one place where a database failure of a command reaches the user.
-        Messaggio(Icona::Critico, QStringLiteral("Tarvo"), TestoErrore(e.numero(), e.descrizione()));
+    } catch (...) {
+        // Told here, so the refresh below still follows a command that failed.
+        MostraErrore(std::current_exception());
     }
     aggiornaPannello();
 }

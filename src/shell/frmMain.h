@@ -15,6 +15,10 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // What the status bar says while a read waits for a write of ours in another thread.
+    static inline const QString AttesaScrittura = QStringLiteral("Attendere: Scrittura dell'Archivio in Corso...");
 
     // The load steps; false (after telling the user) when the database cannot be opened or
     // brought up to date, and the program should end. fineIrregolare: the last run did not end
@@ -39,6 +43,7 @@ private:
     void esegui(const VoceMenu &voce);
     void eseguiInterna(const QString &nome);
     void aggiornaOrologio();
+    void mostraAttesaScrittura();
 
     QList<QAction *> comandi;
     QLabel *lblMani;

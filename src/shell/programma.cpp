@@ -4,6 +4,7 @@
 #include "platform/messaggi_widgets.h"
 #include "shell/avvio.h"
 #include "shell/database.h"
+#include "shell/db.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/ingrandita.h"
@@ -14,6 +15,31 @@
 
 #include <QApplication>
 #include <QFile>
+
+bool ApplicazioneTarvo::notify(QObject *destinatario, QEvent *evento)
+{
+    try {
+        return QApplication::notify(destinatario, evento);
+    } catch (...) {
+        MostraErrore(std::current_exception());
+        return false;
+    }
+}
+
+void MostraErrore(std::exception_ptr errore)
+{
+    QString testo;
+    try {
+        std::rethrow_exception(errore);
+    } catch (const db::Errore &e) {
+        testo = TestoErrore(e.numero(), e.descrizione());
+    } catch (const std::exception &e) {
+        testo = QStringLiteral("Errore Imprevisto: ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        testo = QStringLiteral("Errore Imprevisto");
+    }
+    Messaggio(Icona::Critico, QStringLiteral("Tarvo"), testo);
+}
 
 void PreparaApplicazione()
 {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -295,6 +297,56 @@ bool contaRilevamenti(QSqlQuery &q, ContenutoArchivio &righe, const AvanzamentoL
     return true;
 }
 
+// The bar of a count: the share of the file's pages the connection has read, told while a
+// statement runs (SQLite's progress handler), or a share the caller tells, whichever is further;
+// it never goes back. A count reads most pages once, and on a cold disk the slow part is the
+// reading itself: a single count(*) of a large table, or the opening and the first rows of a file
+// not read for a day, moves the bar as it goes.
+class PagineLette {
+public:
+    PagineLette(QSqlDatabase c, const QString &file, const AvanzamentoLavoro &avanzamento)
+        : avanzamento_(avanzamento)
+    {
+        const QVariant h = c.driver()->handle();
+        if (!avanzamento_ || !h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return;
+        db_ = *static_cast<sqlite3 *const *>(h.constData());
+        byte_ = QFileInfo(file).size();
+        sqlite3_progress_handler(db_, 500, &PagineLette::passo, this);
+    }
+    ~PagineLette()
+    {
+        if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    PagineLette(const PagineLette &) = delete;
+    PagineLette &operator=(const PagineLette &) = delete;
+
+    // page: the file's page size, once the first statement has read it.
+    void pagina(qint64 page) { pagina_ = page; }
+    void riporta(double quota)
+    {
+        if (!avanzamento_ || quota <= ultima_) return;
+        ultima_ = std::min(quota, 1.0);
+        avanzamento_(ultima_);
+    }
+
+private:
+    static int passo(void *questo)
+    {
+        auto *p = static_cast<PagineLette *>(questo);
+        int lette = 0, massimo = 0;
+        if (p->pagina_ > 0 && p->byte_ > 0
+            && sqlite3_db_status(p->db_, SQLITE_DBSTATUS_CACHE_MISS, &lette, &massimo, 0) == SQLITE_OK)
+            p->riporta(double(lette) * double(p->pagina_) / double(p->byte_));
+        return 0;
+    }
+
+    AvanzamentoLavoro avanzamento_;
+    sqlite3 *db_ = nullptr;
+    qint64 byte_ = 0;
+    qint64 pagina_ = 0;
+    double ultima_ = 0;
+};
+
 } // namespace
 
 std::optional<ContenutoArchivio> LeggiContenuto(const QString &file, const AvanzamentoLavoro &avanzamento)
@@ -308,8 +360,11 @@ std::optional<ContenutoArchivio> LeggiContenuto(const QString &file, const Avanz
         if (c.open()) {
             ContenutoArchivio righe;
             bool letto = true;
+            PagineLette pagine(c, file, avanzamento);
             QSqlQuery q(c);
             q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next()) pagine.pagina(q.value(0).toLongLong());
+            q.finish();
             QStringList presenti;
             letto = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
             while (letto && q.next()) presenti << q.value(0).toString();
@@ -319,10 +374,13 @@ std::optional<ContenutoArchivio> LeggiContenuto(const QString &file, const Avanz
                 if (!letto || !presenti.contains(QLatin1String(tabella), Qt::CaseInsensitive))
                     continue;
                 if (QLatin1String(tabella) == QLatin1String("Rilevamenti")) {
-                    letto = contaRilevamenti(q, righe, avanzamento);
+                    letto = contaRilevamenti(q, righe, [&pagine](double quota) { pagine.riporta(quota); });
                     continue;
                 }
-                letto = q.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(tabella)))
+                // "WHERE 1": SQLite counts a table without a condition in one step of its own, during
+                // which the bar could not move; these tables are small, the row-by-row count costs
+                // nothing worth measuring.
+                letto = q.exec(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE 1").arg(QLatin1String(tabella)))
                         && q.next();
                 if (letto) righe[QLatin1String(tabella)] = q.value(0).toLongLong();
                 q.finish();

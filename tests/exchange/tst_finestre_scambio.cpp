@@ -17,7 +17,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDriver>
 #include <QTreeWidget>
+#include <atomic>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -35,6 +39,13 @@ void sceglie(const QStringList &percorsi)
 }
 
 int conta(const QString &sql, const QVariantList &valori = {}) { return fixture::conta(sql, valori); }
+
+// Whether a transaction is open on the main connection now.
+bool inTransazione()
+{
+    if (!Conn().isOpen()) return false;
+    return sqlite3_get_autocommit(*static_cast<sqlite3 *const *>(Conn().driver()->handle().constData())) == 0;
+}
 
 QStringList testi(const RegistroMessaggi &m)
 {
@@ -330,6 +341,46 @@ private slots:
         QCOMPARE(figlio<QLabel>(&finestra, "lblEqu")->text(), QStringLiteral("1-Rossi Mario"));
         QCOMPARE(figlio<QLabel>(&finestra, "lblPro")->text(), QStringLiteral("P1"));
         QCOMPARE(figlio<QLabel>(&finestra, "lblRil")->text(), QStringLiteral("10:00:00:00 -> 10:01:00:00"));
+    }
+
+    // Calls posted from another thread while the reorganisation runs, its window kept off the
+    // screen (as a window manager may keep it), run before its transaction or after it, never
+    // inside: the window is waited for once, before anything is open. Each call notes whether a
+    // transaction was open on the main connection when it ran.
+    void riorganizzazioneSenzaChiamateDentro()
+    {
+        AmbienteTest env;
+        // A name longer than the window is wide is cut with an ellipsis, whole on pointing.
+        const QString nome = QStringLiteral("Coppa delle Dolomiti ").repeated(12);
+        const qint32 idMan = fixture::manifestazione({{"Nom", nome}});
+        const qint32 idPro = fixture::prova(idMan);
+        for (int i = 0; i < 20; ++i)
+            fixture::inserisci(QStringLiteral("Rilevamenti"), {{"IDPro_FK", idPro}, {"IDEqu_FK", fixture::equipaggio(idMan)}});
+        constexpr int Chiamate = 101;
+        int eseguite = 0, dentro = 0;
+        std::atomic<bool> avviata = false;
+        frmRiorganizzazioneArchivi finestra;
+        finestra.setAttribute(Qt::WA_DontShowOnScreen);
+        QTimer::singleShot(0, &finestra, [&] { avviata = true; });
+        std::thread mittente([&] {
+            while (!avviata) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Spread over more than the window's waits and the run.
+            for (int i = 0; i < Chiamate; ++i) {
+                QMetaObject::invokeMethod(qApp, [&] {
+                    ++eseguite;
+                    dentro += inTransazione();
+                }, Qt::QueuedConnection);
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+        });
+        finestra.exec();
+        mittente.join();
+        QTRY_COMPARE(eseguite, Chiamate);
+        QCOMPARE(dentro, 0);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Riorganizzazione OK"));
+        auto *lblMan = figlio<QLabel>(&finestra, "lblMan");
+        QVERIFY2(lblMan->text().endsWith(QChar(0x2026)), qPrintable(lblMan->text()));
+        QCOMPARE(lblMan->toolTip(), nome);
     }
 };
 

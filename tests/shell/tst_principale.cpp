@@ -1,7 +1,9 @@
 #include "modali.h"
+#include "sincronizzazione_lenta.h"
 #include "platform/impostazioni.h"
 #include "platform/orologio.h"
 #include "shell/aiuti.h"
+#include "shell/comandi.h"
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/finestre.h"
@@ -24,7 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <atomic>
+#include <thread>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -568,6 +572,106 @@ private slots:
         DimenticaFinestre();
     }
 
+    // After a command, the main window reads the event while a write of ours holds the file in
+    // another thread, on a disk whose every sync takes 2.5 s longer: the read waits for the write
+    // (with the status bar saying so) and never fails, and the write ends whole. The write is
+    // made to hold the file's exclusive lock from a spill of its cache to its commit, as a
+    // whole event's score cards do, for several slow syncs.
+    void letturaAttendeScritturaAParte()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"Nom", "Coppa"}}));
+        db::esegui("CREATE TABLE Zavorra (Testo TEXT)");
+        env.chiudiDatabase();
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.show();
+        constexpr int Righe = 3000;
+        std::atomic<bool> tenuto = false;
+        std::exception_ptr errore;
+        {
+            const SincronizzazioneLenta lenta(std::chrono::milliseconds(2500));
+            std::thread scrittura([&, aParte = std::make_unique<ScritturaAParte>()]() mutable {
+                const QString nome = "scrittura lenta";
+                try {
+                    QSqlDatabase c = ApriConnessione(nome);
+                    db::esegui("PRAGMA cache_size=5", {}, c);
+                    {
+                        db::Transazione t(c);
+                        db::Istruzione ins("INSERT INTO Zavorra (Testo) VALUES (?)", c);
+                        for (int i = 0; i < Righe; ++i) ins.esegui({QString(200, QChar('a' + i % 26))});
+                        // The cache has spilled: the file is ours until the commit.
+                        tenuto = true;
+                        t.commit();
+                    }
+                    c = QSqlDatabase();
+                    ChiudiConnessione(nome);
+                } catch (...) {
+                    errore = std::current_exception();
+                    tenuto = true;
+                }
+                aParte.reset();
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(tenuto, 30000);
+            QuandoAppare("frmInformazioni", [](QWidget *w) { w->close(); });
+            finestra.eseguiVoce("mnuInformazioni");
+            QCOMPARE(finestra.statusBar()->currentMessage(), frmMain::AttesaScrittura);
+            scrittura.join();
+        }
+        QVERIFY(!errore);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
+        QCOMPARE(db::valore("SELECT count(*) FROM Zavorra").toInt(), Righe);
+        QTRY_VERIFY(finestra.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // An exception that a command of the menu or a refresh of the main window lets out is told in
+    // a message, and the program goes on.
+    void erroreMostrato_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("testo"); // the message begins so
+        QTest::newRow("database, in a command") << "comando db" << "Errore : 1555 --> Dati Rifiutati dal Database";
+        QTest::newRow("anything else, in a command") << "comando" << "Errore Imprevisto: guasto";
+        QTest::newRow("database, in a refresh") << "aggiornamento" << "Errore : 1 --> Errore del Database";
+    }
+    void erroreMostrato()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, testo);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"Nom", "Coppa"}}));
+        env.chiudiDatabase();
+        RegistraComando("mnuClasAssoluta", [caso](QWidget *) {
+            if (caso == "comando db") db::esegui("INSERT INTO Manifestazioni (IDMan) SELECT IDMan FROM Manifestazioni");
+            throw std::runtime_error("guasto");
+        });
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.show();
+        if (caso == "aggiornamento") {
+            // The event's table gone under the window: its next refresh fails.
+            db::esegui("ALTER TABLE Manifestazioni RENAME TO Altrove");
+            QWidget altra;
+            altra.show();
+            altra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&altra));
+            finestra.activateWindow();
+            QTRY_COMPARE(env.messaggi.boxes.size(), 1);
+        } else {
+            // From the event loop, as a click on the menu entry runs it.
+            QAction *voce = finestra.findChild<QAction *>("mnuClasAssoluta");
+            QVERIFY(voce && voce->isEnabled());
+            QTimer::singleShot(0, voce, &QAction::trigger);
+            QTRY_COMPARE(env.messaggi.boxes.size(), 1);
+        }
+        QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
+        QVERIFY2(env.messaggi.ultimo().testo.startsWith(testo), qPrintable(env.messaggi.ultimo().testo));
+        QVERIFY(finestra.isVisible());
+        DimenticaComandi();
+    }
+
     // Closing runs the exit work once, whatever closes the window; a failing step is said and
     // the rest still runs.
     void chiusura()
@@ -605,5 +709,14 @@ private slots:
     }
 };
 
-TARVO_TEST_MAIN(TestPrincipale)
+// The program's own application object, so its error boundary is the one the tests meet.
+int main(int argc, char *argv[])
+{
+    PreparaProcessoTest();
+    ApplicazioneTarvo app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    TestPrincipale test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_principale.moc"

@@ -481,6 +481,28 @@ private slots:
                  fixture::conta("SELECT count(*) FROM Rilevamenti WHERE TPar<>'' OR TArr<>''"));
     }
 
+    // Counting a file moves the bar as its pages are read, also where the time goes before the
+    // timing records (the opening of a copy cold from the disk, a count of one large table): here
+    // the bulk is the crews, and there is no timing record at all.
+    void barraPrimaDeiRilevamenti()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        db::esegui("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) "
+                   "INSERT INTO Equipaggi (IDMan_FK, Num, Cog) SELECT ?, i, printf('%0200d', i) FROM n",
+                   {idMan});
+        env.chiudiDatabase();
+        QList<double> passi;
+        const std::optional<ContenutoArchivio> contenuto =
+            LeggiContenuto(FileDatabase(), [&](double f) { passi << f; });
+        QVERIFY(contenuto);
+        QCOMPARE(contenuto->value("Equipaggi"), 20000);
+        QVERIFY(std::is_sorted(passi.cbegin(), passi.cend()));
+        const auto inCorso = std::count_if(passi.cbegin(), passi.cend(), [](double f) { return f > 0 && f < 1; });
+        QVERIFY2(inCorso >= 5, qPrintable(QString::number(inCorso)));
+        QCOMPARE(passi.last(), 1.0);
+    }
+
     // A live file damaged inside never takes the place of a sound daily copy: it goes beside it
     // under the damaged name, and the user is told which copy remains.
     void copiaDiArchivioDanneggiato_data()
