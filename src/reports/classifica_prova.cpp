@@ -112,7 +112,7 @@ void CostruisciClassificaProva(const QList<qint32> &prove, bool perNumero,
     for (size_t e = 0; e < equipaggi.size(); ++e) righe.push_back({int(e), 0, 0, {}});
     if (perNumero)
         std::stable_sort(righe.begin(), righe.end(), [&](const RigaProva &a, const RigaProva &b) {
-            return equipaggi[size_t(a.equipaggio)].num < equipaggi[size_t(b.equipaggio)].num;
+            return NumeroPrima(equipaggi[size_t(a.equipaggio)].num, equipaggi[size_t(b.equipaggio)].num);
         });
     const int n = int(righe.size());
     for (int i = 0; i < n; ++i) {

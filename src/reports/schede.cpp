@@ -15,10 +15,11 @@
 
 namespace {
 
-// One row of Classifica as a run left it.
+// One row of Classifica as a run left it, with the crew it is: a place goes to the crew by its
+// key, never by its number, which may be any value the crew's row holds.
 struct Posto {
     qint32 gru;
-    qint32 num;
+    qint32 idEqu;
     double pen;
     QVariant pos;
 };
@@ -29,19 +30,19 @@ std::optional<Copia> classifica(LetturaCondivisa &lettura, qint16 filtroASI)
 {
     if (!GeneraClassifica(lettura, filtroASI, 0, QString(), false, true, false, false, true)) return std::nullopt;
     Copia copia;
-    QSqlQuery q = db::esegui(QStringLiteral("SELECT Gru, Num, Pen, Pos FROM Classifica ORDER BY IDCla"));
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT Gru, IDEqu_FK, Pen, Pos FROM Classifica ORDER BY IDCla"));
     while (q.next())
         copia.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3)});
     return copia;
 }
 
-// Each crew's place as the run wrote it, by number (the first row of a number counts).
+// Each crew's place as the run wrote it, by crew key.
 QHash<qint32, QVariant> posizioni(const Copia &copia)
 {
     QHash<qint32, QVariant> out;
     out.reserve(qsizetype(copia.size()));
     for (const Posto &p : copia)
-        if (!out.contains(p.num)) out.insert(p.num, p.pos.isNull() ? QVariant() : QVariant(p.pos.toString()));
+        if (!out.contains(p.idEqu)) out.insert(p.idEqu, p.pos.isNull() ? QVariant() : QVariant(p.pos.toString()));
     return out;
 }
 
@@ -52,24 +53,23 @@ QHash<std::pair<qint32, qint32>, QVariant> posizioniNeiGruppi(const Copia &assol
 {
     struct Voce {
         double pen;
-        qint32 num;
+        qint32 idEqu;
     };
     QHash<qint32, std::vector<Voce>> gruppi;
-    for (const Posto &p : assoluta) gruppi[p.gru].push_back({classifiche::TotaleConfrontabile(p.pen), p.num});
-    QHash<std::pair<qint32, qint32>, QVariant> out; // by group and number
+    for (const Posto &p : assoluta) gruppi[p.gru].push_back({classifiche::TotaleConfrontabile(p.pen), p.idEqu});
+    QHash<std::pair<qint32, qint32>, QVariant> out; // by group and crew key
     out.reserve(qsizetype(assoluta.size()));
     for (auto g = gruppi.begin(); g != gruppi.end(); ++g) {
         std::vector<Voce> &gruppo = g.value();
         std::stable_sort(gruppo.begin(), gruppo.end(), [](const Voce &a, const Voce &b) { return a.pen < b.pen; });
         for (size_t i = 0; i < gruppo.size(); ++i)
-            if (!out.contains({g.key(), gruppo[i].num})) out.insert({g.key(), gruppo[i].num}, QString::number(i + 1));
+            if (!out.contains({g.key(), gruppo[i].idEqu})) out.insert({g.key(), gruppo[i].idEqu}, QString::number(i + 1));
     }
     return out;
 }
 
 struct Equipaggio {
     qint32 idEqu;
-    qint32 num;
     QVariant numero; // as Schede holds it
     QString con, nav, vei;
     qint32 idGru;
@@ -93,7 +93,7 @@ std::vector<Equipaggio> leggiEquipaggi(const OpzioniSchede &o)
     QSqlQuery q = db::esegui(sql + QStringLiteral(" ORDER BY Num, IDEqu"), valori);
     std::vector<Equipaggio> out;
     while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), SchedeCostruite::NumeroLetto(q.value(1)),
+        out.push_back({q.value(0).toInt(), SchedeCostruite::NumeroLetto(q.value(1)),
                        q.value(2).toString(),
                        q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
                        !q.value(6).toString().trimmed().isEmpty(), q.value(7).toInt() != 0,
@@ -233,9 +233,9 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
                 if (e.esc) {
                     posAss = posGru = posAsiNonAsi = QStringLiteral("ESC");
                 } else {
-                    posAss = posAssolute.value(e.num);
-                    posGru = posGruppi.value({e.idGru, e.num});
-                    posAsiNonAsi = (e.asi ? posAsi : posNonAsi).value(e.num);
+                    posAss = posAssolute.value(e.idEqu);
+                    posGru = posGruppi.value({e.idGru, e.idEqu});
+                    posAsiNonAsi = (e.asi ? posAsi : posNonAsi).value(e.idEqu);
                 }
             }
             const auto gruppo = gruppi.constFind(e.idGru);

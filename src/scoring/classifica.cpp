@@ -118,10 +118,10 @@ bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGrup
                        < annoB.value_or(std::numeric_limits<qint16>::min());
             });
 
-            // Straight on SQLite: QtSql's binding of eleven values a row cost more than the insert.
+            // Straight on SQLite: QtSql's binding of twelve values a row cost more than the insert.
             db::ScritturaDiretta ins(QStringLiteral(
                 "INSERT INTO Classifica (Gru, Squ, Num, Con, Vei, Ann, Pen, PenNet, PenAgg, Coeff, "
-                "Pos) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                "Pos, IDEqu_FK) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             for (size_t pos = 0; pos < ordine.size(); ++pos) {
                 const Posto &p = *ordine[pos];
                 const DatiEquipaggio &e = m.equipaggi()[size_t(p.equipaggio)];
@@ -129,7 +129,7 @@ bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGrup
                 ins.esegui({e.idGru, e.idSqu, e.num, Unisci(e.cog, e.cogNav), Unisci(e.mar, e.mod),
                             e.anno ? QVariant(*e.anno) : QVariant(), p.pen,
                             seValutato(p.punteggio.prove), seValutato(p.punteggio.aggiuntive),
-                            seValutato(p.punteggio.coefficiente), int(pos + 1)});
+                            seValutato(p.punteggio.coefficiente), int(pos + 1), e.idEqu});
             }
             t.commit();
         }

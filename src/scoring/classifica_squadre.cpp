@@ -60,12 +60,12 @@ bool GeneraClassificaSquadre(LetturaCondivisa &lettura, const QString &giorno, b
             for (size_t i = 0; i < squadre.size(); ++i) posti.insert(squadre[i].first, int(i + 1));
 
             db::Istruzione ins(QStringLiteral(
-                "INSERT INTO Classifica (Gru, Squ, Num, Con, Nav, Vei, Pen, PenSqu, Pos) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                "INSERT INTO Classifica (Gru, Squ, Num, Con, Nav, Vei, Pen, PenSqu, Pos, IDEqu_FK) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             for (const auto &[i, pen] : penalita) {
                 const DatiEquipaggio &e = m.equipaggi()[size_t(i)];
                 ins.esegui({e.idGru, e.idSqu, e.num, Unisci(e.cog, e.nom), Unisci(e.cogNav, e.nomNav),
-                            Unisci(e.mar, e.mod), pen, totali[e.idSqu], posti.value(e.idSqu)});
+                            Unisci(e.mar, e.mod), pen, totali[e.idSqu], posti.value(e.idSqu), e.idEqu});
             }
             t.commit();
         }

@@ -75,7 +75,7 @@ void Esclusioni::aggiungi(QString &testo, int equipaggio) const
 {
     const DatiEquipaggio &e = m_.equipaggi()[size_t(equipaggio)];
     testo += testo.isEmpty() ? QStringLiteral("Esclusi : N. ") : QStringLiteral(" - N. ");
-    testo += QString::number(e.num) + QLatin1Char(' ')
+    testo += TestoNumero(e.num) + QLatin1Char(' ')
              + (mancanti_[size_t(equipaggio)] ? MotivoRilevamentiMancanti : e.motEsc);
 }
 

@@ -41,15 +41,13 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
         }
     }
 
-    QHash<qint32, int> perIdEqu;
     {
         db::LetturaDiretta q(QStringLiteral("SELECT %1 FROM Equipaggi WHERE IDMan_FK=? ORDER BY IDEqu")
                                  .arg(ColonneEquipaggio),
                              {idMan});
         while (q.next()) {
             DatiEquipaggio e = EquipaggioDaRiga(q);
-            perNumero_.insert(e.num, int(equipaggi_.size()));
-            perIdEqu.insert(e.idEqu, int(equipaggi_.size()));
+            perIdEqu_.insert(e.idEqu, int(equipaggi_.size()));
             equipaggi_.push_back(std::move(e));
         }
     }
@@ -77,7 +75,7 @@ PunteggioManifestazione::PunteggioManifestazione(qint32 idMan,
             const DatiRilevamento r = RilevamentoDaRiga(righe);
             if (r.idEqu != ultimoEqu || e < 0) {
                 ultimoEqu = r.idEqu;
-                e = perIdEqu.value(r.idEqu, -1);
+                e = perIdEqu_.value(r.idEqu, -1);
                 p = -1;
             }
             const int prova = trovaProva(r.idPro);

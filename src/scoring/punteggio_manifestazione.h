@@ -62,8 +62,8 @@ public:
     const std::vector<DatiProva> &prove() const { return prove_; }
     // In registration order (IDEqu).
     const std::vector<DatiEquipaggio> &equipaggi() const { return equipaggi_; }
-    // -1 when there is none.
-    int indiceEquipaggio(qint16 num) const { return perNumero_.value(num, -1); }
+    // The crew of that key; -1 when there is none.
+    int indiceEquipaggio(qint32 idEqu) const { return perIdEqu_.value(idEqu, -1); }
     int indiceProva(qint32 idPro) const { return perProva_.value(idPro, -1); }
     // The crew's record of the test (the first where there are several), or nullptr.
     const DatiRilevamento *rilevamento(int equipaggio, int prova) const;
@@ -94,7 +94,7 @@ private:
     std::vector<DatiEquipaggio> equipaggi_;
     // The factor of each group a crew names; a missing row or a Null Fat is absent.
     QHash<qint32, double> fatGruppi_;
-    QHash<qint16, int> perNumero_;
+    QHash<qint32, int> perIdEqu_;
     QHash<qint32, int> perProva_;
     // One slot per crew and test (crew-major); idRil 0 = no record.
     std::vector<DatiRilevamento> rilevamenti_;

@@ -1,6 +1,7 @@
 #include "scoring/regole.h"
 
 #include "shell/db.h"
+#include "shell/valori_letti.h"
 
 #include <QDate>
 #include <QLocale>
@@ -157,7 +158,7 @@ DatiEquipaggio equipaggioDa(const Righe &q, int primo)
 {
     DatiEquipaggio e;
     e.idEqu = q.value(primo).toInt();
-    e.num = qint16(q.value(primo + 1).toInt());
+    e.num = q.value(primo + 1);
     const QVariant ann = q.value(primo + 2);
     if (!ann.isNull()) e.anno = qint16(ann.toInt());
     e.idGru = q.value(primo + 3).toInt();
@@ -223,6 +224,15 @@ DatiRilevamento RilevamentoDaRiga(const db::LetturaDiretta &q, int primo) { retu
 
 DatiEquipaggio EquipaggioDaRiga(const QSqlQuery &q, int primo) { return equipaggioDa(q, primo); }
 DatiEquipaggio EquipaggioDaRiga(const db::LetturaDiretta &q, int primo) { return equipaggioDa(q, primo); }
+
+QString TestoNumero(const QVariant &num) { return num.isNull() ? QString() : num.toString(); }
+
+bool NumeroPrima(const QVariant &a, const QVariant &b)
+{
+    // A reading gives whole numbers as 64 bits; a number made here may be an int.
+    const auto letto = [](const QVariant &v) { return v.typeId() == QMetaType::Int ? QVariant(v.toLongLong()) : v; };
+    return db::ConfrontaValori(letto(a), letto(b)) < 0;
+}
 
 ParametriPunteggio LeggiParametri(qint32 idMan)
 {

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace db {
@@ -80,7 +81,9 @@ enum class StatoOrario : quint8 { Nullo, Vuoto, Presente };
 
 struct DatiEquipaggio {
     qint32 idEqu = 0;
-    qint16 num = 0;
+    // The number as the file holds it: a whole number of any size, or a text another tool or an
+    // edited copy stored. It goes into every output as it is; the crew is found by idEqu.
+    QVariant num;
     bool asi = false;
     std::optional<qint16> anno; // nullopt when the vehicle year is missing
     qint32 idGru = 0;
@@ -88,6 +91,11 @@ struct DatiEquipaggio {
     bool esc = false;
     QString motEsc, cog, nom, cogNav, nomNav, mar, mod, ses, sesNav;
 };
+
+// A crew number as the outputs print it: as stored, nothing for none.
+QString TestoNumero(const QVariant &num);
+// The order of two crew numbers as an ORDER BY Num gives it: numbers by value, then texts.
+bool NumeroPrima(const QVariant &a, const QVariant &b);
 
 // The columns each reader expects, in this order, from its first column on. The names do not
 // clash between Prove, Rilevamenti and Equipaggi, so they serve joins as they stand.

@@ -82,6 +82,5 @@ void SegnalaErrorePenalita(const DatiEquipaggio &e)
     Messaggio(Icona::Critico, QStringLiteral("Attenzione: Errore nelle Penalità"),
               QStringLiteral("Errore Nel Calcolo delle Penalità.\r\nControllare i Tempi Inseriti "
                              "dell'Equipaggio n. %1 - %2 %3")
-                  .arg(e.num)
-                  .arg(e.cog, e.cogNav));
+                  .arg(TestoNumero(e.num), e.cog, e.cogNav));
 }

@@ -59,7 +59,10 @@ std::vector<TabellaSchema> costruisci()
         {"Classifica",
          {{"IDCla", CHIAVE}, {"Gru", INTERO}, {"Squ", INTERO}, {"Num", INTERO}, {"Con", TESTO},
           {"Nav", TESTO}, {"Vei", TESTO}, {"Ann", INTERO}, {"Pen", REALE}, {"PenNet", REALE},
-          {"PenAgg", REALE}, {"Coeff", REALE}, {"Pos", INTERO}, {"PenSqu", REALE}}},
+          {"PenAgg", REALE}, {"Coeff", REALE}, {"Pos", INTERO}, {"PenSqu", REALE},
+          // The crew a row is, for the readers that match a place to a crew: its number is as
+          // the crew's stored one, which need not be a whole number nor its own.
+          {"IDEqu_FK", RIF}}},
         {"ClassificaProva",
          {{"IDClaPro", CHIAVE}, {"Num", INTERO}, {"Equ", TESTO}, {"Vei", TESTO}}},
         {"Schede",

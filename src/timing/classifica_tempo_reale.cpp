@@ -28,7 +28,7 @@ std::vector<RigaClassificaTempoReale> ClassificaTempoReale(const std::vector<qin
         const DatiEquipaggio &d = equipaggi[size_t(e)];
         // Three decimals first (halves to even), then whole points (halves away from zero).
         const qint64 chiave = std::llround(std::nearbyint(totale * 1000) / 1000);
-        righe.push_back({{}, QString::number(d.num), d.cog + u' ' + d.cogNav,
+        righe.push_back({{}, TestoNumero(d.num), d.cog + u' ' + d.cogNav,
                          d.mar + u' ' + d.mod, {}, chiave});
     }
     std::stable_sort(righe.begin(), righe.end(),

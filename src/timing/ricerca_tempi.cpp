@@ -95,7 +95,9 @@ std::vector<EquipaggioSospetto> CercaTempiMancanti(const AvanzamentoRicerca &ava
         for (size_t i = 0; i < ordine.size(); ++i) ordine[i] = int(i);
         std::sort(ordine.begin(), ordine.end(), [&](int a, int b) {
             const DatiEquipaggio &x = equipaggi[size_t(a)], &y = equipaggi[size_t(b)];
-            return x.num != y.num ? x.num < y.num : x.idEqu < y.idEqu;
+            if (NumeroPrima(x.num, y.num)) return true;
+            if (NumeroPrima(y.num, x.num)) return false;
+            return x.idEqu < y.idEqu;
         });
         for (size_t k = 0; k < ordine.size(); ++k) rango[size_t(ordine[k])] = int(k);
     }
@@ -114,12 +116,9 @@ std::vector<EquipaggioSospetto> CercaTempiMancanti(const AvanzamentoRicerca &ava
     QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro, Nom FROM Prove WHERE IDMan_FK=?"), {IDManCorrente});
     while (q.next()) nomiProve.insert(q.value(0).toInt(), q.value(1).toString());
 
-    // Each record's penalty without its additional penalty, by the crew's first record of the
-    // test, as PenalitaProva scores it: the crew is the one its number finds.
-    auto penalita = [&](const RilevamentoLetto &r) {
-        const int e = evento.indiceEquipaggio(equipaggi[size_t(r.equipaggio)].num);
-        return float(evento.penalitaProva(e, r.prova, true));
-    };
+    // Each record's penalty without its additional penalty, by its own crew's first record of the
+    // test, as PenalitaProva scores it.
+    auto penalita = [&](const RilevamentoLetto &r) { return float(evento.penalitaProva(r.equipaggio, r.prova, true)); };
 
     // Averages first, once per crew, over all its records of done tests.
     std::vector<float> medie(equipaggi.size(), 0.f);
@@ -155,7 +154,7 @@ std::vector<EquipaggioSospetto> CercaTempiMancanti(const AvanzamentoRicerca &ava
         if (ultimo != r.equipaggio) {
             ultimo = r.equipaggio;
             lista.push_back({{chiaveEqu, QStringLiteral("%1 %2 %3 [%4]")
-                                             .arg(QString::number(e.num), e.cog, e.cogNav, TestoMedia(media))},
+                                             .arg(TestoNumero(e.num), e.cog, e.cogNav, TestoMedia(media))},
                              {}});
         }
         const qint32 idPro = prove[size_t(r.prova)].idPro;

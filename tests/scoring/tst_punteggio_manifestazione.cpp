@@ -93,8 +93,8 @@ private slots:
         QCOMPARE(m.equipaggi().size(), size_t(6));
         const bool parametriSani = m.parametri().difetto.isEmpty();
         for (size_t e = 0; e < m.equipaggi().size(); ++e) {
-            const qint16 num = m.equipaggi()[e].num;
-            QCOMPARE(m.indiceEquipaggio(num), int(e));
+            const qint16 num = qint16(m.equipaggi()[e].num.toInt());
+            QCOMPARE(m.indiceEquipaggio(m.equipaggi()[e].idEqu), int(e));
             QCOMPARE(m.tempiCompleti(int(e)), TempiCompleti(num));
             for (size_t p = 0; p < m.prove().size(); ++p) {
                 const qint32 idPro = m.prove()[p].idPro;

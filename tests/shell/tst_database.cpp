@@ -106,7 +106,7 @@ private slots:
             {"Rilevamenti", "IDRil IDPro_FK IDEqu_FK TPar TArr PenAgg DesPenAgg"},
             {"Prezzi", "IDPre IDMan_FK Des Pre"},
             {"Incassi", "IDPre_FK IDEqu_FK Qta"},
-            {"Classifica", "Gru Squ Num Con Nav Vei Ann Pen PenNet PenAgg Coeff Pos PenSqu"},
+            {"Classifica", "Gru Squ Num Con Nav Vei Ann Pen PenNet PenAgg Coeff Pos PenSqu IDEqu_FK"},
             {"ClassificaProva", "Num Equ Vei PenAgg Pen Pos TImp1 Nom1 Net1 TImp15 Nom15 Net15"},
             {"Schede",
              "Num IDPro IDGru Con Nav Vei Cil Ann ASI FatAnnAtt FatAnn FatGru NomGru PosAss PosGru "

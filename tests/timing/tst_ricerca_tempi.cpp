@@ -192,6 +192,7 @@ private slots:
         QTest::newRow("a second record of a crew and test, listed in its test's place") << 0;
         QTest::newRow("an arrival of blanks is missing") << 1;
         QTest::newRow("another event's crew on a test of this one") << 2;
+        QTest::newRow("a crew numbered 65536 past another, judged by its own records") << 3;
     }
     void ricercaSuRilevamentiInsoliti()
     {
@@ -222,6 +223,19 @@ private slots:
             const qint32 altra = fixture::manifestazione();
             const qint32 estraneo = fixture::equipaggio(altra, {{"Num", 4}});
             fixture::inserisci("Rilevamenti", {{"IDEqu_FK", estraneo}, {"IDPro_FK", s.t[0]}, {"TPar", ""}, {"TArr", ""}});
+            break;
+        }
+        case 3: {
+            // Penalties 0, 10, 10: average 10, its own arrival missing. Crew 1 keeps its own
+            // outlier, listed under its own number, and this one comes last, under 65537.
+            const qint32 e = fixture::equipaggio(db::valore("SELECT IDMan_FK FROM Prove WHERE IDPro=?", {s.t[0]}).toInt(),
+                                                 {{"Num", 65537}, {"Cog", "Zeta"}});
+            fixture::tempi(e, s.t[0], "10:00:00:00", "");
+            fixture::tempi(e, s.t[1], "10:00:00:00", "10:01:10:00");
+            fixture::tempi(e, s.t[2], "10:00:00:00", "10:01:10:00");
+            attese << QStringLiteral("/EQ%1 65537 Zeta  [10]").arg(e)
+                   << QStringLiteral("  /EQ%1/PR%2 T1").arg(e).arg(s.t[0])
+                   << QStringLiteral("    /EQ%1/PR%2/AR%3 Arrivo [Mancante]").arg(e).arg(s.t[0]).arg(idRil(e, s.t[0]));
             break;
         }
         }
