@@ -166,6 +166,9 @@ public:
                 return false;
             d->setDropAction(Qt::IgnoreAction);
             d->ignore();
+            // The caret the drag showed at the drop point goes, as when a drag leaves the box.
+            QDragLeaveEvent via;
+            QCoreApplication::sendEvent(campo_, &via);
             QMetaObject::invokeMethod(campo_, [campo = campo_] { avvisa(campo); }, Qt::QueuedConnection);
             return true;
         }

@@ -1,12 +1,15 @@
 #include "shell/ingrandita.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QFrame>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
+
+#include <algorithm>
 
 void Ingrandisci(QWidget *finestra)
 {
@@ -66,19 +69,72 @@ QScrollArea *AreaScorrevole(QLayout *contenuto, QWidget *genitore)
     return area;
 }
 
+namespace {
+
+// The frame the window manager gave the last window seen framed while neither maximised nor full
+// screen; none until one has been seen.
+QMargins CorniceVista;
+
+QMargins cornice(const QWidget *w)
+{
+    const QRect fuori = w->frameGeometry();
+    const QRect dentro = w->geometry();
+    return {dentro.left() - fuori.left(), dentro.top() - fuori.top(), fuori.right() - dentro.right(),
+            fuori.bottom() - dentro.bottom()};
+}
+
+// The frame is known only once the window manager has put it round the shown window: then the
+// window is brought inside the free area if it overflows it, and its frame is kept for the next
+// window to open. Then it leaves the window to the user.
+class DentroLoSchermo final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = static_cast<QWidget *>(o);
+        if ((e->type() != QEvent::Move && e->type() != QEvent::Resize) || !w->isVisible()) return false;
+        const QMargins m = cornice(w);
+        if (m.isNull()) return false;
+        w->removeEventFilter(this);
+        deleteLater();
+        if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) CorniceVista = m;
+        const QScreen *schermo = w->screen();
+        if (!schermo) return false;
+        const QRect libero = schermo->availableGeometry();
+        QRect fuori = w->frameGeometry();
+        if (libero.contains(fuori)) return false;
+        const QSize dentro = (libero.size().shrunkBy(m)).expandedTo(w->minimumSize()).boundedTo(w->size());
+        w->resize(dentro);
+        fuori.setSize(dentro.grownBy(m));
+        w->move(std::clamp(fuori.x(), libero.left(), std::max(libero.left(), libero.right() + 1 - fuori.width())),
+                std::clamp(fuori.y(), libero.top(), std::max(libero.top(), libero.bottom() + 1 - fuori.height())));
+        return false;
+    }
+};
+
+} // namespace
+
 void AdattaAlloSchermo(QWidget *finestra)
 {
     if (QLayout *l = finestra->layout()) l->activate();
     const QScreen *schermo = finestra->screen();
     if (!schermo) return;
     const QRect libero = schermo->availableGeometry();
-    // The frame is known only once a window is shown: the main window's stands for it.
-    QSize cornice(0, 0);
+    // The frame is known only once a window is shown: a frame seen before stands for it, or the
+    // main window's. A maximised one is not: it has no borders, which this window will have.
+    QSize cornice(CorniceVista.left() + CorniceVista.right(), CorniceVista.top() + CorniceVista.bottom());
     if (const QWidget *padre = finestra->parentWidget() ? finestra->parentWidget()->window() : nullptr;
-        padre && padre->isVisible())
+        cornice.isNull() && padre && padre->isVisible()
+        && !(padre->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         cornice = padre->frameGeometry().size() - padre->geometry().size();
     const QSize dimensione = finestra->sizeHint().expandedTo(finestra->minimumSize()).boundedTo(libero.size() - cornice);
     finestra->resize(dimensione);
     finestra->move(libero.x() + (libero.width() - dimensione.width() - cornice.width()) / 2,
                    libero.y() + (libero.height() - dimensione.height() - cornice.height()) / 2);
+    // Until the frame is seen, the estimate may be short of it.
+    constexpr const char *Guardata = "dentroLoSchermo";
+    if (!finestra->isVisible() && !finestra->property(Guardata).toBool()) {
+        finestra->setProperty(Guardata, true);
+        finestra->installEventFilter(new DentroLoSchermo(finestra));
+    }
 }

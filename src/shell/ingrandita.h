@@ -15,5 +15,7 @@ void Ingrandisci(QWidget *finestra);
 QScrollArea *AreaScorrevole(QLayout *contenuto, QWidget *genitore);
 
 // Before it is shown: the window at the size its content asks for, but never larger than the
-// screen's free area less the frame a window manager adds, and centred on it.
+// screen's free area less the frame a window manager adds, and centred on it. That frame is
+// known only once a window has been framed (a maximized main window's has no side borders):
+// until one has, the window is brought inside the free area as soon as its own frame is seen.
 void AdattaAlloSchermo(QWidget *finestra);

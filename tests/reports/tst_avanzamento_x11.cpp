@@ -1,7 +1,5 @@
 // The export's progress window as the user sees it on an X server with a window manager, taken
-// from the screen while the export runs. Offscreen every window is drawn the moment it is shown,
-// so this program starts its own Xvfb and openbox and runs the check in a child process on them
-// (QT_QPA_PLATFORM=xcb), whatever platform the test run itself was given.
+// from the screen while the export runs (the server and the child process: support/server_x11.h).
 
 #include "reports/avanzamento_esportazione.h"
 #include "reports/excel/esporta_excel.h"
@@ -9,23 +7,17 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/server_x11.h"
 
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPixmap>
-#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSet>
-#include <QStandardPaths>
-#include <QThread>
 #include <QWindow>
 
 namespace {
-
-constexpr char ArgomentoFiglio[] = "--su-x11";
 
 // Where the child leaves the screen it took (for a person to look at); unset, nothing is saved.
 constexpr char VariabileSchermata[] = "TARVO_SCHERMATA_X11";
@@ -162,92 +154,27 @@ private slots:
 class TestAvanzamentoX11 : public QObject {
     Q_OBJECT
 
-    QProcess server;
-    QProcess gestore;
-    QString display;
-    QTemporaryDir cartella;
+    ServerX11 x11;
 
 private slots:
     void initTestCase()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
+        if (ServerX11::mancaXvfb())
             QSKIP("Xvfb is not installed (package xvfb, in scripts/setup.sh): the progress "
                   "window cannot be checked on an X server");
-        // -displayfd: the server takes a free display and writes its number on standard output.
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("1280x720x24"),
-                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QVERIFY2(server.waitForStarted(), "Xvfb does not start");
-        while (!server.canReadLine() && server.waitForReadyRead(30000)) {
-        }
-        const QByteArray numero = server.readLine().trimmed();
-        QVERIFY2(!numero.isEmpty(), "Xvfb names no display");
-        display = QLatin1Char(':') + QString::fromLatin1(numero);
-
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        QVERIFY2(!openbox.isEmpty(), "openbox is not installed (package openbox, in scripts/setup.sh)");
-        // openbox runs its startup command once it manages the screen: the file says it is ready.
-        const QString pronto = cartella.filePath(QStringLiteral("pronto"));
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.insert(QStringLiteral("DISPLAY"), display);
-        gestore.setProcessEnvironment(amb);
-        gestore.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                QStringLiteral("touch ") + pronto});
-        QVERIFY2(gestore.waitForStarted(), "openbox does not start");
-        for (int i = 0; i < 3000 && !QFile::exists(pronto) && gestore.state() == QProcess::Running; ++i)
-            QThread::msleep(10);
-        QVERIFY2(QFile::exists(pronto), "openbox did not take the screen");
-    }
-
-    void cleanupTestCase()
-    {
-        for (QProcess *p : {&gestore, &server}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) p->kill();
-            p->waitForFinished();
-        }
+        const QString errore = x11.avvia(QStringLiteral("1280x720"));
+        QVERIFY2(errore.isEmpty(), qPrintable(errore));
     }
 
     void finestraDisegnataSuX11()
     {
-        QProcess figlio;
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.insert(QStringLiteral("DISPLAY"), display);
-        amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        figlio.setProcessEnvironment(amb);
-        figlio.setProcessChannelMode(QProcess::MergedChannels);
-        figlio.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ArgomentoFiglio)});
-        QVERIFY(figlio.waitForStarted());
-        QVERIFY(figlio.waitForFinished(240000));
-        const QByteArray uscita = figlio.readAll();
-        if (figlio.exitStatus() != QProcess::NormalExit || figlio.exitCode() != 0)
-            qWarning().noquote() << uscita;
-        QCOMPARE(figlio.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(figlio.exitCode(), 0);
+        QByteArray uscita;
+        const bool superato = x11.eseguiFiglio(uscita);
+        if (!superato) qWarning().noquote() << uscita;
+        QVERIFY(superato);
     }
 };
 
-int main(int argc, char *argv[])
-{
-    PreparaProcessoTest();
-    bool figlio = false;
-    QList<char *> argomenti;
-    for (int i = 0; i < argc; ++i) {
-        if (qstrcmp(argv[i], ArgomentoFiglio) == 0) figlio = true;
-        else argomenti << argv[i];
-    }
-    int n = int(argomenti.size());
-    argomenti << nullptr;
-    QApplication app(n, argomenti.data());
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    if (figlio) {
-        TestFinestraSuX11 test;
-        return QTest::qExec(&test, n, argomenti.data());
-    }
-    TestAvanzamentoX11 test;
-    return QTest::qExec(&test, n, argomenti.data());
-}
+int main(int argc, char *argv[]) { return MainTestX11<TestFinestraSuX11, TestAvanzamentoX11>(argc, argv); }
 
 #include "tst_avanzamento_x11.moc"
