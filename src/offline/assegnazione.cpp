@@ -392,12 +392,12 @@ public:
         esito_.eccedenti.assign(eccedenti_.cbegin(), eccedenti_.cend());
         std::sort(esito_.eccedenti.begin(), esito_.eccedenti.end());
         // A crew short of passages retired, or lost one to another number or to a damaged
-        // line: which, only the operator knows, so every one is named. A crew the download never
-        // names is not: it did not run here, and a passage of it typed as another number shows
-        // as that number's surplus or as a number no crew bears, both told.
+        // line; one with none never started, or had its number typed as another's (with numbers
+        // sent only at a crew's first switch, one wrong number takes all its passages). Which,
+        // only the operator knows, so every one is named.
         const int n = int(d_.pressostati->size());
         for (const EquipaggioScarico &e : *d_.equipaggi)
-            if (const int p = passaggi_.value(e.num); p > 0 && p < n && perNumero_.value(e.num) == &e)
+            if (const int p = passaggi_.value(e.num); p < n && perNumero_.value(e.num) == &e)
                 esito_.menoPassaggi.push_back({e.num, p, n});
         if (ricerca_) segnaPochiTempi();
         return std::move(esito_);
@@ -863,15 +863,27 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
                               p.ordinati ? QStringLiteral("Assegnati in Ordine, Fuori Ordine Esclusi")
                                          : QStringLiteral("Nessuno Assegnato"));
     }
-    if (!esito.menoPassaggi.empty()) {
+    std::vector<int> senza;
+    QString meno;
+    for (const EsitoScarico::MenoPassaggi &m : esito.menoPassaggi) {
+        if (m.passaggi == 0) senza.push_back(m.num);
+        else
+            meno += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi Su %3")
+                        .arg(m.num)
+                        .arg(m.passaggi)
+                        .arg(m.pressostati);
+    }
+    if (!meno.isEmpty()) {
         paragrafo();
         testo += QStringLiteral("Equipaggi con Meno Passaggi dei Pressostati (Ritirati o Numero "
-                                "Errato):");
-        for (const EsitoScarico::MenoPassaggi &m : esito.menoPassaggi)
-            testo += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi Su %3")
-                         .arg(m.num)
-                         .arg(m.passaggi)
-                         .arg(m.pressostati);
+                                "Errato):")
+                 + meno;
+    }
+    // Usually the crews that did not start: one line, however many.
+    if (!senza.empty()) {
+        paragrafo();
+        testo += QStringLiteral("Equipaggi Senza Passaggi (Non Partiti o Numero Errato): ")
+                 + Numeri(senza);
     }
     const auto &righe = esito.illeggibili;
     if (!righe.empty()) {
