@@ -183,6 +183,49 @@ Copie CopieDiBlocchi(const QList<RecordCronometro> &record)
     std::vector<int> serie(size_t(n), 0);
     for (qsizetype i = 1; i < n; ++i) serie[size_t(i)] = serie[size_t(i - 1)] + record[i].nuovaSerie;
     const auto intera = [&](qsizetype i) { return record[i].leggibile && record[i].valido; };
+    const auto accordo = [&](qsizetype a, qsizetype b) {
+        if (serie[size_t(a)] != serie[size_t(b)] || c.originale[size_t(a)] >= 0
+            || c.originale[size_t(b)] >= 0 || c.sostituto[size_t(a)] >= 0)
+            return Accordo::Nessuno;
+        return Accordano(record[a], record[b]);
+    };
+    // The block around the pair (j, i), found forward while the first lines stay before the
+    // copies, then back; it ends on a pair that proves it. Marked when its first lines reach
+    // its start.
+    const auto blocco = [&](qsizetype j, qsizetype i) {
+        qsizetype avanti = 0;
+        for (qsizetype f = 1; i + f < n && j + f < i; ++f) {
+            const Accordo a = accordo(j + f, i + f);
+            if (a == Accordo::Nessuno) break;
+            if (a != Accordo::Forse) avanti = f;
+        }
+        qsizetype indietro = 0;
+        for (qsizetype b = 1; j - b >= 0 && i - b > j + avanti; ++b) {
+            const Accordo a = accordo(j - b, i - b);
+            if (a == Accordo::Nessuno) break;
+            if (a != Accordo::Forse) indietro = b;
+        }
+        for (qsizetype g = j + avanti + 1; g < i - indietro; ++g)
+            if (record[g].leggibile) return false;
+        for (qsizetype t = -indietro; t <= avanti; ++t) {
+            const qsizetype a = j + t, b = i + t;
+            switch (Accordano(record[a], record[b])) {
+            case Accordo::Copia: c.originale[size_t(b)] = a; break;
+            case Accordo::Sostituto:
+                c.originale[size_t(b)] = a;
+                c.sostituto[size_t(a)] = b;
+                break;
+            case Accordo::Forse:
+                if (!record[b].leggibile) c.originale[size_t(b)] = a;
+                break;
+            case Accordo::Nessuno: break;
+            }
+        }
+        return true;
+    };
+    // How far back a damaged line may stand from its whole copy: a block the printer sends
+    // again is a few lines long.
+    constexpr qsizetype Ritorno = 16;
     QHash<QString, QList<qsizetype>> prese;
     for (qsizetype i = 0; i < n; ++i) {
         if (record[i].nuovaSerie) prese.clear();
@@ -190,52 +233,17 @@ Copie CopieDiBlocchi(const QList<RecordCronometro> &record)
         const QString chiave = record[i].numero + u'|' + record[i].orario;
         QList<qsizetype> &uguali = prese[chiave];
         bool copia = false;
-        for (qsizetype k = uguali.size() - 1; k >= 0 && !copia; --k) {
-            const qsizetype j = uguali[k];
-            const auto accordo = [&](qsizetype a, qsizetype b) {
-                if (serie[size_t(a)] != serie[size_t(b)] || c.originale[size_t(a)] >= 0
-                    || c.originale[size_t(b)] >= 0)
-                    return Accordo::Nessuno;
-                return Accordano(record[a], record[b]);
-            };
-            // Forward while the first lines stay before the copies, then back; a block ends on
-            // a pair that proves it.
-            qsizetype avanti = 0, fermo = 0;
-            for (qsizetype f = 1; i + f < n && j + f < i; ++f) {
-                const Accordo a = accordo(j + f, i + f);
-                if (a == Accordo::Nessuno) break;
-                if (a != Accordo::Forse) fermo = f;
-                avanti = f;
-            }
-            avanti = fermo;
-            qsizetype indietro = 0;
-            fermo = 0;
-            for (qsizetype b = 1; j - b >= 0 && i - b > j + avanti; ++b) {
-                const Accordo a = accordo(j - b, i - b);
-                if (a == Accordo::Nessuno) break;
-                if (a != Accordo::Forse) fermo = b;
-                indietro = b;
-            }
-            indietro = fermo;
-            bool contiguo = true;
-            for (qsizetype g = j + avanti + 1; g < i - indietro && contiguo; ++g)
-                contiguo = !record[g].leggibile;
-            if (!contiguo) continue;
-            copia = true;
-            for (qsizetype t = -indietro; t <= avanti; ++t) {
-                const qsizetype a = j + t, b = i + t;
-                switch (Accordano(record[a], record[b])) {
-                case Accordo::Copia: c.originale[size_t(b)] = a; break;
-                case Accordo::Sostituto:
-                    c.originale[size_t(b)] = a;
-                    c.sostituto[size_t(a)] = b;
-                    break;
-                case Accordo::Forse:
-                    if (!record[b].leggibile) c.originale[size_t(b)] = a;
-                    break;
-                case Accordo::Nessuno: break;
-                }
-            }
+        for (qsizetype k = uguali.size() - 1; k >= 0 && !copia; --k)
+            copia = blocco(uguali[k], i);
+        // A block may hold no whole line twice (a damaged line sent again at once, alone or
+        // with lines that were damaged too): then the damaged line must read the copy's number
+        // and its very time (one character off is another passage as well as a changed copy).
+        for (qsizetype j = i - 1; j >= 0 && j >= i - Ritorno && !copia; --j) {
+            const RecordCronometro &d = record[j];
+            if (!d.leggibile && !d.dopoChiusura && !d.orarioLetto.isEmpty()
+                && NumeroLetto(d, record[i].numero) && d.orarioLetto == record[i].orario
+                && accordo(j, i) == Accordo::Sostituto)
+                copia = blocco(j, i);
         }
         if (!copia) uguali << i;
     }
@@ -384,12 +392,12 @@ public:
         esito_.eccedenti.assign(eccedenti_.cbegin(), eccedenti_.cend());
         std::sort(esito_.eccedenti.begin(), esito_.eccedenti.end());
         // A crew short of passages retired, or lost one to another number or to a damaged
-        // line: which, only the operator knows, so every one is named. A crew the download never
-        // names is not: it did not run here, and a passage of it typed as another number shows
-        // as that number's surplus or as a number no crew bears, both told.
+        // line; one with none never started, or had its number typed as another's (with numbers
+        // sent only at a crew's first switch, one wrong number takes all its passages). Which,
+        // only the operator knows, so every one is named.
         const int n = int(d_.pressostati->size());
         for (const EquipaggioScarico &e : *d_.equipaggi)
-            if (const int p = passaggi_.value(e.num); p > 0 && p < n && perNumero_.value(e.num) == &e)
+            if (const int p = passaggi_.value(e.num); p < n && perNumero_.value(e.num) == &e)
                 esito_.menoPassaggi.push_back({e.num, p, n});
         if (ricerca_) segnaPochiTempi();
         return std::move(esito_);
@@ -855,15 +863,27 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
                               p.ordinati ? QStringLiteral("Assegnati in Ordine, Fuori Ordine Esclusi")
                                          : QStringLiteral("Nessuno Assegnato"));
     }
-    if (!esito.menoPassaggi.empty()) {
+    std::vector<int> senza;
+    QString meno;
+    for (const EsitoScarico::MenoPassaggi &m : esito.menoPassaggi) {
+        if (m.passaggi == 0) senza.push_back(m.num);
+        else
+            meno += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi Su %3")
+                        .arg(m.num)
+                        .arg(m.passaggi)
+                        .arg(m.pressostati);
+    }
+    if (!meno.isEmpty()) {
         paragrafo();
         testo += QStringLiteral("Equipaggi con Meno Passaggi dei Pressostati (Ritirati o Numero "
-                                "Errato):");
-        for (const EsitoScarico::MenoPassaggi &m : esito.menoPassaggi)
-            testo += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi Su %3")
-                         .arg(m.num)
-                         .arg(m.passaggi)
-                         .arg(m.pressostati);
+                                "Errato):")
+                 + meno;
+    }
+    // Usually the crews that did not start: one line, however many.
+    if (!senza.empty()) {
+        paragrafo();
+        testo += QStringLiteral("Equipaggi Senza Passaggi (Non Partiti o Numero Errato): ")
+                 + Numeri(senza);
     }
     const auto &righe = esito.illeggibili;
     if (!righe.empty()) {

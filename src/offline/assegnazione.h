@@ -100,9 +100,10 @@ struct EsitoScarico {
         bool ordinati = false;
     };
     std::vector<PiuPassaggi> piuPassaggi;
-    // Every crew of the event the download names with fewer passages than switches, in the
-    // crews' order, with the passages counted: a crew that retired looks like one whose passage
-    // was typed or read as another number. Told before the save whatever the printer.
+    // Every crew of the event with fewer passages in the download than switches (none at all
+    // included), in the crews' order, with the passages counted: a crew that retired or never
+    // started looks like one whose passage was typed or read as another number. Told before
+    // the save whatever the printer.
     struct MenoPassaggi {
         int num = 0;
         int passaggi = 0;

@@ -487,7 +487,9 @@ private slots:
         QString fatti;
         for (const Box &b : env.messaggi.boxes)
             if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) fatti += b.testo;
-        if (detto.isEmpty()) QCOMPARE(fatti, QString());
+        // Crews 1 and 2 of the event never ran here: named, and nothing else.
+        if (detto.isEmpty())
+            QCOMPARE(fatti, QStringLiteral("Equipaggi Senza Passaggi (Non Partiti o Numero Errato): 1, 2"));
         else QVERIFY2(fatti.contains(detto), qPrintable(fatti));
 
         f.cmdSalva_Click();
@@ -620,7 +622,9 @@ private slots:
         QString fatti;
         for (const Box &b : env.messaggi.boxes)
             if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) fatti += b.testo;
-        if (detto.isEmpty()) QCOMPARE(fatti, QString());
+        // Crews 1 and 2 of the event never ran here: named, and nothing else.
+        if (detto.isEmpty())
+            QCOMPARE(fatti, QStringLiteral("Equipaggi Senza Passaggi (Non Partiti o Numero Errato): 1, 2"));
         for (const QString &d : detto) QVERIFY2(fatti.contains(d), qPrintable(fatti));
         f->cmdSalva_Click();
         QCOMPARE(Rilevamenti(eq12), equipaggio12);

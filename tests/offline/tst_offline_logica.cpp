@@ -418,6 +418,16 @@ private slots:
                 << QStringList{"2 Righe Ripetute, Non Contate:\r\nEq. N. : 12 --> T.: 10:02:00:00\r\n"
                                "Eq. N. : 15 --> T.: 10:03:00:00"}
                 << QStringList{"Fuori Ordine", "Non Leggibili", "Incerti"};
+            // Sent again at once, alone: the damaged line reads the copy's number and time, so
+            // crew 21, which retired after one switch, is no suspect for it.
+            riga("a damaged line sent again at once")
+                << false << QList<int>{12, 15, 21}
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "!12 10:02:00.00", "12 10:02:00.00",
+                               "21 10:02:30.00", "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00",
+                               "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList(tutti) + QStringList{"21/1/10:02:30:00"}
+                << QStringList{"1 Righe Ripetute", "Eq. N. : 21 --> 1 Passaggi Su 4"}
+                << QStringList{"Non Leggibili", "Incerti"};
             // Two passages, each taking its switch: no time to place, both told.
             riga("two lines of a crew without a time")
                 << false << due
