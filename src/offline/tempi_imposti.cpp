@@ -15,9 +15,12 @@ std::vector<ProvaImposta> ProveImposte(qint32 idMan)
     QSqlQuery q = db::esegui(
         QStringLiteral("SELECT %1,Nom FROM Prove WHERE IDMan_FK=? ORDER BY IDPro").arg(ColonneProva),
         {idMan});
-    while (q.next())
+    while (q.next()) {
+        // Read as scoring reads it; one it reads as no time of day ("25:00:00") is none.
+        const QString tem = q.value(1).toString();
         prove.push_back({ProvaDaRiga(q), q.value(5).toString(),
-                         intero.match(q.value(1).toString()).hasMatch()});
+                         intero.match(tem).hasMatch() && OrarioLeggibile(tem + QStringLiteral(":00"))});
+    }
     return prove;
 }
 

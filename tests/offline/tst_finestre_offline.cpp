@@ -850,12 +850,6 @@ private slots:
                 }
             }
         }
-        // Not yet told: a crew short of its switches is named nowhere.
-        for (const char *printer : {"cp520", "cp540"})
-            for (const char *riga : {"a number typed for a crew that never started",
-                                     "a number typed for a crew that retired",
-                                     "a passage too many and a time out of order"})
-                QEXPECT_FAIL(qPrintable(QStringLiteral("%1 %2").arg(printer, riga)), "crews short of their switches untold", Continue);
         QVERIFY2(taciuti.isEmpty(), qPrintable(taciuti.join(u'\n') + QStringLiteral("\ntold:\n") + detto));
     }
 

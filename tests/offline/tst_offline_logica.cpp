@@ -656,16 +656,17 @@ private slots:
                     .arg(trovati[0].prova, CentesimiInOrario(trovati[0].netto))));
     }
 
-    // Only a whole imposed time is one: a blank or partly typed one leaves the test unchecked.
+    // Only a whole imposed time is one: a blank, partly typed or impossible one leaves the test
+    // unchecked.
     void proveImposte()
     {
         AmbienteTest env;
         const qint32 idMan = fixture::manifestazione();
         ImpostaManifestazioneCorrente(idMan);
-        for (const char *tem : {"00:05:30", "", "00:5_:__", "1:00:00"})
+        for (const char *tem : {"00:05:30", "", "00:5_:__", "1:00:00", "25:00:00"})
             fixture::prova(idMan, {{"Nom", "P"}, {"Tip", "PA"}, {"Tem", tem}});
         const std::vector<ProvaImposta> prove = ProveImposte(idMan);
-        QCOMPARE(prove.size(), size_t(4));
+        QCOMPARE(prove.size(), size_t(5));
         QVERIFY(prove[0].imposto && prove[0].prova.imposto == 33000 && prove[0].nom == "P");
         for (size_t i = 1; i < prove.size(); ++i) QVERIFY(!prove[i].imposto);
     }

@@ -705,6 +705,8 @@ struct Giudizio {
     int spostati = 0;        // staged times on a switch not their crew's
     int spostatiTaciuti = 0; // of those, on a crew the box names not, nor warns of at that test
     int spostatiAvvisati = 0; // of those, warned of as far from the imposed time
+    int spostatiAlCompleto = 0; // of the untold, on a crew left with its switches' count while
+                                // the crew whose passage it is was named
     int persi = 0;           // passages not placed
     int persiTaciuti = 0;    // of those, neither their crew named nor their time listed
     int avvisi = 0;          // warnings of a net time far from the imposed time
@@ -734,6 +736,12 @@ Giudizio Giudica(const ScaricoCasuale &s, const EsitoScarico &esito, const Alter
             g.spostatiAvvisati += avvisati.contains({r.idEqu, r.idPro});
             if (detti.contains(r.idEqu / 10) || avvisati.contains({r.idEqu, r.idPro})) return;
             ++g.spostatiTaciuti;
+            for (const Passaggio &p : s.passaggi)
+                if (p.orario == (r.tPar.isNull() ? r.tArr : r.tPar) && p.num != r.idEqu / 10
+                    && detti.contains(p.num)) {
+                    ++g.spostatiAlCompleto;
+                    break;
+                }
             if (g.primo.isEmpty())
                 g.primo = QStringLiteral("moved onto crew %1, test %2: %3%4")
                               .arg(r.idEqu / 10)
@@ -1001,10 +1009,11 @@ private slots:
         if (campo) {
             // Crews that never started or retired are short of their switches by right: a time
             // moved onto one, told, is no failure here; the seeded mixed run checks the rest.
-            for (const char *riga : {"a wrong number, 120 crews, some not starting or retiring",
-                                     "a number of a crew absent or retired, 120 crews, some not starting or retiring",
+            // A retired crew completed by another's passage has its switches' count: only the
+            // crew short of one is named, not the one the time landed on.
+            for (const char *riga : {"a number of a crew absent or retired, 120 crews, some not starting or retiring",
                                      "a number of a crew absent or retired, 300 crews, some not starting or retiring"})
-                QEXPECT_FAIL(riga, "a crew short of its switches is named nowhere", Continue);
+                QEXPECT_FAIL(riga, "a time moved onto a crew left with its count is untold", Continue);
             QVERIFY2(taciuti == 0, qPrintable(primo));
             return;
         }
@@ -1058,6 +1067,7 @@ private slots:
         };
         QMap<QString, Forma> forme;
         int scarichi = 0, spostati = 0, avvisati = 0, persi = 0, taciuti = 0, saltati = 0;
+        int spostatiTaciuti = 0, alCompleto = 0;
         const int semi = Semi(600);
         for (int seme = 1; seme <= semi; ++seme) {
             QRandomGenerator rng(quint32(seme * 8273 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
@@ -1085,6 +1095,8 @@ private slots:
             ++scarichi;
             spostati += g.spostati;
             avvisati += g.spostatiAvvisati;
+            spostatiTaciuti += g.spostatiTaciuti;
+            alCompleto += g.spostatiAlCompleto;
             persi += g.persi;
             f.spostati += g.spostatiTaciuti > 0;
             f.persi += g.persiTaciuti > 0;
@@ -1098,8 +1110,9 @@ private slots:
                 qInfo("%s: %d of %d downloads with a time moved untold, %d with one lost untold (%s)",
                       qPrintable(i.key()), i->spostati, i->scarichi, i->persi, qPrintable(i->primo));
         qInfo("%d downloads (%d skipped): %d times moved (%d of them warned of as far from the "
-              "imposed time), %d passages lost; %d downloads with something untold",
-              scarichi, saltati, spostati, avvisati, persi, taciuti);
+              "imposed time, %d untold, %d of those on a crew left with its count while their own "
+              "crew was named), %d passages lost; %d downloads with something untold",
+              scarichi, saltati, spostati, avvisati, spostatiTaciuti, alCompleto, persi, taciuti);
         QVERIFY(saltati < semi / 4);
         // The assignment does not yet tell every mixed shape printed above.
         QEXPECT_FAIL("", "mixed faults still move or lose times untold", Continue);
