@@ -1,10 +1,15 @@
 #pragma once
-// How many works of one kind go on in other threads, and a wait until none does. A count that a
-// detached thread updates lives as long as the process: make it with new and never delete it,
-// as such a thread may end while the program's statics go.
+// The work that goes on in other threads: how many works of one kind, and a wait until none does;
+// and the threads of the work jobs leave for after their windows, with their one owner. A count
+// that a detached thread updates lives as long as the process: make it with new and never delete
+// it, as such a thread may end while the program's statics go.
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class LavoriInCorso {
 public:
@@ -30,3 +35,64 @@ private:
     std::condition_variable cv_;
     int quanti_ = 0;
 };
+
+// The work jobs leave to do after their windows have gone (a publication's deletion of the pages
+// it replaced, and its end), each on a thread of its own that this owner joins: once attendi has
+// returned, every such thread is over, its end included (a process forked then holds no lock of
+// theirs). The program's end waits for it, inside the exit's progress window; a process killed
+// first leaves the work as the next run of that job completes without a word.
+class LavoriDopoLaFinestra {
+public:
+    template <class Lavoro>
+    void avvia(Lavoro lavoro)
+    {
+        const std::lock_guard l(m_);
+        // The threads already over are joined here, so that they do not pile up in a long run.
+        for (auto it = fili_.begin(); it != fili_.end();) {
+            if (it->finito->load()) {
+                it->filo.join();
+                it = fili_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        auto finito = std::make_shared<std::atomic<bool>>(false);
+        fili_.push_back({std::thread([lavoro = std::move(lavoro), finito]() mutable {
+                             {
+                                 // What it holds goes before it says it is over.
+                                 Lavoro proprio = std::move(lavoro);
+                                 proprio();
+                             }
+                             finito->store(true);
+                         }),
+                         finito});
+    }
+    void attendi()
+    {
+        for (;;) {
+            std::vector<Filo> fili;
+            {
+                const std::lock_guard l(m_);
+                fili.swap(fili_);
+            }
+            if (fili.empty()) return;
+            for (Filo &f : fili) f.filo.join();
+        }
+    }
+
+private:
+    struct Filo {
+        std::thread filo;
+        std::shared_ptr<std::atomic<bool>> finito;
+    };
+    std::mutex m_;
+    std::vector<Filo> fili_;
+};
+
+// The one owner, for the life of the process: made with new and never deleted, so that no
+// thread of it is left unjoined by a static's end.
+inline LavoriDopoLaFinestra &LavoriDopo()
+{
+    static auto *lavori = new LavoriDopoLaFinestra;
+    return *lavori;
+}

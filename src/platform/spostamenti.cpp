@@ -31,16 +31,33 @@ PuntoInterruzione &puntoInterruzione()
     return p;
 }
 
+bool &ogniPasso()
+{
+    static bool ogni = false;
+    return ogni;
+}
+
+OrdineElenchi &ordineElenchi()
+{
+    static OrdineElenchi ordine = OrdineElenchi::Sistema;
+    return ordine;
+}
+
 int &rifiutoCollegamenti()
 {
     static int numero = 0;
     return numero;
 }
 
-// 0, or the error number the tests make the step fail with.
-int fermata()
+// 0, or the error number the tests make the step fail with. A step of a journaled move (the
+// journal's rename and deletion, every move and undo) or any other step on the disk: a mark's
+// write, a deletion of the clean-up.
+enum class Passo { Spostamento, Altro };
+
+int fermata(Passo passo = Passo::Spostamento)
 {
-    return puntoInterruzione() ? puntoInterruzione()() : 0;
+    if (!puntoInterruzione() || (passo == Passo::Altro && !ogniPasso())) return 0;
+    return puntoInterruzione()();
 }
 
 QString motivoDi(int numero, OggettoSistema oggetto = OggettoSistema::Cartella)
@@ -205,24 +222,34 @@ std::vector<QByteArray> nomiIn(int cartella)
         if (nome != "." && nome != "..") nomi.push_back(nome);
     }
     ::closedir(d);
+    if (ordineElenchi() == OrdineElenchi::Crescente) std::sort(nomi.begin(), nomi.end());
+    if (ordineElenchi() == OrdineElenchi::Decrescente) std::sort(nomi.rbegin(), nomi.rend());
     return nomi;
 }
 
+// 0, or the error number.
+int eliminaVoce(int cartella, const char *nome, int opzioni)
+{
+    if (const int e = fermata(Passo::Altro)) return e;
+    return ::unlinkat(cartella, nome, opzioni) == 0 ? 0 : errno;
+}
+
 // Empties an open folder as a careful rm -r does: a link is removed as a link, and only a real
-// folder, opened without following anything, is entered.
-bool svuota(int cartella, int livello = 0)
+// folder, opened without following anything, is entered. tranne (a plain name) stays.
+bool svuota(int cartella, int livello = 0, const char *tranne = nullptr)
 {
     if (livello > 64) return false;
     bool tutto = true;
     for (const QByteArray &nome : nomiIn(cartella)) {
+        if (tranne && nome == tranne) continue;
         struct stat st;
         if (::fstatat(cartella, nome.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             const Descrittore sotto(::openat(cartella, nome.constData(), ApriCartella));
             tutto = sotto && svuota(sotto.fd(), livello + 1)
-                    && ::unlinkat(cartella, nome.constData(), AT_REMOVEDIR) == 0 && tutto;
+                    && eliminaVoce(cartella, nome.constData(), AT_REMOVEDIR) == 0 && tutto;
         } else {
-            tutto = ::unlinkat(cartella, nome.constData(), 0) == 0 && tutto;
+            tutto = eliminaVoce(cartella, nome.constData(), 0) == 0 && tutto;
         }
     }
     return tutto;
@@ -237,6 +264,19 @@ const QByteArray marcaGiornale = "tarvo-giornale-spostamenti";
 constexpr int versioneGiornale = 2;
 const char *const nomeGiornale = "giornale";
 const char *const nomeOrigine = "origine";
+// The mark while it is written, before the rename that gives it its name.
+const char *const nomeOrigineNuova = "origine.nuovo";
+
+// Deletes a working folder that holds no journal, its mark last: cut short at any point, the
+// folder is either still marked, and the next recovery believes the mark and deletes the rest, or
+// empty. A mark gone first would leave files in a folder nobody can prove ours, refused at every
+// later recovery. False when something could not be deleted: the mark stays with it.
+bool eliminaLavoro(int destinazione, int lavoro, const QByteArray &nome)
+{
+    if (!svuota(lavoro, 0, nomeOrigine)) return false;
+    const int e = eliminaVoce(lavoro, nomeOrigine, 0);
+    return (e == 0 || e == ENOENT) && eliminaVoce(destinazione, nome.constData(), AT_REMOVEDIR) == 0;
+}
 
 // The target folder, below which a journal names every file (those of the working folder through
 // its name), and the working folder, which holds the journal.
@@ -312,12 +352,14 @@ int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice
     const QByteArray testo = marcaGiornale + ' ' + QByteArray::number(versioneGiornale) + ' '
                              + somma(corpo, c.chiave) + '\n' + corpo;
     const QByteArray nuovo = QByteArray(nome) + ".nuovo";
+    if (const int e = fermata(Passo::Altro)) return e;
     int e = 0;
     {
         const Descrittore f(::openat(cartella, nuovo.constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!f) return errno;
-        e = scriviTutto(f.fd(), testo);
+        e = fermata(Passo::Altro);
+        if (!e) e = scriviTutto(f.fd(), testo);
         if (!e && ::fsync(f.fd()) != 0) e = errno;
     }
     if (!e) {
@@ -326,7 +368,9 @@ int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice
         da.nome = nuovo;
         a.nome = nome;
         if (interrompibile) e = rinomina(da, a);
-        else if (::renameat(cartella, nuovo.constData(), cartella, nome) != 0) e = errno;
+        else if (!(e = fermata(Passo::Altro))
+                 && ::renameat(cartella, nuovo.constData(), cartella, nome) != 0)
+            e = errno;
     }
     // A file cut short by a full disk is of no use, and it holds the space the undo may need.
     if (e) ::unlinkat(cartella, nuovo.constData(), 0);
@@ -390,10 +434,10 @@ int scriviOrigine(const Cartelle &c)
                          QJsonObject{{"cartella", c.nomeLavoro}, {"origine", true}}, false);
 }
 
-Lettura leggiOrigine(const Cartelle &c)
+Lettura leggiOrigine(const Cartelle &c, const char *nome = nomeOrigine)
 {
     QJsonObject radice;
-    const Lettura l = leggiFirmato(c, nomeOrigine, radice);
+    const Lettura l = leggiFirmato(c, nome, radice);
     if (l == Lettura::Letto && radice.value(QLatin1String("origine")) != QJsonValue(true))
         return Lettura::NonValido;
     return l;
@@ -534,6 +578,21 @@ Cartelle cartelleDi(int destinazione, int lavoro, const QString &percorso, const
     return {destinazione, lavoro, nome, QFileInfo(percorso).absoluteFilePath(), chiave};
 }
 
+// A folder without a mark holds nothing to lose when it is empty, or when it holds only the mark
+// its maker was writing as it died: still empty (a kill between the file's creation and its
+// write), or whole and keyed for this folder (a kill before its rename). Anything else in it, or a
+// mark of that name that is not a plain file, is a stranger's.
+bool marcaInterrotta(const Cartelle &c)
+{
+    const std::vector<QByteArray> nomi = nomiIn(c.lavoro);
+    if (nomi.empty()) return true;
+    if (nomi.size() != 1 || nomi.front() != nomeOrigineNuova) return false;
+    struct stat st;
+    if (::fstatat(c.lavoro, nomeOrigineNuova, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return st.st_size == 0 || leggiOrigine(c, nomeOrigineNuova) == Lettura::Letto;
+}
+
 enum class EsitoRipristino {
     Nessuno,     // no journal: nothing was moved, or the moves were confirmed
     Conclusi,    // every move had been made: they stand
@@ -553,7 +612,7 @@ EsitoRipristino ripristina(const Cartelle &c, const TipoLavoro &tipo, QString &m
     Lettura lettura = leggiOrigine(c);
     if (lettura == Lettura::Assente) {
         // Made, and never marked: the maker died in between, and there is nothing in it to lose.
-        if (nomiIn(c.lavoro).empty()) return EsitoRipristino::Nessuno;
+        if (marcaInterrotta(c)) return EsitoRipristino::Nessuno;
         lettura = Lettura::NonValido;
     }
     if (lettura == Lettura::Letto) lettura = leggiGiornale(c, tipo, voci, annulla);
@@ -606,7 +665,12 @@ private:
 
 } // namespace
 
-void ImpostaPuntoInterruzione(PuntoInterruzione punto) { puntoInterruzione() = punto; }
+void ImpostaPuntoInterruzione(PuntoInterruzione punto, bool ogni)
+{
+    puntoInterruzione() = punto;
+    ogniPasso() = punto && ogni;
+}
+void ImpostaOrdineElenchi(OrdineElenchi ordine) { ordineElenchi() = ordine; }
 void ImpostaRifiutoCollegamenti(int numero) { rifiutoCollegamenti() = numero; }
 
 CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
@@ -645,8 +709,7 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
         if (!e) {
             e = scriviOrigine(cartelleDi(destinazione_, lavoro_, cartella, nome_, chiave_));
             if (e) {
-                svuota(lavoro_);
-                ::unlinkat(destinazione_, QFile::encodeName(nome_).constData(), AT_REMOVEDIR);
+                eliminaLavoro(destinazione_, lavoro_, QFile::encodeName(nome_));
                 ::close(lavoro_);
             }
         }
@@ -661,8 +724,7 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
 
 CartellaLavoro::~CartellaLavoro()
 {
-    if (!mantieni_ && svuota(lavoro_))
-        ::unlinkat(destinazione_, QFile::encodeName(nome_).constData(), AT_REMOVEDIR);
+    if (!mantieni_) eliminaLavoro(destinazione_, lavoro_, QFile::encodeName(nome_));
     ::close(lavoro_);
     ::close(destinazione_);
 }
@@ -773,7 +835,7 @@ bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo, Q
             continue;
         }
         // Without a journal to finish, what is left there is of no use to anyone.
-        if (svuota(lavoro.fd())) ::unlinkat(destinazione.fd(), nome.constData(), AT_REMOVEDIR);
+        eliminaLavoro(destinazione.fd(), lavoro.fd(), nome);
     }
     return tutte;
 }

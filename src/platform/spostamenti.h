@@ -24,6 +24,11 @@
 // the moves its kind of job makes. A folder or a file that somebody else made under a working
 // folder's name is left as it is, and the user is told.
 //
+// A working folder is therefore never at once unmarked and holding anything but its mark being
+// written: the mark is written (under a name of its own, then renamed) before anything goes in,
+// and is deleted last, once everything else is. Wherever a process dies while making or deleting
+// one, the next recovery finishes the deletion without a word.
+//
 // Whether a move has been made is read from the disk: its source is gone. Sources therefore must
 // exist when the moves start and never come back once moved; the working folder is the place
 // for them.
@@ -117,10 +122,17 @@ bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo,
                               QString *motivo = nullptr);
 
 // For the tests that stop the program in the middle: called before every rename and deletion
-// that these moves make. A non-zero result makes that step fail with that error number, as a
-// failing disk would.
+// that these moves make (the journal's included). With ogniPasso, before every other step on the
+// disk too: the creation, write and rename of a working folder's mark and of the journal, and each
+// deletion of a working folder's clean-up. A non-zero result makes that step fail with that error
+// number, as a failing disk would.
 using PuntoInterruzione = int (*)();
-void ImpostaPuntoInterruzione(PuntoInterruzione punto);
+void ImpostaPuntoInterruzione(PuntoInterruzione punto, bool ogniPasso = false);
+
+// For the tests: the order in which a folder's names are read, as a disk may list them (the
+// system's own, or sorted either way).
+enum class OrdineElenchi { Sistema, Crescente, Decrescente };
+void ImpostaOrdineElenchi(OrdineElenchi ordine);
 
 // For the tests of a disk that refuses a second link to a file: every link fails with this
 // error number (0: links are made).

@@ -60,13 +60,6 @@ bool nomeDelSito(const QStringList &parti)
 // The staging folders, beside the site so that every move is a rename on the same disk.
 constexpr TipoLavoro lavoroPubblicazione{".pubblicazione-", &nomeDelSito};
 
-// The publications that still finish their work on a thread of their own.
-LavoriInCorso &conclusioniInCorso()
-{
-    static auto *c = new LavoriInCorso;
-    return *c;
-}
-
 using ErroreScrittura = std::pair<int, QString>;
 
 void avvisaScrittura(const ErroreScrittura &errore)
@@ -181,10 +174,10 @@ bool Pubblicazione::esegui()
 void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
 {
     conclusione_ = std::make_shared<Conclusione>();
-    conclusioniInCorso().inizia();
-    // Detached: the program's end never waits for the deletion, which the next publication into
-    // the folder finishes; the file is not closed before Schede is written (ScritturaAParte).
-    std::thread([conclusione = conclusione_, lavoro = std::move(lavoro), tabella = std::move(tabella_)]() mutable {
+    // Owned by LavoriDopo, which the exit waits for. A process killed first leaves the deletion
+    // where it was, which the next publication into the folder finishes (the staging folder keeps
+    // its mark until last); the file is not closed before Schede is written (ScritturaAParte).
+    LavoriDopo().avvia([conclusione = conclusione_, lavoro = std::move(lavoro), tabella = std::move(tabella_)]() mutable {
         lavoro.reset();
         const std::optional<ErroreScrittura> errore = attendi(std::move(tabella));
         bool ora = false;
@@ -197,8 +190,7 @@ void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
         // Boxes are the main thread's.
         if (QCoreApplication *app = QCoreApplication::instance(); ora && app)
             QMetaObject::invokeMethod(app, [e = *errore] { avvisaScrittura(e); }, Qt::QueuedConnection);
-        conclusioniInCorso().finisce();
-    }).detach();
+    });
 }
 
 void Pubblicazione::concludi()
@@ -214,7 +206,7 @@ void Pubblicazione::concludi()
     if (errore) avvisaScrittura(*errore);
 }
 
-void AttendiPubblicazioniInCorso() { conclusioniInCorso().attendiNessuno(); }
+void AttendiPubblicazioniInCorso() { LavoriDopo().attendi(); }
 
 void Pubblicazione::scrivi(const QString &radice)
 {

@@ -50,11 +50,12 @@ public:
     // refused (its own box has said why) or a page could not be written ("Impossibile Pubblicare"
     // with the error). The table Schede is rewritten with the cards on a connection of its own.
     // After a run that succeeded, the deletion of the replaced pages and the rest of that write go
-    // on in a thread of their own, which nobody waits for: a reader of the database meanwhile
-    // waits at SQLite's lock while the write commits, and the file is closed only once it is
-    // written (ScritturaAParte). When the program ends first, the deletion stops where it is and
-    // the next publication into the folder deletes the rest (the staging folder holds no journal
-    // by then).
+    // on in a thread of their own, which the window does not wait for: a reader of the database
+    // meanwhile waits at SQLite's lock while the write commits, and the file is closed only once
+    // it is written (ScritturaAParte). The program's end waits for it (LavoriDopo). When
+    // the process is killed first, the deletion stops where it is and the next publication into
+    // the folder deletes the rest without a word (the staging folder holds no journal by then,
+    // and keeps its mark until last).
     bool esegui();
     // Once the user no longer reads the run's boxes: a failure of the write of Schede ("Attenzione",
     // Schede then as it was) is told now when it is known, else when the write ends. It waits for
@@ -77,6 +78,5 @@ private:
 };
 
 // Waits until what every publication left to do once its site was in place is done: the replaced
-// pages deleted, Schede written. For whoever measures or checks that work; the program never
-// waits for it.
+// pages deleted, Schede written. The program's end waits for it so (LavoriDopo).
 void AttendiPubblicazioniInCorso();

@@ -1,6 +1,7 @@
 #include "shell/uscita.h"
 
 #include "platform/errori_sistema.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/orologio.h"
 #include "platform/spostamenti.h"
 #include "shell/database.h"
@@ -520,6 +521,11 @@ QStringList LavoriDiUscita(const SessioneArchivio &sessione, const EsecutoreLavo
     if (Conn().isOpen()) ChiudiDatabase();
     QStringList errori;
     esecutore(QStringLiteral("Copia Giornaliera in Corso..."),
-              [&](const AvanzamentoLavoro &avanzamento) { errori = CopiaGiornaliera(sessione, avanzamento); });
+              [&](const AvanzamentoLavoro &avanzamento) {
+                  // A publication's deletion of the pages it replaced ends here, in the window,
+                  // rather than cut short by the process's end.
+                  LavoriDopo().attendi();
+                  errori = CopiaGiornaliera(sessione, avanzamento);
+              });
     return errori + ConsegnaAggiornatore();
 }

@@ -99,6 +99,7 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione = {},
 // name; then update is emptied of files. When the new updater could not be put in place, update
 // keeps it for the next exit.
 QStringList ConsegnaAggiornatore();
-// Closes the database, then does both of the above, the copy through esecutore.
+// Closes the database, then does both of the above, the copy through esecutore, which first waits
+// for the work jobs left for after their windows (LavoriDopo).
 QStringList LavoriDiUscita(const SessioneArchivio &sessione = {},
                            const EsecutoreLavori &esecutore = EseguiSulPosto);

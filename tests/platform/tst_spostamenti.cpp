@@ -178,6 +178,19 @@ private slots:
         QTest::newRow("empty") << "vuota" << true;
         QTest::newRow("not made here") << "estranea" << false;
         QTest::newRow("mark of another installation") << "altra-chiave" << false;
+        // A maker killed while it wrote the mark, before its rename: the file still empty, or
+        // whole.
+        QTest::newRow("mark being written, empty") << "nuova-vuota" << true;
+        QTest::newRow("mark being written, whole") << "nuova-intera" << true;
+        QTest::newRow("mark being written, another installation's") << "nuova-altra-chiave" << false;
+        QTest::newRow("mark being written, beside a file") << "nuova-con-file" << false;
+        QTest::newRow("mark being written is a folder") << "nuova-cartella" << false;
+        QTest::newRow("mark being written is a link") << "nuova-link" << false;
+        QTest::newRow("empty mark") << "marca-vuota" << false;
+        QTest::newRow("mark is a folder") << "marca-cartella" << false;
+        QTest::newRow("mark is a link to a whole mark") << "marca-link" << false;
+        // Ours, with a link to the user's file: the link goes, never what it names.
+        QTest::newRow("marked, a link in it") << "link-dentro" << true;
     }
     void cartellaSenzaGiornale()
     {
@@ -205,10 +218,53 @@ private slots:
             scrivi(lavoro + "/foto.jpg", "dell'utente");
             QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tarvo", "Tarvo").clear();
         }
+        const QString fuori = env.percorso("fuori/foto.jpg");
+        scrivi(fuori, "dell'utente");
+        const auto marcata = [&] {
+            CartellaLavoro c(sito, prova);
+            c.mantieni();
+            lavoro = c.percorso();
+        };
+        const auto collega = [](const QString &a, const QString &nome) {
+            QCOMPARE(::symlink(QFile::encodeName(a).constData(), QFile::encodeName(nome).constData()), 0);
+        };
+        if (voce.startsWith("nuova-")) {
+            marcata();
+            QVERIFY(QFile::rename(lavoro + "/origine", lavoro + "/origine.nuovo"));
+        }
+        if (voce == "nuova-vuota") scrivi(lavoro + "/origine.nuovo", "");
+        if (voce == "nuova-altra-chiave")
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tarvo", "Tarvo").clear();
+        if (voce == "nuova-con-file") scrivi(lavoro + "/foto.jpg", "dell'utente");
+        if (voce == "nuova-cartella" || voce == "nuova-link") {
+            QVERIFY(QFile::rename(lavoro + "/origine.nuovo", env.percorso("marca")));
+            if (voce == "nuova-cartella") QVERIFY(QDir().mkpath(lavoro + "/origine.nuovo"));
+            else collega(env.percorso("marca"), lavoro + "/origine.nuovo");
+        }
+        if (voce == "marca-vuota") {
+            marcata();
+            scrivi(lavoro + "/origine", "");
+        }
+        if (voce == "marca-cartella") {
+            marcata();
+            QVERIFY(QFile::remove(lavoro + "/origine"));
+            QVERIFY(QDir().mkpath(lavoro + "/origine"));
+        }
+        if (voce == "marca-link") {
+            marcata();
+            QVERIFY(QFile::rename(lavoro + "/origine", env.percorso("marca")));
+            collega(env.percorso("marca"), lavoro + "/origine");
+        }
+        if (voce == "link-dentro") {
+            marcata();
+            collega(fuori, lavoro + "/foto.jpg");
+            collega(QFileInfo(fuori).path(), lavoro + "/cartella");
+        }
         const auto prima = contenuto(sito);
         QString motivo;
         QCOMPARE(RipristinaCartelleLavoro(sito, prova, &motivo), rimossa);
         QCOMPARE(QFileInfo::exists(lavoro), !rimossa);
+        QCOMPARE(leggi(fuori), "dell'utente");
         if (rimossa) {
             QCOMPARE(QDir(sito).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList{"a.txt"});
@@ -216,6 +272,69 @@ private slots:
             QCOMPARE(contenuto(sito), prima);
             QVERIFY2(motivo.contains(lavoro + "\nNessun File è Stato Spostato"), qPrintable(motivo));
         }
+    }
+
+    // Invariant: a job stopped dead before any step it makes on the disk (its working folder's
+    // mark written, the journal, every move, every deletion of its clean-up), the folders' names
+    // read in either order, leaves what the next recovery completes without a word: the old file
+    // or the new ones, whole, and no working folder.
+    void interruzioneInOgniPasso_data() { RigheOrdiniElenchi(); }
+    void interruzioneInOgniPasso()
+    {
+        QFETCH(OrdineElenchi, ordine);
+        AmbienteTest env(false);
+        ImpostaOrdineElenchi(ordine);
+        const auto sistema = qScopeGuard([] { ImpostaOrdineElenchi(OrdineElenchi::Sistema); });
+        const QMap<QString, QByteArray> vecchio{{"a.txt", "vecchio a"}};
+        const QMap<QString, QByteArray> nuovo{{"a.txt", "nuovo a"}, {"b.txt", "nuovo b"}};
+        int interruzioni = 0;
+        for (int passo = 1;; ++passo) {
+            const QString sito = env.percorso(QStringLiteral("sito-%1").arg(passo));
+            scrivi(sito + "/a.txt", "vecchio a");
+            if (!EseguiInterrotto(passo, [&] { sposta(sito); }, true)) {
+                QCOMPARE(contenuto(sito), nuovo);
+                break;
+            }
+            QString motivo;
+            QVERIFY2(RipristinaCartelleLavoro(sito, prova, &motivo),
+                     qPrintable(QString::number(passo) + ": " + motivo));
+            const auto dopo = contenuto(sito);
+            QVERIFY2(dopo == vecchio || dopo == nuovo, qPrintable(QString::number(passo)));
+            QCOMPARE(QDir(sito).entryList({".prova-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+            ++interruzioni;
+        }
+        // The mark's creation, write and rename, the journal's three, two moves, the journal's
+        // deletion, and the clean-up: the reserve, the mark, the folder.
+        QCOMPARE(interruzioni, 12);
+    }
+
+    // The recovery of a job stopped in the middle of its moves, itself stopped dead before any of
+    // its steps (the journal marked for the undo, each move put back, the journal's deletion,
+    // every deletion of the clean-up): the next recovery completes it without a word, and the old
+    // file is back alone.
+    void ripristinoInterrotto()
+    {
+        AmbienteTest env(false);
+        ImpostaOrdineElenchi(OrdineElenchi::Decrescente);
+        const auto sistema = qScopeGuard([] { ImpostaOrdineElenchi(OrdineElenchi::Sistema); });
+        int interruzioni = 0;
+        for (int passo = 1;; ++passo) {
+            const QString sito = env.percorso(QStringLiteral("sito-%1").arg(passo));
+            scrivi(sito + "/a.txt", "vecchio a");
+            // Dead after the first move.
+            QVERIFY(EseguiInterrotto(3, [&] { sposta(sito); }));
+            const bool interrotto =
+                EseguiInterrotto(passo, [&] { RipristinaCartelleLavoro(sito, prova); }, true);
+            QString motivo;
+            QVERIFY2(RipristinaCartelleLavoro(sito, prova, &motivo),
+                     qPrintable(QString::number(passo) + ": " + motivo));
+            QCOMPARE(contenuto(sito), (QMap<QString, QByteArray>{{"a.txt", "vecchio a"}}));
+            QCOMPARE(QDir(sito).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{"a.txt"});
+            if (!interrotto) break;
+            ++interruzioni;
+        }
+        QVERIFY(interruzioni >= 6);
     }
 
     // Two programs of one user (tarvo and the updater, or two data folders) make their first

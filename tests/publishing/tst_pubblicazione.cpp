@@ -458,6 +458,50 @@ private slots:
         QCOMPARE(interruzioni, int(2 + (pagine(nuovo) | pagine(vecchio)).size() - 4));
     }
 
+    // Invariant: a publication stopped dead before any step it makes on the disk (its staging
+    // folder's mark written, the journal, every rename, every deletion of its clean-up, the last
+    // on its own thread once the site is in place), the folders' names read in either order, is
+    // followed by a publication whose repair completes without a word: the folder then holds the
+    // old site or the new one whole, and nothing else, hidden or not. The last state, the one the
+    // clean-up leaves when stopped before its last step, is then published over.
+    void interruzioneInOgniPasso_data() { RigheOrdiniElenchi(); }
+    void interruzioneInOgniPasso()
+    {
+        QFETCH(OrdineElenchi, ordine);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        ImpostaOrdineElenchi(ordine);
+        const auto sistema = qScopeGuard([] { ImpostaOrdineElenchi(OrdineElenchi::Sistema); });
+        const QString modello = env.percorso("modello");
+        QDir().mkpath(modello);
+        QVERIFY(pubblica(modello));
+        const QMap<QString, QByteArray> nuovo = istantanea(modello);
+        QMap<QString, QByteArray> vecchio = comeVecchio(nuovo);
+        vecchio.insert("files/99.htm", "di un'altra pubblicazione");
+        int interruzioni = 0;
+        for (int passo = 1;; ++passo) {
+            const QString sito = env.percorso("sito" + QString::number(passo));
+            ricrea(sito, vecchio);
+            if (!EseguiInterrotto(passo, [&] { pubblica(sito); }, true)) {
+                QCOMPARE(istantanea(sito), nuovo);
+                break;
+            }
+            QCOMPARE(RipristinaPubblicazioneInterrotta(sito), QString());
+            const auto dopo = istantanea(sito);
+            QVERIFY2(dopo == vecchio || dopo == nuovo, qPrintable(QString::number(passo)));
+            ++interruzioni;
+        }
+        const QString ultimo = env.percorso("ultimo");
+        ricrea(ultimo, vecchio);
+        QVERIFY(EseguiInterrotto(interruzioni, [&] { pubblica(ultimo); }, true));
+        env.messaggi.svuota();
+        QVERIFY(pubblica(ultimo));
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+        QCOMPARE(istantanea(ultimo), nuovo);
+        // Far more steps than the journaled moves alone.
+        QVERIFY2(interruzioni > 3 * nuovo.size(), qPrintable(QString::number(interruzioni)));
+    }
+
     void cartellaMancante()
     {
         AmbienteTest env;

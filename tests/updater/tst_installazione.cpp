@@ -264,17 +264,27 @@ private slots:
 
     // Stopped dead before any step of putting the files into place (the journal, every rename,
     // the journal's deletion), the next start of the program or of the updater finds one version
-    // whole: never a new reader beside an old program. So too when the program folder has been
-    // moved elsewhere by then.
+    // whole, without a word: never a new reader beside an old program. So too when the program
+    // folder has been moved elsewhere by then, and when the updater is stopped before any other
+    // step on the disk (its working folder's mark written, each deletion of its clean-up), the
+    // folders' names read in either order.
     void interruzioneInOgniPunto_data()
     {
         QTest::addColumn<bool>("spostata");
-        QTest::newRow("same folder") << false;
-        QTest::newRow("folder moved") << true;
+        QTest::addColumn<bool>("ogniPasso");
+        QTest::addColumn<OrdineElenchi>("ordine");
+        QTest::newRow("same folder") << false << false << OrdineElenchi::Sistema;
+        QTest::newRow("folder moved") << true << false << OrdineElenchi::Sistema;
+        QTest::newRow("every step, names ascending") << false << true << OrdineElenchi::Crescente;
+        QTest::newRow("every step, names descending") << false << true << OrdineElenchi::Decrescente;
     }
     void interruzioneInOgniPunto()
     {
         QFETCH(bool, spostata);
+        QFETCH(bool, ogniPasso);
+        QFETCH(OrdineElenchi, ordine);
+        ImpostaOrdineElenchi(ordine);
+        const auto sistema = qScopeGuard([] { ImpostaOrdineElenchi(OrdineElenchi::Sistema); });
         const QStringList nomi{"leggimi.txt", "nuovo.txt", "tarvo", "tarvo-lettore-fogli"};
         const auto programma = [&](const QString &cartella) {
             QMap<QString, QByteArray> file;
@@ -300,7 +310,7 @@ private slots:
             scrivi(env.percorso(NomeArchivioAggiornamento), ArchivioZip(voci));
 
             const bool interrotto =
-                EseguiInterrotto(passo, [&] { InstallaAggiornamento(env.cartella()); });
+                EseguiInterrotto(passo, [&] { InstallaAggiornamento(env.cartella()); }, ogniPasso);
             const QString cartella = env.cartella() + (spostata ? "-spostata" : "");
             QVERIFY(!spostata || QDir().rename(env.cartella(), cartella));
             QCOMPARE(RipristinaAggiornamentoInterrotto(cartella), QString());
@@ -316,8 +326,11 @@ private slots:
             QCOMPARE(lavori, QStringList());
             ++interruzioni;
         }
-        // The journal, four renames and the journal's deletion.
-        QCOMPARE(interruzioni, 6);
+        // The journal, four renames and the journal's deletion; with every step, the mark's
+        // creation, write and rename, the journal's creation and write, and the clean-up: the
+        // folders of the new and the replaced files (the latter moved on to their backup names by
+        // then), the mark, the working folder.
+        QCOMPARE(interruzioni, ogniPasso ? 6 + 5 + 4 : 6);
     }
 
     // At the start, what the program folder holds under a working folder's name and the program
