@@ -98,6 +98,15 @@ bool DelegatoMascherato::terminaEditorAperto(QAbstractItemView *vista)
 
 bool DelegatoMascherato::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusOut && qobject_cast<QWidget *>(o)) {
+        // A message or a list over the window is not the user leaving the cell, nor is a window
+        // going away: its close has ended the edit already (terminaEditorAperto), and what is
+        // being destroyed must not be written to. Qt's own handling takes both for a leave.
+        const auto ragione = static_cast<QFocusEvent *>(e)->reason();
+        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason
+            || !static_cast<QWidget *>(o)->isActiveWindow())
+            return false;
+    }
     if (!mascherato(o)) return QStyledItemDelegate::eventFilter(o, e);
     auto *campo = static_cast<QLineEdit *>(o);
     if (e->type() == QEvent::KeyPress) {
@@ -111,9 +120,6 @@ bool DelegatoMascherato::eventFilter(QObject *o, QEvent *e)
         default: break;
         }
     } else if (e->type() == QEvent::FocusOut) {
-        // A message or a list over the window is not the user leaving the cell.
-        const auto ragione = static_cast<QFocusEvent *>(e)->reason();
-        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason) return false;
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (w == campo) return false;
         // A click elsewhere: what cannot be written is told once the click is done (a box in the

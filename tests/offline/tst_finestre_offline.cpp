@@ -18,12 +18,15 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <functional>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -346,6 +349,71 @@ private slots:
         }
         QCOMPARE(Staging(), atteso);
         QCOMPARE(g->model()->rowCount(), atteso.size());
+    }
+
+    // The staged grid and the correction window, driven with keys and clicks: a time typed
+    // without hundredths over a stored one ("081500", a stopwatch without them) is stored whole,
+    // 08:15:00:00, whichever way the editor is left: Enter, Tab, a click on another row, or the
+    // window's close (the staged grid is emptied on closing, so only the correction has it).
+    void uscitaDallEditor_data()
+    {
+        QTest::addColumn<bool>("correzione");
+        QTest::addColumn<QString>("uscita");
+        for (bool correzione : {false, true})
+            for (const char *uscita : {"Invio", "Tab", "clic", "chiusura"})
+                if (correzione || QLatin1String(uscita) != QLatin1String("chiusura"))
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(correzione ? "correction" : "staged", uscita)))
+                        << correzione << QString::fromLatin1(uscita);
+    }
+    void uscitaDallEditor()
+    {
+        QFETCH(bool, correzione);
+        QFETCH(QString, uscita);
+        AmbienteTest env;
+        const Scena s = scena();
+        std::unique_ptr<QDialog> f;
+        QTableView *griglia = nullptr;
+        int colonna = 0;
+        std::function<QString()> letto;
+        if (correzione) {
+            fixture::tempi(s.eq1, s.pa, "10:00:00:00", "10:02:00:00");
+            fixture::tempi(s.eq1, s.co, "10:30:00:00", "10:40:00:00");
+            auto *c = new frmCorrezioneOffLine;
+            c->impostaEquipaggio(s.eq1);
+            f.reset(c);
+            griglia = c->foglio()->grigliaTempi();
+            colonna = ColTempoStart;
+            letto = [&] { return db::valore("SELECT TPar FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?", {s.eq1, s.pa}).toString(); };
+        } else {
+            f = std::make_unique<frmRicezioneOFFLINE>();
+            // Rows as a download stages them, shown by ordering the grid on the start time.
+            const qint32 primo = fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:00"}});
+            fixture::inserisci("TempRil", {{"IDPro_FK", s.co}, {"IDEqu_FK", s.eq1}, {"TPar", "10:30:00:00"}});
+            griglia = figlio<QTableView>(f.get(), "grTempi");
+            griglia->horizontalHeader()->sectionClicked(3);
+            colonna = 3;
+            letto = [primo] { return db::valore("SELECT TPar FROM TempRil WHERE IDTmp=?", {primo}).toString(); };
+        }
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        const QModelIndex cella = griglia->model()->index(0, colonna);
+        QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {}, griglia->visualRect(cella).center());
+        QTest::keyClick(griglia, Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(e);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, "081500");
+        QCOMPARE(e->displayText(), "08:15:00:  ");
+        if (uscita == QLatin1String("Invio")) QTest::keyClick(e, Qt::Key_Return);
+        else if (uscita == QLatin1String("Tab")) QTest::keyClick(e, Qt::Key_Tab);
+        else if (uscita == QLatin1String("clic"))
+            QTest::mouseClick(griglia->viewport(), Qt::LeftButton, {},
+                              griglia->visualRect(griglia->model()->index(1, colonna)).center());
+        else f->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(letto(), "08:15:00:00");
+        QCOMPARE(env.messaggi.boxes.size(), 0);
     }
 
     void avvioRifiutato_data()

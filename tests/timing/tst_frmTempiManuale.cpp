@@ -8,6 +8,7 @@
 #include "timing/vista_foglio_tempi.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -186,6 +187,33 @@ private slots:
         QCOMPARE(f.lstEq->indexOfTopLevelItem(f.lstEq->currentItem()), 1);
         QCOMPARE(tempo(s.equipaggi[1], s.t1, "TPar"), "");
         QVERIFY(!tempo(s.equipaggi[2], s.t1, "TPar").contains('-'));
+    }
+
+    // Enter or Tab through the sheet opens every cell it passes: a cell left as it was writes
+    // nothing, so stored hundredths finer than the event's tenths stay as they are.
+    void passaggioNonRiscrive_data()
+    {
+        QTest::addColumn<int>("tasto");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void passaggioNonRiscrive()
+    {
+        QFETCH(int, tasto);
+        AmbienteTest env;
+        const Scena s = scena();
+        const qint32 e = s.equipaggi[0];
+        db::esegui(QStringLiteral("UPDATE Rilevamenti SET TPar='10:20:30:47', TArr='10:22:30:47' WHERE IDEqu_FK=?"), {e});
+        Finestra f;
+        f.grT->setFocus();
+        QTest::keyClick(f.grT, Qt::Key_F2);
+        QVERIFY(qobject_cast<QLineEdit *>(f.fuoco()));
+        for (int n = 0; n < 5; ++n) QTest::keyClick(f.fuoco(), Qt::Key(tasto));
+        QTest::keyClick(f.fuoco(), Qt::Key_Escape);
+        for (qint32 prova : {s.t1, s.t2}) {
+            QCOMPARE(tempo(e, prova, "TPar"), "10:20:30:47");
+            QCOMPARE(tempo(e, prova, "TArr"), "10:22:30:47");
+        }
     }
 
     // Digits typed into a cell and not yet confirmed are written when the window closes, however
