@@ -47,14 +47,16 @@ void frmPubblicazione::showEvent(QShowEvent *evento)
 void frmPubblicazione::PubblicaManifestazione()
 {
     bool pubblicata = false;
-    // The run holds the GUI thread from here on: the window is put on the screen first, and each
-    // step paints it whole (a label alone would leave the rest an empty frame).
+    // The run holds the GUI thread from here on: the window is put on the screen first, and the
+    // steps paint it whole (a label alone would leave the rest an empty frame), a few times a
+    // second: a step per crew's card comes faster than anyone reads.
     AttendiEsposizione(this);
+    RitmoAvanzamento ritmo(this, 50);
     // What is left of the run once the site is in place (the table of the cards, the replaced
     // pages) goes on by itself while the user reads the closing boxes, and after.
-    Pubblicazione run(CartellaPubblicazione, [this](const QString &testo) {
+    Pubblicazione run(CartellaPubblicazione, [this, &ritmo](const QString &testo) {
         lblStato_->setText(testo);
-        DisegnaDuranteLavoro(this, false);
+        ritmo.passo(false, [] {});
     });
     {
         CursoreAttesa cursore;

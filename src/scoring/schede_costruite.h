@@ -137,7 +137,8 @@ private:
 // Schede written with the cards (scriviTabella) on a connection of its own in another thread,
 // from construction until attendi(); the write holds a ScritturaAParte, so the file is not closed
 // under it. Meanwhile the caller holds no read of the database open (the write would wait for it
-// at SQLite's lock); a read made meanwhile waits there while the write commits.
+// at SQLite's lock); a read of the GUI thread made meanwhile waits there until the write ends,
+// however long its transaction holds the file (ScritturaAParte).
 class ScritturaTabellaSchede {
 public:
     explicit ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede);

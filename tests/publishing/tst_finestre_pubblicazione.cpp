@@ -314,6 +314,34 @@ private slots:
         QCOMPARE(w.isVisible(), !chiudendo);
     }
 
+    // While the publication holds the thread, its steps paint the window whole, not its label
+    // alone (the rest of it would stay an empty frame): the stop button is drawn while the first
+    // step is named.
+    void finestraDipintaDurantePubblicazione()
+    {
+        AmbienteTest env;
+        evento({{1, "+391"}, {2, "+392"}});
+        const QString sito = env.percorso("sito");
+        QDir().mkpath(sito);
+        frmPubblicazione finestra;
+        finestra.CartellaPubblicazione = sito;
+        struct Dipinti : QObject {
+            QLabel *stato = nullptr;
+            QStringList passi;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && !stato->text().isEmpty() && !passi.contains(stato->text()))
+                    passi << stato->text();
+                return false;
+            }
+        } dipinti;
+        dipinti.stato = figlio<QLabel>(finestra, "lblStato");
+        figlio<QPushButton>(finestra, "cmdAnnulla")->installEventFilter(&dipinti);
+        finestra.exec();
+        QCOMPARE(env.messaggi.boxes.value(0).titolo, QStringLiteral("Pubblicazione OK"));
+        QVERIFY2(dipinti.passi.value(0) == QStringLiteral("Creazione Pagina Iniziale"), qPrintable(dipinti.passi.join('|')));
+    }
+
     void comandoPubblicazione()
     {
         AmbienteTest env;

@@ -9,6 +9,7 @@
 #include "support/costruttore.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -167,6 +168,39 @@ private slots:
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Ses IS NULL AND Cog='Rossi'"), 1);
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Ses='M' AND Cog='Verdi'"), 1);
         QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 2);
+    }
+
+    // While the import holds the thread, each step paints the window whole, not its label
+    // alone: where the file dialog stood, a window painted only in part goes on showing the
+    // dialog's image. The window's other controls are drawn while the steps are named.
+    void finestraDipintaDuranteImportazione()
+    {
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        fixture::prova(IDManCorrente);
+        const QString file = ScriviCartella(env.percorso("iscritti.xlsx"),
+                                            {{"Num", "Cognome"}, {1, "Rossi"}, {2, "Verdi"}});
+        frmImportazioneIscrizioniExcel f;
+        mostra(&f);
+        compila(&f, "2", "3", {{"txtNum", "1"}, {"txtCog", "2"}});
+        // The steps named in the status while the import button was being drawn.
+        struct Dipinti : QObject {
+            QLabel *stato = nullptr;
+            QStringList fasi;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && stato->isVisible() && !fasi.contains(stato->text()))
+                    fasi << stato->text();
+                return false;
+            }
+        } dipinti;
+        dipinti.stato = f.findChild<QLabel *>("lblStatus");
+        pulsante(&f, "cmdImporta")->installEventFilter(&dipinti);
+        scelte({file});
+        pulsante(&f, "cmdImporta")->click();
+        QCOMPARE(env.messaggi.ultimo().titolo, "Importazione Terminata");
+        QVERIFY2(dipinti.fasi.contains("Apertura File Excel..."), qPrintable(dipinti.fasi.join('|')));
+        QVERIFY2(dipinti.fasi.size() >= 2, qPrintable(dipinti.fasi.join('|')));
     }
 
     // A workbook that cannot be read, whether the file is damaged or the reader dies on it, is
