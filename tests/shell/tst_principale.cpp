@@ -587,7 +587,7 @@ private slots:
             QCOMPARE(chiusa.size(), 1);
         }
         QCOMPARE(QDir(env.percorso("Backup")).entryList(QDir::Files),
-                 QStringList{"tarvodb-05-03-2010.mdb"});
+                 (QStringList{"tarvodb-05-03-2010.mdb", "ultima-copia.txt"}));
         QVERIFY(env.messaggi.boxes.isEmpty());
 
         scrivi(env.programma("update/" + NomeFileAggiornatore()), "più nuovo");
