@@ -1,9 +1,11 @@
 #include "shell/programma.h"
 
+#include "platform/chiave_installazione.h"
 #include "platform/messaggi.h"
 #include "platform/messaggi_widgets.h"
 #include "shell/avvio.h"
 #include "shell/database.h"
+#include "shell/frmAttesa.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/ingrandita.h"
@@ -27,6 +29,11 @@ void PreparaApplicazione()
 int AvviaTarvo()
 {
     const QString titolo = QStringLiteral("Impossibile Avviare Tarvo");
+    // The start reads the key (below, to settle an update) before any window of its own is up:
+    // a wait for the key's lock has one.
+    ImpostaEsecutoreAttesaChiave([](const QString &testo, const auto &attesa) {
+        EseguiInAttesa(testo, [&attesa](const AvanzamentoLavoro &avanzamento) { attesa(avanzamento); });
+    });
     ImpostaPercorsoDati();
     // The updater and the program it restarts inherit the variable but start in the program
     // folder: a relative path must not name another folder there.

@@ -1,4 +1,5 @@
 #include "modali.h"
+#include "platform/chiave_installazione.h"
 #include "platform/impostazioni.h"
 #include "platform/orologio.h"
 #include "shell/aiuti.h"
@@ -466,6 +467,32 @@ private slots:
         QCOMPARE(testoVisto, uscita ? "Copia Giornaliera in Corso..." : "Verifica dell'Archivio in Corso...");
         QVERIFY(env.messaggi.boxes.isEmpty());
         if (uscita) QVERIFY(esiste(env, "Backup/tarvodb-05-03-2010.mdb"));
+    }
+
+    // The first start, while a lock of the key's left empty by a power cut stands and is not yet
+    // old enough to be taken over: before the start window, a window says whose lock is waited
+    // for; the key is then made and the start goes on.
+    void attesaDelBloccoAllAvvio()
+    {
+        AmbienteTest env(false);
+        DimenticaChiaveInstallazione();
+        QFile::remove(FileChiaveInstallazione());
+        const QString blocco = FileChiaveInstallazione() + ".chiave.lock";
+        scrivi(blocco, QByteArray());
+        {
+            QFile f(blocco);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-28), QFileDevice::FileModificationTime));
+        }
+        QString visto;
+        QuandoAppare("frmAttesa", [&](QWidget *w) { visto = testo(w, "lblTesto"); });
+        esciDallAvvio();
+        QCOMPARE(AvviaTarvo(), 0);
+        QCOMPARE(visto, "Attesa delle Impostazioni, Bloccate da un File di Blocco Vuoto, Lasciato da "
+                        "un'Interruzione:\n" + QDir::toNativeSeparators(blocco));
+        QCOMPARE(LeggiImpostazione("Spostamenti", "Chiave").size(), 64);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        ImpostaEsecutoreAttesaChiave({});
     }
 
     void esciDallaFinestraDiAvvio()

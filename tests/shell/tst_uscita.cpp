@@ -482,7 +482,6 @@ private slots:
         const QByteArray archivio = leggi(FileDatabase());
         QCOMPARE(leggi(dellaGara), archivio);
         QVERIFY(leggi(vecchia) != archivio);
-        QCOMPARE(leggi(FileUltimaCopia()), NomeCopiaGiornaliera(gara.date()).toUtf8() + "\n");
         const QString attesa = "\n\nUltima Copia Giornaliera:\n" + QDir::toNativeSeparators(dellaGara) + "\n\n";
         QVERIFY2(TestoArchivioDanneggiato("x").contains(attesa), qPrintable(TestoArchivioDanneggiato("x")));
         QVERIFY(TestoArchivioMancante(true).contains(attesa));
@@ -494,6 +493,7 @@ private slots:
         QVERIFY(AvviaArchivio().chiusoDallUtente);
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QVERIFY2(env.messaggi.ultimo().testo.contains(attesa), qPrintable(env.messaggi.ultimo().testo));
+        QCOMPARE(leggi(FileUltimaCopia()), NomeCopiaGiornaliera(gara.date()).toUtf8() + "\n");
     }
 
     // The record is read like any file hands and crashes touch: a record that is not one name the
