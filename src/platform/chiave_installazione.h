@@ -30,10 +30,11 @@ QString AvvisoChiaveInstallazione();
 QString FileChiaveInstallazione();
 
 // Runs the wait for the key's lock while another process holds it (a key is being made), or a
-// file left empty or by another computer stands for it (taken over once 30 s old): the program
-// shows a window that says testo, within a tenth of a second, while attesa runs on a thread of its
-// own and tells how far the wait has got (0 to 1). Without one (tests, tools) it runs in place. A
-// key already saved is read without any wait.
+// file left empty or by another computer stands for it (taken over once 30 s old): the program's
+// start, which reads the key before any window of its own is up, shows a window that says testo
+// within a tenth of a second while attesa runs on a thread of its own and tells how far the wait
+// has got (0 to 1). Without one (tests, tools, the rest of the run) it runs in place. A key already
+// saved is read without any wait.
 using EsecutoreAttesaChiave =
     std::function<void(const QString &testo,
                        const std::function<void(const std::function<void(double)> &)> &attesa)>;

@@ -29,11 +29,6 @@ void PreparaApplicazione()
 int AvviaTarvo()
 {
     const QString titolo = QStringLiteral("Impossibile Avviare Tarvo");
-    // The start reads the key (below, to settle an update) before any window of its own is up:
-    // a wait for the key's lock has one.
-    ImpostaEsecutoreAttesaChiave([](const QString &testo, const auto &attesa) {
-        EseguiInAttesa(testo, [&attesa](const AvanzamentoLavoro &avanzamento) { attesa(avanzamento); });
-    });
     ImpostaPercorsoDati();
     // The updater and the program it restarts inherit the variable but start in the program
     // folder: a relative path must not name another folder there.
@@ -52,10 +47,16 @@ int AvviaTarvo()
             Messaggio(Icona::Critico, titolo, istanza.errore());
         return 1;
     }
-    // An update stopped half way is settled before any of the program's files is used.
-    if (const QString errore = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
-        !errore.isEmpty())
-        Messaggio(Icona::Esclamazione, titolo, errore);
+    // An update stopped half way is settled before any of the program's files is used. That reads
+    // the key before any window of the program is up: a wait there for the key's lock has one.
+    ImpostaEsecutoreAttesaChiave([](const QString &testo, const auto &attesa) {
+        EseguiInAttesa(testo, [&attesa](const AvanzamentoLavoro &avanzamento) { attesa(avanzamento); });
+    });
+    const QString ripristino = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
+    // Later readings of the key (a publication) wait in place, as they did: a wait that runs the
+    // event loop there could run a command that reads the key again.
+    ImpostaEsecutoreAttesaChiave({});
+    if (!ripristino.isEmpty()) Messaggio(Icona::Esclamazione, titolo, ripristino);
     // The database layer steps SQLite through QtSql's handle: both must be the same library.
     if (const QString errore = VerificaLibrerieSQLite(); !errore.isEmpty()) {
         Messaggio(Icona::Critico, titolo, errore);

@@ -492,7 +492,6 @@ private slots:
                         "un'Interruzione:\n" + QDir::toNativeSeparators(blocco));
         QCOMPARE(LeggiImpostazione("Spostamenti", "Chiave").size(), 64);
         QVERIFY(env.messaggi.boxes.isEmpty());
-        ImpostaEsecutoreAttesaChiave({});
     }
 
     void esciDallaFinestraDiAvvio()
