@@ -245,13 +245,13 @@ QString registraCopia(const QString &copia)
     const QString record = FileUltimaCopia();
     const QString temporaneo = record + QStringLiteral(".tmp");
     const QByteArray riga = QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
-    int errore = 0;
-    ::unlink(QFile::encodeName(temporaneo).constData());
-    const int fd = ::open(QFile::encodeName(temporaneo).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        errore = errno;
-    } else {
+    // One left by an exit cut short goes first.
+    int errore = ::unlink(QFile::encodeName(temporaneo).constData()) != 0 && errno != ENOENT ? errno : 0;
+    const int fd = errore ? -1
+                          : ::open(QFile::encodeName(temporaneo).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (!errore && fd < 0) errore = errno;
+    if (fd >= 0) {
         errno = 0;
         if (::write(fd, riga.constData(), size_t(riga.size())) != riga.size() || ::fsync(fd) != 0)
             errore = errno ? errno : EIO;

@@ -551,6 +551,27 @@ private slots:
         QCOMPARE(CopiaRegistrata(), creduto ? attesa : QString());
     }
 
+    // An exit that writes its copy but not the record says so, and leaves no record naming the
+    // copy before: the start then names the copy by the latest day, as without one.
+    void registroNonScritto()
+    {
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2026, 6, 12), QTime(21, 0)));
+        QVERIFY(LavoriDiUscita().isEmpty());
+        QCOMPARE(CopiaRegistrata(), env.percorso("Backup/tarvodb-12-06-2026.mdb"));
+        bloccaTemporaneo(FileUltimaCopia());
+        env.apriDatabase();
+        ImpostaOrologio(QDateTime(QDate(2010, 1, 1), QTime(3, 0)));
+        const QStringList errori = LavoriDiUscita();
+        QCOMPARE(errori.size(), 1);
+        QCOMPARE(errori[0], QString::fromUtf8("Impossibile Registrare Quale Copia Giornaliera È l'Ultima:\n")
+                                + QDir::toNativeSeparators(FileUltimaCopia()) + QString::fromUtf8(
+                                    "\nAl Posto del File C'è una Cartella"));
+        QCOMPARE(leggi(env.percorso("Backup/tarvodb-01-01-2010.mdb")), leggi(FileDatabase()));
+        QVERIFY(!QFileInfo::exists(FileUltimaCopia()));
+        QCOMPARE(CopiaRegistrata(), QString());
+    }
+
     // With no database and only the copy of a damaged file in Backup, the start asks as it does
     // beside a sound copy, and names that copy; No leaves the folder as it was.
     void soloCopiaDanneggiata()
