@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +43,12 @@ InMemoria &inMemoria()
     return m;
 }
 
+EsecutoreAttesaChiave &esecutoreAttesa()
+{
+    static EsecutoreAttesaChiave e;
+    return e;
+}
+
 // A key only as written: 64 hexadecimal digits. Anything else is none.
 QByteArray chiaveLetta()
 {
@@ -52,33 +60,20 @@ QByteArray chiaveLetta()
     return QByteArray::fromHex(testo.toLatin1());
 }
 
-// The settings file readable and writable by its owner only, made so before the key goes in: the
-// settings' own rewrites keep the file's permissions. 0, or the error number.
-int rendiPrivato(const QString &file)
-{
-    const QByteArray nome = QFile::encodeName(file);
-    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    struct stat st {};
-    int e = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (!e && (st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) e = errno;
-    ::close(fd);
-    return e;
-}
-
 bool privato(const QString &file)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(file).constData(), &st) == 0 && (st.st_mode & 0077) == 0;
 }
 
-// Why nothing can be made in a folder.
+// Why nothing can be made in a folder: a full disk as such.
 int erroreCartella(const QString &cartella)
 {
     const QFileInfo info(cartella);
     if (!info.exists()) return ENOENT;
     if (!info.isDir()) return ENOTDIR;
-    return ::access(QFile::encodeName(cartella).constData(), W_OK) != 0 ? errno : EACCES;
+    const int e = ErroreScrittura(cartella);
+    return e ? e : EIO;
 }
 
 // The settings keep each file's contents for the process with its size and modification time to
@@ -106,23 +101,51 @@ QByteArray nuovaChiave()
     return QByteArray(reinterpret_cast<const char *>(caso), sizeof caso);
 }
 
-// Saves the key and reads it back. Empty on success, else why, for the user.
+// Saves the key and reads it back. Empty on success, else why, for the user. The settings make
+// their file private before the key goes in and keep it so.
 QString salva(const QString &file, const QByteArray &chiave)
 {
-    if (const int e = rendiPrivato(file)) return DescrizioneSistema(e, file, OggettoSistema::File);
-    if (!SalvaImpostazione(sezione, voce, QString::fromLatin1(chiave.toHex())) || chiaveLetta() != chiave)
-        return QStringLiteral("Le Impostazioni Non Possono Essere Scritte (%1)")
+    int e = 0;
+    if (!SalvaImpostazione(sezione, voce, QString::fromLatin1(chiave.toHex()), &e))
+        return DescrizioneSistema(e, file, OggettoSistema::File);
+    if (chiaveLetta() != chiave)
+        return QStringLiteral("La Chiave Riletta dalle Impostazioni Non \u00C8 Quella Scritta: %1")
             .arg(QDir::toNativeSeparators(file));
+    // A writer of an earlier version may have put the file back under the umask's mode.
+    if (!privato(file)) e = RendiPrivateImpostazioni();
     if (!privato(file))
         return QStringLiteral("Le Impostazioni Non Possono Essere Rese Leggibili Solo dal Loro "
-                              "Proprietario (%1)")
-            .arg(QDir::toNativeSeparators(file));
+                              "Proprietario: %1")
+                   .arg(QDir::toNativeSeparators(file))
+               + (e ? QStringLiteral(" (") + CausaSistema(e, OggettoSistema::File) + QLatin1Char(')')
+                    : QString());
     return {};
 }
 
 } // namespace
 
 QString FileChiaveInstallazione() { return FileImpostazioni(); }
+
+void ImpostaEsecutoreAttesaChiave(EsecutoreAttesaChiave esecutore) { esecutoreAttesa() = std::move(esecutore); }
+
+QString TitolareBlocco(const QString &file)
+{
+    const QFileInfo info(file);
+    if (info.exists() && info.size() == 0)
+        return QStringLiteral("Bloccate da un File di Blocco Vuoto, Lasciato da un'Interruzione");
+    qint64 processo = 0;
+    QString computer, programma;
+    if (!QLockFile(file).getLockInfo(&processo, &computer, &programma) || processo <= 0)
+        return QStringLiteral("Bloccate da un File di Blocco Illeggibile");
+    if (computer.isEmpty() || computer == QSysInfo::machineHostName())
+        return QStringLiteral("Bloccate dal Programma %1 (Processo %2) su Questo Computer")
+            .arg(programma.isEmpty() ? QStringLiteral("?") : programma)
+            .arg(processo);
+    return QStringLiteral("Bloccate dal Programma %1 (Processo %2) su un Altro Computer, %3")
+        .arg(programma.isEmpty() ? QStringLiteral("?") : programma)
+        .arg(processo)
+        .arg(computer);
+}
 
 ChiaveInstallazione LeggiChiaveInstallazione()
 {
@@ -132,15 +155,40 @@ ChiaveInstallazione LeggiChiaveInstallazione()
     const QString file = FileChiaveInstallazione();
     const QString cartella = QFileInfo(file).path();
     QDir().mkpath(cartella);
+    // A key once saved is never replaced (whoever makes one reads again under the lock first):
+    // a key read now is the key, and no lock is waited for. A reading that missed a key made a
+    // moment ago goes on under the lock.
+    if (const QByteArray letta = chiaveLetta(); !letta.isEmpty()) {
+        if (!privato(file)) RendiPrivateImpostazioni();
+        return {letta, false};
+    }
     // The settings' own lock is taken by every save: a lock of the key's own, so that a save made
     // while it is held does not wait for itself.
     QLockFile blocco(file + QStringLiteral(".chiave.lock"));
-    const bool bloccato = blocco.tryLock(attesaBloccoMs);
+    bool bloccato = blocco.tryLock(0);
+    if (!bloccato && blocco.error() == QLockFile::LockFailedError) {
+        // Held by another process, or left empty or by another computer: QLockFile takes such a
+        // file over only once it is 30 s old. Meanwhile the user is told whose lock it is.
+        const auto attesa = [&](const std::function<void(double)> &avanzamento) {
+            QElapsedTimer trascorso;
+            trascorso.start();
+            while (!bloccato && blocco.error() == QLockFile::LockFailedError
+                   && trascorso.elapsed() < attesaBloccoMs) {
+                bloccato = blocco.tryLock(std::min<qint64>(500, attesaBloccoMs - trascorso.elapsed()));
+                if (avanzamento) avanzamento(double(trascorso.elapsed()) / attesaBloccoMs);
+            }
+        };
+        const QString testo = QStringLiteral("Attesa delle Impostazioni, %1:\n%2")
+                                  .arg(TitolareBlocco(blocco.fileName()),
+                                       QDir::toNativeSeparators(blocco.fileName()));
+        if (esecutoreAttesa()) esecutoreAttesa()(testo, attesa);
+        else attesa({});
+    }
     // Read again with the lock held: a process that held it before has made the key.
     if (bloccato) rileggibile(file);
     if (const QByteArray letta = chiaveLetta(); !letta.isEmpty()) {
         // A key of an earlier version sits in a file others may read.
-        if (!privato(file)) rendiPrivato(file);
+        if (!privato(file)) RendiPrivateImpostazioni();
         return {letta, false};
     }
     const QByteArray chiave = nuovaChiave();
@@ -150,8 +198,8 @@ ChiaveInstallazione LeggiChiaveInstallazione()
     } else if (blocco.error() == QLockFile::LockFailedError) {
         // Another process holds the lock and does not let it go: a key saved now could replace
         // the one it is saving.
-        motivo = QStringLiteral("Le Impostazioni Sono Bloccate da un Altro Programma (%1)")
-                     .arg(QDir::toNativeSeparators(blocco.fileName()));
+        motivo = QStringLiteral("Le Impostazioni Sono %1:\n%2")
+                     .arg(TitolareBlocco(blocco.fileName()), QDir::toNativeSeparators(blocco.fileName()));
     } else {
         // The lock cannot be made beside the settings: nor can the key be saved there.
         motivo = DescrizioneSistema(erroreCartella(cartella), cartella, OggettoSistema::Cartella);

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 struct ChiaveInstallazione {
     QByteArray valore; // 32 bytes
@@ -27,6 +28,21 @@ QString AvvisoChiaveInstallazione();
 
 // The settings file that holds the key.
 QString FileChiaveInstallazione();
+
+// Runs the wait for the key's lock while another process holds it (a key is being made), or a
+// file left empty or by another computer stands for it (taken over once 30 s old): the program's
+// start, which reads the key before any window of its own is up, shows a window that says testo
+// within a tenth of a second while attesa runs on a thread of its own and tells how far the wait
+// has got (0 to 1). Without one (tests, tools, the rest of the run) it runs in place. A key already
+// saved is read without any wait.
+using EsecutoreAttesaChiave =
+    std::function<void(const QString &testo,
+                       const std::function<void(const std::function<void(double)> &)> &attesa)>;
+void ImpostaEsecutoreAttesaChiave(EsecutoreAttesaChiave esecutore);
+
+// Whose lock a lock file is, as it records it (program, process, computer), or that it is empty
+// or unreadable: "Bloccate da ...", for the user.
+QString TitolareBlocco(const QString &file);
 
 // For the tests: the run forgets a key held in memory, as a new run would.
 void DimenticaChiaveInstallazione();

@@ -1,6 +1,12 @@
 #include "platform/errori_sistema.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -47,6 +53,35 @@ QString CausaSistema(int numero, OggettoSistema oggetto)
 QString DescrizioneSistema(int numero, const QString &percorso, OggettoSistema oggetto)
 {
     return CausaSistema(numero, oggetto) + QStringLiteral(": ") + QDir::toNativeSeparators(percorso);
+}
+
+namespace {
+int &guastoScrittura()
+{
+    static int numero = 0;
+    return numero;
+}
+} // namespace
+
+void ImpostaGuastoScrittura(int numero) { guastoScrittura() = numero; }
+
+int ErroreScrittura(const QString &cartella, qint64 byte)
+{
+    if (guastoScrittura()) return guastoScrittura();
+    QByteArray modello = QFile::encodeName(QDir(cartella).filePath(QStringLiteral(".prova-XXXXXX")));
+    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int errore = 0;
+    const QByteArray blocco(int(std::min<qint64>(byte, 65536)), ' ');
+    for (qint64 scritti = 0; scritti < byte && !errore;) {
+        const ssize_t n = ::write(fd, blocco.constData(), size_t(std::min<qint64>(byte - scritti, blocco.size())));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) errore = n < 0 ? errno : EIO;
+        else scritti += n;
+    }
+    ::close(fd);
+    ::unlink(modello.constData());
+    return errore;
 }
 
 QString MotivoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }

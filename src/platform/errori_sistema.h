@@ -24,6 +24,14 @@ QString DescrizioneSistema(int numero, const QString &percorso,
 // The system's own words for the error number alone, for a sentence that says the rest.
 QString MotivoSistema(int numero);
 
+// Why byte bytes cannot be written into a new file of cartella: the system's error number (a full
+// disk, a folder that cannot be written, ...), 0 when they can. For a write whose own failure does
+// not say why (the settings' library, a lock's): the cause is learnt by a write of our own.
+int ErroreScrittura(const QString &cartella, qint64 byte = 1);
+// For the tests of a full disk: every ErroreScrittura answers this error number without writing
+// (0: they write).
+void ImpostaGuastoScrittura(int numero);
+
 // What the user can do about it: free space, choose another folder, and so on.
 QString RimedioSistema(int numero);
 

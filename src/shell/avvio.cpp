@@ -27,6 +27,8 @@ struct FattiArchivio {
     // A rollback journal or a log beside the file: the next open plays it into the file.
     bool giornale = false;
     QString ultimaCopia;
+    // Backup holds only the copy of a damaged file: no way back, but what the user may need.
+    QString danneggiata;
 
     bool nuovo() const { return !presente || dimensione == 0; }
 };
@@ -40,14 +42,21 @@ FattiArchivio leggiFatti()
     for (const char *suffisso : {"-journal", "-wal"})
         f.giornale = f.giornale || QFileInfo(FileDatabase() + QLatin1String(suffisso)).size() > 0;
     f.ultimaCopia = UltimaCopiaGiornaliera();
+    if (f.ultimaCopia.isEmpty()) f.danneggiata = UltimaCopiaDanneggiata();
     return f;
 }
 
 QString ritornoAllaCopia(const QString &ultima)
 {
-    if (ultima.isEmpty())
+    if (ultima.isEmpty()) {
+        const QString danneggiata = UltimaCopiaDanneggiata();
         return QStringLiteral("Non Esiste Alcuna Copia Giornaliera in %1\n\n")
-            .arg(QDir::toNativeSeparators(CartellaCopie()));
+                   .arg(QDir::toNativeSeparators(CartellaCopie()))
+               + (danneggiata.isEmpty()
+                      ? QString()
+                      : QStringLiteral("Resta Solo la Copia di un Archivio Danneggiato:\n%1\n\n")
+                            .arg(QDir::toNativeSeparators(danneggiata)));
+    }
     return QStringLiteral("Ultima Copia Giornaliera:\n%1\n\n"
                           "Per Tornare alla Copia: Chiudere Tarvo; Spostare in un'Altra "
                           "Cartella tarvodb.mdb e gli Eventuali tarvodb.mdb-journal, "
@@ -174,8 +183,9 @@ EsitoAvvio AvviaArchivio(bool fineIrregolare, const EsecutoreLavori &esecutore)
     const FattiArchivio fatti = leggiFatti();
     if (fatti.nuovo()) {
         // A daily copy on its way back, or a copy back cut short: a new file would go unnoticed
-        // and, at the exit, stand beside the copy the user wanted.
-        if (!fatti.ultimaCopia.isEmpty()
+        // and, at the exit, stand beside the copy the user wanted. A copy of a damaged file alone
+        // says as much: this folder held data.
+        if ((!fatti.ultimaCopia.isEmpty() || !fatti.danneggiata.isEmpty())
             && !DomandaNo(fatti.presente ? QStringLiteral("Archivio Vuoto")
                                          : QStringLiteral("Archivio Mancante"),
                           TestoArchivioMancante(fatti.presente)))

@@ -1,10 +1,12 @@
 #include "shell/programma.h"
 
+#include "platform/chiave_installazione.h"
 #include "platform/messaggi.h"
 #include "platform/messaggi_widgets.h"
 #include "shell/avvio.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/frmAttesa.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/ingrandita.h"
@@ -71,10 +73,16 @@ int AvviaTarvo()
             Messaggio(Icona::Critico, titolo, istanza.errore());
         return 1;
     }
-    // An update stopped half way is settled before any of the program's files is used.
-    if (const QString errore = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
-        !errore.isEmpty())
-        Messaggio(Icona::Esclamazione, titolo, errore);
+    // An update stopped half way is settled before any of the program's files is used. That reads
+    // the key before any window of the program is up: a wait there for the key's lock has one.
+    ImpostaEsecutoreAttesaChiave([](const QString &testo, const auto &attesa) {
+        EseguiInAttesa(testo, [&attesa](const AvanzamentoLavoro &avanzamento) { attesa(avanzamento); });
+    });
+    const QString ripristino = RipristinaAggiornamentoInterrotto(PercorsoProgramma());
+    // Later readings of the key (a publication) wait in place, as they did: a wait that runs the
+    // event loop there could run a command that reads the key again.
+    ImpostaEsecutoreAttesaChiave({});
+    if (!ripristino.isEmpty()) Messaggio(Icona::Esclamazione, titolo, ripristino);
     // The database layer steps SQLite through QtSql's handle: both must be the same library.
     if (const QString errore = VerificaLibrerieSQLite(); !errore.isEmpty()) {
         Messaggio(Icona::Critico, titolo, errore);

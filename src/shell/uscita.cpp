@@ -152,9 +152,11 @@ bool CopiaSicura(const QString &da, const QString &a, QString *errore, const Ava
         return false;
     };
     // A temporary file left by an exit that was cut short.
-    if (QFileInfo::exists(temporaneo) && !QFile::remove(temporaneo))
-        return fallito(QStringLiteral("Impossibile eliminare %1")
-                           .arg(QDir::toNativeSeparators(temporaneo)));
+    if (::unlink(QFile::encodeName(temporaneo).constData()) != 0 && errno != ENOENT) {
+        const int e = errno;
+        return fallito(QStringLiteral("Impossibile Eliminare il File Temporaneo %1: %2")
+                           .arg(QDir::toNativeSeparators(temporaneo), CausaSistema(e, OggettoSistema::File)));
+    }
     QString motivo;
     if (!CopiaFile(da, temporaneo, &motivo, avanzamento)) return fallito(motivo);
     std::error_code ec;
@@ -225,25 +227,115 @@ std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno)
     return copie;
 }
 
+QString FileUltimaCopia() { return QDir(CartellaCopie()).filePath(QStringLiteral("ultima-copia.txt")); }
+
+namespace {
+
+// A record is one short line: anything longer was not written by the exit.
+constexpr qint64 MassimoRecord = 64;
+
+bool filePiano(const QString &percorso)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(percorso).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Writes the record under a temporary name, synced, and renames it over the old one: a record is
+// whole or the old one. On failure the old record is removed (it would name an older copy) and
+// the text says why.
+QString registraCopia(const QString &copia)
+{
+    const QString record = FileUltimaCopia();
+    const QString temporaneo = record + QStringLiteral(".tmp");
+    const QByteArray riga = QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
+    // One left by an exit cut short goes first.
+    int errore = ::unlink(QFile::encodeName(temporaneo).constData()) != 0 && errno != ENOENT ? errno : 0;
+    const int fd = errore ? -1
+                          : ::open(QFile::encodeName(temporaneo).constData(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (!errore && fd < 0) errore = errno;
+    if (fd >= 0) {
+        errno = 0;
+        if (::write(fd, riga.constData(), size_t(riga.size())) != riga.size() || ::fsync(fd) != 0)
+            errore = errno ? errno : EIO;
+        if (::close(fd) != 0 && !errore) errore = errno;
+        if (!errore && ::rename(QFile::encodeName(temporaneo).constData(),
+                                QFile::encodeName(record).constData()) != 0)
+            errore = errno;
+    }
+    if (!errore) return {};
+    ::unlink(QFile::encodeName(temporaneo).constData());
+    ::unlink(QFile::encodeName(record).constData());
+    return righe(QStringLiteral("Impossibile Registrare Quale Copia Giornaliera \u00C8 l'Ultima:"),
+                 record, CausaSistema(errore, OggettoSistema::File));
+}
+
+} // namespace
+
+QString CopiaRegistrata()
+{
+    const QString record = FileUltimaCopia();
+    if (!filePiano(record)) return {};
+    const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return {};
+    QByteArray riga(MassimoRecord + 1, '\0');
+    const ssize_t letti = ::read(fd, riga.data(), size_t(riga.size()));
+    ::close(fd);
+    if (letti <= 1 || letti > MassimoRecord) return {};
+    riga.truncate(letti);
+    if (!riga.endsWith('\n')) return {};
+    riga.chop(1);
+    // Only a name the exit writes: no folder, no "..", no damaged copy, nothing of another case.
+    const QString nome = QString::fromLatin1(riga);
+    if (!LeggiNomeCopia(nome) || QFile::encodeName(nome) != riga) return {};
+    const QString copia = QDir(CartellaCopie()).filePath(nome);
+    return filePiano(copia) ? copia : QString();
+}
+
 QString UltimaCopiaGiornaliera(const QDate &giorno)
 {
+    if (!giorno.isValid())
+        if (QString registrata = CopiaRegistrata(); !registrata.isEmpty()) return registrata;
     const std::vector<VoceCopia> copie = CopieGiornaliere(giorno);
     const auto ultima = std::find_if(copie.crbegin(), copie.crend(),
                                      [](const VoceCopia &c) { return c.file; });
     return ultima == copie.crend() ? QString() : ultima->percorso;
 }
 
+QString UltimaCopiaDanneggiata()
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^tarvodb-(\\d\\d)-(\\d\\d)-(\\d{4})-danneggiato\\.mdb$"));
+    const QDir cartella(CartellaCopie());
+    QString ultima;
+    QDate giornoUltima;
+    for (const QString &nome : cartella.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = forma.match(nome);
+        if (!m.hasMatch()) continue;
+        const QDate giorno(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+        if (!giorno.isValid() || (!ultima.isEmpty() && giorno <= giornoUltima)
+            || !filePiano(cartella.filePath(nome)))
+            continue;
+        ultima = cartella.filePath(nome);
+        giornoUltima = giorno;
+    }
+    return ultima;
+}
+
 namespace {
 
-// Which copy the user still has after an exit that did not write today's.
+// Which copy the user still has after an exit that did not write today's: the one the last exit
+// recorded, else today's last, else the latest.
 QString copiaRimasta()
 {
-    if (const QString oggi = UltimaCopiaGiornaliera(Oggi()); !oggi.isEmpty())
-        return QStringLiteral("Resta la Copia Precedente di Oggi:\n")
-               + QDir::toNativeSeparators(oggi);
-    const QString ultima = UltimaCopiaGiornaliera();
-    if (ultima.isEmpty()) return QStringLiteral("Non Esiste Alcuna Copia Giornaliera.");
-    return QStringLiteral("Resta l'Ultima Copia Giornaliera:\n") + QDir::toNativeSeparators(ultima);
+    QString copia = CopiaRegistrata();
+    if (copia.isEmpty()) copia = UltimaCopiaGiornaliera(Oggi());
+    if (copia.isEmpty()) copia = UltimaCopiaGiornaliera();
+    if (copia.isEmpty()) return QStringLiteral("Non Esiste Alcuna Copia Giornaliera.");
+    const std::optional<NomeCopia> nome = LeggiNomeCopia(QFileInfo(copia).fileName());
+    return (nome && nome->giorno == Oggi() ? QStringLiteral("Resta la Copia Precedente di Oggi:\n")
+                                           : QStringLiteral("Resta l'Ultima Copia Giornaliera:\n"))
+           + QDir::toNativeSeparators(copia);
 }
 
 } // namespace
@@ -415,11 +507,16 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
         if (!avanzamento) return {};
         return [&avanzamento, da, a](double f) { avanzamento(da + (a - da) * f); };
     };
-    const QDir programma(PercorsoDati);
     const QString cartella = CartellaCopie();
-    if (!QFileInfo(cartella).isDir() && !programma.mkpath(QStringLiteral("Backup")))
-        return {righe(QStringLiteral("Impossibile Creare la Cartella delle Copie:"), cartella,
-                      QString())};
+    if (!QFileInfo(cartella).isDir()) {
+        std::error_code ec;
+        // A file under the folder's name is told as such, not as a path that is no folder.
+        if (QFileInfo(cartella).exists()) ec = std::make_error_code(std::errc::file_exists);
+        else std::filesystem::create_directories(percorsoNativo(cartella), ec);
+        if (ec || !QFileInfo(cartella).isDir())
+            return {righe(QStringLiteral("Impossibile Creare la Cartella delle Copie:"), cartella,
+                          CausaSistema(ec ? ec.value() : EIO))};
+    }
     const QString copia = QDir(cartella).filePath(NomeCopiaGiornaliera(Oggi()));
     QString motivo;
     // The session began with a checked file, written since only through SQLite: the quick check
@@ -481,7 +578,9 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
                       destinazione, motivo)
                 + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ")
                 + copiaRimasta()};
-    if (tenuta.isEmpty()) return {};
+    QStringList esito;
+    if (const QString registro = registraCopia(destinazione); !registro.isEmpty()) esito << registro;
+    if (tenuta.isEmpty()) return esito;
     const QString perche =
         sessione.creatoOra
             ? righe(QStringLiteral("L'Archivio \u00E8 Stato Creato in Questa Sessione: la Copia di "
@@ -490,9 +589,10 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
             : righe(QStringLiteral("La Copia di Oggi Contiene Dati Che l'Archivio Non Ha: Non \u00E8 "
                                    "Stata Sostituita."),
                     tenuta, assentiTenuta.join(QLatin1Char('\n')));
-    return {perche + QStringLiteral("\n\n")
-            + righe(QStringLiteral("L'Archivio \u00E8 Stato Copiato Accanto, in:"), destinazione,
-                    QString())};
+    return QStringList{perche + QStringLiteral("\n\n")
+                       + righe(QStringLiteral("L'Archivio \u00E8 Stato Copiato Accanto, in:"),
+                               destinazione, QString())}
+           + esito;
 }
 
 QStringList ConsegnaAggiornatore()

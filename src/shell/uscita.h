@@ -51,9 +51,20 @@ struct VoceCopia {
     bool file = false;
 };
 std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno = QDate());
-// The copy with the latest data in Backup: the last plain file of CopieGiornaliere(giorno);
-// empty when there is none.
+// Copies are named by the day the exit runs on: with the clock set wrong (a day ahead, or back to
+// 2010 after a flat battery) the latest day in a name says nothing of the latest data. So each
+// exit that writes a copy records its name in this file of Backup, one line
+// ("tarvodb-DD-MM-YYYY.mdb\n"). The record is read like any file a hand or a crash may have
+// touched: anything but one name the exit writes, of a plain file in Backup, is no record.
+QString FileUltimaCopia();
+// The copy the record names; empty when there is no record to believe.
+QString CopiaRegistrata();
+// The copy with the latest data in Backup. For a day: the last plain file of
+// CopieGiornaliere(giorno). Without one: the copy the last exit recorded, and where no record
+// can be believed the last plain file of CopieGiornaliere(). Empty when there is none.
 QString UltimaCopiaGiornaliera(const QDate &giorno = QDate());
+// The copy of a damaged file with the latest day in its name; empty when Backup holds none.
+QString UltimaCopiaDanneggiata();
 
 // The updater's program file: "TarvoUpdater" ("TarvoUpdater.exe" on Windows).
 QString NomeFileAggiornatore();

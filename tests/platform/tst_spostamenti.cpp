@@ -1,4 +1,5 @@
 #include "platform/chiave_installazione.h"
+#include "platform/errori_sistema.h"
 #include "platform/impostazioni.h"
 #include "platform/spostamenti.h"
 #include "support/ambiente.h"
@@ -82,6 +83,37 @@ int lavoroInterrotto(const QString &cartella)
         return 0;
     });
     sposta(cartella);
+    return 0;
+}
+
+// Two more programs of the test, each told to go by a line on its input: one makes the first key
+// and says it ("<hex> <1 when held in memory only>", then its warning on a line), the other saves
+// a setting of its own valoriSalvati times, as another Tarvo program would meanwhile.
+constexpr const char *argomentoChiave = "--prima-chiave";
+constexpr const char *argomentoImpostazioni = "--salva-impostazioni";
+constexpr int valoriSalvati = 8;
+
+bool attendiVia()
+{
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    return std::getchar() != EOF;
+}
+
+int primaChiave()
+{
+    if (!attendiVia()) return 1;
+    const ChiaveInstallazione chiave = LeggiChiaveInstallazione();
+    std::printf("%s %d\n%s\n", chiave.valore.toHex().constData(), chiave.soloInMemoria ? 1 : 0,
+                qPrintable(AvvisoChiaveInstallazione().replace('\n', ' ')));
+    return 0;
+}
+
+int salvaImpostazioni()
+{
+    if (!attendiVia()) return 1;
+    for (int i = 1; i <= valoriSalvati; ++i)
+        if (!SalvaImpostazione("Prova", "Valore", i)) return 3;
     return 0;
 }
 
@@ -381,6 +413,117 @@ private slots:
         QCOMPARE(rifiutate, 0);
     }
 
+    // The first key is made while another Tarvo program saves a setting of its own, the settings
+    // file not there yet: the other's rewrite must never leave the file with the umask's mode,
+    // nor the key's maker say a saved key could not be saved. Judged by the file itself: mode
+    // 600, the key its maker returned in it, and the other program's last value beside it.
+    void primaChiaveMentreAltriSalvano()
+    {
+        AmbienteTest env(false);
+        const QString file = FileImpostazioni();
+        for (int tentativo = 0; tentativo < 30; ++tentativo) {
+            QVERIFY(QFile::remove(file) || !QFileInfo::exists(file));
+            QProcess chiave, altro;
+            chiave.start(QCoreApplication::applicationFilePath(), {argomentoChiave});
+            altro.start(QCoreApplication::applicationFilePath(), {argomentoImpostazioni});
+            for (QProcess *figlio : {&chiave, &altro}) {
+                QVERIFY(figlio->waitForStarted());
+                while (!figlio->canReadLine()) QVERIFY(figlio->waitForReadyRead(60000));
+                figlio->readLine();
+            }
+            for (QProcess *figlio : {&chiave, &altro}) figlio->write("\n");
+            for (QProcess *figlio : {&chiave, &altro}) QVERIFY(figlio->waitForBytesWritten(60000));
+            for (QProcess *figlio : {&chiave, &altro}) {
+                QVERIFY(figlio->waitForFinished(60000));
+                QCOMPARE(figlio->exitCode(), 0);
+            }
+            const QList<QByteArray> detto = chiave.readAllStandardOutput().split('\n');
+            QVERIFY(detto.size() >= 2);
+            const QList<QByteArray> parole = detto[0].split(' ');
+            QCOMPARE(parole.size(), 2);
+            QVERIFY2(parole[1] == "0", qPrintable(QStringLiteral("trial %1: %2").arg(tentativo).arg(QString::fromUtf8(detto[1]))));
+            QVERIFY2(permessi(file) == 0600, qPrintable(QStringLiteral("trial %1: mode %2").arg(tentativo).arg(permessi(file), 0, 8)));
+            const QByteArray contenuto = leggi(file);
+            QVERIFY2(contenuto.contains("\n[Spostamenti]\nChiave=" + parole[0] + "\n")
+                         || contenuto.startsWith("[Spostamenti]\nChiave=" + parole[0] + "\n"),
+                     qPrintable(QStringLiteral("trial %1:\n").arg(tentativo) + contenuto));
+            QVERIFY2(contenuto.contains("[Prova]\nValore=" + QByteArray::number(valoriSalvati) + "\n"),
+                     contenuto.constData());
+        }
+    }
+
+    // A full disk when the key is saved is told as such, with the file; the key lasts for the run.
+    void chiaveSuDiscoPieno()
+    {
+        AmbienteTest env(false);
+        DimenticaChiaveInstallazione();
+        QFile::remove(FileImpostazioni());
+        ImpostaGuastoScrittura(ENOSPC);
+        const ChiaveInstallazione chiave = LeggiChiaveInstallazione();
+        int errore = 0;
+        const bool salvata = SalvaImpostazione("IDMan", "IDMan", "3", &errore);
+        ImpostaGuastoScrittura(0);
+        QVERIFY(chiave.soloInMemoria);
+        QVERIFY(!salvata);
+        QCOMPARE(errore, ENOSPC);
+        const QString avviso = AvvisoChiaveInstallazione();
+        QVERIFY2(avviso.startsWith(QString::fromUtf8("Impossibile Salvare la Chiave di Questa Installazione "
+                                                     "nelle Impostazioni:\nIl Disco è Pieno: ")
+                                   + QDir::toNativeSeparators(FileImpostazioni()) + "\n"),
+                 qPrintable(avviso));
+        QVERIFY(LeggiImpostazione("Spostamenti", "Chiave").isEmpty());
+        DimenticaChiaveInstallazione();
+    }
+
+    // A lock of the key's left empty by a power cut, or written on another computer, is taken
+    // over once 30 s old: meanwhile the wait is handed to the program, which shows whose lock it
+    // is. A key already saved is read at once, whatever lock stands.
+    void attesaDelBloccoDellaChiave_data()
+    {
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<QString>("detto");
+        QTest::newRow("empty") << QByteArray() << "Bloccate da un File di Blocco Vuoto, Lasciato da un'Interruzione";
+        QTest::newRow("another computer")
+            << QByteArray("4242\ntarvo\naltro-computer\n")
+            << "Bloccate dal Programma tarvo (Processo 4242) su un Altro Computer, altro-computer";
+        QTest::newRow("not a lock") << QByteArray("\0\0\0\0", 4) << "Bloccate da un File di Blocco Illeggibile";
+    }
+    void attesaDelBloccoDellaChiave()
+    {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, detto);
+        AmbienteTest env(false);
+        DimenticaChiaveInstallazione();
+        QFile::remove(FileImpostazioni());
+        const QString blocco = FileImpostazioni() + ".chiave.lock";
+        const auto lasciato = [&](int etaSecondi) {
+            scrivi(blocco, contenuto);
+            QFile f(blocco);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-etaSecondi), QFileDevice::FileModificationTime));
+        };
+        lasciato(28);
+        QStringList testi;
+        double finoA = 0;
+        ImpostaEsecutoreAttesaChiave([&](const QString &testo, const auto &attesa) {
+            testi << testo;
+            attesa([&finoA](double f) { finoA = f; });
+        });
+        const ChiaveInstallazione chiave = LeggiChiaveInstallazione();
+        QCOMPARE(testi, QStringList{"Attesa delle Impostazioni, " + detto + ":\n" + QDir::toNativeSeparators(blocco)});
+        QVERIFY(finoA > 0 && finoA < 1);
+        QVERIFY(!chiave.soloInMemoria);
+        QCOMPARE(LeggiImpostazione("Spostamenti", "Chiave").toLatin1(), chiave.valore.toHex());
+
+        lasciato(0);
+        testi.clear();
+        DimenticaChiaveInstallazione();
+        QCOMPARE(LeggiChiaveInstallazione().valore, chiave.valore);
+        QCOMPARE(testi, QStringList());
+        ImpostaEsecutoreAttesaChiave({});
+        QFile::remove(blocco);
+    }
+
     // The key is kept where only its owner may read it, and stays so through the settings' later
     // rewrites; a key an earlier version left in a file others could read is still the key, and
     // its file is made private.
@@ -455,6 +598,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 3 && qstrcmp(argv[1], argomentoFiglio) == 0)
         return lavoroInterrotto(QFile::decodeName(argv[2]));
+    if (argc == 2 && qstrcmp(argv[1], argomentoChiave) == 0) return primaChiave();
+    if (argc == 2 && qstrcmp(argv[1], argomentoImpostazioni) == 0) return salvaImpostazioni();
     PreparaProcessoTest();
     QApplication app(argc, argv);
     TestSpostamenti test;

@@ -1,5 +1,6 @@
 #include "modali.h"
 #include "sincronizzazione_lenta.h"
+#include "platform/chiave_installazione.h"
 #include "platform/impostazioni.h"
 #include "platform/orologio.h"
 #include "shell/aiuti.h"
@@ -472,6 +473,31 @@ private slots:
         if (uscita) QVERIFY(esiste(env, "Backup/tarvodb-05-03-2010.mdb"));
     }
 
+    // The first start, while a lock of the key's left empty by a power cut stands and is not yet
+    // old enough to be taken over: before the start window, a window says whose lock is waited
+    // for; the key is then made and the start goes on.
+    void attesaDelBloccoAllAvvio()
+    {
+        AmbienteTest env(false);
+        DimenticaChiaveInstallazione();
+        QFile::remove(FileChiaveInstallazione());
+        const QString blocco = FileChiaveInstallazione() + ".chiave.lock";
+        scrivi(blocco, QByteArray());
+        {
+            QFile f(blocco);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-28), QFileDevice::FileModificationTime));
+        }
+        QString visto;
+        QuandoAppare("frmAttesa", [&](QWidget *w) { visto = testo(w, "lblTesto"); });
+        esciDallAvvio();
+        QCOMPARE(AvviaTarvo(), 0);
+        QCOMPARE(visto, "Attesa delle Impostazioni, Bloccate da un File di Blocco Vuoto, Lasciato da "
+                        "un'Interruzione:\n" + QDir::toNativeSeparators(blocco));
+        QCOMPARE(LeggiImpostazione("Spostamenti", "Chiave").size(), 64);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
     void esciDallaFinestraDiAvvio()
     {
         AmbienteTest env(false);
@@ -691,7 +717,7 @@ private slots:
             QCOMPARE(chiusa.size(), 1);
         }
         QCOMPARE(QDir(env.percorso("Backup")).entryList(QDir::Files),
-                 QStringList{"tarvodb-05-03-2010.mdb"});
+                 (QStringList{"tarvodb-05-03-2010.mdb", "ultima-copia.txt"}));
         QVERIFY(env.messaggi.boxes.isEmpty());
 
         scrivi(env.programma("update/" + NomeFileAggiornatore()), "più nuovo");

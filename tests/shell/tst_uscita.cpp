@@ -37,7 +37,8 @@ QByteArray leggi(const QString &file)
 
 QStringList copie(const AmbienteTest &env)
 {
-    return QDir(env.percorso("Backup")).entryList(QDir::Files);
+    // The record of the last copy stands beside them.
+    return QDir(env.percorso("Backup")).entryList({"tarvodb-*"}, QDir::Files);
 }
 
 // A non-empty folder where a temporary file must go: nothing can remove it or write there.
@@ -206,7 +207,10 @@ private slots:
 
         const QStringList errori = LavoriDiUscita();
         QCOMPARE(errori.size(), 1);
-        QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"),
+        QVERIFY2(errori[0].startsWith("Impossibile Creare la Copia Giornaliera dell'Archivio:\n"
+                                      + QDir::toNativeSeparators(copia) + "\nImpossibile Eliminare il File "
+                                      "Temporaneo " + QDir::toNativeSeparators(copia) + ".tmp: "
+                                      + QString::fromUtf8("Al Posto del File C'è una Cartella\n")),
                  qPrintable(errori[0]));
         QCOMPARE(leggi(copia), mattino);
         QCOMPARE(leggi(env.programma(NomeFileAggiornatore())), "nuovo");
@@ -444,6 +448,145 @@ private slots:
         QVERIFY2(env.messaggi.ultimo().testo.contains(
                      "\n\nUltima Copia Giornaliera:\n" + QDir::toNativeSeparators(ultima) + "\n\n"),
                  qPrintable(env.messaggi.ultimo().testo));
+    }
+
+    // Copies are named by the day the computer's clock says. A clock a day ahead at the
+    // registration and put right at noon, or reset to 2010 by a flat battery on race day, leaves
+    // the copy holding the race's times under an earlier date than a copy without them. Every
+    // start text that tells the way back names the copy the last exit wrote; the invariant judged
+    // is the truth of the files: the copy named holds, byte for byte, the database as the race
+    // left it.
+    void viaDelRitornoDopoOrologio_data()
+    {
+        QTest::addColumn<QDateTime>("iscrizioni");
+        QTest::addColumn<QDateTime>("gara");
+        QTest::newRow("a day ahead, then corrected")
+            << QDateTime(QDate(2026, 6, 14), QTime(9, 0)) << QDateTime(QDate(2026, 6, 13), QTime(19, 0));
+        QTest::newRow("reset to 2010") << QDateTime(QDate(2026, 6, 12), QTime(21, 0))
+                                       << QDateTime(QDate(2010, 1, 1), QTime(3, 0));
+    }
+    void viaDelRitornoDopoOrologio()
+    {
+        QFETCH(QDateTime, iscrizioni);
+        QFETCH(QDateTime, gara);
+        AmbienteTest env;
+        ImpostaOrologio(iscrizioni);
+        const qint32 idMan = fixture::manifestazione({{"Nom", "Iscrizioni"}});
+        QVERIFY(LavoriDiUscita().isEmpty());
+        const QString vecchia = env.percorso("Backup/" + NomeCopiaGiornaliera(iscrizioni.date()));
+        env.apriDatabase();
+        fixture::equipaggio(idMan);
+        ImpostaOrologio(gara);
+        QVERIFY(LavoriDiUscita().isEmpty());
+        const QString dellaGara = env.percorso("Backup/" + NomeCopiaGiornaliera(gara.date()));
+        const QByteArray archivio = leggi(FileDatabase());
+        QCOMPARE(leggi(dellaGara), archivio);
+        QVERIFY(leggi(vecchia) != archivio);
+        const QString attesa = "\n\nUltima Copia Giornaliera:\n" + QDir::toNativeSeparators(dellaGara) + "\n\n";
+        QVERIFY2(TestoArchivioDanneggiato("x").contains(attesa), qPrintable(TestoArchivioDanneggiato("x")));
+        QVERIFY(TestoArchivioMancante(true).contains(attesa));
+
+        // The start itself, the file gone, on the next day by a clock still wrong.
+        ImpostaOrologio(gara.addDays(1));
+        QVERIFY(QFile::rename(FileDatabase(), env.percorso("accantonato.mdb")));
+        env.messaggi.rispondi(Risposta::No);
+        QVERIFY(AvviaArchivio().chiusoDallUtente);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QVERIFY2(env.messaggi.ultimo().testo.contains(attesa), qPrintable(env.messaggi.ultimo().testo));
+        QCOMPARE(leggi(FileUltimaCopia()), NomeCopiaGiornaliera(gara.date()).toUtf8() + "\n");
+    }
+
+    // The record is read like any file hands and crashes touch: a record that is not one name the
+    // exit writes, of a plain file in Backup, is no record, and the way back is the latest day's
+    // last copy, as without one. Nothing outside Backup is ever named.
+    void recordDellUltimaCopia_data()
+    {
+        QTest::addColumn<QByteArray>("record"); // %b: the Backup folder; empty: a folder or link instead
+        QTest::addColumn<QString>("forma");     // file, folder, link (the record a link to a sound one)
+        QTest::addColumn<bool>("creduto");
+        QTest::newRow("sound") << QByteArray("tarvodb-01-01-2010.mdb\n") << "file" << true;
+        QTest::newRow("empty") << QByteArray() << "file" << false;
+        QTest::newRow("cut short") << QByteArray("tarvodb-01-01-20") << "file" << false;
+        QTest::newRow("no line end") << QByteArray("tarvodb-01-01-2010.mdb") << "file" << false;
+        QTest::newRow("two lines") << QByteArray("tarvodb-01-01-2010.mdb\nx\n") << "file" << false;
+        QTest::newRow("up a folder") << QByteArray("../tarvodb.mdb\n") << "file" << false;
+        QTest::newRow("up, copy name") << QByteArray("../Backup/tarvodb-01-01-2010.mdb\n") << "file" << false;
+        QTest::newRow("whole path") << QByteArray("%b/tarvodb-01-01-2010.mdb\n") << "file" << false;
+        QTest::newRow("damaged copy") << QByteArray("tarvodb-01-01-2010-danneggiato.mdb\n") << "file" << false;
+        QTest::newRow("numbered by hand") << QByteArray("tarvodb-01-01-2010-1.mdb\n") << "file" << false;
+        QTest::newRow("copy gone") << QByteArray("tarvodb-02-01-2010.mdb\n") << "file" << false;
+        QTest::newRow("copy is a link") << QByteArray("tarvodb-03-01-2010.mdb\n") << "file" << false;
+        QTest::newRow("copy is a folder") << QByteArray("tarvodb-04-01-2010.mdb\n") << "file" << false;
+        QTest::newRow("long") << QByteArray(100000, 'x') << "file" << false;
+        QTest::newRow("nul") << QByteArray("tarvodb-01-01-2010.mdb\0\n", 24) << "file" << false;
+        QTest::newRow("record is a folder") << QByteArray() << "folder" << false;
+        QTest::newRow("record is a link") << QByteArray("tarvodb-01-01-2010.mdb\n") << "link" << false;
+    }
+    void recordDellUltimaCopia()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, forma);
+        QFETCH(bool, creduto);
+        AmbienteTest env(false);
+        const QString backup = env.percorso("Backup");
+        scrivi(backup + "/tarvodb-01-01-2010.mdb", "della gara");
+        scrivi(backup + "/tarvodb-01-01-2010-danneggiato.mdb", "danneggiata");
+        scrivi(backup + "/tarvodb-01-01-2010-1.mdb", "a mano");
+        scrivi(backup + "/tarvodb-14-06-2026.mdb", "delle iscrizioni");
+        scrivi(env.percorso("tarvodb.mdb"), "fuori");
+        scrivi(env.percorso("altrove.mdb"), "altrove");
+        QVERIFY(QFile::link(env.percorso("altrove.mdb"), backup + "/tarvodb-03-01-2010.mdb"));
+        QVERIFY(QDir().mkpath(backup + "/tarvodb-04-01-2010.mdb"));
+        record.replace("%b", QFile::encodeName(backup));
+        if (forma == "folder") {
+            QVERIFY(QDir().mkpath(FileUltimaCopia()));
+        } else if (forma == "link") {
+            scrivi(env.percorso("record.txt"), record);
+            QVERIFY(QFile::link(env.percorso("record.txt"), FileUltimaCopia()));
+        } else {
+            scrivi(FileUltimaCopia(), record);
+        }
+        const QString attesa = backup + (creduto ? "/tarvodb-01-01-2010.mdb" : "/tarvodb-14-06-2026.mdb");
+        QCOMPARE(UltimaCopiaGiornaliera(), attesa);
+        QCOMPARE(CopiaRegistrata(), creduto ? attesa : QString());
+    }
+
+    // An exit that writes its copy but not the record says so, and leaves no record naming the
+    // copy before: the start then names the copy by the latest day, as without one.
+    void registroNonScritto()
+    {
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2026, 6, 12), QTime(21, 0)));
+        QVERIFY(LavoriDiUscita().isEmpty());
+        QCOMPARE(CopiaRegistrata(), env.percorso("Backup/tarvodb-12-06-2026.mdb"));
+        bloccaTemporaneo(FileUltimaCopia());
+        env.apriDatabase();
+        ImpostaOrologio(QDateTime(QDate(2010, 1, 1), QTime(3, 0)));
+        const QStringList errori = LavoriDiUscita();
+        QCOMPARE(errori.size(), 1);
+        QCOMPARE(errori[0], QString::fromUtf8("Impossibile Registrare Quale Copia Giornaliera È l'Ultima:\n")
+                                + QDir::toNativeSeparators(FileUltimaCopia()) + QString::fromUtf8(
+                                    "\nAl Posto del File C'è una Cartella"));
+        QCOMPARE(leggi(env.percorso("Backup/tarvodb-01-01-2010.mdb")), leggi(FileDatabase()));
+        QVERIFY(!QFileInfo::exists(FileUltimaCopia()));
+        QCOMPARE(CopiaRegistrata(), QString());
+    }
+
+    // With no database and only the copy of a damaged file in Backup, the start asks as it does
+    // beside a sound copy, and names that copy; No leaves the folder as it was.
+    void soloCopiaDanneggiata()
+    {
+        AmbienteTest env(false);
+        const QString danneggiata = env.percorso("Backup/tarvodb-05-03-2010-danneggiato.mdb");
+        scrivi(danneggiata, "danneggiata");
+        env.messaggi.rispondi(Risposta::No);
+        QVERIFY(AvviaArchivio().chiusoDallUtente);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Archivio Mancante");
+        QVERIFY2(env.messaggi.ultimo().testo.contains(
+                     "\n\nResta Solo la Copia di un Archivio Danneggiato:\n" + QDir::toNativeSeparators(danneggiata)),
+                 qPrintable(env.messaggi.ultimo().testo));
+        QVERIFY(!QFileInfo::exists(FileDatabase()));
     }
 
     // The day's second exit counts what the file and today's copy hold; the bar moves while it
@@ -730,7 +873,9 @@ private slots:
         scrivi(env.percorso("Backup"), "un file, non una cartella");
         const QStringList errori = LavoriDiUscita();
         QCOMPARE(errori.size(), 1);
-        QVERIFY(errori[0].startsWith("Impossibile Creare la Cartella delle Copie:\n"));
+        QCOMPARE(errori[0], "Impossibile Creare la Cartella delle Copie:\n"
+                                + QDir::toNativeSeparators(env.percorso("Backup"))
+                                + QString::fromUtf8("\nEsiste Già un File con lo Stesso Nome"));
     }
 
     void consegnaAggiornatore_data()
