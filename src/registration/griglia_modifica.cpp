@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr const char *TestoAperto = "testoAperto";
+// The cell a masked editor was opened on, for a leave that Qt would not commit.
+constexpr const char *IndiceEditor = "indiceEditor";
 
 TipoColonna tipoDi(const QModelIndex &i)
 {
@@ -64,6 +67,7 @@ QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionView
     case TipoColonna::Data: {
         auto *e = new QLineEdit(genitore);
         ApplicaMaschera(e, QStringLiteral("99/99/9999;_"));
+        e->setProperty(IndiceEditor, QVariant::fromValue(QPersistentModelIndex(indice)));
         return e;
     }
     case TipoColonna::Numero: {
@@ -163,7 +167,34 @@ bool DelegatoGriglia::eventFilter(QObject *oggetto, QEvent *evento)
             return true;
         }
     }
+    if (evento->type() == QEvent::FocusOut && dataIncompletaLasciata(oggetto, static_cast<QFocusEvent *>(evento)))
+        return false;
     return QStyledItemDelegate::eventFilter(oggetto, evento);
+}
+
+bool DelegatoGriglia::dataIncompletaLasciata(QObject *oggetto, const QFocusEvent *evento)
+{
+    // Qt takes a mask with a blank place for no input and closes the editor without a word, so
+    // a date typed with a digit missing would vanish when the user clicks or moves away. It goes
+    // to the model as shown instead, after the focus change (a box in the middle of one would
+    // take the click): the grid's own date check refuses it in its own words and the old date
+    // stays. A message or a list over the window, or the window going, is not a leave.
+    auto *e = qobject_cast<QLineEdit *>(oggetto);
+    if (!e || e->inputMask().isEmpty() || !e->isModified() || e->hasAcceptableInput()) return false;
+    if (evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason
+        || !e->isActiveWindow())
+        return false;
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == e) return false;
+    const QPersistentModelIndex indice = e->property(IndiceEditor).value<QPersistentModelIndex>();
+    if (!indice.isValid()) return false;
+    const QString mostrato = ValoreMascherato(e);
+    emit closeEditor(e, NoHint);
+    auto *modello = const_cast<QAbstractItemModel *>(indice.model());
+    QTimer::singleShot(0, modello, [modello, indice, mostrato] {
+        if (indice.isValid()) modello->setData(indice, mostrato);
+    });
+    return true;
 }
 
 GrigliaModifica::GrigliaModifica(QWidget *genitore) : QTableView(genitore)

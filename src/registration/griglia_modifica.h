@@ -11,6 +11,7 @@
 #include <functional>
 
 class ModelloGriglia;
+class QFocusEvent;
 class QComboBox;
 
 class DelegatoGriglia : public QStyledItemDelegate {
@@ -26,6 +27,11 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
+
+private:
+    // A masked editor left by a click or a move while it holds a blank place: handed to the model
+    // as shown, so the grid's check tells the user. True when it was so handled.
+    bool dataIncompletaLasciata(QObject *oggetto, const QFocusEvent *evento);
 };
 
 class GrigliaModifica : public QTableView {

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 
 namespace {
 
@@ -392,6 +393,47 @@ private slots:
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDEqu=?", {id}), 0);
         QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=?", {id}), 0);
         QCOMPARE(w.m->righeDati(), 1);
+    }
+
+    // A date typed with a place left blank ("1/05/1960": one digit of the day, then the
+    // separator) is no date: whichever way the cell is left, the stored date stays and the user
+    // is told. Driven by keys and clicks as a user edits the table.
+    void dataParziale_data()
+    {
+        QTest::addColumn<QString>("uscita");
+        for (const char *u : {"Giu", "Invio", "Tab", "clic"}) QTest::newRow(u) << QString::fromLatin1(u);
+    }
+    void dataParziale()
+    {
+        QFETCH(QString, uscita);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        fixture::prova(idMan);
+        const qint32 id = fixture::equipaggio(idMan, {{"Num", 1}, {"DatNas", "01/01/1960"}});
+        fixture::equipaggio(idMan, {{"Num", 2}});
+        ImpostaManifestazioneCorrente(idMan);
+        Finestra w;
+        const QModelIndex cella = w.indice(0, QStringLiteral("DatNas"));
+        w.grIS->scrollTo(cella);
+        QTest::mouseClick(w.grIS->viewport(), Qt::LeftButton, {}, w.grIS->visualRect(cella).center());
+        QTest::keyClick(w.fuoco(), Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(e);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, "1/05/1960");
+        QCOMPARE(e->displayText(), QStringLiteral("1_/05/1960"));
+        if (uscita == QLatin1String("Giu")) QTest::keyClick(e, Qt::Key_Down);
+        else if (uscita == QLatin1String("Invio")) QTest::keyClick(e, Qt::Key_Return);
+        else if (uscita == QLatin1String("Tab")) QTest::keyClick(e, Qt::Key_Tab);
+        else {
+            const QModelIndex altra = w.indice(1, QStringLiteral("Cog"));
+            QTest::mouseClick(w.grIS->viewport(), Qt::LeftButton, {}, w.grIS->visualRect(altra).center());
+        }
+        QCoreApplication::processEvents();
+        w.grIS->scriviRigaCorrente();
+        QCOMPARE(campo(id, "DatNas").toString(), QStringLiteral("01/01/1960"));
+        QVERIFY2(testi(env.messaggi).join(QLatin1Char(';')).contains(QStringLiteral("Data NON Valida")),
+                 qPrintable(testi(env.messaggi).join(QLatin1Char(';'))));
     }
 
     // End to end: a row is written when the grid's cursor leaves it; the layout survives the
