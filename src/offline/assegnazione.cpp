@@ -42,6 +42,17 @@ QString Modello(const QString &lettura)
     return m;
 }
 
+// The crew number a damaged line's number field shows whole (digits only, right-aligned in
+// the field as the printer writes it), 0 when it shows none.
+int NumeroIntero(const QString &lettura)
+{
+    const QString numero = lettura.trimmed();
+    if (numero.isEmpty() || numero.size() > 4 || !lettura.endsWith(numero)) return 0;
+    for (QChar c : numero)
+        if (c < u'0' || c > u'9') return 0;
+    return numero.toInt();
+}
+
 // What was read of a damaged line's number field could be a blank one (a line without a number)
 // with one character hit: nothing read, or at most one character there.
 bool PuoEssereSenzaNumero(const RecordCronometro &r)
@@ -329,8 +340,12 @@ public:
         for (qsizetype j = 0; j < record.size(); ++j)
             if (const qsizetype copia = copie.sostituto[size_t(j)]; copia >= 0) {
                 const bool nuovaSerie = record[j].nuovaSerie;
+                const QString letto = record[j].orarioLetto;
                 record[j] = ricevuti[copia];
                 record[j].nuovaSerie = nuovaSerie;
+                // The damaged line read a whole time a character off its copy's: nothing says
+                // which is the passage's, so it keeps its switch and its time is listed.
+                if (!letto.isEmpty() && letto != record[j].orario) record[j].valido = false;
             }
         fuoriOrdine_ = TempiFuoriOrdine(record, ripetuta_);
         // Whose each line is and who each damaged line may belong to, before anything is
@@ -382,7 +397,9 @@ public:
                     esito_.piuPassaggi.begin(), esito_.piuPassaggi.end(),
                     [num](const EsitoScarico::PiuPassaggi &p) { return p.num == num; });
                 if (it == esito_.piuPassaggi.end())
-                    it = esito_.piuPassaggi.insert(it, {num, {}, spiegati_.contains(num)});
+                    it = esito_.piuPassaggi.insert(
+                        it, {num, {}, spiegati_.contains(num),
+                             passaggi_.value(num) <= int(d_.pressostati->size())});
                 it->tempi << r.orario;
             }
         }
@@ -444,6 +461,13 @@ private:
             return true;
         };
         for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it) {
+            // With numbers sent only at a crew's first switch, a crew whose number begins two
+            // runs of lines started twice (a first attempt) or took another crew's lines: its
+            // count proves nothing even when it is the switches'.
+            if (it.value() <= n && avvii_.value(it.key()) > 1) {
+                eccedenti_.insert(it.key());
+                continue;
+            }
             if (it.value() <= n) continue;
             if (it.value() - fuori.value(it.key()) == n && copiaCambiata(it.key()))
                 spiegati_.insert(it.key());
@@ -459,13 +483,19 @@ private:
 
     // Who a passage whose crew is in doubt may be: every crew of the event the download names
     // with fewer passages than switches, and of the crews it never names, those a reading of the
-    // number allows (one character lost, gained or changed), or all of them when none does.
+    // number allows (one character lost, gained or changed), or all of them when none does. A
+    // crew whose number a reading shows whole stays too though it has all its passages: one of
+    // them may be a first attempt or another crew's line, and this one its own.
     QSet<int> candidati(const QStringList &letture) const
     {
         const int n = int(d_.pressostati->size());
         QSet<int> corti, mai;
         for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
             if (it.value() < n && perNumero_.contains(it.key())) corti.insert(it.key());
+        for (const QString &lettura : letture)
+            if (const int num = NumeroIntero(lettura); num > 0 && passaggi_.contains(num)
+                && perNumero_.contains(num))
+                corti.insert(num);
         for (const EquipaggioScarico &e : *d_.equipaggi)
             if (!passaggi_.contains(e.num)) mai.insert(e.num);
         return restringi(corti, mai, letture);
@@ -489,7 +519,10 @@ private:
             }
             int num = NumeroEquipaggioRicevuto(r.numero);
             if (d_.numeroSoloPrimo) {
-                if (num != 0) corrente = num;
+                if (num != 0) {
+                    corrente = num;
+                    if (ripetuta_[size_t(i)] < 0) ++avvii_[num];
+                }
                 num = corrente;
             }
             if (num > 0 && ripetuta_[size_t(i)] < 0) ++passaggi_[num];
@@ -566,6 +599,12 @@ private:
             for (qsizetype k = i; k < fine; ++k) testi += record[k].letture;
             QSet<int> p = primaPossibile ? QSet<int>{prima} : QSet<int>{};
             if (altro) p += restringi(altri & corti, altri & maiNominati, testi);
+            // A crew whose number the damaged lines show whole may own them though the
+            // download gives it all its passages: one of those may be a copy or an attempt.
+            for (const QString &lettura : testi)
+                if (const int num = NumeroIntero(lettura); num > 0 && passaggi_.contains(num)
+                    && perNumero_.contains(num))
+                    p.insert(num);
             for (qsizetype k = i; k < fine; ++k) possibili[size_t(k)] = p;
             i = fine;
         }
@@ -709,6 +748,8 @@ private:
     QHash<int, size_t> errori_;   // the row of errori of each number
     // The passages each crew is believed to have in the download (the numbers it names).
     QHash<int, int> passaggi_;
+    // With numbers sent only at a crew's first switch, the lines that carry each crew's number.
+    QHash<int, int> avvii_;
     // The first line from which each crew's times are in doubt.
     QHash<int, qsizetype> incertoDa_;
     // Crews with more passages than switches; those whose times out of order are the ones too many.
@@ -852,16 +893,22 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
     };
     // Why a crew's times are in the list above and not in the grid.
     // Named with all their times, whatever was placed.
-    if (!esito.piuPassaggi.empty()) {
+    QString piu, dueVolte;
+    for (const EsitoScarico::PiuPassaggi &p : esito.piuPassaggi)
+        (p.dueAvvii ? dueVolte : piu) +=
+            QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi: %3 --> %4")
+                .arg(p.num)
+                .arg(p.tempi.size())
+                .arg(p.tempi.join(u' '),
+                     p.ordinati ? QStringLiteral("Assegnati in Ordine, Fuori Ordine Esclusi")
+                                : QStringLiteral("Nessuno Assegnato"));
+    if (!piu.isEmpty()) {
         paragrafo();
-        testo += QStringLiteral("Equipaggi con Più Passaggi dei Pressostati:");
-        for (const EsitoScarico::PiuPassaggi &p : esito.piuPassaggi)
-            testo += QStringLiteral("\r\nEq. N. : %1 --> %2 Passaggi: %3 --> %4")
-                         .arg(p.num)
-                         .arg(p.tempi.size())
-                         .arg(p.tempi.join(u' '),
-                              p.ordinati ? QStringLiteral("Assegnati in Ordine, Fuori Ordine Esclusi")
-                                         : QStringLiteral("Nessuno Assegnato"));
+        testo += QStringLiteral("Equipaggi con Più Passaggi dei Pressostati:") + piu;
+    }
+    if (!dueVolte.isEmpty()) {
+        paragrafo();
+        testo += QStringLiteral("Equipaggi Partiti Due Volte (Ripartenza o Numero Errato):") + dueVolte;
     }
     std::vector<int> senza;
     QString meno;

@@ -93,11 +93,14 @@ struct EsitoScarico {
     // times are listed, none placed.
     std::vector<int> eccedenti;
     // Every crew with more passages than switches, with all its times, whether the order said
-    // which ones are too many (then the others were placed) or not.
+    // which ones are too many (then the others were placed) or not. With numbers sent only at a
+    // crew's first switch, also a crew whose number begins two runs of lines though its count is
+    // the switches' or fewer (dueAvvii): none of its times is placed.
     struct PiuPassaggi {
         int num = 0;
         QStringList tempi;
         bool ordinati = false;
+        bool dueAvvii = false;
     };
     std::vector<PiuPassaggi> piuPassaggi;
     // Every crew of the event with fewer passages in the download than switches (none at all

@@ -696,12 +696,16 @@ private slots:
                       "Eq. N. : 12 --> T.: 10:02:00:00",
                       "Equipaggi con Più Passaggi dei Pressostati:\r\nEq. N. : 12 --> 5 Passaggi: "
                       "10:00:00:00 10:01:00:00 10:01:30:00 10:01:40:00 10:02:00:00 --> Nessuno Assegnato"});
-                // Crew 35's second passage typed as 12's: 12 has too many, 35 may have lost it.
+                // Crew 35's second passage typed as 12's: 12 has too many, 35 may have lost it
+                // (with the number only at the first switch, 35's number then begins two runs).
                 riga("a wrong number", vuoto, vuoto,
                      {"Eq. N. : 12 --> T.: 10:04:00:00", "Eq. N. : 35 --> T.: 10:03:00:00",
                       "Equipaggi con Più Passaggi dei Pressostati:\r\nEq. N. : 12 --> 4 Passaggi: "
                       "10:00:00:00 10:01:00:00 10:02:00:00 10:04:00:00 --> Nessuno Assegnato",
-                      "Equipaggi Incerti, Tempi da Correggere: 1, 2, 35"});
+                      soloPrimo ? QStringLiteral("Equipaggi Partiti Due Volte (Ripartenza o Numero "
+                                                 "Errato):\r\nEq. N. : 35 --> 2 Passaggi: "
+                                                 "10:03:00:00 10:05:00:00 --> Nessuno Assegnato")
+                                : QStringLiteral("Equipaggi Incerti, Tempi da Correggere: 1, 2, 35")});
                 // Crew 12's third time read 09:02: earlier than the passage before it.
                 riga("a digit changed", QStringList{"10:00:00:00|10:01:00:00", "|"}, intero35,
                      {"Sono Stati Ricevuti 1 Tempi Non Validi, Non Assegnati:\r\n"

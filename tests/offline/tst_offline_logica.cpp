@@ -499,6 +499,40 @@ private slots:
                 << QStringList{"Eq. N. : 0 --> T.: 10:05:00:00", "Eq. N. : 0 --> T.: 10:06:00:00",
                                "Eq. N. : 15 --> 3 Passaggi Su 4"}
                 << QStringList{"Più Passaggi"};
+            // 12 started once too early, and its true first line came damaged: the count looks
+            // whole, but the damaged line reads 12's number, so 12 is named and its later times
+            // are listed, not placed.
+            riga("a first attempt and the true line damaged")
+                << false << due
+                << QStringList{"12 09:59:50.00", "!12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00",
+                               "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
+                               "15 10:07:00.00"}
+                << QStringList{"12/1/09:59:50:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
+                               "15/3/10:05:00:00", "15/4/10:07:00:00"}
+                << QStringList{"--> Eq. N. : 12", "Equipaggi Incerti, Tempi da Correggere: 12"}
+                << QStringList{};
+            // 15 began twice (a first attempt of two switches, then three of its four): its count
+            // is the switches', but its number on two first lines says it is not one run.
+            riga("first switch only, a crew that starts twice")
+                << true << due
+                << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00",
+                               "15 10:04:00.00", "_ 10:04:10.00", "15 10:05:00.00", "_ 10:06:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/10:02:00:00",
+                               "12/4/10:03:00:00"}
+                << QStringList{"Equipaggi Partiti Due Volte (Ripartenza o Numero Errato):\r\n"
+                               "Eq. N. : 15 --> 4 Passaggi: 10:04:00:00 10:04:10:00 10:05:00:00 "
+                               "10:06:00:00 --> Nessuno Assegnato"}
+                << QStringList{"Più Passaggi"};
+            // 15's damaged first line, sent again at once with a hundredth changed: no copy, but
+            // the damaged line reads 15's number, so 15 is named though its count is whole.
+            riga("first switch only, a damaged line and a changed copy")
+                << true << due
+                << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00",
+                               "!15 10:04:00.00", "15 10:04:00.05", "_ 10:05:00.00", "_ 10:06:00.00",
+                               "_ 10:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/10:02:00:00",
+                               "12/4/10:03:00:00"}
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 15"} << QStringList{};
             // A second day without a heading: its own run of the memory's order.
             riga("two days without a heading")
                 << false << due
