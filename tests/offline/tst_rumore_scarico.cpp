@@ -867,6 +867,9 @@ void Mostra(const ScaricoCasuale &s, const std::vector<Linea> &linee, const Esit
     }
     for (const TempoLontano &t : TempiLontani(esito.righe, s.prove, s.equipaggi))
         qInfo("  far from imposed: crew %d test %d", t.idEqu / 10, t.idPro);
+    for (const RecordCronometro &r : EstraiRecordCronometro(s.testo, s.cp540 ? ModelloCronometro::CP540
+                                                                             : ModelloCronometro::CP520))
+        if (!r.leggibile) qInfo("  damaged line reads [%s]", qPrintable(r.letture.join(QStringLiteral("|"))));
 }
 
 // The downloads of the field the seeded runs judge: 4-40 crews through 2-6 switches, one in
