@@ -1,8 +1,8 @@
 #include "event_setup/campi.h"
 
 #include "platform/messaggi.h"
-#include "shell/aiuti.h"
 #include "shell/colonne_elenchi.h"
+#include "shell/maschere.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "shell/aiuti.h"
 #include "shell/controlli.h"
 #include "shell/date.h"
+#include "shell/maschere.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "event_setup/riga_sql.h"
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
-#include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/date.h"
+#include "shell/maschere.h"
 
 #include <QComboBox>
 #include <QGridLayout>

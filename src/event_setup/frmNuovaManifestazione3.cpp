@@ -8,7 +8,7 @@
 #include "event_setup/numeri_testo.h"
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
-#include "shell/aiuti.h"
+#include "shell/maschere.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -5,6 +5,7 @@
 #include "event_setup/widget_util.h"
 #include "platform/messaggi.h"
 #include "shell/aiuti.h"
+#include "shell/maschere.h"
 
 #include <QGridLayout>
 #include <QLabel>

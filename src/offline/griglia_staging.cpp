@@ -1,6 +1,6 @@
 #include "offline/griglia_staging.h"
 
-#include "shell/aiuti.h"
+#include "shell/maschere.h"
 #include "shell/db.h"
 #include "platform/messaggi.h"
 #include "shell/errore_sqlite.h"

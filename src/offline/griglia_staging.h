@@ -5,7 +5,7 @@
 // the time columns show typed digits laid out as a time and store them so.
 
 #include "offline/salvataggio.h"
-#include "shell/delegato_maschera.h"
+#include "shell/maschere.h"
 
 #include <QSqlTableModel>
 #include <QList>

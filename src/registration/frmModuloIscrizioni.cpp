@@ -13,6 +13,7 @@
 #include "shell/db.h"
 #include "shell/elenchi_manifestazione.h"
 #include "shell/manifestazione.h"
+#include "shell/maschere.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "shell/aiuti.h"
 #include "shell/colonne_elenchi.h"
 #include "shell/db.h"
+#include "shell/maschere.h"
 
 #include <QApplication>
 #include <QAbstractItemView>

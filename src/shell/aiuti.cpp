@@ -2,7 +2,6 @@
 
 #include "platform/messaggi.h"
 #include "shell/database.h"
-#include "shell/date.h"
 #include "shell/frmMSG.h"
 
 #include <QAbstractButton>
@@ -78,36 +77,6 @@ public:
         if (!tastierino && k->text() != QLatin1String(".")) return false;
         static_cast<QLineEdit *>(o)->insert(QStringLiteral(","));
         return true;
-    }
-};
-
-// Qt leaves the caret where a click falls: right of the typed digits every digit is dropped, and
-// a click on a full box past its last place takes nothing more. The caret goes to the first free
-// place, or, in a full box clicked past its end, to the start, so the digits typed are the value.
-class FiltroMaschera final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        // A box being destroyed still gets events, no longer a line edit.
-        auto *campo = qobject_cast<QLineEdit *>(o);
-        if (!campo) return false;
-        if (e->type() == QEvent::MouseButtonDblClick && !campo->inputMask().isEmpty()) {
-            // Qt's word under the pointer runs over the separators: the whole time would be
-            // typed over. The two digits pointed at are what the user means to change.
-            const auto *m = static_cast<QMouseEvent *>(e);
-            if (m->button() != Qt::LeftButton) return false;
-            SelezionaGruppo(campo, campo->cursorPositionAt(m->position().toPoint()));
-            return true;
-        }
-        if (e->type() != QEvent::MouseButtonRelease) return false;
-        if (campo->inputMask().isEmpty() || campo->hasSelectedText()) return false;
-        // Where the click fell, not where Qt put the caret: a click just before a separator
-        // puts it back on the previous place when the caret came from the right.
-        const int cliccato = campo->cursorPositionAt(static_cast<QMouseEvent *>(e)->position().toPoint());
-        const int posto = PostoDopoClic(campo->inputMask(), campo->displayText(), cliccato);
-        if (posto != campo->cursorPosition()) campo->setCursorPosition(posto);
-        return false;
     }
 };
 
@@ -243,10 +212,6 @@ public:
     }
 };
 
-// The characters of a mask that stand for a place the user types into; the others are shown
-// as they are, and "\\" makes the next one shown as it is.
-bool postoDaDigitare(QChar c) { return QStringLiteral("AaNnXx9D0dHhBb#").contains(c); }
-
 int durataMessaggio = 2000;
 
 bool campoDiTesto(QWidget *w)
@@ -275,140 +240,6 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo)
     campo->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9,]*")), campo));
     campo->installEventFilter(new FiltroVirgola(campo));
-}
-
-QChar VuotoMaschera(const QString &maschera)
-{
-    // Qt's own reading: the blank follows the first ';', and a space is what none given means.
-    const qsizetype separatore = maschera.indexOf(QLatin1Char(';'));
-    if (separatore < 0 || separatore + 1 >= maschera.size()) return QLatin1Char(' ');
-    return maschera.at(separatore + 1);
-}
-
-namespace {
-// For each character shown, whether it is a place to type into.
-QList<bool> postiMaschera(const QString &maschera)
-{
-    QList<bool> posti;
-    const qsizetype fine = maschera.indexOf(QLatin1Char(';'));
-    const QString corpo = fine < 0 ? maschera : maschera.left(fine);
-    for (qsizetype i = 0; i < corpo.size(); ++i) {
-        const QChar c = corpo.at(i);
-        if (c == QLatin1Char('\\')) {
-            if (++i < corpo.size()) posti << false;
-        } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
-            continue; // letter-case switches take no place
-        } else if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('{')
-                   || c == QLatin1Char('}')) {
-            continue; // reserved by Qt, shown as nothing
-        } else {
-            posti << postoDaDigitare(c);
-        }
-    }
-    return posti;
-}
-} // namespace
-
-int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato)
-{
-    const QList<bool> posti = postiMaschera(maschera);
-    const QChar vuoto = VuotoMaschera(maschera);
-    const int n = int(std::min(posti.size(), mostrato.size()));
-    int libero = -1;
-    for (int i = 0; i < n && libero < 0; ++i)
-        if (posti[i] && mostrato.at(i) == vuoto) libero = i;
-    if (libero >= 0 && cliccato >= libero) return libero;
-    // A click on a separator means the place after it, where the next digit is seen to go.
-    int posto = std::max(cliccato, 0);
-    while (posto < n && !posti[posto]) ++posto;
-    // A full box clicked past its last place would take nothing: it is typed over from the start.
-    return posto >= n ? 0 : posto;
-}
-
-QString LetturaMaschera(const QString &maschera, const QString &mostrato)
-{
-    if (maschera.isEmpty()) return mostrato;
-    const QList<bool> posti = postiMaschera(maschera);
-    QString letto = mostrato;
-    bool cifra = false;
-    bool intero = true;
-    int separatoriOrario = 0;
-    for (qsizetype i = 0; i < letto.size(); ++i) {
-        if (i >= posti.size() || !posti[i]) {
-            if (letto.at(i) == QLatin1Char(':')) ++separatoriOrario;
-            continue;
-        }
-        if (letto.at(i).isDigit()) cifra = true;
-        // Past the third ':' stand the hundredths: a stopwatch without them gives none.
-        else if (separatoriOrario >= 3) letto[i] = QLatin1Char('0');
-        else intero = false;
-    }
-    if (!cifra) return QString();
-    return intero ? letto : mostrato;
-}
-
-bool MascheraIncompleta(const QString &maschera, const QString &mostrato)
-{
-    const QString letto = LetturaMaschera(maschera, mostrato);
-    return !maschera.isEmpty() && !letto.isEmpty() && letto.contains(VuotoMaschera(maschera));
-}
-
-QString RifiutoMaschera(const QLineEdit *campo)
-{
-    const QString valore = ValoreMascherato(campo);
-    if (valore.isEmpty() || campo->inputMask().isEmpty()) return {};
-    const bool orario = campo->inputMask().contains(QLatin1Char(':'));
-    if (MascheraIncompleta(campo->inputMask(), campo->displayText()))
-        return orario ? QStringLiteral("Orario Incompleto: Digitare Ore, Minuti e Secondi "
-                                       "(Solo i Centesimi Possono Mancare).")
-                      : QStringLiteral("Data Incompleta: Digitare Giorno, Mese e Anno (gg/mm/aaaa).");
-    if (orario && !OrarioDelGiorno(valore))
-        return QStringLiteral("Orario Inesistente: le Ore Vanno da 00 a 23, Minuti e Secondi da 00 a 59.");
-    if (!orario && !DataValida(valore)) return QStringLiteral("Data NON Valida.");
-    return {};
-}
-
-bool OrarioDelGiorno(const QString &testo)
-{
-    static const QRegularExpression forma(
-        QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](:[0-9][0-9])?$"));
-    return forma.match(testo).hasMatch();
-}
-
-QString ValoreMascherato(const QLineEdit *campo)
-{
-    if (campo->inputMask().isEmpty()) return campo->text();
-    return LetturaMaschera(campo->inputMask(), campo->displayText());
-}
-
-void SelezionaGruppo(QLineEdit *campo, int posto)
-{
-    const QList<bool> posti = postiMaschera(campo->inputMask());
-    const int n = int(std::min<qsizetype>(posti.size(), campo->displayText().size()));
-    if (n == 0) return;
-    // posto is the caret's place nearest the pointer: at a group's end it stands before the
-    // separator, and the pointer was on the group's last digit.
-    posto = std::clamp(posto, 0, n);
-    if (posto > 0 && (posto == n || !posti[posto]) && posti[posto - 1]) --posto;
-    while (posto < n && !posti[posto]) ++posto;
-    if (posto >= n) {
-        posto = n - 1;
-        while (posto > 0 && !posti[posto]) --posto;
-    }
-    int inizio = posto;
-    while (inizio > 0 && posti[inizio - 1]) --inizio;
-    int fine = posto;
-    while (fine < n && posti[fine]) ++fine;
-    campo->setSelection(inizio, fine - inizio);
-}
-
-void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
-{
-    campo->setInputMask(maschera);
-    // Masks are set again on the same box (a computed time shown without one): one filter is enough.
-    if (campo->property("filtroMaschera").toBool()) return;
-    campo->setProperty("filtroMaschera", true);
-    campo->installEventFilter(new FiltroMaschera(campo));
 }
 
 void LimitaLunghezza(QLineEdit *campo, int massimo)

@@ -4,6 +4,7 @@
 #include "platform/messaggi.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
+#include "shell/maschere.h"
 #include "timing/frmRicezioneLista.h"
 #include "timing/vista_foglio_tempi.h"
 

@@ -3,7 +3,7 @@
 // sheet's records, the result grid shows the results with the deviation cell coloured.
 
 #include "shell/aiuti.h"
-#include "shell/delegato_maschera.h"
+#include "shell/maschere.h"
 #include "timing/formato_orario.h"
 #include "timing/vista_foglio_tempi.h"
 

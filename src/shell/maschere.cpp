@@ -1,0 +1,332 @@
+#include "shell/maschere.h"
+
+#include "platform/messaggi.h"
+#include "shell/date.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The characters of a mask that stand for a place the user types into; the others are shown
+// as they are, and "\\" makes the next one shown as it is.
+bool postoDaDigitare(QChar c) { return QStringLiteral("AaNnXx9D0dHhBb#").contains(c); }
+
+// Qt leaves the caret where a click falls: right of the typed digits every digit is dropped, and
+// a click on a full box past its last place takes nothing more. The caret goes to the first free
+// place, or, in a full box clicked past its end, to the start, so the digits typed are the value.
+class FiltroMaschera final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // A box being destroyed still gets events, no longer a line edit.
+        auto *campo = qobject_cast<QLineEdit *>(o);
+        if (!campo) return false;
+        if (e->type() == QEvent::MouseButtonDblClick && !campo->inputMask().isEmpty()) {
+            // Qt's word under the pointer runs over the separators: the whole time would be
+            // typed over. The two digits pointed at are what the user means to change.
+            const auto *m = static_cast<QMouseEvent *>(e);
+            if (m->button() != Qt::LeftButton) return false;
+            SelezionaGruppo(campo, campo->cursorPositionAt(m->position().toPoint()));
+            return true;
+        }
+        if (e->type() != QEvent::MouseButtonRelease) return false;
+        if (campo->inputMask().isEmpty() || campo->hasSelectedText()) return false;
+        // Where the click fell, not where Qt put the caret: a click just before a separator
+        // puts it back on the previous place when the caret came from the right.
+        const int cliccato = campo->cursorPositionAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        const int posto = PostoDopoClic(campo->inputMask(), campo->displayText(), cliccato);
+        if (posto != campo->cursorPosition()) campo->setCursorPosition(posto);
+        return false;
+    }
+};
+
+} // namespace
+
+QChar VuotoMaschera(const QString &maschera)
+{
+    // Qt's own reading: the blank follows the first ';', and a space is what none given means.
+    const qsizetype separatore = maschera.indexOf(QLatin1Char(';'));
+    if (separatore < 0 || separatore + 1 >= maschera.size()) return QLatin1Char(' ');
+    return maschera.at(separatore + 1);
+}
+
+namespace {
+// For each character shown, whether it is a place to type into.
+QList<bool> postiMaschera(const QString &maschera)
+{
+    QList<bool> posti;
+    const qsizetype fine = maschera.indexOf(QLatin1Char(';'));
+    const QString corpo = fine < 0 ? maschera : maschera.left(fine);
+    for (qsizetype i = 0; i < corpo.size(); ++i) {
+        const QChar c = corpo.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (++i < corpo.size()) posti << false;
+        } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
+            continue; // letter-case switches take no place
+        } else if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('{')
+                   || c == QLatin1Char('}')) {
+            continue; // reserved by Qt, shown as nothing
+        } else {
+            posti << postoDaDigitare(c);
+        }
+    }
+    return posti;
+}
+} // namespace
+
+int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato)
+{
+    const QList<bool> posti = postiMaschera(maschera);
+    const QChar vuoto = VuotoMaschera(maschera);
+    const int n = int(std::min(posti.size(), mostrato.size()));
+    int libero = -1;
+    for (int i = 0; i < n && libero < 0; ++i)
+        if (posti[i] && mostrato.at(i) == vuoto) libero = i;
+    if (libero >= 0 && cliccato >= libero) return libero;
+    // A click on a separator means the place after it, where the next digit is seen to go.
+    int posto = std::max(cliccato, 0);
+    while (posto < n && !posti[posto]) ++posto;
+    // A full box clicked past its last place would take nothing: it is typed over from the start.
+    return posto >= n ? 0 : posto;
+}
+
+QString LetturaMaschera(const QString &maschera, const QString &mostrato)
+{
+    if (maschera.isEmpty()) return mostrato;
+    const QList<bool> posti = postiMaschera(maschera);
+    QString letto = mostrato;
+    bool cifra = false;
+    bool intero = true;
+    int separatoriOrario = 0;
+    for (qsizetype i = 0; i < letto.size(); ++i) {
+        if (i >= posti.size() || !posti[i]) {
+            if (letto.at(i) == QLatin1Char(':')) ++separatoriOrario;
+            continue;
+        }
+        if (letto.at(i).isDigit()) cifra = true;
+        // Past the third ':' stand the hundredths: a stopwatch without them gives none.
+        else if (separatoriOrario >= 3) letto[i] = QLatin1Char('0');
+        else intero = false;
+    }
+    if (!cifra) return QString();
+    return intero ? letto : mostrato;
+}
+
+bool MascheraIncompleta(const QString &maschera, const QString &mostrato)
+{
+    const QString letto = LetturaMaschera(maschera, mostrato);
+    return !maschera.isEmpty() && !letto.isEmpty() && letto.contains(VuotoMaschera(maschera));
+}
+
+QString RifiutoMaschera(const QLineEdit *campo)
+{
+    const QString valore = ValoreMascherato(campo);
+    if (valore.isEmpty() || campo->inputMask().isEmpty()) return {};
+    const bool orario = campo->inputMask().contains(QLatin1Char(':'));
+    if (MascheraIncompleta(campo->inputMask(), campo->displayText()))
+        return orario ? QStringLiteral("Orario Incompleto: Digitare Ore, Minuti e Secondi "
+                                       "(Solo i Centesimi Possono Mancare).")
+                      : QStringLiteral("Data Incompleta: Digitare Giorno, Mese e Anno (gg/mm/aaaa).");
+    if (orario && !OrarioDelGiorno(valore))
+        return QStringLiteral("Orario Inesistente: le Ore Vanno da 00 a 23, Minuti e Secondi da 00 a 59.");
+    if (!orario && !DataValida(valore)) return QStringLiteral("Data NON Valida.");
+    return {};
+}
+
+bool OrarioDelGiorno(const QString &testo)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](:[0-9][0-9])?$"));
+    return forma.match(testo).hasMatch();
+}
+
+QString ValoreMascherato(const QLineEdit *campo)
+{
+    if (campo->inputMask().isEmpty()) return campo->text();
+    return LetturaMaschera(campo->inputMask(), campo->displayText());
+}
+
+void SelezionaGruppo(QLineEdit *campo, int posto)
+{
+    const QList<bool> posti = postiMaschera(campo->inputMask());
+    const int n = int(std::min<qsizetype>(posti.size(), campo->displayText().size()));
+    if (n == 0) return;
+    // posto is the caret's place nearest the pointer: at a group's end it stands before the
+    // separator, and the pointer was on the group's last digit.
+    posto = std::clamp(posto, 0, n);
+    if (posto > 0 && (posto == n || !posti[posto]) && posti[posto - 1]) --posto;
+    while (posto < n && !posti[posto]) ++posto;
+    if (posto >= n) {
+        posto = n - 1;
+        while (posto > 0 && !posti[posto]) --posto;
+    }
+    int inizio = posto;
+    while (inizio > 0 && posti[inizio - 1]) --inizio;
+    int fine = posto;
+    while (fine < n && posti[fine]) ++fine;
+    campo->setSelection(inizio, fine - inizio);
+}
+
+void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
+{
+    campo->setInputMask(maschera);
+    // Masks are set again on the same box (a computed time shown without one): one filter is enough.
+    if (campo->property("filtroMaschera").toBool()) return;
+    campo->setProperty("filtroMaschera", true);
+    campo->installEventFilter(new FiltroMaschera(campo));
+}
+
+// The grids' masked cells: their editor, and what it writes or refuses.
+
+namespace {
+
+bool mascherato(const QObject *o)
+{
+    const auto *campo = qobject_cast<const QLineEdit *>(o);
+    return campo && !campo->inputMask().isEmpty();
+}
+
+QString titolo(const QLineEdit *campo)
+{
+    return campo->inputMask().contains(QLatin1Char(':')) ? QStringLiteral("Orario NON Valido")
+                                                          : QStringLiteral("Data NON Valida");
+}
+
+void avvisa(const QString &titolo, const QString &perche)
+{
+    QApplication::beep();
+    Messaggio(Icona::Esclamazione, titolo, perche + QStringLiteral(" Il Valore Precedente Resta Registrato."));
+}
+
+} // namespace
+
+bool DelegatoMascherato::editorEvent(QEvent *evento, QAbstractItemModel *modello,
+                                     const QStyleOptionViewItem &opzione, const QModelIndex &i)
+{
+    // The view hands the double-click here before it opens the editor, and never to the editor.
+    if (evento->type() == QEvent::MouseButtonDblClick) {
+        doppioClic_ = i;
+        punto_ = static_cast<QMouseEvent *>(evento)->position().toPoint();
+    } else if (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::KeyPress) {
+        doppioClic_ = QPersistentModelIndex();
+    }
+    return QStyledItemDelegate::editorEvent(evento, modello, opzione, i);
+}
+
+void DelegatoMascherato::setModelData(QWidget *editor, QAbstractItemModel *modello,
+                                      const QModelIndex &i) const
+{
+    if (!mascherato(editor)) {
+        QStyledItemDelegate::setModelData(editor, modello, i);
+        return;
+    }
+    auto *campo = static_cast<QLineEdit *>(editor);
+    // Opened and left untouched: the stored value stays as it is, digits the cell does not show
+    // (hundredths beyond the event's precision) included.
+    if (!campo->isModified()) return;
+    // The view also commits on its own (its cursor moved by a key the editor leaves to it).
+    if (const QString perche = RifiutoMaschera(campo); !perche.isEmpty()) {
+        avvisa(titolo(campo), perche);
+        return;
+    }
+    modello->setData(i, ValoreMascherato(campo));
+}
+
+bool DelegatoMascherato::termina(QLineEdit *editor, EndEditHint suggerimento)
+{
+    if (editor->isModified()) {
+        if (const QString perche = RifiutoMaschera(editor); !perche.isEmpty()) {
+            avvisa(titolo(editor), perche);
+            // Without a window manager nothing gives the window back after the message.
+            if (editor->isVisible()) {
+                editor->activateWindow();
+                editor->setFocus(Qt::OtherFocusReason);
+            }
+            return false;
+        }
+        emit commitData(editor);
+    }
+    emit closeEditor(editor, suggerimento);
+    return true;
+}
+
+bool DelegatoMascherato::terminaEditorAperto(QAbstractItemView *vista)
+{
+    auto *campo = qobject_cast<QLineEdit *>(vista->indexWidget(vista->currentIndex()));
+    if (!campo) return true;
+    if (!mascherato(campo)) {
+        emit commitData(campo);
+        emit closeEditor(campo, NoHint);
+        return true;
+    }
+    return termina(campo, NoHint);
+}
+
+bool DelegatoMascherato::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && qobject_cast<QWidget *>(o)) {
+        // A message or a list over the window is not the user leaving the cell, nor is a window
+        // going away: its close has ended the edit already (terminaEditorAperto), and what is
+        // being destroyed must not be written to. Qt's own handling takes both for a leave.
+        const auto ragione = static_cast<QFocusEvent *>(e)->reason();
+        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason
+            || !static_cast<QWidget *>(o)->isActiveWindow())
+            return false;
+    }
+    if (!mascherato(o)) return QStyledItemDelegate::eventFilter(o, e);
+    auto *campo = static_cast<QLineEdit *>(o);
+    if (e->type() == QEvent::KeyPress) {
+        // Qt's own handling takes a mask with blank places as no input at all and does nothing
+        // on Enter and Tab: the hundredths a stopwatch does not give would hold the editor.
+        switch (static_cast<QKeyEvent *>(e)->key()) {
+        case Qt::Key_Tab: termina(campo, EditNextItem); return true;
+        case Qt::Key_Backtab: termina(campo, EditPreviousItem); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: termina(campo, SubmitModelCache); return true;
+        default: break;
+        }
+    } else if (e->type() == QEvent::FocusOut) {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w == campo) return false;
+        // A click elsewhere: what cannot be written is told once the click is done (a box in the
+        // middle of a focus change would take the click), and the old value comes back.
+        const QString perche = campo->isModified() ? RifiutoMaschera(campo) : QString();
+        if (campo->isModified() && perche.isEmpty()) emit commitData(campo);
+        const QString intestazione = titolo(campo);
+        emit closeEditor(campo, NoHint);
+        if (!perche.isEmpty())
+            QTimer::singleShot(0, this, [intestazione, perche] { avvisa(intestazione, perche); });
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(o, e);
+}
+
+QLineEdit *DelegatoMascherato::editorMascherato(QWidget *genitore, const QModelIndex &i,
+                                                const QString &maschera) const
+{
+    auto *campo = new QLineEdit(genitore);
+    ApplicaMaschera(campo, maschera);
+    if (doppioClic_.isValid() && doppioClic_ == i) {
+        doppioClic_ = QPersistentModelIndex();
+        // The view selects the whole text once the editor is placed and filled: the digits
+        // pointed at are selected after it.
+        const QPoint punto = punto_;
+        QPointer<QLineEdit> aperto(campo);
+        QTimer::singleShot(0, campo, [aperto, punto] {
+            if (aperto)
+                SelezionaGruppo(aperto, aperto->cursorPositionAt(aperto->mapFromParent(punto)));
+        });
+    }
+    return campo;
+}
