@@ -243,22 +243,22 @@ void Pubblicazione::scrivi(const QString &radice)
         ScriviTabellaClassifica(*p);
         p->chiudi();
     };
-    classifica(QStringLiteral("Creazione Classifica Assoluta"), QStringLiteral("assoluta.htm"),
+    classifica(QStringLiteral("Creazione Classifica Assoluta"), QLatin1String(PaginaClassificaAssoluta),
                QStringLiteral("Classifica Assoluta"), 0, 0);
-    classifica(QStringLiteral("Creazione Classifica ASI"), QStringLiteral("asi.htm"),
+    classifica(QStringLiteral("Creazione Classifica ASI"), QLatin1String(PaginaClassificaASI),
                QStringLiteral("Classifica ASI"), 1, 0);
-    classifica(QStringLiteral("Creazione Classifica NON ASI"), QStringLiteral("noasi.htm"),
+    classifica(QStringLiteral("Creazione Classifica NON ASI"), QLatin1String(PaginaClassificaNonASI),
                QStringLiteral("Classifica NON ASI"), 2, 0);
     // The lists are read whole first: every build closes and reopens the connections.
     for (const VoceElenco &g : GruppiPubblicati(idMan))
         classifica(QLatin1String("Creazione Classifica Raggruppamento : \n") + g.nome,
-                   QLatin1String("CR") + QString::number(g.id) + QLatin1String(".htm"),
+                   NomePaginaRaggruppamento(g.id),
                    QLatin1String("Classifica di Raggruppamento : ") + TestoHTML(g.nome), 0, g.id);
 
     const std::vector<VoceElenco> squadre = SquadrePubblicate(idMan);
     if (!squadre.empty()) {
         stato(QStringLiteral("Creazione Classifica per Squadre"));
-        auto p = nuova(QStringLiteral("squadre.htm"),
+        auto p = nuova(QLatin1String(PaginaClassificaSquadre),
                        QStringLiteral(" - Classifica per Squadre </title>"));
         ScriviTitoloSquadre(*p);
         richiedi(GeneraClassificaSquadre(lettura, QString(), false, true, false, false));
