@@ -1,5 +1,6 @@
 #include "offline/assegnazione.h"
 
+#include "offline/fuori_ordine.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "shell/tempi.h"
@@ -82,47 +83,6 @@ std::vector<qint64> Srotolati(const std::vector<int> &centesimi)
     for (size_t i = 0; i < centesimi.size(); ++i)
         u.push_back(i == 0 ? centesimi[0] : u.back() + Passo(centesimi[i - 1], centesimi[i]));
     return u;
-}
-
-// The times the memory's order does not vouch for. The printer keeps its passages as they come,
-// so a run's times never go back; a time that does (or one that stands where a time that does
-// could stand instead) is not in every longest run of times that never goes back, and is set
-// aside. A single time changed by a minute or more stands out; which of two neighbours is wrong
-// is not guessed: when either could be, both are set aside.
-std::vector<bool> FuoriOrdine(const std::vector<qint64> &u)
-{
-    const size_t n = u.size();
-    std::vector<bool> fuori(n, false);
-    if (n < 2) return fuori;
-    std::vector<qint64> valori = u;
-    std::sort(valori.begin(), valori.end());
-    valori.erase(std::unique(valori.begin(), valori.end()), valori.end());
-    const size_t m = valori.size();
-    std::vector<size_t> rango(n);
-    for (size_t i = 0; i < n; ++i)
-        rango[i] = size_t(std::lower_bound(valori.begin(), valori.end(), u[i]) - valori.begin()) + 1;
-    // The longest run ending at each time (over ranks up to its own) and starting at it (over
-    // ranks from its own), each by a tree of maxima over the ranks.
-    const auto lunghezze = [&](bool indietro) {
-        std::vector<int> albero(m + 1, 0), l(n);
-        for (size_t k = 0; k < n; ++k) {
-            const size_t i = indietro ? n - 1 - k : k;
-            const size_t r = indietro ? m + 1 - rango[i] : rango[i];
-            int migliore = 0;
-            for (size_t j = r; j > 0; j -= j & (~j + 1)) migliore = std::max(migliore, albero[j]);
-            l[i] = migliore + 1;
-            for (size_t j = r; j <= m; j += j & (~j + 1)) albero[j] = std::max(albero[j], l[i]);
-        }
-        return l;
-    };
-    const std::vector<int> fino = lunghezze(false), da = lunghezze(true);
-    const int lunga = *std::max_element(fino.begin(), fino.end());
-    std::vector<int> quante(size_t(lunga) + 1, 0);
-    for (size_t i = 0; i < n; ++i)
-        if (fino[i] + da[i] - 1 == lunga) ++quante[size_t(fino[i])];
-    for (size_t i = 0; i < n; ++i)
-        fuori[i] = fino[i] + da[i] - 1 != lunga || quante[size_t(fino[i])] != 1;
-    return fuori;
 }
 
 // How a line of a block sent again stands to the line it may repeat.

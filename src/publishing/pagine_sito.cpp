@@ -77,6 +77,11 @@ void fine(PaginaHTML &p)
 
 } // namespace
 
+QString NomePaginaRaggruppamento(qint32 idGruppo)
+{
+    return QLatin1String("CR") + QString::number(idGruppo) + QLatin1String(".htm");
+}
+
 std::vector<VoceElenco> GruppiPubblicati(qint32 idMan)
 {
     return vettore(GruppiManifestazione(idMan));
@@ -90,10 +95,10 @@ std::vector<VoceElenco> SquadrePubblicate(qint32 idMan)
 void ScriviPaginaIniziale(PaginaHTML &p, qint32 idMan)
 {
     p.riga(vuoto);
-    p.riga(collegamento(QStringLiteral("assoluta.htm"), fontLink,
+    p.riga(collegamento(QLatin1String(PaginaClassificaAssoluta), fontLink,
                         QStringLiteral("Classifica Assoluta")));
-    p.riga(collegamento(QStringLiteral("asi.htm"), fontLink, QStringLiteral("Classifica ASI")));
-    p.riga(collegamento(QStringLiteral("noasi.htm"), fontLink,
+    p.riga(collegamento(QLatin1String(PaginaClassificaASI), fontLink, QStringLiteral("Classifica ASI")));
+    p.riga(collegamento(QLatin1String(PaginaClassificaNonASI), fontLink,
                         QStringLiteral("Classifica NON ASI")));
 
     const std::vector<VoceElenco> gruppi = GruppiPubblicati(idMan);
@@ -102,12 +107,11 @@ void ScriviPaginaIniziale(PaginaHTML &p, qint32 idMan)
         p.riga(QLatin1String("<p align='center'>") + fontLink +
                QLatin1String("Classifiche di Raggruppamento</em></font></p>"));
         for (const VoceElenco &g : gruppi)
-            p.riga(collegamento(QLatin1String("CR") + QString::number(g.id) + QLatin1String(".htm"),
-                                fontVoce, TestoHTML(g.nome)));
+            p.riga(collegamento(NomePaginaRaggruppamento(g.id), fontVoce, TestoHTML(g.nome)));
     }
     if (!SquadrePubblicate(idMan).empty()) {
         p.riga(vuoto);
-        p.riga(collegamento(QStringLiteral("squadre.htm"), fontLink,
+        p.riga(collegamento(QLatin1String(PaginaClassificaSquadre), fontLink,
                             QStringLiteral("Classifica per Squadre")));
     }
     scriviEquipaggi(p, idMan);

@@ -19,6 +19,15 @@ std::vector<VoceElenco> SquadrePubblicate(qint32 idMan);
 // The start page links the other pages through this folder (the pages are written into it).
 inline constexpr const char *CartellaPagine = "files";
 
+// The file names in "files" of the classification pages: the publication writes each page under
+// its name from here, and the start page links it by the same.
+inline constexpr const char *PaginaClassificaAssoluta = "assoluta.htm";
+inline constexpr const char *PaginaClassificaASI = "asi.htm";
+inline constexpr const char *PaginaClassificaNonASI = "noasi.htm";
+inline constexpr const char *PaginaClassificaSquadre = "squadre.htm";
+// A group's page, named after its key: "CR<key>.htm".
+QString NomePaginaRaggruppamento(qint32 idGruppo);
+
 // After the frame: the links to every page of the site, then "</body></html>".
 void ScriviPaginaIniziale(PaginaHTML &pagina, qint32 idMan);
 

@@ -4,6 +4,7 @@
 #include "publishing/pagina_html.h"
 #include "publishing/pagine_sito.h"
 #include "publishing/schede_html.h"
+#include "platform/errori_sistema.h"
 #include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "platform/spostamenti.h"
@@ -60,9 +61,10 @@ bool nomeDelSito(const QStringList &parti)
 // The staging folders, beside the site so that every move is a rename on the same disk.
 constexpr TipoLavoro lavoroPubblicazione{".pubblicazione-", &nomeDelSito};
 
-using ErroreScrittura = std::pair<int, QString>;
+// A failure as the user is told it: its number and its description.
+using ErroreDaMostrare = std::pair<int, QString>;
 
-void avvisaScrittura(const ErroreScrittura &errore)
+void avvisaScrittura(const ErroreDaMostrare &errore)
 {
     Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(errore.first, errore.second));
 }
@@ -74,7 +76,7 @@ void avvisaScrittura(const ErroreScrittura &errore)
 struct Pubblicazione::Conclusione {
     std::mutex m;
     bool finita = false, consegnata = false;
-    std::optional<ErroreScrittura> errore;
+    std::optional<ErroreDaMostrare> errore;
 };
 
 void ImpostaCostruzioneSchede(CostruzioneSchede costruzione)
@@ -115,7 +117,7 @@ Pubblicazione::~Pubblicazione()
 namespace {
 
 // The write of Schede waited for; its failure, if any.
-std::optional<ErroreScrittura> attendi(std::unique_ptr<ScritturaTabellaSchede> tabella)
+std::optional<ErroreDaMostrare> attendi(std::unique_ptr<ScritturaTabellaSchede> tabella)
 {
     if (!tabella) return std::nullopt;
     try {
@@ -123,7 +125,7 @@ std::optional<ErroreScrittura> attendi(std::unique_ptr<ScritturaTabellaSchede> t
     } catch (const db::Errore &e) {
         return std::make_pair(e.numero(), e.descrizione());
     } catch (const std::exception &e) {
-        return std::make_pair(0, QString::fromLocal8Bit(e.what()));
+        return std::make_pair(0, DescrizioneEccezione(e));
     }
     return std::nullopt;
 }
@@ -132,7 +134,7 @@ std::optional<ErroreScrittura> attendi(std::unique_ptr<ScritturaTabellaSchede> t
 
 bool Pubblicazione::esegui()
 {
-    std::optional<ErroreScrittura> errore;
+    std::optional<ErroreDaMostrare> errore;
     try {
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
@@ -179,7 +181,7 @@ void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
     // its mark until last); the file is not closed before Schede is written (ScritturaAParte).
     LavoriDopo().avvia([conclusione = conclusione_, lavoro = std::move(lavoro), tabella = std::move(tabella_)]() mutable {
         lavoro.reset();
-        const std::optional<ErroreScrittura> errore = attendi(std::move(tabella));
+        const std::optional<ErroreDaMostrare> errore = attendi(std::move(tabella));
         bool ora = false;
         {
             const std::lock_guard l(conclusione->m);
@@ -196,7 +198,7 @@ void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
 void Pubblicazione::concludi()
 {
     if (!conclusione_) return;
-    std::optional<ErroreScrittura> errore;
+    std::optional<ErroreDaMostrare> errore;
     {
         const std::lock_guard l(conclusione_->m);
         conclusione_->consegnata = true;
@@ -243,22 +245,22 @@ void Pubblicazione::scrivi(const QString &radice)
         ScriviTabellaClassifica(*p);
         p->chiudi();
     };
-    classifica(QStringLiteral("Creazione Classifica Assoluta"), QStringLiteral("assoluta.htm"),
+    classifica(QStringLiteral("Creazione Classifica Assoluta"), QLatin1String(PaginaClassificaAssoluta),
                QStringLiteral("Classifica Assoluta"), 0, 0);
-    classifica(QStringLiteral("Creazione Classifica ASI"), QStringLiteral("asi.htm"),
+    classifica(QStringLiteral("Creazione Classifica ASI"), QLatin1String(PaginaClassificaASI),
                QStringLiteral("Classifica ASI"), 1, 0);
-    classifica(QStringLiteral("Creazione Classifica NON ASI"), QStringLiteral("noasi.htm"),
+    classifica(QStringLiteral("Creazione Classifica NON ASI"), QLatin1String(PaginaClassificaNonASI),
                QStringLiteral("Classifica NON ASI"), 2, 0);
     // The lists are read whole first: every build closes and reopens the connections.
     for (const VoceElenco &g : GruppiPubblicati(idMan))
         classifica(QLatin1String("Creazione Classifica Raggruppamento : \n") + g.nome,
-                   QLatin1String("CR") + QString::number(g.id) + QLatin1String(".htm"),
+                   NomePaginaRaggruppamento(g.id),
                    QLatin1String("Classifica di Raggruppamento : ") + TestoHTML(g.nome), 0, g.id);
 
     const std::vector<VoceElenco> squadre = SquadrePubblicate(idMan);
     if (!squadre.empty()) {
         stato(QStringLiteral("Creazione Classifica per Squadre"));
-        auto p = nuova(QStringLiteral("squadre.htm"),
+        auto p = nuova(QLatin1String(PaginaClassificaSquadre),
                        QStringLiteral(" - Classifica per Squadre </title>"));
         ScriviTitoloSquadre(*p);
         richiedi(GeneraClassificaSquadre(lettura, QString(), false, true, false, false));
