@@ -1,5 +1,6 @@
 #include "copia_esportata.h"
 
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 
 #include "shell/database.h"
@@ -391,16 +392,9 @@ bool copiaDescrittore(int fd, qint64 attesi, const QString &da, const QString &a
         return CopiaNonValida(QStringLiteral("Impossibile Copiare il File da Importare in %1\r\n%2")
                                   .arg(natio(a), CausaSistema(errore)));
     };
-    struct Uscita {
-        int fd = -1;
-        ~Uscita()
-        {
-            if (fd >= 0) ::close(fd);
-        }
-    } destinazione;
-    destinazione.fd = ::open(QFile::encodeName(a).constData(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (destinazione.fd < 0) throw nonCopiabile(errno);
+    Descrittore destinazione(::open(QFile::encodeName(a).constData(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!destinazione) throw nonCopiabile(errno);
     QByteArray blocco(1 << 20, Qt::Uninitialized);
     qint64 copiati = 0;
     for (;;) {
@@ -408,17 +402,11 @@ bool copiaDescrittore(int fd, qint64 attesi, const QString &da, const QString &a
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw nonLeggibile(da, errno);
         if (n == 0) break;
-        for (ssize_t scritti = 0; scritti < n;) {
-            const ssize_t w = ::write(destinazione.fd, blocco.constData() + scritti, size_t(n - scritti));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) throw nonCopiabile(w < 0 ? errno : EIO);
-            scritti += w;
-        }
+        if (const int e = ScriviInteramente(destinazione.fd(), blocco.constData(), size_t(n)))
+            throw nonCopiabile(e);
         copiati += n;
     }
-    const int chiusura = ::close(destinazione.fd);
-    destinazione.fd = -1;
-    if (chiusura != 0) throw nonCopiabile(errno);
+    if (const int e = destinazione.chiudi()) throw nonCopiabile(e);
     return copiati == attesi;
 }
 
@@ -427,14 +415,6 @@ bool copiaDescrittore(int fd, qint64 attesi, const QString &da, const QString &a
 constexpr int tentativi = 5;
 constexpr std::chrono::milliseconds attesaBlocco{500};
 constexpr std::chrono::milliseconds pausa{20};
-
-struct Descrittore {
-    int fd = -1;
-    ~Descrittore()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Copies the chosen file to a as it was at one moment: under SQLite's shared lock, so no
 // writer that keeps SQLite's rules changes it meanwhile, and seen unchanged after, so neither does
@@ -446,11 +426,10 @@ void copiaComeEra(const QString &scelto, const QString &a)
     const QString reale = QFileInfo(scelto).canonicalFilePath();
     if (reale.isEmpty()) throw nonLeggibile(scelto, ENOENT);
     const QByteArray percorso = QFile::encodeName(reale);
-    Descrittore d;
-    d.fd = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (d.fd < 0) throw nonLeggibile(scelto, errno);
+    const Descrittore d(::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!d) throw nonLeggibile(scelto, errno);
     struct stat s {};
-    if (::fstat(d.fd, &s) != 0) throw nonLeggibile(scelto, errno);
+    if (::fstat(d.fd(), &s) != 0) throw nonLeggibile(scelto, errno);
     if (!S_ISREG(s.st_mode)) throw CopiaNonValida(nonArchivio);
 
     Giudizio ultimo = Giudizio::InScrittura;
@@ -460,18 +439,18 @@ void copiaComeEra(const QString &scelto, const QString &a)
         QElapsedTimer attesa;
         attesa.start();
         bool senzaBlocchi = false, bloccato = false;
-        while (!(bloccato = bloccaCondiviso(d.fd, senzaBlocchi)) && !senzaBlocchi
+        while (!(bloccato = bloccaCondiviso(d.fd(), senzaBlocchi)) && !senzaBlocchi
                && attesa.elapsed() < attesaBlocco.count())
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!bloccato && !senzaBlocchi) {
             ultimo = Giudizio::InScrittura;
             continue;
         }
-        const StatoScelto prima = osserva(d.fd, percorso);
+        const StatoScelto prima = osserva(d.fd(), percorso);
         ultimo = giudica(prima);
         if (ultimo == Giudizio::Copiabile) {
-            const bool intera = copiaDescrittore(d.fd, prima.file.st_size, scelto, a);
-            const StatoScelto dopo = osserva(d.fd, percorso);
+            const bool intera = copiaDescrittore(d.fd(), prima.file.st_size, scelto, a);
+            const StatoScelto dopo = osserva(d.fd(), percorso);
             struct stat ora {};
             const bool alSuoPosto = ::stat(percorso.constData(), &ora) == 0 && ora.st_dev == prima.file.st_dev
                                     && ora.st_ino == prima.file.st_ino;
@@ -479,7 +458,7 @@ void copiaComeEra(const QString &scelto, const QString &a)
             if (ultimo == Giudizio::Copiabile && !(intera && alSuoPosto && stessoStato(prima, dopo)))
                 ultimo = Giudizio::InScrittura;
         }
-        sbloccaCondiviso(d.fd);
+        sbloccaCondiviso(d.fd());
         if (ultimo == Giudizio::Copiabile) return;
         if (ultimo == Giudizio::Registro) compagnoVisto = QFileInfo(reale).fileName() + QStringLiteral("-wal");
         if (ultimo == Giudizio::Giornale) compagnoVisto = QFileInfo(reale).fileName() + QStringLiteral("-journal");

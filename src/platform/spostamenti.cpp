@@ -2,6 +2,7 @@
 
 #include "platform/errori_sistema.h"
 #include "platform/chiave_installazione.h"
+#include "platform/descrittore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,26 +72,6 @@ QString motivoPer(int numero, const QString &percorso)
     return motivoDi(numero) + QLatin1String(" (") + QDir::toNativeSeparators(percorso)
            + QLatin1Char(')');
 }
-
-class Descrittore {
-public:
-    explicit Descrittore(int fd = -1) : fd_(fd) {}
-    ~Descrittore()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descrittore(Descrittore &&altro) noexcept : fd_(std::exchange(altro.fd_, -1)) {}
-    Descrittore &operator=(Descrittore &&altro) noexcept
-    {
-        std::swap(fd_, altro.fd_);
-        return *this;
-    }
-    int fd() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
 
 // A folder below an open one: a link in its place is never followed.
 constexpr int ApriCartella = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -331,18 +312,6 @@ QByteArray somma(const QByteArray &corpo, const QByteArray &chiave)
     return QMessageAuthenticationCode::hash(corpo, chiave, QCryptographicHash::Sha256).toHex();
 }
 
-// 0, or the error number.
-int scriviTutto(int fd, const QByteArray &testo)
-{
-    for (qsizetype fatto = 0; fatto < testo.size();) {
-        const ssize_t n = ::write(fd, testo.constData() + fatto, size_t(testo.size() - fatto));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        fatto += n;
-    }
-    return 0;
-}
-
 // The whole file replaces the previous one in one rename, synced with its folder: a file that
 // can be read is always complete. 0, or the error number.
 int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice, bool interrompibile)
@@ -359,7 +328,7 @@ int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice
                                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!f) return errno;
         e = fermata(Passo::Altro);
-        if (!e) e = scriviTutto(f.fd(), testo);
+        if (!e) e = ScriviInteramente(f.fd(), testo.constData(), size_t(testo.size()));
         if (!e && ::fsync(f.fd()) != 0) e = errno;
     }
     if (!e) {
@@ -548,7 +517,7 @@ int copia(const Posizione &da, const Posizione &a, const struct stat &st)
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
         if (n == 0) break;
-        if (const int e = scriviTutto(copia.fd(), blocco.left(n))) return e;
+        if (const int e = ScriviInteramente(copia.fd(), blocco.constData(), size_t(n))) return e;
     }
     return ::fchmod(copia.fd(), st.st_mode & 07777) == 0 ? 0 : errno;
 }

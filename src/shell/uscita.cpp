@@ -1,5 +1,6 @@
 #include "shell/uscita.h"
 
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 #include "platform/lavori_in_corso.h"
 #include "platform/orologio.h"
@@ -78,58 +79,41 @@ QString RipristinaAggiornamentoInterrotto(const QString &cartellaProgramma)
 }
 
 #ifndef Q_OS_WIN
-namespace {
-void chiudiFile(int fd)
-{
-    if (fd >= 0) ::close(fd);
-}
-} // namespace
-
 // A byte copy that keeps the system's error number: Qt's own copy turns a full disk into
 // "Unknown error". The copy is synced, so a full disk that the file system reports only at the
 // flush is caught here and not after the rename.
 bool CopiaFile(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &avanzamento)
 {
-    int ingresso = -1, uscita = -1;
     auto fallito = [&](const QString &motivo) {
-        chiudiFile(ingresso);
-        chiudiFile(uscita);
         if (errore) *errore = motivo;
         return false;
     };
-    ingresso = ::open(QFile::encodeName(da).constData(), O_RDONLY | O_CLOEXEC);
+    const Descrittore ingresso(::open(QFile::encodeName(da).constData(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (ingresso < 0 || ::fstat(ingresso, &info) != 0)
+    if (!ingresso || ::fstat(ingresso.fd(), &info) != 0)
         return fallito(QStringLiteral("Impossibile Leggere il File da Copiare: ")
                        + CausaSistema(errno, OggettoSistema::File));
-    uscita = ::open(QFile::encodeName(a).constData(),
-                    O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (uscita < 0) return fallito(CausaSistema(errno));
+    Descrittore uscita(::open(QFile::encodeName(a).constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!uscita) return fallito(CausaSistema(errno));
     char blocco[65536];
     qint64 copiati = 0;
     for (;;) {
-        const ssize_t letti = ::read(ingresso, blocco, sizeof blocco);
+        const ssize_t letti = ::read(ingresso.fd(), blocco, sizeof blocco);
         if (letti < 0 && errno == EINTR) continue;
         if (letti < 0)
             return fallito(QStringLiteral("Impossibile Leggere il File da Copiare: ")
                            + CausaSistema(errno, OggettoSistema::File));
         if (letti == 0) break;
-        for (ssize_t fatti = 0; fatti < letti;) {
-            const ssize_t scritti = ::write(uscita, blocco + fatti, size_t(letti - fatti));
-            if (scritti < 0 && errno == EINTR) continue;
-            if (scritti < 0) return fallito(CausaSistema(errno));
-            fatti += scritti;
-        }
+        if (const int e = ScriviInteramente(uscita.fd(), blocco, size_t(letti)))
+            return fallito(CausaSistema(e));
         copiati += letti;
         if (avanzamento && info.st_size > 0) avanzamento(std::min(1.0, double(copiati) / double(info.st_size)));
     }
     // The copy keeps the permissions of its source (an updater stays executable).
-    if (::fchmod(uscita, info.st_mode & 07777) != 0 || ::fsync(uscita) != 0)
+    if (::fchmod(uscita.fd(), info.st_mode & 07777) != 0 || ::fsync(uscita.fd()) != 0)
         return fallito(CausaSistema(errno));
-    const int chiusura = ::close(uscita);
-    uscita = -1;
-    if (chiusura != 0) return fallito(CausaSistema(errno));
-    ::close(ingresso);
+    if (const int e = uscita.chiudi()) return fallito(CausaSistema(e));
     return true;
 }
 #else

@@ -1,5 +1,6 @@
 #include "updater/estrazione.h"
 
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 
 #include <QDir>
@@ -170,8 +171,8 @@ public:
                               QStringLiteral("Esiste una Cartella con il Nome del File"),
                               v.percorso, {});
         QByteArray modello = QFile::encodeName(esistente.path()) + "/.tarvo-XXXXXX";
-        Uscita uscita{::mkostemp(modello.data(), O_CLOEXEC)};
-        if (uscita.fd < 0)
+        Descrittore uscita(::mkostemp(modello.data(), O_CLOEXEC));
+        if (!uscita)
             return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare il File"),
                               v.percorso, CausaSistema(errno));
         file_.push_back({QFile::decodeName(modello), destinazione});
@@ -198,15 +199,7 @@ public:
     }
 
 private:
-    struct Uscita {
-        int fd = -1;
-        ~Uscita()
-        {
-            if (fd >= 0) ::close(fd);
-        }
-    };
-
-    std::optional<EsitoEstrazione> scrivi(const Voce &v, Uscita &uscita)
+    std::optional<EsitoEstrazione> scrivi(const Voce &v, Descrittore &uscita)
     {
         const auto errore = [&](int numero) {
             return fallimento(ZIP_ER_WRITE, QStringLiteral("Impossibile Scrivere il File"),
@@ -234,13 +227,10 @@ private:
                 break;
             }
             if (letti == 0) break;
-            for (zip_int64_t fatti = 0; fatti < letti && !esito;) {
-                const ssize_t n = ::write(uscita.fd, blocco.constData() + fatti, size_t(letti - fatti));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) esito = errore(n < 0 ? errno : EIO);
-                else fatti += n;
+            if (const int e = ScriviInteramente(uscita.fd(), blocco.constData(), size_t(letti))) {
+                esito = errore(e);
+                break;
             }
-            if (esito) break;
             scritti += zip_uint64_t(letti);
         }
         zip_fclose(voce);
@@ -249,11 +239,9 @@ private:
             return fallimento(ZIP_ER_WRITE, QStringLiteral("Impossibile Scrivere il File"), v.percorso,
                               QStringLiteral("%1 Byte Scritti su %2").arg(scritti).arg(stat.size));
         // The disk's own cache: a full disk often shows only here.
-        if (::fchmod(uscita.fd, v.eseguibile ? 0755 : 0644) != 0 || ::fsync(uscita.fd) != 0)
+        if (::fchmod(uscita.fd(), v.eseguibile ? 0755 : 0644) != 0 || ::fsync(uscita.fd()) != 0)
             return errore(errno);
-        const int chiusura = ::close(uscita.fd);
-        uscita.fd = -1;
-        if (chiusura != 0) return errore(errno);
+        if (const int e = uscita.chiudi()) return errore(e);
         return std::nullopt;
     }
 

@@ -1,0 +1,37 @@
+#pragma once
+// A descriptor of the system's that closes itself, and a write that puts the whole of a buffer
+// through one. Every file written byte by byte (a copy of the database, a journal of moves, a file
+// of an update, a file to import) goes through these, so that a signal, a short write or a close
+// that fails are met alike everywhere, and the error number that reaches the user's message is the
+// system's own.
+
+#include <cstddef>
+
+class Descrittore {
+public:
+    explicit Descrittore(int fd = -1) noexcept : fd_(fd) {}
+    // Closes what is still held. errno stays as it was: a caller may read it after the guard is
+    // gone, and a close of a file only read says nothing it needs.
+    ~Descrittore();
+    Descrittore(Descrittore &&altro) noexcept;
+    Descrittore &operator=(Descrittore &&altro) noexcept;
+    Descrittore(const Descrittore &) = delete;
+    Descrittore &operator=(const Descrittore &) = delete;
+
+    int fd() const noexcept { return fd_; }
+    explicit operator bool() const noexcept { return fd_ >= 0; }
+
+    // Closes now, for a file written: a full disk or a lost network share may show only here.
+    // 0, or the error number; either way nothing is held after it (a close is never tried again:
+    // on Linux the descriptor is gone even when it fails, and its number may already be another
+    // file's).
+    int chiudi() noexcept;
+
+private:
+    int fd_;
+};
+
+// Writes all quanti bytes of dati to fd, again after a signal and after a write that took only
+// part. 0, or the error number: the system's own, EIO where a write took nothing and gave no
+// error.
+int ScriviInteramente(int fd, const char *dati, std::size_t quanti);
