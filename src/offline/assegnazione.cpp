@@ -441,6 +441,18 @@ private:
                 if (c != num && !eccedenti_.contains(c)) incertoDa(c, prima.value(num));
     }
 
+    // The crews of the event the download names whose number a damaged line's reading shows
+    // whole: such a line may be theirs whatever their count.
+    QSet<int> letteIntere(const QStringList &letture) const
+    {
+        QSet<int> lette;
+        for (const QString &lettura : letture)
+            if (const int num = NumeroIntero(lettura); num > 0 && passaggi_.contains(num)
+                && perNumero_.contains(num))
+                lette.insert(num);
+        return lette;
+    }
+
     // Who a passage whose crew is in doubt may be: every crew of the event the download names
     // with fewer passages than switches, and of the crews it never names, those a reading of the
     // number allows (one character lost, gained or changed), or all of them when none does. A
@@ -452,10 +464,7 @@ private:
         QSet<int> corti, mai;
         for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
             if (it.value() < n && perNumero_.contains(it.key())) corti.insert(it.key());
-        for (const QString &lettura : letture)
-            if (const int num = NumeroIntero(lettura); num > 0 && passaggi_.contains(num)
-                && perNumero_.contains(num))
-                corti.insert(num);
+        corti += letteIntere(letture);
         for (const EquipaggioScarico &e : *d_.equipaggi)
             if (!passaggi_.contains(e.num)) mai.insert(e.num);
         return restringi(corti, mai, letture);
@@ -561,10 +570,7 @@ private:
             if (altro) p += restringi(altri & corti, altri & maiNominati, testi);
             // A crew whose number the damaged lines show whole may own them though the
             // download gives it all its passages: one of those may be a copy or an attempt.
-            for (const QString &lettura : testi)
-                if (const int num = NumeroIntero(lettura); num > 0 && passaggi_.contains(num)
-                    && perNumero_.contains(num))
-                    p.insert(num);
+            p += letteIntere(testi);
             for (qsizetype k = i; k < fine; ++k) possibili[size_t(k)] = p;
             i = fine;
         }
