@@ -1,6 +1,6 @@
 #include "offline/assegnazione.h"
 
-#include "offline/fuori_ordine.h"
+#include "offline/memoria_scarico.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "shell/tempi.h"
@@ -15,24 +15,6 @@ namespace {
 
 QString Unisci(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
 
-// The number is the reading with at most one character lost, gained or changed. An unreadable
-// character ('?') is such a change, never a wildcard on top of another.
-bool UnaModifica(const QString &numero, const QString &lettura)
-{
-    const qsizetype n = numero.size(), l = lettura.size();
-    if (n == l) {
-        int diverse = 0;
-        for (qsizetype i = 0; i < n; ++i) diverse += lettura[i] != numero[i];
-        return diverse <= 1;
-    }
-    if (std::abs(n - l) != 1) return false;
-    const QString &lunga = n > l ? numero : lettura;
-    const QString &corta = n > l ? lettura : numero;
-    for (qsizetype i = 0; i < lunga.size(); ++i)
-        if (QString(lunga).remove(i, 1) == corta) return true;
-    return false;
-}
-
 // A reading of a number field as a pattern of digits: the blanks around it dropped, any other
 // character unreadable ('?'). Empty when nothing was read.
 QString Modello(const QString &lettura)
@@ -43,15 +25,49 @@ QString Modello(const QString &lettura)
     return m;
 }
 
-// The crew number a damaged line's number field shows whole (digits only, right-aligned in
-// the field as the printer writes it), 0 when it shows none.
+// The number a damaged line's number field shows whole (digits only, right-aligned in the field
+// as the printer writes it), -1 when it shows none.
 int NumeroIntero(const QString &lettura)
 {
     const QString numero = lettura.trimmed();
-    if (numero.isEmpty() || numero.size() > 4 || !lettura.endsWith(numero)) return 0;
+    if (numero.isEmpty() || numero.size() > 4 || !lettura.endsWith(numero)) return -1;
     for (QChar c : numero)
-        if (c < u'0' || c > u'9') return 0;
+        if (c < u'0' || c > u'9') return -1;
     return numero.toInt();
+}
+
+// Every number the reading's pattern may be with at most one character lost, gained or changed:
+// an unreadable character ('?') is such a change, never a wildcard on top of another. At most a
+// few dozen, found without looking at the crews, so a set of suspects costs what the reading
+// holds.
+QList<int> Vicini(const QString &modello)
+{
+    QList<int> numeri;
+    if (modello.isEmpty()) return numeri;
+    const auto prova = [&numeri](const QString &t) {
+        if (t.isEmpty() || t.size() > 4 || (t.size() > 1 && t[0] == u'0') || t.contains(u'?')) return;
+        numeri << t.toInt();
+    };
+    const qsizetype ignoti = modello.count(u'?');
+    for (qsizetype i = 0; i < modello.size(); ++i) {
+        QString t = modello;
+        t.remove(i, 1);
+        prova(t); // a character gained
+        if (ignoti > 1 || (ignoti == 1 && modello[i] != u'?')) continue;
+        for (char c = '0'; c <= '9'; ++c) {
+            t = modello;
+            t[i] = QLatin1Char(c);
+            prova(t); // a character changed
+        }
+    }
+    if (ignoti == 0) {
+        prova(modello);
+        for (qsizetype i = 0; i <= modello.size(); ++i)
+            for (char c = '0'; c <= '9'; ++c) prova(QString(modello).insert(i, QLatin1Char(c))); // lost
+    }
+    std::sort(numeri.begin(), numeri.end());
+    numeri.erase(std::unique(numeri.begin(), numeri.end()), numeri.end());
+    return numeri;
 }
 
 // What was read of a damaged line's number field could be a blank one (a line without a number)
@@ -62,218 +78,6 @@ bool PuoEssereSenzaNumero(const RecordCronometro &r)
     for (const QString &l : r.letture)
         if (std::count_if(l.cbegin(), l.cend(), [](QChar c) { return c != u' '; }) <= 1) return true;
     return false;
-}
-
-// The step from one time of the memory to the next, taken the shorter way round the clock.
-qint64 Passo(int da, int a)
-{
-    constexpr qint64 Giorno = 8640000;
-    qint64 passo = (qint64(a) - da) % Giorno;
-    if (passo < -Giorno / 2) passo += Giorno;
-    if (passo >= Giorno / 2) passo -= Giorno;
-    return passo;
-}
-
-// The numeric values of the times of a run in the order the memory kept them, carried on past
-// midnight: each step is taken the shorter way round the clock.
-std::vector<qint64> Srotolati(const std::vector<int> &centesimi)
-{
-    std::vector<qint64> u;
-    u.reserve(centesimi.size());
-    for (size_t i = 0; i < centesimi.size(); ++i)
-        u.push_back(i == 0 ? centesimi[0] : u.back() + Passo(centesimi[i - 1], centesimi[i]));
-    return u;
-}
-
-// How a line of a block sent again stands to the line it may repeat.
-enum class Accordo {
-    Nessuno, // not the same line: the block ends
-    Copia,   // the same line whole twice, both with a time of day
-    // The first one came damaged, the copy whole with the number the damaged one reads (and
-    // its time, where the damaged one reads one nearly whole): one passage, the copy's.
-    Sostituto,
-    // Either could be (a damaged line, a changed copy, two lines without a time): the block
-    // goes on over it, but this pair alone proves no copy.
-    Forse
-};
-
-// The number field of a whole line as the damaged line's readings show it.
-bool NumeroLetto(const RecordCronometro &danneggiata, const QString &numero)
-{
-    const QString cifre = numero.trimmed();
-    for (const QString &l : danneggiata.letture)
-        if (cifre.isEmpty() ? l == numero : l.trimmed() == cifre) return true;
-    return false;
-}
-
-// Two times of day alike but for at most one character.
-bool QuasiUguali(const QString &a, const QString &b)
-{
-    if (a.size() != b.size()) return false;
-    int diverse = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diverse += a[i] != b[i];
-    return diverse <= 1;
-}
-
-Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
-{
-    if (!copia.leggibile) return Accordo::Forse;
-    if (!prima.leggibile) {
-        if (!copia.valido) return Accordo::Forse;
-        const bool numero = NumeroLetto(prima, copia.numero);
-        const bool orario = prima.orarioLetto.isEmpty() ? numero
-                                                         : QuasiUguali(prima.orarioLetto, copia.orario);
-        return numero && orario ? Accordo::Sostituto : Accordo::Forse;
-    }
-    if (prima.numero != copia.numero) return Accordo::Nessuno;
-    if (prima.valido && copia.valido && prima.orario == copia.orario) return Accordo::Copia;
-    if (!prima.valido && !copia.valido) return Accordo::Forse;
-    return QuasiUguali(prima.orario, copia.orario) ? Accordo::Forse : Accordo::Nessuno;
-}
-
-// The lines that repeat others and the damaged lines a whole copy stands for.
-struct Copie {
-    std::vector<qsizetype> originale; // the line each repeats, -1 for a new one
-    std::vector<qsizetype> sostituto; // the whole copy of each damaged line, -1 none
-};
-
-// Lines sent twice. Only a block sent again is a copy: after a reconnection the printer sends
-// again a run of lines just taken, so a copy is a line equal to an earlier one (the same number
-// field, the same time of day to the hundredth) inside a run of such pairs whose first lines
-// reach the block's start (with only damaged lines between, the burst that broke the line); a
-// line printed twice is such a run of one. Two equal lines elsewhere are two passages (two
-// timeless lines of a crew, two lines without a number at the same hundredth). Within the block
-// a damaged line's whole copy is that passage, placed where the damaged line stood, and a
-// damaged copy is no passage. A heading starts a new run of the memory: no line repeats one
-// before it. The CP540's characters 9-12 are not read: its format does not say they number
-// passages, and the captures carry the same value on every line.
-Copie CopieDiBlocchi(const QList<RecordCronometro> &record)
-{
-    const qsizetype n = record.size();
-    Copie c{std::vector<qsizetype>(size_t(n), -1), std::vector<qsizetype>(size_t(n), -1)};
-    std::vector<int> serie(size_t(n), 0);
-    for (qsizetype i = 1; i < n; ++i) serie[size_t(i)] = serie[size_t(i - 1)] + record[i].nuovaSerie;
-    const auto intera = [&](qsizetype i) { return record[i].leggibile && record[i].valido; };
-    const auto accordo = [&](qsizetype a, qsizetype b) {
-        if (serie[size_t(a)] != serie[size_t(b)] || c.originale[size_t(a)] >= 0
-            || c.originale[size_t(b)] >= 0 || c.sostituto[size_t(a)] >= 0)
-            return Accordo::Nessuno;
-        return Accordano(record[a], record[b]);
-    };
-    // The block around the pair (j, i), found forward while the first lines stay before the
-    // copies, then back; it ends on a pair that proves it. Marked when its first lines reach
-    // its start.
-    const auto blocco = [&](qsizetype j, qsizetype i) {
-        qsizetype avanti = 0;
-        for (qsizetype f = 1; i + f < n && j + f < i; ++f) {
-            const Accordo a = accordo(j + f, i + f);
-            if (a == Accordo::Nessuno) break;
-            if (a != Accordo::Forse) avanti = f;
-        }
-        qsizetype indietro = 0;
-        for (qsizetype b = 1; j - b >= 0 && i - b > j + avanti; ++b) {
-            const Accordo a = accordo(j - b, i - b);
-            if (a == Accordo::Nessuno) break;
-            if (a != Accordo::Forse) indietro = b;
-        }
-        for (qsizetype g = j + avanti + 1; g < i - indietro; ++g)
-            if (record[g].leggibile) return false;
-        for (qsizetype t = -indietro; t <= avanti; ++t) {
-            const qsizetype a = j + t, b = i + t;
-            switch (Accordano(record[a], record[b])) {
-            case Accordo::Copia: c.originale[size_t(b)] = a; break;
-            case Accordo::Sostituto:
-                c.originale[size_t(b)] = a;
-                c.sostituto[size_t(a)] = b;
-                break;
-            case Accordo::Forse:
-                if (!record[b].leggibile) c.originale[size_t(b)] = a;
-                break;
-            case Accordo::Nessuno: break;
-            }
-        }
-        return true;
-    };
-    // How far back a damaged line may stand from its whole copy: a block the printer sends
-    // again is a few lines long.
-    constexpr qsizetype Ritorno = 16;
-    QHash<QString, QList<qsizetype>> prese;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (record[i].nuovaSerie) prese.clear();
-        if (!intera(i) || c.originale[size_t(i)] >= 0) continue;
-        const QString chiave = record[i].numero + u'|' + record[i].orario;
-        QList<qsizetype> &uguali = prese[chiave];
-        bool copia = false;
-        for (qsizetype k = uguali.size() - 1; k >= 0 && !copia; --k)
-            copia = blocco(uguali[k], i);
-        // A block may hold no whole line twice (a damaged line sent again at once, alone or
-        // with lines that were damaged too): then the damaged line must read the copy's number
-        // and its very time (one character off is another passage as well as a changed copy).
-        for (qsizetype j = i - 1; j >= 0 && j >= i - Ritorno && !copia; --j) {
-            const RecordCronometro &d = record[j];
-            if (!d.leggibile && !d.dopoChiusura && !d.orarioLetto.isEmpty()
-                && NumeroLetto(d, record[i].numero) && d.orarioLetto == record[i].orario
-                && accordo(j, i) == Accordo::Sostituto)
-                copia = blocco(j, i);
-        }
-        if (!copia) uguali << i;
-    }
-    return c;
-}
-
-// Where a second day begins in a memory that printed no heading between the days: a step back
-// of more than an hour with an ordered run on either side of it (the last times before it and
-// the first ones from it each a step forward of less than an hour). A single time changed by an
-// hour or more breaks one of those runs, and stays a time out of order.
-bool NuovoGiorno(const std::vector<int> &c, size_t p)
-{
-    constexpr qint64 Ora = 360000;
-    constexpr size_t Lato = 2; // steps of each run
-    if (p < 2 || p + Lato >= c.size() || Passo(c[p - 1], c[p]) >= -Ora) return false;
-    const auto avanti = [&](size_t k) {
-        const qint64 passo = Passo(c[k - 1], c[k]);
-        return passo >= 0 && passo < Ora;
-    };
-    for (size_t k = p > Lato ? p - Lato : 1; k < p; ++k)
-        if (!avanti(k)) return false;
-    for (size_t k = p + 1; k <= p + Lato; ++k)
-        if (!avanti(k)) return false;
-    return true;
-}
-
-// The lines of the memory whose times break its order, run by run: a heading between the lines
-// starts a new run, and its order starts again; so does a second day without a heading.
-std::vector<bool> TempiFuoriOrdine(const QList<RecordCronometro> &record,
-                                   const std::vector<qsizetype> &ripetuta)
-{
-    std::vector<bool> fuori(size_t(record.size()), false);
-    std::vector<qsizetype> righe;
-    std::vector<int> centesimi;
-    const auto valuta = [&](size_t da, size_t a) {
-        const std::vector<int> parte(centesimi.begin() + qsizetype(da), centesimi.begin() + qsizetype(a));
-        const std::vector<bool> f = FuoriOrdine(Srotolati(parte));
-        for (size_t k = da; k < a; ++k) fuori[size_t(righe[k])] = f[k - da];
-    };
-    const auto chiudi = [&] {
-        size_t da = 0;
-        for (size_t p = 1; p < centesimi.size(); ++p)
-            if (NuovoGiorno(centesimi, p)) {
-                valuta(da, p);
-                da = p;
-            }
-        valuta(da, centesimi.size());
-        righe.clear();
-        centesimi.clear();
-    };
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const RecordCronometro &r = record[i];
-        if (r.nuovaSerie) chiudi();
-        if (!r.leggibile || !r.valido || ripetuta[size_t(i)] >= 0) continue;
-        righe.push_back(i);
-        centesimi.push_back(OrarioInCentesimi(r.orario));
-    }
-    chiudi();
-    return fuori;
 }
 
 // One pass over the records for both ways of processing them.
@@ -294,7 +98,7 @@ public:
         // memory's order does not vouch for goes to no switch. A damaged line sent again whole
         // is that whole line where it first stood: its place in the memory's order and, with
         // numbers sent only at a crew's first switch, the number of the lines after it.
-        const Copie copie = CopieDiBlocchi(ricevuti);
+        const CopieMemoria copie = CopieDellaMemoria(ricevuti);
         ripetuta_ = copie.originale;
         QList<RecordCronometro> record = ricevuti;
         for (qsizetype j = 0; j < record.size(); ++j)
@@ -307,7 +111,12 @@ public:
                 // which is the passage's, so it keeps its switch and its time is listed.
                 if (!letto.isEmpty() && letto != record[j].orario) record[j].valido = false;
             }
-        fuoriOrdine_ = TempiFuoriOrdine(record, ripetuta_);
+        serie_ = SerieDellaMemoria(record, ripetuta_);
+        fuoriOrdine_ = TempiFuoriOrdine(record, ripetuta_, serie_);
+        // A printer that numbered every line is read as such whatever the box says, and the
+        // operator is told.
+        esito_.numeroOgniRiga = d_.numeroSoloPrimo && NumeratoOgniRiga(record, ripetuta_);
+        soloPrimo_ = d_.numeroSoloPrimo && !esito_.numeroOgniRiga;
         // Whose each line is and who each damaged line may belong to, before anything is
         // placed: if that is every crew of the download, no count can be trusted.
         QList<int> numeri = numeriLetti(record);
@@ -318,8 +127,13 @@ public:
         for (auto it = passaggi_.cbegin(); tutti && it != passaggi_.cend(); ++it)
             tutti = tuttiIncerti.contains(it.key());
         esito_.tuttoIncerto = tutti;
+        // A damaged line of a crew the download gives all its passages means one of its lines is
+        // not its own, whichever: none of its times is sure. Of a crew short of one, the times
+        // before the line keep their switches.
+        const int n = int(d_.pressostati->size());
         for (qsizetype i = 0; i < record.size(); ++i)
-            for (int c : possibili[size_t(i)]) incertoDa(c, i);
+            for (int c : possibili[size_t(i)])
+                incertoDa(c, passaggi_.value(c) >= n ? std::min(i, primaRiga_.value(c, i)) : i);
         numeriDubbi(record, numeri);
 
         for (qsizetype i = 0; i < record.size(); ++i) {
@@ -372,7 +186,6 @@ public:
         // line; one with none never started, or had its number typed as another's (with numbers
         // sent only at a crew's first switch, one wrong number takes all its passages). Which,
         // only the operator knows, so every one is named.
-        const int n = int(d_.pressostati->size());
         for (const EquipaggioScarico &e : *d_.equipaggi)
             if (const int p = passaggi_.value(e.num); p < n && perNumero_.value(e.num) == &e)
                 esito_.menoPassaggi.push_back({e.num, p, n});
@@ -414,7 +227,7 @@ private:
             for (qsizetype i : sue) {
                 if (!fuoriOrdine_[size_t(i)]) continue;
                 const bool copia = std::any_of(sue.cbegin(), sue.cend(), [&](qsizetype k) {
-                    return k != i && QuasiUguali(record[k].orario, record[i].orario);
+                    return k != i && OrariQuasiUguali(record[k].orario, record[i].orario);
                 });
                 if (!copia) return false;
             }
@@ -424,7 +237,7 @@ private:
             // With numbers sent only at a crew's first switch, a crew whose number begins two
             // runs of lines started twice (a first attempt) or took another crew's lines: its
             // count proves nothing even when it is the switches'.
-            if (it.value() <= n && avvii_.value(it.key()) > 1) {
+            if (it.value() <= n && dueAvvii_.contains(it.key())) {
                 eccedenti_.insert(it.key());
                 continue;
             }
@@ -441,15 +254,23 @@ private:
                 if (c != num && !eccedenti_.contains(c)) incertoDa(c, prima.value(num));
     }
 
-    // The crews of the event the download names whose number a damaged line's reading shows
-    // whole: such a line may be theirs whatever their count.
+    // The crews of the event the download names whose number a damaged line's reading may be:
+    // shown whole, or one character off (lost, gained or changed) where the reading is not a
+    // whole number. Such a line may be theirs whatever their count: one of their lines may be a
+    // first attempt or another crew's.
     QSet<int> letteIntere(const QStringList &letture) const
     {
         QSet<int> lette;
-        for (const QString &lettura : letture)
-            if (const int num = NumeroIntero(lettura); num > 0 && passaggi_.contains(num)
-                && perNumero_.contains(num))
-                lette.insert(num);
+        for (const QString &lettura : letture) {
+            if (const int num = NumeroIntero(lettura); num >= 0) {
+                if (passaggi_.contains(num) && perNumero_.contains(num)) lette.insert(num);
+                continue;
+            }
+            const QString m = Modello(lettura);
+            if (m.isEmpty()) continue;
+            for (int num : Vicini(m))
+                if (passaggi_.contains(num) && perNumero_.contains(num)) lette.insert(num);
+        }
         return lette;
     }
 
@@ -483,18 +304,28 @@ private:
             if (!r.leggibile) {
                 numeri << 0;
                 // A damaged copy of a line already taken breaks no crew's lines.
-                if (d_.numeroSoloPrimo && !r.dopoChiusura && ripetuta_[size_t(i)] < 0) corrente = -1;
+                if (soloPrimo_ && !r.dopoChiusura && ripetuta_[size_t(i)] < 0) corrente = -1;
                 continue;
             }
             int num = NumeroEquipaggioRicevuto(r.numero);
-            if (d_.numeroSoloPrimo) {
-                if (num != 0) {
-                    corrente = num;
-                    if (ripetuta_[size_t(i)] < 0) ++avvii_[num];
+            if (soloPrimo_) {
+                // The number again on a line that follows the crew's own previous line (typed
+                // again at a test's start, after a reset) continues its lines; a crew's number
+                // beginning two stretches of lines within one run of the memory is two starts.
+                if (num != 0 && ripetuta_[size_t(i)] < 0 && num != corrente) {
+                    auto &[serie, avvii] = avvii_[num];
+                    if (avvii == 0 || serie != serie_[size_t(i)]) avvii = 0;
+                    serie = serie_[size_t(i)];
+                    ++avvii;
+                    dueAvvii_ += avvii > 1 ? QSet<int>{num} : QSet<int>{};
                 }
+                if (num != 0) corrente = num;
                 num = corrente;
             }
-            if (num > 0 && ripetuta_[size_t(i)] < 0) ++passaggi_[num];
+            if (num > 0 && ripetuta_[size_t(i)] < 0) {
+                ++passaggi_[num];
+                if (!primaRiga_.contains(num)) primaRiga_.insert(num, i);
+            }
             numeri << num;
         }
         return numeri;
@@ -518,7 +349,7 @@ private:
     {
         const int n = int(d_.pressostati->size());
         std::vector<QSet<int>> possibili(size_t(record.size()));
-        if (!d_.numeroSoloPrimo) {
+        if (!soloPrimo_) {
             for (qsizetype i = 0; i < record.size(); ++i)
                 if (Perso(record, i))
                     possibili[size_t(i)] = candidati(record[i].letture);
@@ -583,12 +414,9 @@ private:
                                const QStringList &letture)
     {
         QSet<int> letti;
-        for (const QString &lettura : letture) {
-            const QString m = Modello(lettura);
-            if (m.isEmpty()) continue;
-            for (int num : senzaTempi)
-                if (UnaModifica(QString::number(num), m)) letti.insert(num);
-        }
+        for (const QString &lettura : letture)
+            for (int num : Vicini(Modello(lettura)))
+                if (senzaTempi.contains(num)) letti.insert(num);
         return conTempi + (letti.isEmpty() ? senzaTempi : letti);
     }
 
@@ -714,8 +542,13 @@ private:
     QHash<int, size_t> errori_;   // the row of errori of each number
     // The passages each crew is believed to have in the download (the numbers it names).
     QHash<int, int> passaggi_;
+    QHash<int, qsizetype> primaRiga_; // the first line of each crew
     // With numbers sent only at a crew's first switch, the lines that carry each crew's number.
-    QHash<int, int> avvii_;
+    // The run of each crew's last start and its starts in that run; the crews started twice in one.
+    QHash<int, std::pair<int, int>> avvii_;
+    QSet<int> dueAvvii_;
+    bool soloPrimo_ = false;
+    std::vector<int> serie_;
     // The first line from which each crew's times are in doubt.
     QHash<int, qsizetype> incertoDa_;
     // Crews with more passages than switches; those whose times out of order are the ones too many.
@@ -854,6 +687,12 @@ QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
 QString TestoTempiNonValidi(const EsitoScarico &esito)
 {
     QString testo = TestoTempiNonValidi(esito.nonValidi);
+    if (esito.numeroOgniRiga)
+        testo.prepend(QStringLiteral("Il Cronometro Ha Passato il Numero dell'Equipaggio ad Ogni "
+                                     "Pressostato: Scarico Letto Come Tale. Togliere la Spunta a "
+                                     "\"Viene Passato il Numero dell'Equipaggio Solamente per il "
+                                     "Primo Pressostato\"")
+                      + (testo.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")));
     const auto paragrafo = [&testo] {
         if (!testo.isEmpty()) testo += QStringLiteral("\r\n\r\n");
     };

@@ -86,6 +86,9 @@ struct EsitoScarico {
     std::vector<int> incerti;
     // Every crew of the download is uncertain: nothing was placed at all.
     bool tuttoIncerto = false;
+    // The box "number at the first switch only" was ticked, but the printer numbered every line
+    // (some crew on more than one): the download was read as numbered on every line.
+    bool numeroOgniRiga = false;
     // Lines identical to one already taken (a line printed twice, a block sent again): no
     // passage, told as repeats.
     std::vector<TempoScartato> ripetute;

@@ -350,7 +350,8 @@ private slots:
                               int posati) {
             QTest::newRow(nome) << prime + danneggiata + seconde << possibili << posati;
         };
-        caso("a digit lost", r.left(10) + r.mid(11), "1 2 12", 5);
+        // "1" may be 21 with a digit lost, though 21 has all its passages: none of its times is sure.
+        caso("a digit lost", r.left(10) + r.mid(11), "1 2 12 21", 3);
         caso("a digit gained", r.left(9) + "1" + r.mid(9), "1 12 112", 5);
         // "1x" is no wildcard: crews 1-199 are not all suspects.
         caso("an unreadable character", r.left(10) + "x" + r.mid(11), "1 12", 5);
@@ -500,28 +501,39 @@ private slots:
                                "Eq. N. : 15 --> 3 Passaggi Su 4"}
                 << QStringList{"Più Passaggi"};
             // 12 started once too early, and its true first line came damaged: the count looks
-            // whole, but the damaged line reads 12's number, so 12 is named and its later times
-            // are listed, not placed.
-            riga("a first attempt and the true line damaged")
-                << false << due
-                << QStringList{"12 09:59:50.00", "!12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00",
-                               "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
-                               "15 10:07:00.00"}
-                << QStringList{"12/1/09:59:50:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
-                               "15/3/10:05:00:00", "15/4/10:07:00:00"}
-                << QStringList{"--> Eq. N. : 12", "Equipaggi Incerti, Tempi da Correggere: 12"}
-                << QStringList{};
-            // 15 began twice (a first attempt of two switches, then three of its four): its count
-            // is the switches', but its number on two first lines says it is not one run.
+            // whole, but the damaged line reads 12's number (whole, or one character off), so
+            // one of 12's lines is not its own: 12 is named and none of its times is placed.
+            const QStringList soloQuindici{"15/1/10:01:00:00", "15/2/10:03:00:00",
+                                           "15/3/10:05:00:00", "15/4/10:07:00:00"};
+            for (const char *letto : {"12", "x12", "12x"})
+                riga(qPrintable(QStringLiteral("a first attempt and the true line damaged, read %1").arg(letto)))
+                    << false << due
+                    << QStringList{"12 09:59:50.00", QStringLiteral("!%1 10:00:00.00").arg(letto),
+                                   "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00", "12 10:04:00.00",
+                                   "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                    << soloQuindici
+                    << QStringList{"--> Eq. N. : 12", "Equipaggi Incerti, Tempi da Correggere: 12"}
+                    << QStringList{};
+            // The same with the number at the first switch only.
+            riga("first switch only, a first attempt and the true line damaged, read 12x")
+                << true << due
+                << QStringList{"12 09:59:50.00", "!12x 10:00:00.00", "_ 10:02:00.00", "_ 10:04:00.00",
+                               "_ 10:06:00.00", "15 10:07:00.00", "_ 10:08:00.00", "_ 10:09:00.00",
+                               "_ 10:10:00.00"}
+                << QStringList{"15/1/10:07:00:00", "15/2/10:08:00:00", "15/3/10:09:00:00",
+                               "15/4/10:10:00:00"}
+                << QStringList{"Eq. N. : 12"} << QStringList{};
+            // 15 began twice (a first attempt of two switches before 12 ran, then two of its
+            // four): its count is the switches', but its number begins two stretches of lines.
             riga("first switch only, a crew that starts twice")
                 << true << due
-                << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00",
-                               "15 10:04:00.00", "_ 10:04:10.00", "15 10:05:00.00", "_ 10:06:00.00"}
+                << QStringList{"15 09:00:00.00", "_ 09:00:10.00", "12 10:00:00.00", "_ 10:01:00.00",
+                               "_ 10:02:00.00", "_ 10:03:00.00", "15 10:04:00.00", "_ 10:05:00.00"}
                 << QStringList{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/10:02:00:00",
                                "12/4/10:03:00:00"}
                 << QStringList{"Equipaggi Partiti Due Volte (Ripartenza o Numero Errato):\r\n"
-                               "Eq. N. : 15 --> 4 Passaggi: 10:04:00:00 10:04:10:00 10:05:00:00 "
-                               "10:06:00:00 --> Nessuno Assegnato"}
+                               "Eq. N. : 15 --> 4 Passaggi: 09:00:00:00 09:00:10:00 10:04:00:00 "
+                               "10:05:00:00 --> Nessuno Assegnato"}
                 << QStringList{"Più Passaggi"};
             // 15's damaged first line, sent again at once with a hundredth changed: no copy, but
             // the damaged line reads 15's number, so 15 is named though its count is whole.
@@ -542,6 +554,90 @@ private slots:
                                "12/4/08:06:00:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
                                "15/3/08:05:00:00", "15/4/08:07:00:00"}
                 << QStringList{} << QStringList{"Fuori Ordine"};
+            // Blocks sent again, each copy standing for its original: the same block twice, a
+            // block reaching back over one just sent, and over a damaged line the first block
+            // sent whole.
+            const QStringList prime{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00"};
+            const QStringList ultime{"12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"};
+            const QStringList blocco{"12 10:02:00.00", "15 10:03:00.00"};
+            const QStringList bloccoLungo{"15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00"};
+            riga("a block sent twice")
+                << false << due << prime + blocco + blocco + ultime << tutti
+                << QStringList{"4 Righe Ripetute"} << QStringList{"Più Passaggi", "Incerti", "Meno"};
+            riga("a block over a block")
+                << false << due << prime + blocco + bloccoLungo + ultime << tutti
+                << QStringList{"5 Righe Ripetute"} << QStringList{"Più Passaggi", "Incerti", "Meno"};
+            riga("a block over a damaged line and its whole copy")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "!12 10:02:00.00", "15 10:03:00.00"}
+                       + blocco + bloccoLungo + ultime
+                << tutti << QStringList{"5 Righe Ripetute"}
+                << QStringList{"Più Passaggi", "Incerti", "Meno", "Non Leggibili"};
+            // The memory printed twice in one reception, its heading again between the prints.
+            riga("the memory printed twice")
+                << false << due << prime + ultime + QStringList{"H"} + prime + ultime << tutti
+                << QStringList{"8 Righe Ripetute"} << QStringList{"Più Passaggi", "Incerti", "Meno"};
+            // Equal lines that are no block sent again (the memory's last line is another): two
+            // passages, the one out of order set aside by the order, not told as a repeat.
+            riga("equal lines outside a block sent again")
+                << false << due
+                << prime + QStringList{"12 10:04:00.00", "12 10:02:00.00", "15 10:05:00.00",
+                                       "12 10:06:00.00", "15 10:07:00.00"}
+                << tutti << QStringList{"Assegnati in Ordine, Fuori Ordine Esclusi"}
+                << QStringList{"Ripetute"};
+            // Two changed copies out of order leave 12 a switch short of its count: the order
+            // explains no surplus but one of exactly the switches, so nothing of 12 is placed.
+            riga("two changed copies and a passage short")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "12 10:00:00.05",
+                               "15 10:03:00.00", "12 10:04:00.00", "12 10:02:00.05", "15 10:05:00.00",
+                               "15 10:07:00.00"}
+                << QStringList{"15/1/10:01:00:00", "15/2/10:03:00:00", "15/3/10:05:00:00",
+                               "15/4/10:07:00:00"}
+                << QStringList{"Eq. N. : 12 --> 5 Passaggi", "Nessuno Assegnato"}
+                << QStringList{"Assegnati in Ordine"};
+            // One changed copy out of order and a passage too many besides: one copy explains
+            // one surplus, not two.
+            riga("one changed copy and two passages too many")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "12 10:00:00.05",
+                               "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
+                               "15 10:07:00.00", "12 10:08:00.00"}
+                << QStringList{"15/1/10:01:00:00", "15/2/10:03:00:00", "15/3/10:05:00:00",
+                               "15/4/10:07:00:00"}
+                << QStringList{"Eq. N. : 12 --> 6 Passaggi", "Nessuno Assegnato"}
+                << QStringList{"Assegnati in Ordine"};
+            // Number at the first switch only, counted within a run of the memory: typed again at
+            // a test's start, after a printer reset (its heading), over two days with and without
+            // a heading between them.
+            const QStringList inFilaDueGiorni{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/08:00:00:00",
+                                              "12/4/08:01:00:00", "15/1/10:02:00:00", "15/2/10:03:00:00",
+                                              "15/3/08:02:00:00", "15/4/08:03:00:00"};
+            riga("first switch only, the number typed again at a test's start")
+                << true << due
+                << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "12 10:02:00.00", "_ 10:03:00.00",
+                               "15 10:04:00.00", "_ 10:05:00.00", "15 10:06:00.00", "_ 10:07:00.00"}
+                << inFila << QStringList{} << QStringList{"Passaggi", "Incerti", "Ogni"};
+            riga("first switch only, a printer reset and the number typed again")
+                << true << due
+                << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "H", "12 10:02:00.00", "_ 10:03:00.00",
+                               "15 10:04:00.00", "_ 10:05:00.00", "_ 10:06:00.00", "_ 10:07:00.00"}
+                << inFila << QStringList{} << QStringList{"Passaggi", "Incerti", "Ogni"};
+            for (bool testa : {false, true})
+                riga(testa ? "first switch only, two days with a heading"
+                           : "first switch only, two days without a heading")
+                    << true << due
+                    << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "15 10:02:00.00", "_ 10:03:00.00"}
+                           + (testa ? QStringList{"H"} : QStringList{})
+                           + QStringList{"12 08:00:00.00", "_ 08:01:00.00", "15 08:02:00.00", "_ 08:03:00.00"}
+                    << inFilaDueGiorni << QStringList{}
+                    << QStringList{"Passaggi", "Incerti", "Fuori Ordine", "Ogni"};
+            // The box ticked for a printer that numbers every line: read as numbered on every
+            // line, and the operator told.
+            riga("the box ticked for a printer numbering every line")
+                << true << due << prime + ultime << tutti
+                << QStringList{"Il Cronometro Ha Passato il Numero dell'Equipaggio ad Ogni Pressostato"}
+                << QStringList{"Passaggi", "Incerti"};
             // A time changed by hours stays out of order: no day begins at one line.
             riga("one time changed by hours")
                 << false << due
@@ -753,6 +849,7 @@ private slots:
                                         "0 10:09:00:00"}));
 
         const std::vector<RigaRevisione> revisione = RigheRevisione();
+        qInfo("%s", qPrintable(TestoTempiNonValidi(esito)));
         QCOMPARE(int(revisione.size()), 2);
         QCOMPARE(revisione[0].tempo, QStringLiteral("10:04:00:33 10:05:00:33 10:06:00:33"));
         QCOMPARE(revisione[1].idEqu, 0);
@@ -774,7 +871,7 @@ private slots:
         const QByteArray testo = RigaCP520("  12", "10:00:00.00") + RigaCP520("  12", "10:01:00.00", 'P')
                                  + RigaCP520("  35", "10:01:30.00") + RigaCP520("  12", "10:02:00.00")
                                  + RigaCP520("  35", "10:02:30.00") + RigaCP520("  35", "10:03:00.00")
-                                 + "T 0001   3 M1 10:04:00.00    \r";
+                                 + "T 0001   7 M1 10:04:00.00    \r";
         const EsitoScarico esito =
             CercaErrori(EstraiRecordCronometro(testo, ModelloCronometro::CP520), s.dati(false));
         SvuotaTabelleLavoro(true);

@@ -1,0 +1,301 @@
+#include "offline/memoria_scarico.h"
+
+#include "offline/fuori_ordine.h"
+#include "shell/tempi.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// The step from one time of the memory to the next, taken the shorter way round the clock.
+qint64 Passo(int da, int a)
+{
+    constexpr qint64 Giorno = 8640000;
+    qint64 passo = (qint64(a) - da) % Giorno;
+    if (passo < -Giorno / 2) passo += Giorno;
+    if (passo >= Giorno / 2) passo -= Giorno;
+    return passo;
+}
+
+// The numeric values of the times of a run in the order the memory kept them, carried on past
+// midnight: each step is taken the shorter way round the clock.
+std::vector<qint64> Srotolati(const std::vector<int> &centesimi)
+{
+    std::vector<qint64> u;
+    u.reserve(centesimi.size());
+    for (size_t i = 0; i < centesimi.size(); ++i)
+        u.push_back(i == 0 ? centesimi[0] : u.back() + Passo(centesimi[i - 1], centesimi[i]));
+    return u;
+}
+
+// How a line of a copy stands to the memory's line it may repeat.
+enum class Accordo {
+    Nessuno, // not the same line: no copy
+    Copia,   // the same line whole twice, both with a time of day
+    // The memory's line came damaged, the copy whole with the number the damaged one reads (and
+    // its time, where the damaged one reads one nearly whole): one passage, the copy's.
+    Sostituto,
+    // Either could be (a damaged line, a changed copy, two lines without a time): the copy goes
+    // on over it, but this pair alone proves none.
+    Forse
+};
+
+// The number field of a whole line as the damaged line's readings show it.
+bool NumeroLetto(const RecordCronometro &danneggiata, const QString &numero)
+{
+    const QString cifre = numero.trimmed();
+    for (const QString &l : danneggiata.letture)
+        if (cifre.isEmpty() ? l == numero : l.trimmed() == cifre) return true;
+    return false;
+}
+
+Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
+{
+    if (!copia.leggibile) return Accordo::Forse;
+    if (!prima.leggibile) {
+        if (!copia.valido) return Accordo::Forse;
+        const bool numero = NumeroLetto(prima, copia.numero);
+        const bool orario = prima.orarioLetto.isEmpty() ? numero
+                                                         : OrariQuasiUguali(prima.orarioLetto, copia.orario);
+        return numero && orario ? Accordo::Sostituto : Accordo::Forse;
+    }
+    if (prima.numero != copia.numero) return Accordo::Nessuno;
+    if (prima.valido && copia.valido && prima.orario == copia.orario) return Accordo::Copia;
+    if (!prima.valido && !copia.valido) return Accordo::Forse;
+    return OrariQuasiUguali(prima.orario, copia.orario) ? Accordo::Forse : Accordo::Nessuno;
+}
+
+bool Intera(const RecordCronometro &r) { return r.leggibile && r.valido; }
+
+QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
+
+// Where a second day begins in a memory that printed no heading between the days: a step back
+// of more than an hour with an ordered run on either side of it (the last times before it and
+// the first ones from it each a step forward of less than an hour). A single time changed by an
+// hour or more breaks one of those runs, and stays a time out of order.
+bool NuovoGiorno(const std::vector<int> &c, size_t p)
+{
+    constexpr qint64 Ora = 360000;
+    constexpr size_t Lato = 2; // steps of each run
+    if (p < 2 || p + Lato >= c.size() || Passo(c[p - 1], c[p]) >= -Ora) return false;
+    const auto avanti = [&](size_t k) {
+        const qint64 passo = Passo(c[k - 1], c[k]);
+        return passo >= 0 && passo < Ora;
+    };
+    for (size_t k = p > Lato ? p - Lato : 1; k < p; ++k)
+        if (!avanti(k)) return false;
+    for (size_t k = p + 1; k <= p + Lato; ++k)
+        if (!avanti(k)) return false;
+    return true;
+}
+
+// The copies found so far and the memory's own lines of the current run, in their order.
+class RicercaCopie {
+public:
+    explicit RicercaCopie(const QList<RecordCronometro> &record)
+        : r_(record), c_{std::vector<qsizetype>(size_t(record.size()), -1),
+                         std::vector<qsizetype>(size_t(record.size()), -1)}
+    {}
+
+    CopieMemoria esegui()
+    {
+        const qsizetype n = r_.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (r_[i].nuovaSerie) {
+                serie_.push_back(std::move(memoria_));
+                memoria_.clear();
+                posizioni_.clear();
+                ristampa(i);
+            }
+            if (c_.originale[size_t(i)] >= 0) continue;
+            if (Intera(r_[i]) && blocco(i)) continue;
+            aggiungi(i);
+        }
+        return std::move(c_);
+    }
+
+private:
+    // How far back in the memory a block sent again may begin: the printer sends again a few
+    // lines, or a block over one it has just sent.
+    static constexpr qsizetype Ritorno = 64;
+
+    const RecordCronometro &vista(qsizetype a) const
+    {
+        const qsizetype s = c_.sostituto[size_t(a)];
+        return s >= 0 ? r_[s] : r_[a];
+    }
+
+    void aggiungi(qsizetype i)
+    {
+        if (Intera(vista(i))) posizioni_[Chiave(vista(i))].push_back(qsizetype(memoria_.size()));
+        memoria_.push_back(i);
+    }
+
+    // Pairs the memory's lines with the received lines from da on; true when every pair may be
+    // a copy, one proves it, and after the last that does only damaged lines stand (two whole
+    // lines merely alike there, a changed copy or two passages, end no block). The received
+    // lines may stop early (the download's end, a heading).
+    bool allineati(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA, qsizetype da,
+                   bool marca)
+    {
+        qsizetype provata = -1, dubbia = -1;
+        for (qsizetype t = 0; mDa + t < mA; ++t) {
+            const qsizetype b = da + t;
+            if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
+            const qsizetype a = memoria[size_t(mDa + t)];
+            const RecordCronometro &m = vista(a);
+            const Accordo accordo = Accordano(m, r_[b]);
+            if (accordo == Accordo::Nessuno) return false;
+            // A damaged line alone proves its copy only by reading its very time.
+            if (accordo == Accordo::Copia
+                || (accordo == Accordo::Sostituto && !m.orarioLetto.isEmpty()
+                    && m.orarioLetto == r_[b].orario))
+                provata = t;
+            else if (m.leggibile && r_[b].leggibile) dubbia = t;
+            if (!marca) continue;
+            if (accordo == Accordo::Copia) c_.originale[size_t(b)] = a;
+            else if (accordo == Accordo::Sostituto) {
+                c_.originale[size_t(b)] = a;
+                c_.sostituto[size_t(a)] = b;
+                // A later block may begin at it.
+                posizioni_[Chiave(r_[b])].push_back(mDa + t);
+            } else if (!r_[b].leggibile) c_.originale[size_t(b)] = a;
+        }
+        return provata >= 0 && dubbia < provata;
+    }
+
+    // A block sent again starting at line i (whole), or at the damaged lines just before it.
+    bool blocco(qsizetype i)
+    {
+        const qsizetype m = qsizetype(memoria_.size());
+        std::vector<qsizetype> inizi;
+        if (const auto it = posizioni_.constFind(Chiave(r_[i])); it != posizioni_.cend())
+            for (auto k = it->crbegin(); k != it->crend() && *k >= m - Ritorno; ++k) inizi.push_back(*k);
+        for (qsizetype k = m - 1; k >= 0 && k >= m - Ritorno; --k)
+            if (!r_[memoria_[size_t(k)]].leggibile && c_.sostituto[size_t(memoria_[size_t(k)])] < 0)
+                inizi.push_back(k);
+        // The damaged lines received just before i may be the block's first lines.
+        qsizetype danneggiate = 0;
+        while (danneggiate < m && memoria_[size_t(m - 1 - danneggiate)] == i - 1 - danneggiate
+               && !r_[i - 1 - danneggiate].leggibile && !r_[i - danneggiate].nuovaSerie)
+            ++danneggiate;
+        for (qsizetype s : inizi)
+            for (qsizetype b = 0; b <= danneggiate && b <= s; ++b) {
+                const qsizetype fine = m - b;
+                if (s >= fine || !allineati(memoria_, s - b, fine, i - b, false)) continue;
+                memoria_.resize(size_t(fine));
+                allineati(memoria_, s - b, fine, i - b, true);
+                return true;
+            }
+        return false;
+    }
+
+    // After a heading at line i, the memory printed again: a run that repeats an earlier run
+    // line for line (to the download's end when that comes first).
+    void ristampa(qsizetype i)
+    {
+        qsizetype fine = i + 1;
+        while (fine < r_.size() && !r_[fine].nuovaSerie) ++fine;
+        for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
+            const qsizetype quante = qsizetype(s->size());
+            if (quante == 0 || fine - i > quante || (fine - i < quante && fine < r_.size())) continue;
+            if (!allineati(*s, 0, quante, i, false)) continue;
+            allineati(*s, 0, quante, i, true);
+            posizioni_.clear(); // positions in the earlier run, not in this one
+            return;
+        }
+    }
+
+    const QList<RecordCronometro> &r_;
+    CopieMemoria c_;
+    std::vector<qsizetype> memoria_;
+    std::vector<std::vector<qsizetype>> serie_;
+    QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line
+};
+
+bool Propria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
+             qsizetype i)
+{
+    return Intera(record[i]) && originale[size_t(i)] < 0;
+}
+
+} // namespace
+
+bool OrariQuasiUguali(const QString &a, const QString &b)
+{
+    if (a.size() != b.size()) return false;
+    int diverse = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diverse += a[i] != b[i];
+    return diverse <= 1;
+}
+
+CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
+{
+    return RicercaCopie(record).esegui();
+}
+
+std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
+                                   const std::vector<qsizetype> &originale)
+{
+    std::vector<bool> giorno(size_t(record.size()), false);
+    std::vector<qsizetype> righe;
+    std::vector<int> centesimi;
+    const auto chiudi = [&] {
+        for (size_t p = 1; p < centesimi.size(); ++p)
+            if (NuovoGiorno(centesimi, p)) giorno[size_t(righe[p])] = true;
+        righe.clear();
+        centesimi.clear();
+    };
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (record[i].nuovaSerie) chiudi();
+        if (!Propria(record, originale, i)) continue;
+        righe.push_back(i);
+        centesimi.push_back(OrarioInCentesimi(record[i].orario));
+    }
+    chiudi();
+    std::vector<int> serie(size_t(record.size()), 0);
+    int corrente = 0;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (i > 0 && (record[i].nuovaSerie || giorno[size_t(i)])) ++corrente;
+        serie[size_t(i)] = corrente;
+    }
+    return serie;
+}
+
+std::vector<bool> TempiFuoriOrdine(const QList<RecordCronometro> &record,
+                                   const std::vector<qsizetype> &originale,
+                                   const std::vector<int> &serie)
+{
+    std::vector<bool> fuori(size_t(record.size()), false);
+    std::vector<qsizetype> righe;
+    std::vector<int> centesimi;
+    const auto chiudi = [&] {
+        const std::vector<bool> f = FuoriOrdine(Srotolati(centesimi));
+        for (size_t k = 0; k < righe.size(); ++k) fuori[size_t(righe[k])] = f[k];
+        righe.clear();
+        centesimi.clear();
+    };
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (!righe.empty() && serie[size_t(i)] != serie[size_t(righe.back())]) chiudi();
+        if (!Propria(record, originale, i)) continue;
+        righe.push_back(i);
+        centesimi.push_back(OrarioInCentesimi(record[i].orario));
+    }
+    chiudi();
+    return fuori;
+}
+
+bool NumeratoOgniRiga(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale)
+{
+    QSet<int> numeri;
+    qsizetype righe = 0;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (!record[i].leggibile || originale[size_t(i)] >= 0) continue;
+        const int num = NumeroEquipaggioRicevuto(record[i].numero);
+        if (num == 0) return false;
+        numeri.insert(num);
+        ++righe;
+    }
+    return righe > numeri.size();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What a download says of the printer's memory, read once and shared by every rule of the
+// assignment: which lines are the memory's own and which a copy of one (a block the printer sent
+// again after a reconnection, the memory printed a second time), where the memory's order starts
+// again (its runs), which times that order does not vouch for, and whether a printer said to
+// number only a crew's first switch numbered every line. Each stage is a pure function of the
+// lines and of the stages before it.
+
+#include "timing/record_cronometro.h"
+
+#include <vector>
+
+struct CopieMemoria {
+    // The line each repeats (the memory's line it stands for), -1 for one of the memory's own.
+    std::vector<qsizetype> originale;
+    // The whole copy that stands for each damaged line of the memory, -1 none.
+    std::vector<qsizetype> sostituto;
+};
+
+// The copies. A block sent again is a stretch of lines repeating the memory's last lines (those
+// not copies themselves, so a block may reach back over an earlier block and over damaged lines)
+// up to its end, in their order, with at least one pair that proves it: the same line whole
+// twice, or a damaged line that reads its copy's number and very time. A line repeated at once is
+// such a block of one. Within it a damaged line's whole copy stands for it, and a damaged copy
+// is no passage. After a heading, a run repeating an earlier run line for line is that run
+// printed again. Equal lines anywhere else are two passages.
+CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
+
+// The run of the memory each line belongs to, counted from 0: a new one begins after a heading
+// and where a second day begins without one (a step back of more than an hour between two
+// ordered stretches of the memory's own times). The memory's order starts again in each run, and
+// a crew's number at the first switch only is counted within one.
+std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
+                                   const std::vector<qsizetype> &originale);
+
+// The memory's own lines whose times break their run's order (see FuoriOrdine), carried on past
+// midnight.
+std::vector<bool> TempiFuoriOrdine(const QList<RecordCronometro> &record,
+                                   const std::vector<qsizetype> &originale,
+                                   const std::vector<int> &serie);
+
+// A printer said to number only a crew's first switch that numbered every line of the memory
+// nonetheless, some crew on more than one: the memory is read as numbered on every line.
+bool NumeratoOgniRiga(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale);
+
+// Two times of day alike but for at most one character.
+bool OrariQuasiUguali(const QString &a, const QString &b);
