@@ -66,6 +66,9 @@ struct Alterato {
 struct ScaricoCasuale {
     bool cp540 = false;
     bool soloPrimo = false;
+    // The box "number at the first switch only" as the operator left it: ticked for a printer
+    // that numbers every line too.
+    bool casella = false;
     std::vector<EquipaggioScarico> equipaggi;
     std::vector<RigaPressostato> pressostati;
     std::vector<Passaggio> passaggi;
@@ -399,13 +402,19 @@ enum class Sbaglio {
     DanneggiataRipetuta = Singoli, // a damaged line sent again whole, with 0-3 lines after it
     SenzaOrario,     // two lines of one crew without a time of day
     NumeroDiUnAssente, // a number typed for a crew that never started or retired
+    RipartenzaDanneggiata, // a restart whose true first line is damaged, its number one off
+    BloccoDoppio,    // the last lines sent again twice
+    BloccoSuBlocco,  // a block sent again, then a longer one over it
+    StampaDoppia,    // the memory printed a second time after its heading
     Quanti
 };
 
 const char *const NomiSbaglio[] = {"a line twice",   "a block sent again", "a restart",
                                    "a wrong number", "a digit changed",    "a damaged line",
                                    "a damaged line sent again whole", "two timeless lines",
-                                   "a number of a crew absent or retired"};
+                                   "a number of a crew absent or retired",
+                                   "a restart, its true start damaged one character off",
+                                   "a block twice", "a block over a block", "the memory printed twice"};
 
 // Noise over line k's bytes, as a receiver reads what it could not frame: NUL, 0xFF or bytes
 // above 0x7F, never a character a line holds.
@@ -419,6 +428,55 @@ void Danneggia(QRandomGenerator &rng, const ScaricoCasuale &s, Linea &l)
     l.rumore.clear();
     for (int i = 0; i < quanti; ++i)
         l.rumore += rng.bounded(3) == 0 ? '\0' : char(rng.bounded(0x80, 0x100));
+}
+
+// The number field of a crew's line hit as a damaged line reads one character off the number:
+// a digit read as a letter ("6e9" for 629), a letter before it ("m629"), a digit lost with the
+// line's start kept (" 87 " for 827).
+void UnoFuori(QRandomGenerator &rng, const ScaricoCasuale &s, Linea &l)
+{
+    QByteArray campo = QByteArray::number(l.numero).rightJustified(4, ' ');
+    const int cifre = int(QByteArray::number(l.numero).size());
+    switch (rng.bounded(cifre > 1 ? 3 : 2)) {
+    case 0: campo[4 - 1 - rng.bounded(cifre)] = "emxq"[rng.bounded(4)]; break;
+    case 1:
+        if (cifre < 4) campo[4 - 1 - cifre] = "emxq"[rng.bounded(4)];
+        else campo[0] = 'm';
+        break;
+    default: {
+        const int via = 4 - cifre + rng.bounded(cifre);
+        campo = (campo.left(via) + campo.mid(via + 1) + ' ');
+        break;
+    }
+    }
+    l.dove = s.cp540 ? 3 : 7;
+    l.rumore = campo;
+}
+
+// The memory's own lines up to line k (not copies sent on the wire, not headings), back to the
+// heading before it, or, with tutte, from the start.
+std::vector<int> Memoria(const std::vector<Linea> &linee, int k, bool tutte = false)
+{
+    std::vector<int> v;
+    for (int i = k; i >= 0; --i) {
+        const Linea &l = linee[size_t(i)];
+        if (l.intestazione) {
+            if (!tutte) break;
+            continue;
+        }
+        if (l.passaggio >= 0 || l.tentativo) v.push_back(i);
+    }
+    std::reverse(v.begin(), v.end());
+    return v;
+}
+
+// A copy of a line as the printer sends it again: no passage of its own, whole.
+Linea Copia(Linea l)
+{
+    l.passaggio = -1;
+    l.tentativo = false;
+    l.rumore.clear();
+    return l;
 }
 
 // One fault of the kind on the lines as the printer will send them; false when it leaves the
@@ -455,7 +513,8 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
         linee.insert(linee.begin() + k + 1, blocco.begin(), blocco.end());
         break;
     }
-    case Sbaglio::Ripartenza: {
+    case Sbaglio::Ripartenza:
+    case Sbaglio::RipartenzaDanneggiata: {
         // The first attempt's lines stand just before the crew's first passage, between it and
         // the line before: they record no passage to place.
         std::vector<int> primi;
@@ -477,8 +536,36 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
                                  Orario((da + passo * (j + 1)) % 8640000), 0, 0, -1, {}, 0, false});
         for (Linea &l : tentativo) l.tentativo = true;
         linee[size_t(k)].numero = num; // it starts again: its number comes again
+        if (sbaglio == Sbaglio::RipartenzaDanneggiata) UnoFuori(rng, s, linee[size_t(k)]);
         linee.insert(linee.begin() + k, tentativo.begin(), tentativo.end());
         for (size_t i = 0; i < linee.size(); ++i) linee[i].sequenza = int(i) + 1;
+        break;
+    }
+    case Sbaglio::BloccoDoppio:
+    case Sbaglio::BloccoSuBlocco: {
+        // After line k the printer sends again its last lines; then again the same lines, or
+        // a longer stretch of the memory reaching back over the first block.
+        const int k = rng.bounded(n);
+        const std::vector<int> memoria = Memoria(linee, k);
+        const int quante = std::min(int(memoria.size()), int(rng.bounded(1, 8)));
+        const int seconde = sbaglio == Sbaglio::BloccoDoppio
+            ? quante : std::min(int(memoria.size()), quante + int(rng.bounded(1, 6)));
+        std::vector<Linea> blocchi;
+        for (int q : {quante, seconde})
+            for (size_t j = memoria.size() - size_t(q); j < memoria.size(); ++j)
+                blocchi.push_back(Copia(linee[size_t(memoria[j])]));
+        linee.insert(linee.begin() + k + 1, blocchi.begin(), blocchi.end());
+        break;
+    }
+    case Sbaglio::StampaDoppia: {
+        // The memory again from the start, after its heading: its own lines, whole, and its
+        // headings.
+        Linea testa;
+        testa.intestazione = true;
+        std::vector<Linea> stampa{testa};
+        for (const Linea &l : linee)
+            if (l.intestazione || l.passaggio >= 0 || l.tentativo) stampa.push_back(Copia(l));
+        linee.insert(linee.end(), stampa.begin(), stampa.end());
         break;
     }
     case Sbaglio::NumeroSbagliato:
@@ -566,6 +653,75 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
     return true;
 }
 
+// The shapes a memory takes in a field without any fault.
+enum class Assetto {
+    Semplice,
+    DueGiorni,          // the later switches of every crew run the next day: the clock goes back
+    DueGiorniTesta,     // the same with the heading printed between the days
+    Reset,              // the printer reset between two lines: its heading, the number typed again
+    NumeroRipetuto,     // the number typed again at the start of a test
+    Quante
+};
+
+const char *const NomiForma[] = {"one day", "two legs on two days without a heading",
+                                 "two legs on two days with a heading",
+                                 "a printer reset with the number typed again",
+                                 "the number typed again at a test's start"};
+
+// The lines of s in the shape; false when the download is too small for it (a second day told
+// only by the clock needs three lines on either side).
+bool Forme(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee, Assetto forma)
+{
+    const auto caso = [&rng](int da, int a) { return int(rng.bounded(da, a)); };
+    switch (forma) {
+    case Assetto::Semplice:
+    case Assetto::Quante: break;
+    case Assetto::DueGiorni:
+    case Assetto::DueGiorniTesta: {
+        // Whole tests on either day: a test's start and arrival on the same day.
+        const int meta = std::max(2, int(s.pressostati.size()) / 4 * 2);
+        std::vector<Passaggio> primo, secondo;
+        for (Passaggio p : s.passaggi) {
+            if (p.pressostato < meta) {
+                primo.push_back(p);
+                continue;
+            }
+            p.orario = Orario((OrarioInCentesimi(p.orario) + CentesimiGiorno - 6 * 360000) % CentesimiGiorno);
+            secondo.push_back(p);
+        }
+        if (forma == Assetto::DueGiorni && (primo.size() < 3 || secondo.size() < 3)) return false;
+        s.passaggi = primo;
+        s.passaggi.insert(s.passaggi.end(), secondo.begin(), secondo.end());
+        linee = Linee(s, caso);
+        if (secondo.empty()) break;
+        // A day begins with a crew's number.
+        linee[primo.size()].numero = secondo.front().num;
+        if (forma == Assetto::DueGiorniTesta) {
+            Linea testa;
+            testa.intestazione = true;
+            linee.insert(linee.begin() + qsizetype(primo.size()), testa);
+        }
+        break;
+    }
+    case Assetto::Reset: {
+        if (linee.size() < 2) return false;
+        const int k = rng.bounded(1, int(linee.size()));
+        linee[size_t(k)].numero = s.passaggi[size_t(linee[size_t(k)].passaggio)].num;
+        Linea testa;
+        testa.intestazione = true;
+        linee.insert(linee.begin() + k, testa);
+        break;
+    }
+    case Assetto::NumeroRipetuto:
+        for (Linea &l : linee)
+            if (const Passaggio &p = s.passaggi[size_t(l.passaggio)];
+                p.pressostato > 0 && p.pressostato % 2 == 0 && rng.bounded(2) == 0)
+                l.numero = p.num;
+        break;
+    }
+    return true;
+}
+
 // One fault of the kind; false when it leaves the download as the printer could have sent it
 // without fault. The passage whose time it changed is told back.
 bool Sbaglia(QRandomGenerator &rng, ScaricoCasuale &s, Sbaglio sbaglio, Alterato &alterato)
@@ -597,7 +753,7 @@ struct Conti {
 
 EsitoScarico Elabora(const ScaricoCasuale &s, const ParametriPunteggio &parametri)
 {
-    const DatiScarico d{&s.equipaggi, &s.pressostati, &parametri, s.soloPrimo, {}};
+    const DatiScarico d{&s.equipaggi, &s.pressostati, &parametri, s.soloPrimo || s.casella, {}};
     const auto modello = s.cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
     const QList<RecordCronometro> record = EstraiRecordCronometro(s.testo, modello);
     // As the offline window does: the error search for a CP520, the assignment for a CP540.
@@ -1182,11 +1338,21 @@ private slots:
             QRandomGenerator rng(quint32(seme * 8273 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             ScaricoCasuale s = Campale(rng, cp540, soloPrimo);
             std::vector<Linea> linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
+            // Half the memories in one of the shapes of a field, some left with the box ticked.
+            const Assetto forma = rng.bounded(2) == 0 ? Assetto::Semplice
+                                                    : Assetto(rng.bounded(1, int(Assetto::Quante)));
+            s.casella = !soloPrimo && rng.bounded(4) == 0;
+            if (!Forme(rng, s, linee, forma)) {
+                ++saltati;
+                continue;
+            }
             std::vector<int> tipi(size_t(Sbaglio::Quanti));
             for (size_t i = 0; i < tipi.size(); ++i) tipi[i] = int(i);
             const int quanti = rng.bounded(2, 4);
             for (int i = 0; i < quanti; ++i) std::swap(tipi[size_t(i)], tipi[size_t(rng.bounded(i, int(tipi.size())))]);
             tipi.resize(size_t(quanti));
+            // The memory is printed again as it stands: after the faults that change it.
+            std::stable_partition(tipi.begin(), tipi.end(), [](int t) { return t != int(Sbaglio::StampaDoppia); });
             Alterato alterato;
             bool fatto = true;
             for (int t : tipi) fatto = SbagliaLinee(rng, s, Sbaglio(t), linee, alterato) && fatto;
@@ -1202,6 +1368,8 @@ private slots:
             std::sort(tipi.begin(), tipi.end());
             QStringList nomi;
             for (int t : tipi) nomi << QString::fromLatin1(NomiSbaglio[t]);
+            if (forma != Assetto::Semplice) nomi << QString::fromLatin1(NomiForma[int(forma)]);
+            if (s.casella) nomi << QStringLiteral("the box ticked");
             Forma &f = forme[nomi.join(QStringLiteral(" + "))];
             ++f.scarichi;
             ++scarichi;
@@ -1242,7 +1410,8 @@ private slots:
             for (bool soloPrimo : {false, true})
                 for (const char *forma : {"non-starters and retirements", "past midnight",
                                           "switches hundredths apart", "two crews in one hundredth",
-                                          "two days with a heading"})
+                                          "two days with a heading", NomiForma[1], NomiForma[2],
+                                          NomiForma[3], NomiForma[4]})
                     QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
                                   soloPrimo ? " first switch only" : "", forma)
                         << cp540 << soloPrimo << QString::fromLatin1(forma);
@@ -1297,6 +1466,12 @@ private slots:
                 testa.intestazione = true;
                 linee.insert(linee.begin() + qsizetype(primo.size()), testa);
             }
+            for (int f = 1; f < int(Assetto::Quante); ++f)
+                if (forma == QLatin1String(NomiForma[f]) && !Forme(rng, s, linee, Assetto(f))) {
+                    linee.clear();
+                    break;
+                }
+            if (linee.empty()) continue;
             Scrivi(s, linee);
             const EsitoScarico esito = Elabora(s, parametri);
             const Giudizio g = Giudica(s, esito, {});
