@@ -319,6 +319,8 @@ private:
                     ++avvii;
                     dueAvvii_ += avvii > 1 ? QSet<int>{num} : QSet<int>{};
                 }
+                // Or it started again there: what it counted before may be a first attempt.
+                else if (num != 0 && ripetuta_[size_t(i)] < 0) ripresa_[num] = passaggi_.value(num);
                 if (num != 0) corrente = num;
                 num = corrente;
             }
@@ -387,9 +389,10 @@ private:
             // its passages is missing. Both at once when a lost line end joined two lines. A
             // crew before with no room for them leaves them nobody's: told, never placed.
             const bool altro = !altri.isEmpty();
+            // A crew whose number came again on its own line has room counted from there too.
+            const int contate = passaggi_.value(prima) - ripresa_.value(prima);
             const bool primaPossibile =
-                prima > 0 && passaggi_.value(prima) + 1 + (altro ? 0 : dopo) <= n
-                && (senzaNumero || !altro);
+                prima > 0 && contate + 1 + (altro ? 0 : dopo) <= n && (senzaNumero || !altro);
             if (!altro && prima > 0 && passaggi_.value(prima) + dopo <= n)
                 for (qsizetype k : seguenti) {
                     numeri[k] = prima;
@@ -547,6 +550,8 @@ private:
     // The run of each crew's last start and its starts in that run; the crews started twice in one.
     QHash<int, std::pair<int, int>> avvii_;
     QSet<int> dueAvvii_;
+    // The lines counted to each crew before its number came again on its own line.
+    QHash<int, int> ripresa_;
     bool soloPrimo_ = false;
     std::vector<int> serie_;
     // The first line from which each crew's times are in doubt.

@@ -132,37 +132,52 @@ private:
         memoria_.push_back(i);
     }
 
-    // Pairs the memory's lines with the received lines from da on; true when every pair may be
-    // a copy, one proves it, and after the last that does only damaged lines stand (two whole
-    // lines merely alike there, a changed copy or two passages, end no block). The received
-    // lines may stop early (the download's end, a heading).
-    bool allineati(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA, qsizetype da,
-                   bool marca)
+    // Pairs the memory's lines with the received lines from da on. The last pair that proves a
+    // copy, when every pair may be one, one proves it, and after it only damaged lines stand (two
+    // whole lines merely alike there, a changed copy or two passages, end no block); else -1. The
+    // received lines may stop early (the download's end, a heading).
+    qsizetype allineati(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA,
+                        qsizetype da) const
     {
         qsizetype provata = -1, dubbia = -1;
         for (qsizetype t = 0; mDa + t < mA; ++t) {
             const qsizetype b = da + t;
             if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
-            const qsizetype a = memoria[size_t(mDa + t)];
-            const RecordCronometro &m = vista(a);
+            const RecordCronometro &m = vista(memoria[size_t(mDa + t)]);
             const Accordo accordo = Accordano(m, r_[b]);
-            if (accordo == Accordo::Nessuno) return false;
+            if (accordo == Accordo::Nessuno) return -1;
             // A damaged line alone proves its copy only by reading its very time.
             if (accordo == Accordo::Copia
                 || (accordo == Accordo::Sostituto && !m.orarioLetto.isEmpty()
                     && m.orarioLetto == r_[b].orario))
                 provata = t;
             else if (m.leggibile && r_[b].leggibile) dubbia = t;
-            if (!marca) continue;
+        }
+        return dubbia < provata ? provata : -1;
+    }
+
+    // Marks the received lines of a copy found by allineati. A damaged line of the memory stands
+    // for its whole copy where the copy reads as it does, and wherever the copy's place is proved
+    // by a later pair (or by the whole run printed again): the place says which line it is.
+    void marca(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA, qsizetype da,
+               qsizetype provata, bool ristampa)
+    {
+        for (qsizetype t = 0; mDa + t < mA; ++t) {
+            const qsizetype b = da + t;
+            if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
+            const qsizetype a = memoria[size_t(mDa + t)];
+            Accordo accordo = Accordano(vista(a), r_[b]);
+            if (accordo == Accordo::Forse && !vista(a).leggibile && Intera(r_[b])
+                && (ristampa || t < provata))
+                accordo = Accordo::Sostituto;
             if (accordo == Accordo::Copia) c_.originale[size_t(b)] = a;
             else if (accordo == Accordo::Sostituto) {
                 c_.originale[size_t(b)] = a;
                 c_.sostituto[size_t(a)] = b;
                 // A later block may begin at it.
-                posizioni_[Chiave(r_[b])].push_back(mDa + t);
+                if (!ristampa) posizioni_[Chiave(r_[b])].push_back(mDa + t);
             } else if (!r_[b].leggibile) c_.originale[size_t(b)] = a;
         }
-        return provata >= 0 && dubbia < provata;
     }
 
     // A block sent again starting at line i (whole), or at the damaged lines just before it.
@@ -183,9 +198,11 @@ private:
         for (qsizetype s : inizi)
             for (qsizetype b = 0; b <= danneggiate && b <= s; ++b) {
                 const qsizetype fine = m - b;
-                if (s >= fine || !allineati(memoria_, s - b, fine, i - b, false)) continue;
+                if (s >= fine) continue;
+                const qsizetype provata = allineati(memoria_, s - b, fine, i - b);
+                if (provata < 0) continue;
                 memoria_.resize(size_t(fine));
-                allineati(memoria_, s - b, fine, i - b, true);
+                marca(memoria_, s - b, fine, i - b, provata, false);
                 return true;
             }
         return false;
@@ -200,9 +217,9 @@ private:
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             const qsizetype quante = qsizetype(s->size());
             if (quante == 0 || fine - i > quante || (fine - i < quante && fine < r_.size())) continue;
-            if (!allineati(*s, 0, quante, i, false)) continue;
-            allineati(*s, 0, quante, i, true);
-            posizioni_.clear(); // positions in the earlier run, not in this one
+            const qsizetype provata = allineati(*s, 0, quante, i);
+            if (provata < 0) continue;
+            marca(*s, 0, quante, i, provata, true);
             return;
         }
     }
