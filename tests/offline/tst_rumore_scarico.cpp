@@ -507,7 +507,11 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
     }
     case Sbaglio::BloccoRipetuto: {
         const int k = rng.bounded(n);
-        const int quante = std::min(k + 1, int(rng.bounded(2, 11)));
+        // Lines of the run being sent: none before a heading.
+        int inizio = k;
+        while (inizio > 0 && !linee[size_t(inizio - 1)].intestazione) --inizio;
+        if (linee[size_t(k)].intestazione) return false;
+        const int quante = std::min(k + 1 - inizio, int(rng.bounded(2, 11)));
         std::vector<Linea> blocco(linee.begin() + k + 1 - quante, linee.begin() + k + 1);
         for (Linea &l : blocco) l.passaggio = -1;
         linee.insert(linee.begin() + k + 1, blocco.begin(), blocco.end());
