@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include <QHash>
 #include <QSet>
@@ -147,8 +148,12 @@ public:
                 // Somebody's passage, nobody knows whose: every crew it may be has lost count of
                 // its switches from here on.
                 const QSet<int> &p = possibili[size_t(i)];
-                RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}, r.orarioLetto};
+                RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}, r.orarioLetto, {}};
                 std::sort(riga.possibili.begin(), riga.possibili.end());
+                // What its reading narrows to (and the crew before it, with numbers at the first
+                // switch only): the box names the others once for every line.
+                for (int c : riga.possibili)
+                    if (letteDi_[size_t(i)].contains(c)) riga.lette.push_back(c);
                 esito_.illeggibili.push_back(riga);
                 // Its own time, when it reads whole, is one to place too: the review shows it
                 // with each crew it may belong to.
@@ -249,9 +254,41 @@ private:
         QSet<int> dubbi = eccedenti_;
         for (auto it = prima.cbegin(); it != prima.cend(); ++it)
             if (!perNumero_.contains(it.key())) dubbi.insert(it.key());
-        for (int num : dubbi)
-            for (int c : candidati({QString::number(num)}))
-                if (c != num && !eccedenti_.contains(c)) incertoDa(c, prima.value(num));
+        // Each number may stand for any crew short of a passage, and for the crews never named
+        // that it is one character off (or, when it is none's, for all of them): the sets
+        // every number shares are taken once, from the earliest line of such a number.
+        contaCorti();
+        constexpr qsizetype Nessuna = std::numeric_limits<qsizetype>::max();
+        qsizetype primaDubbia = Nessuna, primaSenzaVicini = Nessuna;
+        for (int num : dubbi) {
+            const qsizetype i = prima.value(num);
+            primaDubbia = std::min(primaDubbia, i);
+            bool vicini = false;
+            for (int c : Vicini(QString::number(num)))
+                if (mai_.contains(c)) {
+                    vicini = true;
+                    if (!eccedenti_.contains(c)) incertoDa(c, i);
+                }
+            if (!vicini) primaSenzaVicini = std::min(primaSenzaVicini, i);
+        }
+        if (primaDubbia != Nessuna)
+            for (int c : corti_)
+                if (!eccedenti_.contains(c)) incertoDa(c, primaDubbia);
+        if (primaSenzaVicini != Nessuna)
+            for (int c : mai_)
+                if (!eccedenti_.contains(c)) incertoDa(c, primaSenzaVicini);
+    }
+
+    // The crews of the event short of a passage by the count so far, and those never named.
+    void contaCorti()
+    {
+        const int n = int(d_.pressostati->size());
+        corti_.clear();
+        mai_.clear();
+        for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
+            if (it.value() < n && perNumero_.contains(it.key())) corti_.insert(it.key());
+        for (const EquipaggioScarico &e : *d_.equipaggi)
+            if (!passaggi_.contains(e.num)) mai_.insert(e.num);
     }
 
     // The crews of the event the download names whose number a damaged line's reading may be:
@@ -281,14 +318,22 @@ private:
     // them may be a first attempt or another crew's line, and this one its own.
     QSet<int> candidati(const QStringList &letture) const
     {
-        const int n = int(d_.pressostati->size());
-        QSet<int> corti, mai;
-        for (auto it = passaggi_.cbegin(); it != passaggi_.cend(); ++it)
-            if (it.value() < n && perNumero_.contains(it.key())) corti.insert(it.key());
-        corti += letteIntere(letture);
-        for (const EquipaggioScarico &e : *d_.equipaggi)
-            if (!passaggi_.contains(e.num)) mai.insert(e.num);
-        return restringi(corti, mai, letture);
+        return restringi(corti_ + letteIntere(letture), mai_, letture);
+    }
+
+    // The numbers a damaged line's readings may be: the one a reading shows whole, or those one
+    // character off a reading that is not whole.
+    static QSet<int> NumeriLetti(const QStringList &letture)
+    {
+        QSet<int> numeri;
+        for (const QString &lettura : letture) {
+            if (const int num = NumeroIntero(lettura); num >= 0) {
+                numeri.insert(num);
+                continue;
+            }
+            for (int num : Vicini(Modello(lettura))) numeri.insert(num);
+        }
+        return numeri;
     }
 
     // The crew number of each record as the printer meant it: with numbers sent only at a
@@ -351,10 +396,14 @@ private:
     {
         const int n = int(d_.pressostati->size());
         std::vector<QSet<int>> possibili(size_t(record.size()));
+        letteDi_.assign(size_t(record.size()), {});
         if (!soloPrimo_) {
+            contaCorti();
             for (qsizetype i = 0; i < record.size(); ++i)
-                if (Perso(record, i))
+                if (Perso(record, i)) {
                     possibili[size_t(i)] = candidati(record[i].letture);
+                    letteDi_[size_t(i)] = NumeriLetti(record[i].letture);
+                }
             return possibili;
         }
         QSet<int> corti;
@@ -405,7 +454,12 @@ private:
             // A crew whose number the damaged lines show whole may own them though the
             // download gives it all its passages: one of those may be a copy or an attempt.
             p += letteIntere(testi);
-            for (qsizetype k = i; k < fine; ++k) possibili[size_t(k)] = p;
+            QSet<int> lette = NumeriLetti(testi);
+            if (primaPossibile) lette.insert(prima);
+            for (qsizetype k = i; k < fine; ++k) {
+                possibili[size_t(k)] = p;
+                letteDi_[size_t(k)] = lette;
+            }
             i = fine;
         }
         return possibili;
@@ -550,6 +604,10 @@ private:
     // The run of each crew's last start and its starts in that run; the crews started twice in one.
     QHash<int, std::pair<int, int>> avvii_;
     QSet<int> dueAvvii_;
+    QSet<int> corti_, mai_; // see contaCorti
+    // The crews each damaged line's reading narrows to (with the crew before it, when that may
+    // own it): what the box lists per line.
+    std::vector<QSet<int>> letteDi_;
     // The lines counted to each crew before its number came again on its own line.
     QHash<int, int> ripresa_;
     bool soloPrimo_ = false;
@@ -746,13 +804,26 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
     if (!righe.empty()) {
         paragrafo();
         testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
-        // A line no crew can be short of names nobody: no passage of the download is missing.
+        // The crews a line may be beyond what its reading narrows to (those short of a passage,
+        // those never named) are the same for many lines: named once, each line marked.
+        std::vector<int> altri;
         for (const RigaNonLeggibile &r : righe)
+            std::set_difference(r.possibili.cbegin(), r.possibili.cend(), r.lette.cbegin(),
+                                r.lette.cend(), std::back_inserter(altri));
+        std::sort(altri.begin(), altri.end());
+        altri.erase(std::unique(altri.begin(), altri.end()), altri.end());
+        if (!altri.empty())
+            testo += QStringLiteral("\r\nLe Righe con (*) Possono Essere Anche di Eq. N. : ")
+                     + Numeri(altri);
+        // A line no crew can be short of names nobody: no passage of the download is missing.
+        for (const RigaNonLeggibile &r : righe) {
+            const bool anche = r.possibili.size() > r.lette.size();
             testo += (r.troncata ? QStringLiteral("\r\nRiga Troncata : ") : QStringLiteral("\r\nRiga : "))
                      + r.testo
-                     + (r.possibili.empty() ? QString()
-                                            : QStringLiteral(" --> Eq. N. : ") + Numeri(r.possibili))
+                     + (r.lette.empty() ? QString() : QStringLiteral(" --> Eq. N. : ") + Numeri(r.lette))
+                     + (anche ? QStringLiteral(" (*)") : QString())
                      + (r.orario.isEmpty() ? QString() : QStringLiteral(" --> T.: ") + r.orario);
+        }
     }
     if (!esito.incerti.empty()) {
         paragrafo();

@@ -64,6 +64,10 @@ struct RigaNonLeggibile {
     std::vector<int> possibili;
     // The time its time field reads whole, to place with one of those crews; empty when none.
     QString orario;
+    // Of those crews, the ones what was read of its number field narrows to (and, with numbers
+    // at the first switch only, the crew before it), ascending; the box lists only these per
+    // line and names the others once.
+    std::vector<int> lette;
     bool operator==(const RigaNonLeggibile &) const = default;
 };
 

@@ -603,7 +603,8 @@ private slots:
                      "Riga : A01  12 0001 C1 10:08:00.34000 00000");
                 riga("changed digit of the number, sum failing", numero + 2, 1, "0", incerto,
                      intero35,
-                     "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 2, 12 --> "
+                     "Le Righe con (*) Possono Essere Anche di Eq. N. : 12\r\n"
+                     "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 2 (*) --> "
                      "T.: 10:01:00:34");
             }
         }

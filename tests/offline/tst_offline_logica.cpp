@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(esito.nonValidi[0].num, 12);
         QCOMPARE(esito.nonValidi[0].tempo, QStringLiteral("10:02:00:00"));
         QCOMPARE(esito.illeggibili,
-                 (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}, "10:01:00:00"}}));
+                 (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}, "10:01:00:00", {12}}}));
         QCOMPARE(esito.incerti, std::vector<int>{12});
         QVERIFY(!esito.tuttoIncerto);
         QVERIFY(TestoTempiNonValidi(esito).endsWith(
