@@ -577,6 +577,14 @@ private slots:
             riga("the memory printed twice")
                 << false << due << prime + ultime + QStringList{"H"} + prime + ultime << tutti
                 << QStringList{"8 Righe Ripetute"} << QStringList{"Più Passaggi", "Incerti", "Meno"};
+            // The first print's line damaged so that its number reads another: its place in the
+            // second print says which line it is.
+            riga("the memory printed twice, a line of the first print damaged")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "!99 10:02:00.00", "15 10:03:00.00"}
+                       + ultime + QStringList{"H"} + prime + ultime
+                << tutti << QStringList{"8 Righe Ripetute"}
+                << QStringList{"Più Passaggi", "Incerti", "Meno", "Non Leggibili"};
             // Equal lines that are no block sent again (the memory's last line is another): two
             // passages, the one out of order set aside by the order, not told as a repeat.
             riga("equal lines outside a block sent again")
@@ -618,6 +626,16 @@ private slots:
                 << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "12 10:02:00.00", "_ 10:03:00.00",
                                "15 10:04:00.00", "_ 10:05:00.00", "15 10:06:00.00", "_ 10:07:00.00"}
                 << inFila << QStringList{} << QStringList{"Passaggi", "Incerti", "Ogni"};
+            // 12 started again after two lines, then a line of its came damaged: counted from
+            // its number again it has room for the damaged line, so 12 is named, none placed.
+            riga("first switch only, a restart, then a damaged line without a number")
+                << true << due
+                << QStringList{"12 09:59:00.00", "_ 09:59:10.00", "12 10:00:00.00", "!_ 10:01:00.00",
+                               "_ 10:02:00.00", "15 10:04:00.00", "_ 10:05:00.00", "_ 10:06:00.00",
+                               "_ 10:07:00.00"}
+                << QStringList{"15/1/10:04:00:00", "15/2/10:05:00:00", "15/3/10:06:00:00",
+                               "15/4/10:07:00:00"}
+                << QStringList{"Eq. N. : 12"} << QStringList{};
             riga("first switch only, a printer reset and the number typed again")
                 << true << due
                 << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "H", "12 10:02:00.00", "_ 10:03:00.00",
