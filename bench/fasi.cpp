@@ -1,5 +1,7 @@
 #include "fasi.h"
 
+#include "fasi_scarico.h"
+
 #include "evento_sintetico.h"
 #include "exchange/copia_esportata.h"
 #include "exchange/esportazione.h"
@@ -408,7 +410,7 @@ std::vector<Fase> FasiBanco()
     ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
     const QString nessuno, tabella = QStringLiteral("score-card table"),
                            cerca = QStringLiteral("missing-times search");
-    return {
+    std::vector<Fase> fasi{
         // name, what it runs, repeats (median kept), compared with, untimed before and after each
         // run, only on request
         {QStringLiteral("event and tests"), CreaManifestazioneSintetica, false, nessuno, {}},
@@ -441,6 +443,8 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("online impulse"), impulsi, true, nessuno, {}},
         {QStringLiteral("importing the event from an export copy"), importazione, false, nessuno, {}},
     };
+    for (Fase &f : FasiScarico()) fasi.push_back(std::move(f));
+    return fasi;
 }
 
 void ChiudiFasi() { finestraTempi().reset(); }

@@ -1284,7 +1284,9 @@ private slots:
             return;
         }
         QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
-        QVERIFY(equipaggi <= 3);
+        // A damaged line whose number field reads one character off may be any crew of such a
+        // number, one in three numbers at 300 crews numbered within 1-999.
+        QVERIFY(equipaggi <= 5);
     }
 
     // The price of the rule at 120 crews: one damaged line sets aside on average at most 3
