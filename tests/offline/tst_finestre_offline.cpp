@@ -718,6 +718,28 @@ private slots:
                 riga("every line of a crew damaged", intero12, vuoto,
                      {"--> Eq. N. : 35 --> T.: 10:03:00:00", "--> Eq. N. : 35 --> T.: 10:05:00:00",
                       "Equipaggi Incerti, Tempi da Correggere: 35"});
+                // The printer's memory sent or printed more than once: each copy stands for its
+                // line, nothing counted twice.
+                riga("a block sent twice", intero12, intero35, {"6 Righe Ripetute, Non Contate:"});
+                riga("a block over a block", intero12, intero35, {"5 Righe Ripetute, Non Contate:"});
+                riga("the memory printed twice", intero12, intero35, {"6 Righe Ripetute, Non Contate:"});
+                // Crew 12 started once too early, then its true first line came damaged, its
+                // number read one character off: none of 12's times is saved, 12 is named.
+                if (!soloPrimo)
+                    riga("a restart, its true start read one character off", vuoto, intero35,
+                         {"--> Eq. N. : 12", "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"});
+                // Numbers at the first switch only: typed again on a crew's own line, a second
+                // day after the printer's heading, the box ticked for a printer that numbers
+                // every line.
+                if (soloPrimo) {
+                    riga("the number typed again", intero12, intero35, {});
+                    riga("two days with a heading", QStringList{"10:00:00:00|10:01:00:00", "|08:00:00:00"},
+                         QStringList{"10:03:00:00|10:04:00:00", "|08:01:00:00"}, {});
+                }
+                if (!soloPrimo)
+                    riga("the box ticked for a printer numbering every line", intero12,
+                         QStringList{"10:00:30:00|10:01:30:00", "|10:02:30:00"},
+                         {"Il Cronometro Ha Passato il Numero dell'Equipaggio ad Ogni Pressostato"});
             }
     }
     void evidenza()
@@ -773,14 +795,39 @@ private slots:
         } else if (guasto == "every line of a crew damaged") {
             equipaggio(12, ore12);
             equipaggio(35, ore35, cp540 ? 'a' : 'P');
+        } else if (guasto == "a restart, its true start read one character off") {
+            equipaggio(12, {"09:59:00.00"});
+            righe << (cp540 ? RigaCP540(" x12", "10:00:00.00000") : RigaCP520(" x12", "10:00:00.00"));
+            equipaggio(12, {"10:01:00.00", "10:02:00.00"});
+            equipaggio(35, ore35);
+        } else if (guasto == "two days with a heading") {
+            equipaggio(12, {"10:00:00.00", "10:01:00.00"});
+            equipaggio(35, {"10:03:00.00", "10:04:00.00"});
+            righe << intestazione;
+            equipaggio(12, {"08:00:00.00"});
+            equipaggio(35, {"08:01:00.00"});
+        } else if (guasto == "the box ticked for a printer numbering every line") {
+            // Both crews on course together, every line numbered.
+            for (const char *o : {"10:00:00.00", "10:00:30.00", "10:01:00.00", "10:01:30.00",
+                                  "10:02:00.00", "10:02:30.00"}) {
+                const QByteArray n = o[6] == '0' ? "  12" : "  35";
+                righe << (cp540 ? RigaCP540(n, QByteArray(o) + "000") : RigaCP520(n, o));
+            }
         } else {
             equipaggio(12, ore12);
             equipaggio(35, ore35);
             if (guasto == "a line twice") righe.insert(2, righe[1]);
             // After crew 35's first line the link drops; the printer sends its last three again.
             if (guasto == "a block sent again") righe = righe.mid(0, 4) + righe.mid(1, 3) + righe.mid(4);
+            if (guasto == "a block sent twice")
+                righe = righe.mid(0, 4) + righe.mid(1, 3) + righe.mid(1, 3) + righe.mid(4);
+            if (guasto == "a block over a block")
+                righe = righe.mid(0, 4) + righe.mid(2, 2) + righe.mid(1, 3) + righe.mid(4);
+            if (guasto == "the memory printed twice") righe += QList<QByteArray>{intestazione} + righe;
+            if (guasto == "the number typed again") righe[2] = linea(12, "10:02:00.00"); // numbered again
         }
-        const std::unique_ptr<frmRicezioneOFFLINE> f = Scarica(env, cp540, soloPrimo, righe, intestazione);
+        const bool casella = soloPrimo || guasto == "the box ticked for a printer numbering every line";
+        const std::unique_ptr<frmRicezioneOFFLINE> f = Scarica(env, cp540, casella, righe, intestazione);
         QVERIFY(!f->ricezioneInCorso());
 
         QString fatti;
