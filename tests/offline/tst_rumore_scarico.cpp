@@ -1259,7 +1259,7 @@ private slots:
         Conti conti;
         int taciuti = 0;
         QString primo;
-        for (int seme = 1; seme <= 24; ++seme) {
+        for (int seme = 1; seme <= Semi(24); ++seme) {
             const bool cp540 = seme % 2, soloPrimo = seme / 2 % 2;
             QRandomGenerator rng(quint32(seme * 7393 + sbaglio * 17 + crews));
             ScaricoCasuale s = Genera(rng, cp540, soloPrimo, crews, campo ? Campo{true, 3, 5, false} : Campo{});
