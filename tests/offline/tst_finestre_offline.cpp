@@ -985,7 +985,14 @@ private slots:
             auto f = std::make_unique<frmRicezioneOFFLINE>();
             f->impostaTempiRicezione(Rapidi);
             f->show();
-            spunta(f.get(), {0, 1});
+            // The start and the arrival of the skill test ticked: a click on each, then Space.
+            auto *lst = figlio<QTreeWidget>(f.get(), "lstPre");
+            for (int r : {0, 1}) {
+                QTest::mouseClick(lst->viewport(), Qt::LeftButton, {},
+                                  lst->visualRect(lst->model()->index(r, 0)).center());
+                QTest::keyClick(lst, Qt::Key_Space);
+                [&] { QCOMPARE(lst->topLevelItem(r)->checkState(0), Qt::Checked); }();
+            }
             QTest::mouseClick(figlio<QPushButton>(f.get(), "cmdIniziaRicezione"), Qt::LeftButton);
             SimulatoreCP520 cp520(pty);
             cp520.stampa({memoria}, 0ms);
