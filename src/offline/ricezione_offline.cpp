@@ -383,6 +383,16 @@ void RicezioneOffline::cmdSalva_Click()
                 for (const Destinazione &d : righe_[size_t(i)].destinazioni())
                     opzioni.proveSvolte.push_back(d.idPro);
     }
+    // Times typed by hand since an earlier download, or a test saved twice, would go silently.
+    try {
+        const QString domanda = TestoSovrascritture(CercaSovrascritture(opzioni));
+        if (!domanda.isEmpty()
+            && !DomandaNo(QStringLiteral("ATTENZIONE : TEMPI GIA' SALVATI"), domanda))
+            return;
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+        return;
+    }
     EsitoSalvataggio esito;
     cursore(true);
     try {

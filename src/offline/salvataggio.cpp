@@ -3,6 +3,11 @@
 #include "shell/db.h"
 #include "timing/formato_orario.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
 QString OrdinamentoStaging(OrdineStaging ordine)
 {
     switch (ordine) {
@@ -20,19 +25,103 @@ QString TempoInAttesa(const QString &staged)
     return FormattaOrario(staged.trimmed());
 }
 
-EsitoSalvataggio SalvaTempiRicevuti(const OpzioniSalvataggio &opzioni)
+namespace {
+
+struct Riga {
+    qint32 idPro, idEqu;
+    QString tPar, tArr;
+};
+
+// The staged rows in the order the save writes them.
+std::vector<Riga> RigheDaSalvare(OrdineStaging ordine)
 {
-    db::Transazione t;
     QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro_FK, IDEqu_FK, TPar, TArr FROM TempRil ")
-                             + OrdinamentoStaging(opzioni.ordine));
-    struct Riga {
-        qint32 idPro, idEqu;
-        QString tPar, tArr;
-    };
+                             + OrdinamentoStaging(ordine));
     std::vector<Riga> righe;
     while (q.next())
         righe.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
                          q.value(3).toString()});
+    return righe;
+}
+
+} // namespace
+
+SovrascritturaSalvataggio CercaSovrascritture(const OpzioniSalvataggio &opzioni)
+{
+    // What each side of a record ends up holding: of two rows carrying it, the later written.
+    std::map<std::pair<qint32, qint32>, std::pair<QString, QString>> nuovi;
+    const std::vector<Riga> righe = RigheDaSalvare(opzioni.ordine);
+    SovrascritturaSalvataggio s;
+    // Nothing staged: the save writes nothing and says so.
+    if (righe.empty()) return s;
+    for (const Riga &r : righe) {
+        if (r.idEqu == 0 || r.idPro == 0) continue;
+        auto &[par, arr] = nuovi[{r.idPro, r.idEqu}];
+        if (const QString t = TempoInAttesa(r.tPar); !t.isEmpty()) par = t;
+        if (const QString t = TempoInAttesa(r.tArr); !t.isEmpty()) arr = t;
+    }
+    // Keyed by crew number, running order and side: a crew with two records of a test is told
+    // once.
+    std::map<std::tuple<int, qint32, bool>, TempoSostituito> sostituiti;
+    db::Istruzione salvati(QStringLiteral(
+        "SELECT Equipaggi.Num, ifnull(Prove.Nom,''), ifnull(TPar,''), ifnull(TArr,'') "
+        "FROM Rilevamenti INNER JOIN Equipaggi ON Equipaggi.IDEqu=Rilevamenti.IDEqu_FK "
+        "INNER JOIN Prove ON Prove.IDPro=Rilevamenti.IDPro_FK "
+        "WHERE Rilevamenti.IDPro_FK=? AND Rilevamenti.IDEqu_FK=? ORDER BY IDRil"));
+    for (const auto &[chiave, lati] : nuovi) {
+        QSqlQuery &q = salvati.esegui({chiave.first, chiave.second});
+        while (q.next()) {
+            const int num = q.value(0).toInt();
+            for (const bool arrivo : {false, true}) {
+                const QString salvato = q.value(arrivo ? 3 : 2).toString().trimmed();
+                const QString &nuovo = arrivo ? lati.second : lati.first;
+                // A blank side is left as it is; an empty stored one only gains a time.
+                if (nuovo.isEmpty() || salvato.isEmpty() || TempoInAttesa(salvato) == nuovo) continue;
+                sostituiti.try_emplace({num, chiave.first, arrivo},
+                                       TempoSostituito{num, q.value(1).toString(), arrivo, salvato, nuovo});
+            }
+        }
+    }
+    for (auto &[chiave, t] : sostituiti) s.sostituiti.push_back(std::move(t));
+    db::Istruzione giaSalvata(QStringLiteral(
+        "SELECT ifnull(Nom,'') FROM Prove WHERE IDPro=? AND Svo<>0 AND EXISTS (SELECT 1 FROM "
+        "Rilevamenti WHERE IDPro_FK=Prove.IDPro AND (trim(ifnull(TPar,''))<>'' OR "
+        "trim(ifnull(TArr,''))<>''))"));
+    std::set<qint32> viste;
+    std::vector<qint32> prove(opzioni.proveSvolte);
+    std::sort(prove.begin(), prove.end());
+    for (qint32 id : prove) {
+        if (!viste.insert(id).second) continue;
+        QSqlQuery &q = giaSalvata.esegui({id});
+        if (q.next()) s.proveGiaSalvate << q.value(0).toString();
+    }
+    return s;
+}
+
+QString TestoSovrascritture(const SovrascritturaSalvataggio &s)
+{
+    QStringList parti;
+    if (!s.sostituiti.empty()) {
+        QString t = QStringLiteral("Il Salvataggio Sostituisce Tempi Già Salvati con Tempi Diversi:");
+        for (const TempoSostituito &r : s.sostituiti)
+            t += QStringLiteral("\r\nEq. N. : %1 --> Prova : %2 --> %3 : %4 --> %5")
+                     .arg(r.num)
+                     .arg(r.prova,
+                          r.arrivo ? QStringLiteral("Tempo Passaggio") : QStringLiteral("Tempo Start"),
+                          r.salvato, r.nuovo);
+        parti << t;
+    }
+    if (!s.proveGiaSalvate.isEmpty())
+        parti << QStringLiteral("Prove con Tempi Già Scaricati e Salvati: %1")
+                     .arg(s.proveGiaSalvate.join(QStringLiteral(", ")));
+    if (parti.isEmpty()) return {};
+    return parti.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n\r\nSalvare Comunque ?");
+}
+
+EsitoSalvataggio SalvaTempiRicevuti(const OpzioniSalvataggio &opzioni)
+{
+    db::Transazione t;
+    const std::vector<Riga> righe = RigheDaSalvare(opzioni.ordine);
     if (righe.empty()) return EsitoSalvataggio::NessunTempo;
 
     db::Istruzione cerca(

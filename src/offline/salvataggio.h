@@ -5,6 +5,7 @@
 #include "timing/foglio_tempi.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // The order in which the staging grid shows TempRil: when two rows carry the same side of one
@@ -23,6 +24,28 @@ struct OpzioniSalvataggio {
 };
 
 enum class EsitoSalvataggio { Salvato, NessunTempo };
+
+// A stored time the save would write over with a different one (a time typed by hand after an
+// earlier download, say).
+struct TempoSostituito {
+    int num = 0;
+    QString prova;
+    bool arrivo = false;
+    QString salvato, nuovo;
+    bool operator==(const TempoSostituito &) const = default;
+};
+
+// What the save would overwrite, told before it: each stored time replaced by another, once, by
+// crew number, running order, start before arrival; and the tests to be marked done that already
+// are and hold times (a download of them was saved before), by name in running order.
+struct SovrascritturaSalvataggio {
+    std::vector<TempoSostituito> sostituiti;
+    QStringList proveGiaSalvate;
+};
+// Throws db::Errore.
+SovrascritturaSalvataggio CercaSovrascritture(const OpzioniSalvataggio &opzioni);
+// The question before the save; empty when nothing would be overwritten.
+QString TestoSovrascritture(const SovrascritturaSalvataggio &s);
 
 // Rows without a crew or without a test are skipped; a blank side leaves the stored one as it is; a side typed as
 // digits alone is laid out as a time. A crew and test without their timing record get one.

@@ -11,19 +11,27 @@
 #include <QString>
 #include <vector>
 
-// Far: more than two minutes either way. A crew within a minute of the imposed time stays
-// below it even when its times are cut to the minute (each side loses up to 59.99 s).
-inline constexpr Centesimi DistanzaTempoImposto = 12000;
+// What cutting both sides of a net time to the precision can change it by: each side loses less
+// than one unit, so the net time moves by at most a unit less a hundredth, either way. Without a
+// precision (no code, a test of no kind) nothing says how the times were cut: as the minute.
+Centesimi TaglioPrecisione(Precisione p);
+
+// Far: more than a minute either way, plus what the precision can cut. A crew within a minute of
+// the imposed time stays within it whatever its times were cut to.
+Centesimi DistanzaTempoImposto(Precisione p);
 
 // A test as the check needs it: its net time rule (the scoring's own) and its name.
 struct ProvaImposta {
     DatiProva prova;
     QString nom;
-    // Tem is a whole "hh:mm:ss": a test without one is not checked.
+    // Tem is a whole "hh:mm:ss" other than 00:00:00 (a test left at it has no imposed time): a
+    // test without one is not checked.
     bool imposto = false;
+    // The precision of the test's kind by the crew's class: [0] without homologation, [1] ASI.
+    Precisione precisione[2] = {Precisione::Centesimo, Precisione::Centesimo};
 };
 
-// The current event's tests. Throws db::Errore.
+// The current event's tests, with the precisions of its scoring parameters. Throws db::Errore.
 std::vector<ProvaImposta> ProveImposte(qint32 idMan);
 
 struct TempoLontano {
@@ -37,8 +45,8 @@ struct TempoLontano {
 };
 
 // Every crew and test of the rows to be saved with both a start and an arrival (of two rows
-// carrying one side, the later) whose net time is farther than DistanzaTempoImposto from the
-// test's imposed time; by crew number, then in running order. Rows of no crew are not checked.
+// carrying one side, the later) whose net time is farther than DistanzaTempoImposto (of the
+// test's precision for the crew's class) from the test's imposed time; by crew number, then in running order. Rows of no crew are not checked.
 std::vector<TempoLontano> TempiLontani(const std::vector<TempoStaging> &righe,
                                        const std::vector<ProvaImposta> &prove,
                                        const std::vector<EquipaggioScarico> &equipaggi);

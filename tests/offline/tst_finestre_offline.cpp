@@ -1001,10 +1001,174 @@ private slots:
         for (const Box &b : env.messaggi.boxes)
             if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI DA CONTROLLARE")) detto += b.testo;
         QCOMPARE(detto, QStringLiteral(
-                            "Tempi Netti Lontani Oltre 2 Minuti dal Tempo Imposto, da Controllare "
-                            "Prima di Salvare:\r\n"
+                            "Tempi Netti Lontani Oltre 1 Minuto (Più la Precisione della Prova) dal "
+                            "Tempo Imposto, da Controllare Prima di Salvare:\r\n"
                             "Eq. N. : 12 --> Prova : Prova 1 --> Netto : 00:05:00:00 --> Imposto : 00:01:00\r\n"
                             "Eq. N. : 35 --> Prova : Prova 1 --> Netto : 00:05:00:00 --> Imposto : 00:01:00"));
+    }
+
+    // A download saved, the crew's times then typed again by hand in its sheet, the same memory
+    // downloaded again: before the save the operator is asked, No by default, whether the
+    // download may replace the typed times and fill a test already saved. No writes nothing.
+    void salvataggioSuTempiSalvati_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::addColumn<QStringList>("salvato"); // crew 1's records after the second save
+        QTest::newRow("No: the typed times stay")
+            << false << QStringList{"10:00:05:00|10:01:00:00", "|"};
+        QTest::newRow("Yes: the download's times")
+            << true << QStringList{"10:00:00:10|10:01:00:30", "|"};
+    }
+    void salvataggioSuTempiSalvati()
+    {
+        QFETCH(bool, si);
+        QFETCH(QStringList, salvato);
+        AmbienteTest env;
+        const Scena s = scena();
+        const QByteArray memoria = RigaCP520("   1", "10:00:00.12") + RigaCP520("   1", "10:01:00.34")
+                                   + RigaCP520("   2", "11:00:00.56") + RigaCP520("   2", "11:01:00.00");
+        const auto scarica = [&] {
+            PseudoTerminale pty;
+            SalvaImpostazione("porte", "COM1", pty.percorso());
+            auto f = std::make_unique<frmRicezioneOFFLINE>();
+            f->impostaTempiRicezione(Rapidi);
+            f->show();
+            // The start and the arrival of the skill test ticked: a click on each, then Space.
+            auto *lst = figlio<QTreeWidget>(f.get(), "lstPre");
+            for (int r : {0, 1}) {
+                QTest::mouseClick(lst->viewport(), Qt::LeftButton, {},
+                                  lst->visualRect(lst->model()->index(r, 0)).center());
+                QTest::keyClick(lst, Qt::Key_Space);
+                [&] { QCOMPARE(lst->topLevelItem(r)->checkState(0), Qt::Checked); }();
+            }
+            QTest::mouseClick(figlio<QPushButton>(f.get(), "cmdIniziaRicezione"), Qt::LeftButton);
+            SimulatoreCP520 cp520(pty);
+            cp520.stampa({memoria}, 0ms);
+            [&] { QTRY_VERIFY(!f->ricezioneInCorso()); }();
+            env.messaggi.svuota();
+            return f;
+        };
+        const auto salva = [&](QWidget *f) {
+            QTest::mouseClick(figlio<QPushButton>(f, "cmdSalva"), Qt::LeftButton);
+        };
+        salva(scarica().get());
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
+        QCOMPARE(Rilevamenti(s.eq1), (QStringList{"10:00:00:10|10:01:00:30", "|"}));
+
+        // The start and the arrival retyped, Enter after each, as the operator corrects them.
+        {
+            frmCorrezioneOffLine c;
+            c.impostaEquipaggio(s.eq1);
+            c.show();
+            QApplication::setActiveWindow(&c);
+            QVERIFY(QTest::qWaitForWindowActive(&c));
+            for (const char *t : {"10000500", "10010000"}) {
+                for (const char *k = t; *k; ++k) QTest::keyClick(c.windowHandle(), *k);
+                QTest::keyClick(c.windowHandle(), Qt::Key_Return);
+            }
+        }
+        QCOMPARE(Rilevamenti(s.eq1), (QStringList{"10:00:05:00|10:01:00:00", "|"}));
+
+        const auto f = scarica();
+        env.messaggi.rispondi(si ? Risposta::Si : Risposta::No);
+        salva(f.get());
+        const Box domanda = env.messaggi.boxes.value(0);
+        QCOMPARE(domanda.titolo, QStringLiteral("ATTENZIONE : TEMPI GIA' SALVATI"));
+        QCOMPARE(domanda.pulsanti, Pulsanti::SiNo);
+        QCOMPARE(domanda.predefinita, std::optional<Risposta>(Risposta::No));
+        QCOMPARE(domanda.testo,
+                 QStringLiteral("Il Salvataggio Sostituisce Tempi Già Salvati con Tempi Diversi:\r\n"
+                                "Eq. N. : 1 --> Prova : Prova 1 --> Tempo Start : 10:00:05:00 --> 10:00:00:10\r\n"
+                                "Eq. N. : 1 --> Prova : Prova 1 --> Tempo Passaggio : 10:01:00:00 --> 10:01:00:30\r\n"
+                                "\r\nProve con Tempi Già Scaricati e Salvati: Prova 1\r\n\r\nSalvare Comunque ?"));
+        QCOMPARE(Rilevamenti(s.eq1), salvato);
+        QCOMPARE(Rilevamenti(s.eq2), (QStringList{"11:00:00:50|11:01:00:00", "|"}));
+        // Stopped, the download waits in the grid for another try.
+        QCOMPARE(Righe("TempRil"), si ? 0 : 4);
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 si ? QStringLiteral("Salvataggio Completato") : domanda.testo);
+    }
+
+    // What the question names, from the staged rows as a download leaves them and the stored
+    // records: each replaced time once, however many rows carry it or records hold it; every one
+    // of many; a test done only when it holds times. Crews 1 and 2 of the scene; "crew test start
+    // arrival" rows, the test 0 for Prova 1, 1 for CO 1.
+    void sovrascritture_data()
+    {
+        QTest::addColumn<QStringList>("salvati");
+        QTest::addColumn<QStringList>("staged");
+        QTest::addColumn<QList<int>>("svolte");  // tests marked done before (0, 1)
+        QTest::addColumn<QStringList>("detti");   // "num prova side stored new"
+        QTest::addColumn<QStringList>("prove");
+        QTest::newRow("the same time, a blank stored side, a blank staged side")
+            << QStringList{"1 0 10:00:00:10 ", "2 0  11:00:00:00"}
+            << QStringList{"1 0 10000010 10:01:00:00", "2 0 11:00:00:00 "} << QList<int>{} << QStringList{}
+            << QStringList{};
+        QTest::newRow("two rows for one side: the later one, told once")
+            << QStringList{"1 0 10:00:00:00 10:01:00:00", "1 0 10:00:00:00 10:01:00:00"}
+            << QStringList{"1 0 10:00:00:05 ", "1 0 10:00:00:07 "} << QList<int>{} << QStringList{"1 Prova 1 S 10:00:00:00 10:00:00:07"}
+            << QStringList{};
+        QTest::newRow("by crew, then test, start before arrival")
+            << QStringList{"2 1 09:00:00:00 09:30:00:00", "1 1 08:00:00:00 ", "2 0 07:00:00:00 "}
+            << QStringList{"2 1 09:00:00:01 09:30:00:01", "2 0 07:00:00:01 ", "1 1 08:00:00:01 "}
+            << QList<int>{} << QStringList{"1 CO 1 S 08:00:00:00 08:00:00:01", "2 Prova 1 S 07:00:00:00 07:00:00:01",
+                                           "2 CO 1 S 09:00:00:00 09:00:00:01", "2 CO 1 A 09:30:00:00 09:30:00:01"}
+            << QStringList{};
+        QTest::newRow("done tests: only one holding times")
+            << QStringList{"1 1 08:00:00:00 "} << QStringList{"2 0 10:00:00:00 "} << QList<int>{0, 1}
+            << QStringList{} << QStringList{"CO 1"};
+    }
+    void sovrascritture()
+    {
+        QFETCH(QStringList, salvati);
+        QFETCH(QStringList, staged);
+        QFETCH(QList<int>, svolte);
+        QFETCH(QStringList, detti);
+        QFETCH(QStringList, prove);
+        AmbienteTest env;
+        const Scena s = scena();
+        const qint32 pro[] = {s.pa, s.co};
+        const auto equ = [&](const QString &n) { return n == QLatin1String("1") ? s.eq1 : s.eq2; };
+        // Only the records the row names: a crew may hold two of one test.
+        db::esegui("DELETE FROM Rilevamenti");
+        for (const QString &r : salvati) {
+            const QStringList c = r.split(u' ');
+            fixture::inserisci("Rilevamenti", {{"IDPro_FK", pro[c[1].toInt()]}, {"IDEqu_FK", equ(c[0])},
+                                               {"TPar", c[2]}, {"TArr", c[3]}});
+        }
+        for (const QString &r : staged) {
+            const QStringList c = r.split(u' ');
+            fixture::inserisci("TempRil", {{"IDPro_FK", pro[c[1].toInt()]}, {"IDEqu_FK", equ(c[0])},
+                                           {"TPar", c[2]}, {"TArr", c[3]}});
+        }
+        for (int p : svolte) db::esegui("UPDATE Prove SET Svo=1 WHERE IDPro=?", {pro[p]});
+        const SovrascritturaSalvataggio trovate = CercaSovrascritture({{}, true, {s.pa, s.co, s.pa}});
+        QStringList elenco;
+        for (const TempoSostituito &t : trovate.sostituiti)
+            elenco << QStringLiteral("%1 %2 %3 %4 %5").arg(t.num).arg(t.prova, t.arrivo ? "A" : "S", t.salvato, t.nuovo);
+        QCOMPARE(elenco, detti);
+        QCOMPARE(trovate.proveGiaSalvate, prove);
+        QCOMPARE(TestoSovrascritture(trovate).isEmpty(), detti.isEmpty() && prove.isEmpty());
+    }
+
+    // Many replaced times are all named, one line each: the messages module shows a text too
+    // long for the screen in a box that scrolls.
+    void moltiTempiSostituiti()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        for (int n = 3; n < 203; ++n) {
+            const qint32 eq = fixture::equipaggio(s.idMan, {{"Num", n}});
+            db::esegui("UPDATE Rilevamenti SET TPar='10:00:00:00' WHERE IDEqu_FK=? AND IDPro_FK=?", {eq, s.pa});
+            fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", eq}, {"TPar", "10:00:01:00"}});
+        }
+        const QString testo = TestoSovrascritture(CercaSovrascritture({}));
+        for (int n = 3; n < 203; ++n)
+            QVERIFY2(testo.contains(QStringLiteral("\r\nEq. N. : %1 --> Prova : Prova 1 --> Tempo Start : "
+                                                   "10:00:00:00 --> 10:00:01:00\r\n").arg(n)),
+                     qPrintable(QString::number(n)));
+        QCOMPARE(testo.count(QStringLiteral("Eq. N. :")), 200);
     }
 
     // The reduced window: six ports, no model, the save keeps the rows and marks nothing done.

@@ -798,7 +798,8 @@ private slots:
         QCOMPARE(s.progresso, QStringList{"Eq. N. : 7 --> T.: 09:05:03:07"});
     }
 
-    // The check against the imposed times: a net time farther than two minutes either way is
+    // The check against the imposed times: a net time farther than a minute either way (the
+    // tests cut nothing: to the hundredth) is
     // named with its crew and test; a pair is a start and an arrival of one crew and test, of two
     // rows carrying one side the later; a test without a whole imposed time is not checked.
     // Rows as "test/crew key/start/arrival" (crews 7, 8 and 9 have the keys 70, 80 and 60);
@@ -810,9 +811,9 @@ private slots:
         QTest::newRow("within a minute") << QStringList{"1/70/10:00:00:00/10:05:59:99",
                                                         "1/80/10:01:00:00/10:05:00:01"}
                                          << QStringList{};
-        QTest::newRow("two minutes, not more")
-            << QStringList{"1/70/10:00:00:00/10:07:00:00", "1/80/10:00:00:00/10:02:59:99"}
-            << QStringList{"8 Prova 1 00:02:59:99"};
+        QTest::newRow("beyond a minute")
+            << QStringList{"1/70/10:00:00:00/10:06:00:01", "1/80/10:00:00:00/10:02:59:99"}
+            << QStringList{"7 Prova 1 00:06:00:01", "8 Prova 1 00:02:59:99"};
         QTest::newRow("a switch early: the next start taken for the arrival")
             << QStringList{"1/70/10:00:00:00/", "1/70//10:09:10:00", "2/70/10:09:10:00/"}
             << QStringList{"7 Prova 1 00:09:10:00"};
