@@ -5,6 +5,7 @@
 #include "offline/griglia_staging.h"
 #include "offline/salvataggio.h"
 #include "platform/impostazioni.h"
+#include "shell/database.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "rilevamenti_salvati.h"
@@ -25,7 +26,9 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -491,6 +494,49 @@ private slots:
         f.cmdSalva_Click();
         QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Nessun Tempo Ricevuto"));
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Salvare i Tempi"));
+    }
+
+    // "Salva" pressed while a write of ours holds the file in another thread (the score cards a
+    // publication leaves to write): the save reads before it writes, and waits for that write as
+    // every write does, then saves.
+    void salvaDuranteUnaScritturaAParte()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        frmRicezioneOFFLINE f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // Staged as a download leaves it (the window empties the table as it opens).
+        fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:12"}, {"TArr", "10:01:00:34"}});
+        std::atomic<bool> tenuto = false;
+        std::exception_ptr errore;
+        std::thread scrittura([&, aParte = std::make_unique<ScritturaAParte>()]() mutable {
+            const QString nome = "scrittura a parte";
+            try {
+                QSqlDatabase c = ApriConnessione(nome);
+                {
+                    db::Transazione t(c);
+                    db::esegui("INSERT INTO TempScar (Num) VALUES (1)", {}, c);
+                    tenuto = true;
+                    std::this_thread::sleep_for(1500ms);
+                    t.commit();
+                }
+                c = QSqlDatabase();
+                ChiudiConnessione(nome);
+            } catch (...) {
+                errore = std::current_exception();
+                tenuto = true;
+            }
+            aParte.reset();
+        });
+        QTRY_VERIFY(tenuto);
+        QTest::mouseClick(figlio<QPushButton>(&f, "cmdSalva"), Qt::LeftButton);
+        scrittura.join();
+        QVERIFY(!errore);
+        QVERIFY(!env.messaggi.boxes.isEmpty());
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
+        QCOMPARE(Rilevamenti(s.eq1).first(), QStringLiteral("10:00:00:12|10:01:00:34"));
+        QCOMPARE(Righe("TempScar"), 1);
     }
 
     // A CP540 run goes through the plain assignment: the number no crew bears is not staged
