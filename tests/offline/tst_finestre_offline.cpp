@@ -5,13 +5,13 @@
 #include "offline/griglia_staging.h"
 #include "offline/salvataggio.h"
 #include "platform/impostazioni.h"
-#include "shell/database.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "rilevamenti_salvati.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 #include "support/righe_cronometro.h"
+#include "support/scrittura_a_parte.h"
 #include "support/simulatori_dispositivi.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -26,9 +26,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -508,31 +506,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         // Staged as a download leaves it (the window empties the table as it opens).
         fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:12"}, {"TArr", "10:01:00:34"}});
-        std::atomic<bool> tenuto = false;
-        std::exception_ptr errore;
-        std::thread scrittura([&, aParte = std::make_unique<ScritturaAParte>()]() mutable {
-            const QString nome = "scrittura a parte";
-            try {
-                QSqlDatabase c = ApriConnessione(nome);
-                {
-                    db::Transazione t(c);
-                    db::esegui("INSERT INTO TempScar (Num) VALUES (1)", {}, c);
-                    tenuto = true;
-                    std::this_thread::sleep_for(1500ms);
-                    t.commit();
-                }
-                c = QSqlDatabase();
-                ChiudiConnessione(nome);
-            } catch (...) {
-                errore = std::current_exception();
-                tenuto = true;
-            }
-            aParte.reset();
-        });
-        QTRY_VERIFY(tenuto);
+        ScritturaInAltroThread scrittura([](QSqlDatabase c) { db::esegui("INSERT INTO TempScar (Num) VALUES (1)", {}, c); },
+                                         1500ms);
+        QTRY_VERIFY(scrittura.tenuta());
         QTest::mouseClick(figlio<QPushButton>(&f, "cmdSalva"), Qt::LeftButton);
-        scrittura.join();
-        QVERIFY(!errore);
+        QVERIFY(!scrittura.attendi());
         QVERIFY(!env.messaggi.boxes.isEmpty());
         QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
         QCOMPARE(Rilevamenti(s.eq1).first(), QStringLiteral("10:00:00:12|10:01:00:34"));

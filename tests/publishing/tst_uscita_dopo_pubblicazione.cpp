@@ -86,6 +86,21 @@ int pubblicaEdEsci(int argc, char *argv[])
     return risposte.altre ? 3 : 0;
 }
 
+// The bench's event as the current one, of 1000 crews x 300 tests when grande, else 30 x 4, with
+// the database closed; the site's folder (still to be made).
+QString eventoDaPubblicare(AmbienteTest &env, bool grande)
+{
+    Banco banco;
+    banco.equipaggi = grande ? 1000 : 30;
+    banco.prove = grande ? 300 : 4;
+    CreaManifestazioneSintetica(banco);
+    IscriviEquipaggiSintetici(banco);
+    RegistraTempiSintetici(banco);
+    ImpostaManifestazioneCorrente(banco.idMan);
+    env.chiudiDatabase();
+    return env.percorso("sito");
+}
+
 } // namespace
 
 class TestUscitaDopoPubblicazione : public QObject {
@@ -102,15 +117,7 @@ private slots:
     {
         const bool grande = qEnvironmentVariableIsSet("TARVO_USCITE_GRANDI");
         AmbienteTest env;
-        Banco banco;
-        banco.equipaggi = grande ? 1000 : 30;
-        banco.prove = grande ? 300 : 4;
-        CreaManifestazioneSintetica(banco);
-        IscriviEquipaggiSintetici(banco);
-        RegistraTempiSintetici(banco);
-        ImpostaManifestazioneCorrente(banco.idMan);
-        env.chiudiDatabase();
-        const QString sito = env.percorso("sito");
+        const QString sito = eventoDaPubblicare(env, grande);
         QVERIFY(QDir().mkpath(sito));
         const int volte = grande ? 20 : 4;
         for (int volta = 1; volta <= volte; ++volta) {
@@ -141,15 +148,7 @@ private slots:
         using namespace std::chrono_literals;
         const bool grande = qEnvironmentVariableIsSet("TARVO_USCITE_GRANDI");
         AmbienteTest env;
-        Banco banco;
-        banco.equipaggi = grande ? 1000 : 30;
-        banco.prove = grande ? 300 : 4;
-        CreaManifestazioneSintetica(banco);
-        IscriviEquipaggiSintetici(banco);
-        RegistraTempiSintetici(banco);
-        ImpostaManifestazioneCorrente(banco.idMan);
-        env.chiudiDatabase();
-        const QString sito = env.percorso("sito");
+        const QString sito = eventoDaPubblicare(env, grande);
         QVERIFY(QDir().mkpath(sito));
         ImpostaSceltaFileSalvataggio([&](QWidget *, const QString &, const QString &) {
             return QDir(sito).filePath(QStringLiteral("start.htm"));

@@ -18,6 +18,7 @@
 #include "shell/uscita.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/scrittura_a_parte.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -616,38 +617,20 @@ private slots:
         QVERIFY(finestra.carica());
         finestra.show();
         constexpr int Righe = 3000;
-        std::atomic<bool> tenuto = false;
-        std::exception_ptr errore;
         {
             const SincronizzazioneLenta lenta(std::chrono::milliseconds(2500));
-            std::thread scrittura([&, aParte = std::make_unique<ScritturaAParte>()]() mutable {
-                const QString nome = "scrittura lenta";
-                try {
-                    QSqlDatabase c = ApriConnessione(nome);
-                    db::esegui("PRAGMA cache_size=5", {}, c);
-                    {
-                        db::Transazione t(c);
-                        db::Istruzione ins("INSERT INTO Zavorra (Testo) VALUES (?)", c);
-                        for (int i = 0; i < Righe; ++i) ins.esegui({QString(200, QChar('a' + i % 26))});
-                        // The cache has spilled: the file is ours until the commit.
-                        tenuto = true;
-                        t.commit();
-                    }
-                    c = QSqlDatabase();
-                    ChiudiConnessione(nome);
-                } catch (...) {
-                    errore = std::current_exception();
-                    tenuto = true;
-                }
-                aParte.reset();
+            ScritturaInAltroThread scrittura([](QSqlDatabase c) {
+                db::esegui("PRAGMA cache_size=5", {}, c);
+                db::Istruzione ins("INSERT INTO Zavorra (Testo) VALUES (?)", c);
+                // The cache spills as they go: the file is ours until the commit.
+                for (int i = 0; i < Righe; ++i) ins.esegui({QString(200, QChar('a' + i % 26))});
             });
-            QTRY_VERIFY_WITH_TIMEOUT(tenuto, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(scrittura.tenuta(), 30000);
             QuandoAppare("frmInformazioni", [](QWidget *w) { w->close(); });
             finestra.eseguiVoce("mnuInformazioni");
             QCOMPARE(finestra.statusBar()->currentMessage(), frmMain::AttesaScrittura);
-            scrittura.join();
+            QVERIFY(!scrittura.attendi());
         }
-        QVERIFY(!errore);
         QVERIFY(env.messaggi.boxes.isEmpty());
         QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
         QCOMPARE(db::valore("SELECT count(*) FROM Zavorra").toInt(), Righe);
