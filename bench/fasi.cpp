@@ -17,6 +17,7 @@
 #include "scoring/punteggio_manifestazione.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/frmMain.h"
 #include "shell/pannello.h"
 #include "shell/verifica_archivio.h"
 #include "support/righe_online.h"
@@ -33,6 +34,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <atomic>
@@ -265,9 +267,10 @@ void sito(Banco &banco)
                      .arg(tempo.nsecsElapsed() / 1e6, 0, 'f', 0);
 }
 
-// The main window's read of the event right after the site is in place, while Schede is written
-// in its own thread: how long the read waits at the file's lock (it waits for our own write
-// rather than fail); the note gives how long the write went on after the read.
+// A read of the event right after the site is in place, while Schede is written in its own
+// thread, as a window the user opens makes it: how long the read waits at the file's lock (it
+// waits for our own write rather than fail); the note gives how long the write went on after the
+// read. The main window's own refresh does not wait (the phase after this one).
 void letturaDuranteSchede(Banco &banco)
 {
     const QString cartella = QDir(cartellaLavoro().path()).filePath(QStringLiteral("sito-lettura"));
@@ -281,6 +284,29 @@ void letturaDuranteSchede(Banco &banco)
     run.concludi();
     AttendiPubblicazioniInCorso();
     banco.nota = QStringLiteral("%1 ms more until Schede is written").arg(tempo.nsecsElapsed() / 1e6 - banco.misura, 0, 'f', 0);
+}
+
+// The main window's refresh (after a command, at each activation) right after the site is in
+// place, while Schede is written in its own thread: what the main thread spends in it (put off,
+// not waited for at the file's lock); the note gives how long the write went on and whether the
+// refresh was put off.
+void aggiornamentoDuranteSchede(Banco &banco)
+{
+    const QString cartella = QDir(cartellaLavoro().path()).filePath(QStringLiteral("sito-aggiornamento"));
+    QDir().mkpath(cartella);
+    frmMain finestra;
+    Pubblicazione run(cartella, {});
+    if (!run.esegui()) throw db::Errore(-1, QStringLiteral("sito non pubblicato"));
+    QElapsedTimer tempo;
+    tempo.start();
+    finestra.aggiornaPannello();
+    banco.misura = tempo.nsecsElapsed() / 1e6;
+    const bool rinviato = finestra.statusBar()->currentMessage() == frmMain::AttesaScrittura;
+    run.concludi();
+    AttendiPubblicazioniInCorso();
+    banco.nota = QStringLiteral("%1; %2 ms more until Schede is written")
+                     .arg(rinviato ? QStringLiteral("put off") : QStringLiteral("made at once"))
+                     .arg(tempo.nsecsElapsed() / 1e6 - banco.misura, 0, 'f', 0);
 }
 
 // The overall classification exported as a workbook (the last one built).
@@ -439,6 +465,7 @@ std::vector<Fase> FasiBanco()
         {QStringLiteral("score cards printed, window to first page"), schedeStampate, true, tabella, {}},
         {QStringLiteral("whole site"), sito, true, nessuno, {}},
         {QStringLiteral("main window's read while Schede is written"), letturaDuranteSchede, true, nessuno, {}},
+        {QStringLiteral("main window's refresh while Schede is written"), aggiornamentoDuranteSchede, true, nessuno, {}},
         {QStringLiteral("overall classification .xlsx"), esportazioneExcel, true, nessuno, {}},
         {QStringLiteral("online impulse"), impulsi, true, nessuno, {}},
         {QStringLiteral("importing the event from an export copy"), importazione, false, nessuno, {}},

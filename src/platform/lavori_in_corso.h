@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,12 +31,20 @@ public:
         std::unique_lock l(m_);
         cv_.wait(l, [this] { return quanti_ == 0; });
     }
+    // Read without the lock: a busy handler asks it at every step of a wait.
+    int quanti() const { return quanti_.load(); }
 
 private:
     std::mutex m_;
     std::condition_variable cv_;
-    int quanti_ = 0;
+    std::atomic<int> quanti_ = 0;
 };
+
+// A failure that a work on a thread of its own let out: handed, on the main thread, to what
+// ImpostaAvvisoErroreLavoro set (the program's error boundary), so that it is told as any other
+// and the run goes on; an exception left to end such a thread would end the process.
+void SegnalaErroreLavoro(std::exception_ptr errore);
+void ImpostaAvvisoErroreLavoro(std::function<void(std::exception_ptr)> avviso);
 
 // The work jobs leave to do after their windows have gone (a publication's deletion of the pages
 // it replaced, and its end), each on a thread of its own that this owner joins: once attendi has
@@ -58,14 +68,24 @@ public:
         }
         auto finito = std::make_shared<std::atomic<bool>>(false);
         fili_.push_back({std::thread([lavoro = std::move(lavoro), finito]() mutable {
-                             {
+                             try {
                                  // What it holds goes before it says it is over.
                                  Lavoro proprio = std::move(lavoro);
                                  proprio();
+                             } catch (...) {
+                                 SegnalaErroreLavoro(std::current_exception());
                              }
                              finito->store(true);
                          }),
                          finito});
+    }
+    // Whether a thread of it has work still to do.
+    bool inCorso()
+    {
+        const std::lock_guard l(m_);
+        for (const Filo &f : fili_)
+            if (!f.finito->load()) return true;
+        return false;
     }
     void attendi()
     {

@@ -2,6 +2,7 @@
 
 #include "shell/db.h"
 #include "shell/errore_sqlite.h"
+#include "shell/scritture_a_parte.h"
 #include "platform/lavori_in_corso.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,13 @@ QString &programmaScelto()
     throw db::ErroreSQLite(e);
 }
 
-// The writes of ours held now (ScritturaAParte), in any thread.
-std::atomic<int> scrittureTenute = 0;
+// The writes of ours held now (ScritturaAParte), in any thread: the one count, which the close
+// waits on and the busy handler reads.
+LavoriInCorso &scrittureAParte()
+{
+    static auto *s = new LavoriInCorso;
+    return *s;
+}
 
 std::function<void()> &avvisoAttesa()
 {
@@ -77,7 +83,7 @@ int attendiBlocco(void *, int volte)
         avvisato = false;
     }
     const auto trascorso = ora - inizio;
-    const bool nostra = scrittureTenute.load() > 0 && threadInterfaccia();
+    const bool nostra = scrittureAParte().quanti() > 0 && threadInterfaccia();
     if (trascorso >= AttesaMassima && !nostra) return 0;
     if (nostra && trascorso >= AttesaSilenziosa && !avvisato) {
         avvisato = true;
@@ -124,25 +130,15 @@ void chiudi(const QString &nome)
     QSqlDatabase::removeDatabase(nome);
 }
 
-LavoriInCorso &scrittureAParte()
-{
-    static auto *s = new LavoriInCorso;
-    return *s;
-}
-
 } // namespace
 
-ScritturaAParte::ScritturaAParte()
-{
-    scrittureAParte().inizia();
-    ++scrittureTenute;
-}
+ScritturaAParte::ScritturaAParte() { scrittureAParte().inizia(); }
 
-ScritturaAParte::~ScritturaAParte()
-{
-    --scrittureTenute;
-    scrittureAParte().finisce();
-}
+ScritturaAParte::~ScritturaAParte() { scrittureAParte().finisce(); }
+
+bool ScrittureAParteInCorso() { return scrittureAParte().quanti() > 0; }
+
+void AttendiScrittureAParte() { scrittureAParte().attendiNessuno(); }
 
 void ImpostaAvvisoAttesaScrittura(std::function<void()> avviso) { avvisoAttesa() = std::move(avviso); }
 

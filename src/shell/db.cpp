@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <QSet>
 #include <QVarLengthArray>
 #include <atomic>
@@ -18,9 +19,19 @@ namespace db {
 namespace {
 
 // What a failure did and what it kept, by SQLite's primary result code. A write that fails is
-// undone whole (a statement, or the Transazione around it), so what was saved before stands.
-QString fraseSQLite(int primario)
+// undone whole (a statement, or the Transazione around it), so what was saved before stands. A
+// read changed nothing, and says so.
+QString fraseSQLite(int primario, bool lettura = false)
 {
+    if (lettura) {
+        switch (primario) {
+        case SQLITE_IOERR: return QStringLiteral("Errore di Lettura dal Disco: i Dati Non Sono Stati Modificati");
+        case SQLITE_NOMEM: return QStringLiteral("Memoria Insufficiente per la Lettura");
+        case SQLITE_INTERRUPT:
+        case SQLITE_ABORT: return QStringLiteral("Lettura Interrotta");
+        default: break;
+        }
+    }
     static const QString nonSalvato =
         QStringLiteral(": la Modifica Non è Stata Salvata, i Dati Salvati Prima Sono Intatti");
     switch (primario) {
@@ -61,9 +72,24 @@ void lega(QSqlQuery &q, const QVariantList &valori)
 }
 
 // The failure of a statement run on SQLite itself, worded as every other failure.
+// A statement that gives rows and writes nothing: its failure is a read's. (A transaction's own
+// statements count as read-only for SQLite, but give no rows.)
+bool lettura(sqlite3_stmt *istruzione)
+{
+    return istruzione && sqlite3_stmt_readonly(istruzione) && sqlite3_column_count(istruzione) > 0;
+}
+
+bool lettura(const QSqlQuery &q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0) return false;
+    return lettura(*static_cast<sqlite3_stmt *const *>(h.constData()));
+}
+
 [[noreturn]] void erroreDiretto(sqlite3_stmt *istruzione, int codice, const QString &sql)
 {
-    throw ErroreSQLite(codice, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(istruzione))), sql);
+    throw ErroreSQLite(codice, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(istruzione))), sql,
+                       lettura(istruzione));
 }
 
 // Binds values the way QtSql's SQLite driver binds them.
@@ -263,20 +289,21 @@ Errore::Errore(int numero, const QString &descrizione, const QString &sql)
 {
 }
 
-Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql)
+Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql, bool lettura)
 {
-    const QString frase = fraseSQLite(codice & 0xff);
+    const QString frase = fraseSQLite(codice & 0xff, lettura);
     return Errore(codice, dettaglio.isEmpty() ? frase : frase + QStringLiteral(" (") + dettaglio + QLatin1Char(')'),
                   sql);
 }
 
-Errore ErroreSQLite(const QSqlError &e, const QString &sql)
+Errore ErroreSQLite(const QSqlError &e, const QString &sql, bool lettura)
 {
     bool ok = false;
     const int numero = e.nativeErrorCode().toInt(&ok);
     // QtSql puts its own words ("Unable to fetch row", translated) before SQLite's: only SQLite's
     // say what happened.
-    if (ok) return ErroreSQLite(numero, e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql);
+    if (ok)
+        return ErroreSQLite(numero, e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql, lettura);
     return Errore(static_cast<int>(e.type()), fraseSQLite(-1) + QStringLiteral(" (") + e.text() + QLatin1Char(')'),
                   sql);
 }
@@ -287,7 +314,7 @@ QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase co
     QSqlQuery q(conn);
     prepara(q, sql);
     lega(q, valori);
-    if (!q.exec()) throw ErroreSQLite(q.lastError(), sql);
+    if (!q.exec()) throw ErroreSQLite(q.lastError(), sql, lettura(q));
     return q;
 }
 
@@ -535,7 +562,7 @@ QSqlQuery &Istruzione::esegui(const QVariantList &valori)
 {
     verificaTransazione(db_, sql_);
     lega(query_, valori);
-    if (!query_.exec()) throw ErroreSQLite(query_.lastError(), sql_);
+    if (!query_.exec()) throw ErroreSQLite(query_.lastError(), sql_, lettura(query_));
     return query_;
 }
 
@@ -548,7 +575,11 @@ Transazione::Transazione(QSqlDatabase conn) : conn_(conn), db_(maniglia(conn, QS
     // transaction itself.
     esterna_ = sqlite3_get_autocommit(db_) != 0;
     nome_ = QStringLiteral("tarvo_%1").arg(++progressivo);
-    esegui(QStringLiteral("SAVEPOINT ") + nome_, {}, conn_);
+    // The outermost level takes the write lock first. A transaction that read first would ask for
+    // it in the middle, and SQLite calls no busy handler there (the reader could be the writer's
+    // deadlock): it would fail at once where a wait for our own write in another thread would do.
+    if (esterna_) esegui(QStringLiteral("BEGIN IMMEDIATE"), {}, conn_);
+    else esegui(QStringLiteral("SAVEPOINT ") + nome_, {}, conn_);
     std::shared_ptr<int> &aperte = transazioniAperte()[db_];
     if (!aperte) aperte = std::make_shared<int>(0);
     aperte_ = aperte;
@@ -568,7 +599,7 @@ Transazione::~Transazione()
 void Transazione::commit()
 {
     if (chiusa_) return;
-    const QString sql = QStringLiteral("RELEASE ") + nome_;
+    const QString sql = esterna_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + nome_;
     if (!conn_.isOpen() || sqlite3_get_autocommit(db_)) {
         // SQLite ended the transaction by itself: what it held is gone, and so is anything
         // this commit would claim.
@@ -578,7 +609,7 @@ void Transazione::commit()
     try {
         esegui(sql, {}, conn_);
     } catch (const Errore &) {
-        // Releasing the outermost savepoint is the commit of the file. When it is refused (a
+        // The outermost level's commit is the commit of the file. When it is refused (a
         // reader holds the file, the disk is full) SQLite may leave the transaction open: every
         // later write would then only release its own savepoint inside it and be lost at the next
         // close. Roll everything back so the connection is back in autocommit, then report.

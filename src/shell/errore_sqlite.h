@@ -9,9 +9,10 @@ class QSqlError;
 
 namespace db {
 
-// codice: SQLite's result code, primary or extended; it stays the error's number.
-Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql = QString());
+// codice: SQLite's result code, primary or extended; it stays the error's number. lettura: the
+// statement only read, so the words say nothing was changed rather than that a change was lost.
+Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql = QString(), bool lettura = false);
 // The same from QtSql's report; without SQLite's code (a driver that did not load) its own text.
-Errore ErroreSQLite(const QSqlError &errore, const QString &sql = QString());
+Errore ErroreSQLite(const QSqlError &errore, const QString &sql = QString(), bool lettura = false);
 
 } // namespace db

@@ -20,6 +20,7 @@
 #include "shell/menu_principale.h"
 #include "shell/pannello.h"
 #include "shell/programma.h"
+#include "shell/scritture_a_parte.h"
 #include "shell/uscita.h"
 #include "shell/versione.h"
 
@@ -112,6 +113,8 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     stVersione->setText(QStringLiteral("Ver. ") + VersioneProgramma());
     // The keyboard-state panels are left out: the platform's toolkit cannot read Caps Lock or
     // Num Lock, and a panel that could be wrong is worse than none.
+    stArchivio = etichetta(QStringLiteral("stArchivio"), this);
+    statusBar()->addWidget(stArchivio, 1);
     stOra = etichetta(QStringLiteral("stOra"), this);
     stData = etichetta(QStringLiteral("stData"), this);
     statusBar()->addPermanentWidget(stVersione);
@@ -130,6 +133,18 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
         connect(a, &QAction::triggered, this, [this, indice] { esegui(VociMenu()[indice]); });
     }
     aggiornaMenu();
+    aggiornamentoRinviato = new QTimer(this);
+    aggiornamentoRinviato->setInterval(50);
+    connect(aggiornamentoRinviato, &QTimer::timeout, this, [this] {
+        if (ScrittureAParteInCorso()) {
+            // A read that waited meanwhile may have taken the word back.
+            if (statusBar()->currentMessage().isEmpty()) statusBar()->showMessage(AttesaScrittura);
+            return;
+        }
+        aggiornamentoRinviato->stop();
+        statusBar()->clearMessage();
+        aggiornaPannello();
+    });
     frmInfo->hide();
     lblMani->setText(nessunaManifestazione);
     InstallaGuida(this);
@@ -177,6 +192,30 @@ bool frmMain::carica(bool fineIrregolare)
 void frmMain::aggiornaPannello()
 {
     if (!Conn().isOpen()) return;
+    if (ScrittureAParteInCorso()) {
+        rinviaAggiornamento();
+        return;
+    }
+    try {
+        leggiPannello();
+        stArchivio->clear();
+    } catch (const db::Errore &e) {
+        // The same words while the same failure lasts: the user is told once, and the menu
+        // (and "Esci") stays in reach.
+        stArchivio->setText(LetturaFallita + TestoErrore(e.numero(), e.descrizione()));
+    }
+}
+
+void frmMain::rinviaAggiornamento()
+{
+    // The write may hold the file for seconds on a slow disk: the window goes on painting and
+    // answering meanwhile, and reads when it has ended.
+    statusBar()->showMessage(AttesaScrittura);
+    if (!aggiornamentoRinviato->isActive()) aggiornamentoRinviato->start();
+}
+
+void frmMain::leggiPannello()
+{
     if (IDManCorrente != 0) {
         if (const auto info = LeggiInfoManifestazione(IDManCorrente)) {
             // Written here as well, so every window that renames or changes the event is

@@ -1,6 +1,8 @@
 #include "shell/programma.h"
 
 #include "platform/chiave_installazione.h"
+#include "platform/errori_sistema.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "platform/messaggi_widgets.h"
 #include "shell/avvio.h"
@@ -17,6 +19,13 @@
 
 #include <QApplication>
 #include <QFile>
+
+ApplicazioneTarvo::ApplicazioneTarvo(int &argc, char **argv) : QApplication(argc, argv)
+{
+    ImpostaAvvisoErroreLavoro(MostraErrore);
+}
+
+ApplicazioneTarvo::~ApplicazioneTarvo() { ImpostaAvvisoErroreLavoro({}); }
 
 bool ApplicazioneTarvo::notify(QObject *destinatario, QEvent *evento)
 {
@@ -36,7 +45,7 @@ void MostraErrore(std::exception_ptr errore)
     } catch (const db::Errore &e) {
         testo = TestoErrore(e.numero(), e.descrizione());
     } catch (const std::exception &e) {
-        testo = QStringLiteral("Errore Imprevisto: ") + QString::fromLocal8Bit(e.what());
+        testo = DescrizioneEccezione(e);
     } catch (...) {
         testo = QStringLiteral("Errore Imprevisto");
     }

@@ -8,14 +8,16 @@
 // the event loop from any handler (a command of the menu, a refresh of the main window, a
 // window's button or timer) is told in a message and the run goes on, where it would otherwise
 // end the program on the spot (std::terminate) and leave the database's journal hot.
+// The failures of the works on threads of their own (LavoriDopo) reach it too, on the main thread.
 class ApplicazioneTarvo : public QApplication {
 public:
-    using QApplication::QApplication;
+    ApplicazioneTarvo(int &argc, char **argv);
+    ~ApplicazioneTarvo() override;
     bool notify(QObject *destinatario, QEvent *evento) override;
 };
 
 // Tells the user a failure that nothing on its way handled: a database failure as every command
-// tells it, anything else as an unexpected error with its text.
+// tells it, any other exception in the program's words for it (DescrizioneEccezione).
 void MostraErrore(std::exception_ptr errore);
 
 // Application name, Italian number format, message boxes. Call right after QApplication.

@@ -6,6 +6,7 @@
 #include "platform/orologio.h"
 #include "platform/spostamenti.h"
 #include "shell/database.h"
+#include "shell/scritture_a_parte.h"
 #include "shell/verifica_archivio.h"
 
 #include <QDir>
@@ -599,15 +600,31 @@ QStringList ConsegnaAggiornatore()
     return svuotaCartella(cartella);
 }
 
+namespace {
+
+// What a publication left for after its window (the deletion of the pages it replaced, the rest of
+// the write of Schede) ends here, rather than cut short by the process's end: in a window that
+// names it, up before anything waits (the close of the database would wait for that write).
+void attendiLavoriAParte(const EsecutoreLavori &esecutore)
+{
+    if (!LavoriDopo().inCorso() && !ScrittureAParteInCorso()) return;
+    esecutore(QString::fromLatin1(TestoConclusionePubblicazione), [](const AvanzamentoLavoro &) {
+        LavoriDopo().attendi();
+        AttendiScrittureAParte();
+    });
+}
+
+} // namespace
+
 QStringList LavoriDiUscita(const SessioneArchivio &sessione, const EsecutoreLavori &esecutore)
 {
+    attendiLavoriAParte(esecutore);
     // The copy is taken of the closed file, so it is always a consistent database.
     if (Conn().isOpen()) ChiudiDatabase();
     QStringList errori;
     esecutore(QStringLiteral("Copia Giornaliera in Corso..."),
               [&](const AvanzamentoLavoro &avanzamento) {
-                  // A publication's deletion of the pages it replaced ends here, in the window,
-                  // rather than cut short by the process's end.
+                  // Joins what ended just before the check above.
                   LavoriDopo().attendi();
                   errori = CopiaGiornaliera(sessione, avanzamento);
               });

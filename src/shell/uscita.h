@@ -110,7 +110,11 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione = {},
 // name; then update is emptied of files. When the new updater could not be put in place, update
 // keeps it for the next exit.
 QStringList ConsegnaAggiornatore();
-// Closes the database, then does both of the above, the copy through esecutore, which first waits
-// for the work jobs left for after their windows (LavoriDopo).
+inline constexpr const char *TestoConclusionePubblicazione =
+    "Conclusione della Pubblicazione: Eliminazione delle Pagine Sostituite in Corso...";
+// Closes the database, then does both of the above, the copy through esecutore. The work jobs
+// left for after their windows (LavoriDopo) and our writes in other threads are waited for first,
+// through esecutore too, under TestoConclusionePubblicazione: the exit's window is up before
+// anything waits.
 QStringList LavoriDiUscita(const SessioneArchivio &sessione = {},
                            const EsecutoreLavori &esecutore = EseguiSulPosto);

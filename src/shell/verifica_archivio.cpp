@@ -1,5 +1,7 @@
 #include "shell/verifica_archivio.h"
 
+#include "platform/lavori_in_corso.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,11 +68,16 @@ public:
         if (inizio < 0 || dimensione <= 0) return;
         filo_ = std::thread([this, tid, inizio, dimensione] {
             std::unique_lock<std::mutex> attesa(mutex_);
-            while (!fine_ && seguito_.richiami.load() == 0) {
-                const qint64 letti = byteLetti(tid) - inizio;
-                (*seguito_.avanzamento)(seguito_.primaParte
-                                        * std::min(0.99, double(letti) / double(dimensione)));
-                segnale_.wait_for(attesa, std::chrono::milliseconds(50));
+            try {
+                while (!fine_ && seguito_.richiami.load() == 0) {
+                    const qint64 letti = byteLetti(tid) - inizio;
+                    (*seguito_.avanzamento)(seguito_.primaParte
+                                            * std::min(0.99, double(letti) / double(dimensione)));
+                    segnale_.wait_for(attesa, std::chrono::milliseconds(50));
+                }
+            } catch (...) {
+                // The bar stops; the check goes on, and the failure is told.
+                SegnalaErroreLavoro(std::current_exception());
             }
         });
     }

@@ -11,6 +11,7 @@
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 #include "support/righe_cronometro.h"
+#include "support/scrittura_a_parte.h"
 #include "support/simulatori_dispositivi.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -491,6 +492,29 @@ private slots:
         f.cmdSalva_Click();
         QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Nessun Tempo Ricevuto"));
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Salvare i Tempi"));
+    }
+
+    // "Salva" pressed while a write of ours holds the file in another thread (the score cards a
+    // publication leaves to write): the save reads before it writes, and waits for that write as
+    // every write does, then saves.
+    void salvaDuranteUnaScritturaAParte()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        frmRicezioneOFFLINE f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // Staged as a download leaves it (the window empties the table as it opens).
+        fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:12"}, {"TArr", "10:01:00:34"}});
+        ScritturaInAltroThread scrittura([](QSqlDatabase c) { db::esegui("INSERT INTO TempScar (Num) VALUES (1)", {}, c); },
+                                         1500ms);
+        QTRY_VERIFY(scrittura.tenuta());
+        QTest::mouseClick(figlio<QPushButton>(&f, "cmdSalva"), Qt::LeftButton);
+        QVERIFY(!scrittura.attendi());
+        QVERIFY(!env.messaggi.boxes.isEmpty());
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
+        QCOMPARE(Rilevamenti(s.eq1).first(), QStringLiteral("10:00:00:12|10:01:00:34"));
+        QCOMPARE(Righe("TempScar"), 1);
     }
 
     // A CP540 run goes through the plain assignment: the number no crew bears is not staged

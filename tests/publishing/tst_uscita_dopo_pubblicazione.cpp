@@ -4,12 +4,19 @@
 #include "publishing/comando_pubblicazione.h"
 #include "shell/frmMain.h"
 #include "shell/manifestazione.h"
+#include "publishing/pubblicazione.h"
+#include "shell/disco_sqlite.h"
+#include "shell/scritture_a_parte.h"
 #include "support/ambiente.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -21,7 +28,15 @@ constexpr const char *argomentoFiglio = "--pubblica-ed-esci";
 class RisposteFiglio final : public BackendMessaggi {
 public:
     bool altre = false;
+    // Called at every box, once it is answered.
+    std::function<void()> detto;
     Risposta mostra(const Box &box) override
+    {
+        const Risposta r = rispondi(box);
+        if (detto) detto();
+        return r;
+    }
+    Risposta rispondi(const Box &box)
     {
         if (box.titolo == QLatin1String("Sovrascrittura Pubblicazione")) return Risposta::Si;
         if (box.titolo == QLatin1String("Mostrare i Dati")) return Risposta::No;
@@ -71,6 +86,21 @@ int pubblicaEdEsci(int argc, char *argv[])
     return risposte.altre ? 3 : 0;
 }
 
+// The bench's event as the current one, of 1000 crews x 300 tests when grande, else 30 x 4, with
+// the database closed; the site's folder (still to be made).
+QString eventoDaPubblicare(AmbienteTest &env, bool grande)
+{
+    Banco banco;
+    banco.equipaggi = grande ? 1000 : 30;
+    banco.prove = grande ? 300 : 4;
+    CreaManifestazioneSintetica(banco);
+    IscriviEquipaggiSintetici(banco);
+    RegistraTempiSintetici(banco);
+    ImpostaManifestazioneCorrente(banco.idMan);
+    env.chiudiDatabase();
+    return env.percorso("sito");
+}
+
 } // namespace
 
 class TestUscitaDopoPubblicazione : public QObject {
@@ -87,15 +117,7 @@ private slots:
     {
         const bool grande = qEnvironmentVariableIsSet("TARVO_USCITE_GRANDI");
         AmbienteTest env;
-        Banco banco;
-        banco.equipaggi = grande ? 1000 : 30;
-        banco.prove = grande ? 300 : 4;
-        CreaManifestazioneSintetica(banco);
-        IscriviEquipaggiSintetici(banco);
-        RegistraTempiSintetici(banco);
-        ImpostaManifestazioneCorrente(banco.idMan);
-        env.chiudiDatabase();
-        const QString sito = env.percorso("sito");
+        const QString sito = eventoDaPubblicare(env, grande);
         QVERIFY(QDir().mkpath(sito));
         const int volte = grande ? 20 : 4;
         for (int volta = 1; volta <= volte; ++volta) {
@@ -113,6 +135,68 @@ private slots:
             QCOMPARE(QDir(sito).entryList({".pubblicazione-*"}, QDir::AllEntries | QDir::Hidden),
                      QStringList());
         }
+    }
+
+    // After the last box of a publication the main window goes on running its events while the
+    // score cards are still written in another thread, on a disk whose every sync is 1 s slower:
+    // the refresh that follows the command and the window's activation is put off until that
+    // write ends (the status bar says so meanwhile), then made. The longest pause of the main
+    // thread's events from the last box on is printed. With TARVO_USCITE_GRANDI set: at 1000
+    // crews x 300 tests.
+    void finestraVivaDopoLaPubblicazione()
+    {
+        using namespace std::chrono_literals;
+        const bool grande = qEnvironmentVariableIsSet("TARVO_USCITE_GRANDI");
+        AmbienteTest env;
+        const QString sito = eventoDaPubblicare(env, grande);
+        QVERIFY(QDir().mkpath(sito));
+        ImpostaSceltaFileSalvataggio([&](QWidget *, const QString &, const QString &) {
+            return QDir(sito).filePath(QStringLiteral("start.htm"));
+        });
+        QElapsedTimer orologio;
+        orologio.start();
+        RisposteFiglio risposte;
+        qint64 ultimoBox = -1;
+        risposte.detto = [&] { ultimoBox = orologio.elapsed(); };
+        ImpostaBackendMessaggi(&risposte);
+        frmMain principale;
+        QVERIFY(principale.carica());
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        const SincronizzazioneLenta lenta(1s);
+        qint64 precedente = -1, pausa = 0;
+        bool primo = true, scritturaInCorso = false;
+        QString parola;
+        QTimer sonda;
+        sonda.setInterval(5);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            const qint64 ora = orologio.elapsed();
+            if (ultimoBox >= 0) {
+                pausa = std::max(pausa, ora - std::max(precedente, ultimoBox));
+                if (primo) {
+                    primo = false;
+                    scritturaInCorso = ScrittureAParteInCorso();
+                    parola = principale.statusBar()->currentMessage();
+                }
+            }
+            precedente = ora;
+        });
+        sonda.start();
+        QAction *voce = principale.findChild<QAction *>(QStringLiteral("mnuPubblicazioneManifestazione"));
+        QVERIFY(voce && voce->isEnabled());
+        QTimer::singleShot(0, voce, &QAction::trigger);
+        QTRY_VERIFY_WITH_TIMEOUT(ultimoBox >= 0 && !primo && !ScrittureAParteInCorso(), grande ? 600000 : 60000);
+        QTest::qWait(100);
+        std::printf("longest pause of the main thread after the last box: %lld ms\n", static_cast<long long>(pausa));
+        std::fflush(stdout);
+        QVERIFY(!risposte.altre);
+        // The write outlived the last box, and the window did not wait for it.
+        QVERIFY(scritturaInCorso);
+        QCOMPARE(parola, frmMain::AttesaScrittura);
+        QTRY_COMPARE(principale.statusBar()->currentMessage(), QString());
+        AttendiPubblicazioniInCorso();
+        ImpostaSceltaFileSalvataggio({});
+        ImpostaBackendMessaggi(&env.messaggi);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "shell/avvio.h"
+#include "shell/database.h"
 #include "shell/db.h"
 #include "shell/libreria_sqlite.h"
 #include "shell/schema.h"
@@ -10,7 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <dlfcn.h>
 #include <optional>
 #include <sys/resource.h>
@@ -540,6 +544,60 @@ private slots:
             QVERIFY2(e.descrizione().endsWith(" (" + dettaglio + ")"), qPrintable(e.descrizione()));
         }
         QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "A");
+    }
+
+    // A thread other than the GUI's keeps the plain limit of a wait for a lock, even while a write
+    // of ours is held (only the GUI thread waits for that write without end), and times each wait
+    // from its own start. Such a thread waits twice for a lock held 3 s (each within the limit:
+    // both succeed, though together they pass it), then for one held past the limit: that wait
+    // fails busy, and does end.
+    void attesaDegliAltriThread()
+    {
+        using namespace std::chrono_literals;
+        AmbienteTest env;
+        db::esegui("CREATE TABLE Voci (v)");
+        auto nostra = std::make_unique<ScritturaAParte>();
+        std::atomic<int> passo = 0;
+        bool riuscite[3] = {};
+        int codici[3] = {};
+        std::thread altro([&] {
+            const QString nome = "altro thread";
+            {
+                QSqlDatabase c = ApriConnessione(nome);
+                for (int i = 0; i < 3; ++i) {
+                    while (passo.load() != 2 * i + 1) std::this_thread::sleep_for(1ms);
+                    try {
+                        db::esegui("INSERT INTO Voci VALUES (?)", {i}, c);
+                        riuscite[i] = true;
+                    } catch (const db::Errore &e) {
+                        codici[i] = e.numero() & 0xff;
+                    }
+                    passo = 2 * i + 2;
+                }
+            }
+            ChiudiConnessione(nome);
+        });
+        using Orologio = std::chrono::steady_clock;
+        Orologio::time_point inizio;
+        for (int i = 0; i < 3; ++i) {
+            db::esegui("BEGIN EXCLUSIVE");
+            passo = 2 * i + 1;
+            inizio = Orologio::now();
+            // The last hold lasts until the other thread gives up, or past any limit.
+            const auto tenuta = i < 2 ? 3s : 30s;
+            while (passo.load() == 2 * i + 1 && Orologio::now() - inizio < tenuta)
+                std::this_thread::sleep_for(5ms);
+            db::esegui("COMMIT");
+            while (passo.load() != 2 * i + 2) std::this_thread::sleep_for(1ms);
+        }
+        altro.join();
+        nostra.reset();
+        QVERIFY(riuscite[0]);
+        QVERIFY(riuscite[1]);
+        QVERIFY(!riuscite[2]);
+        QCOMPARE(codici[2], 5); // SQLITE_BUSY
+        QVERIFY2(Orologio::now() - inizio < 20s, "the other thread waited past its limit");
+        QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "0,1");
     }
 
     void chiudiERiapri()

@@ -1,7 +1,8 @@
 #include "modali.h"
-#include "sincronizzazione_lenta.h"
+#include "disco_sqlite.h"
 #include "platform/chiave_installazione.h"
 #include "platform/impostazioni.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/orologio.h"
 #include "shell/aiuti.h"
 #include "shell/comandi.h"
@@ -13,9 +14,11 @@
 #include "shell/istanza.h"
 #include "shell/manifestazione.h"
 #include "shell/programma.h"
+#include "shell/scritture_a_parte.h"
 #include "shell/uscita.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/scrittura_a_parte.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -23,6 +26,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -613,38 +617,20 @@ private slots:
         QVERIFY(finestra.carica());
         finestra.show();
         constexpr int Righe = 3000;
-        std::atomic<bool> tenuto = false;
-        std::exception_ptr errore;
         {
             const SincronizzazioneLenta lenta(std::chrono::milliseconds(2500));
-            std::thread scrittura([&, aParte = std::make_unique<ScritturaAParte>()]() mutable {
-                const QString nome = "scrittura lenta";
-                try {
-                    QSqlDatabase c = ApriConnessione(nome);
-                    db::esegui("PRAGMA cache_size=5", {}, c);
-                    {
-                        db::Transazione t(c);
-                        db::Istruzione ins("INSERT INTO Zavorra (Testo) VALUES (?)", c);
-                        for (int i = 0; i < Righe; ++i) ins.esegui({QString(200, QChar('a' + i % 26))});
-                        // The cache has spilled: the file is ours until the commit.
-                        tenuto = true;
-                        t.commit();
-                    }
-                    c = QSqlDatabase();
-                    ChiudiConnessione(nome);
-                } catch (...) {
-                    errore = std::current_exception();
-                    tenuto = true;
-                }
-                aParte.reset();
+            ScritturaInAltroThread scrittura([](QSqlDatabase c) {
+                db::esegui("PRAGMA cache_size=5", {}, c);
+                db::Istruzione ins("INSERT INTO Zavorra (Testo) VALUES (?)", c);
+                // The cache spills as they go: the file is ours until the commit.
+                for (int i = 0; i < Righe; ++i) ins.esegui({QString(200, QChar('a' + i % 26))});
             });
-            QTRY_VERIFY_WITH_TIMEOUT(tenuto, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(scrittura.tenuta(), 30000);
             QuandoAppare("frmInformazioni", [](QWidget *w) { w->close(); });
             finestra.eseguiVoce("mnuInformazioni");
             QCOMPARE(finestra.statusBar()->currentMessage(), frmMain::AttesaScrittura);
-            scrittura.join();
+            QVERIFY(!scrittura.attendi());
         }
-        QVERIFY(!errore);
         QVERIFY(env.messaggi.boxes.isEmpty());
         QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
         QCOMPARE(db::valore("SELECT count(*) FROM Zavorra").toInt(), Righe);
@@ -652,50 +638,189 @@ private slots:
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
-    // An exception that a command of the menu or a refresh of the main window lets out is told in
-    // a message, and the program goes on.
+    // An exception that a command of the menu, or a work on a thread of its own, lets out is told
+    // in a message on the main thread, in the program's words, and the program goes on.
     void erroreMostrato_data()
     {
         QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("aParte"); // thrown by a work on a thread of its own (LavoriDopo)
         QTest::addColumn<QString>("testo"); // the message begins so
-        QTest::newRow("database, in a command") << "comando db" << "Errore : 1555 --> Dati Rifiutati dal Database";
-        QTest::newRow("anything else, in a command") << "comando" << "Errore Imprevisto: guasto";
-        QTest::newRow("database, in a refresh") << "aggiornamento" << "Errore : 1 --> Errore del Database";
+        const QString memoria = "Memoria Insufficiente: Chiudere Altri Programmi e Quindi Riprovare (std::bad_alloc)";
+        const QString interno = "Errore Interno del Programma: Riprovare, e Se si Ripete Riavviare Tarvo (guasto)";
+        QTest::newRow("database, in a command") << "db" << false << "Errore : 1555 --> Dati Rifiutati dal Database";
+        QTest::newRow("memory, in a command") << "memoria" << false << memoria;
+        QTest::newRow("anything else, in a command") << "altro" << false << interno;
+        QTest::newRow("database, on a thread") << "db" << true << "Errore : 1555 --> Dati Rifiutati dal Database";
+        QTest::newRow("memory, on a thread") << "memoria" << true << memoria;
+        QTest::newRow("anything else, on a thread") << "altro" << true << interno;
     }
     void erroreMostrato()
     {
         QFETCH(QString, caso);
+        QFETCH(bool, aParte);
         QFETCH(QString, testo);
         AmbienteTest env;
         ImpostaManifestazioneCorrente(fixture::manifestazione({{"Nom", "Coppa"}}));
         env.chiudiDatabase();
-        RegistraComando("mnuClasAssoluta", [caso](QWidget *) {
-            if (caso == "comando db") db::esegui("INSERT INTO Manifestazioni (IDMan) SELECT IDMan FROM Manifestazioni");
+        // The database's failure is made on the main thread, where the connection lives.
+        std::exception_ptr dalDatabase;
+        auto guasto = [caso, &dalDatabase] {
+            if (caso == "db") std::rethrow_exception(dalDatabase);
+            if (caso == "memoria") throw std::bad_alloc();
             throw std::runtime_error("guasto");
+        };
+        RegistraComando("mnuClasAssoluta", [&](QWidget *) {
+            try {
+                db::esegui("INSERT INTO Manifestazioni (IDMan) SELECT IDMan FROM Manifestazioni");
+            } catch (...) {
+                dalDatabase = std::current_exception();
+            }
+            if (aParte) LavoriDopo().avvia(guasto);
+            else guasto();
         });
         frmMain finestra;
         QVERIFY(finestra.carica());
         finestra.show();
-        if (caso == "aggiornamento") {
-            // The event's table gone under the window: its next refresh fails.
-            db::esegui("ALTER TABLE Manifestazioni RENAME TO Altrove");
-            QWidget altra;
-            altra.show();
-            altra.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&altra));
-            finestra.activateWindow();
-            QTRY_COMPARE(env.messaggi.boxes.size(), 1);
-        } else {
-            // From the event loop, as a click on the menu entry runs it.
-            QAction *voce = finestra.findChild<QAction *>("mnuClasAssoluta");
-            QVERIFY(voce && voce->isEnabled());
-            QTimer::singleShot(0, voce, &QAction::trigger);
-            QTRY_COMPARE(env.messaggi.boxes.size(), 1);
-        }
+        // From the event loop, as a click on the menu entry runs it.
+        QAction *voce = finestra.findChild<QAction *>("mnuClasAssoluta");
+        QVERIFY(voce && voce->isEnabled());
+        QTimer::singleShot(0, voce, &QAction::trigger);
+        QTRY_COMPARE(env.messaggi.boxes.size(), 1);
+        LavoriDopo().attendi();
         QCOMPARE(env.messaggi.ultimo().icona, Icona::Critico);
         QVERIFY2(env.messaggi.ultimo().testo.startsWith(testo), qPrintable(env.messaggi.ultimo().testo));
         QVERIFY(finestra.isVisible());
+        QTest::qWait(50);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
         DimenticaComandi();
+    }
+
+    // The database stops answering under the main window (every read fails with an I/O error from
+    // a chosen instant, as from a stick pulled out; or the event's table is gone). Each refresh,
+    // whatever activates the window, shows the failure in the status bar in a read's words, and
+    // never in a box: a box's closing activates the window, whose refresh would open it again.
+    // The menu stays in reach, and its "Esci", clicked, ends the run. Once the file answers again
+    // the word goes; a new failure shows it again.
+    void letturaFallitaNellAggiornamento_data()
+    {
+        QTest::addColumn<bool>("disco"); // false: the table gone
+        QTest::addColumn<QString>("parola");
+        QTest::newRow("I/O error") << true << "Errore di Lettura dal Disco: i Dati Non Sono Stati Modificati";
+        QTest::newRow("table gone") << false << "Errore del Database (no such table: Manifestazioni)";
+    }
+    void letturaFallitaNellAggiornamento()
+    {
+        QFETCH(bool, disco);
+        QFETCH(QString, parola);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione({{"Nom", "Coppa"}}));
+        env.chiudiDatabase();
+        LetturaGuasta lettura;
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.show();
+        QWidget altra;
+        altra.show();
+        auto riattiva = [&] {
+            altra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&altra));
+            finestra.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        };
+        auto guasta = [&](bool si) {
+            if (disco) lettura.guasta(si);
+            else db::esegui(si ? "ALTER TABLE Manifestazioni RENAME TO Altrove" : "ALTER TABLE Altrove RENAME TO Manifestazioni");
+        };
+        QLabel *stato = finestra.findChild<QLabel *>("stArchivio");
+        QVERIFY(stato);
+        for (int guasto = 0; guasto < 2; ++guasto) {
+            guasta(true);
+            for (int volta = 0; volta < 3; ++volta) {
+                riattiva();
+                QTRY_VERIFY(stato->text().startsWith(frmMain::LetturaFallita));
+                QVERIFY2(stato->text().contains(parola), qPrintable(stato->text()));
+                QVERIFY(!stato->text().contains("Salvata"));
+                QVERIFY(env.messaggi.boxes.isEmpty());
+            }
+            QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
+            guasta(false);
+            riattiva();
+            QTRY_COMPARE(stato->text(), QString());
+        }
+        guasta(true);
+        riattiva();
+        QTRY_VERIFY(!stato->text().isEmpty());
+        QSignalSpy chiusa(&finestra, &frmMain::chiusa);
+        QMenuBar *barra = finestra.menuBar();
+        QAction *esci = finestra.findChild<QAction *>("mnuEsci");
+        QVERIFY(esci && esci->isEnabled());
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(esci).center());
+        QTRY_COMPARE(chiusa.size(), 1);
+        QVERIFY(!finestra.isVisible());
+        // The exit says what it could not do, once; the run ends all the same.
+        QVERIFY(env.messaggi.boxes.size() <= 1);
+        lettura.guasta(false);
+    }
+
+    // A refresh never waits for a write of ours in another thread: while one is held the panel is
+    // left as it was, the status bar says why, and the refresh follows once the write is over.
+    void aggiornamentoRinviatoDuranteLaScrittura()
+    {
+        AmbienteTest env;
+        const qint32 id = fixture::manifestazione({{"Nom", "Coppa"}});
+        ImpostaManifestazioneCorrente(id);
+        env.chiudiDatabase();
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.show();
+        QWidget altra;
+        altra.show();
+        altra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        auto scrittura = std::make_unique<ScritturaAParte>();
+        db::esegui("UPDATE Manifestazioni SET Nom='Trofeo' WHERE IDMan=?", {id});
+        finestra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        QCOMPARE(finestra.statusBar()->currentMessage(), frmMain::AttesaScrittura);
+        QTest::qWait(100);
+        QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
+        scrittura.reset();
+        QTRY_COMPARE(testo(&finestra, "lblMani"), "Trofeo");
+        QCOMPARE(finestra.statusBar()->currentMessage(), QString());
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // The exit right after a publication: what it left to do in another thread (the rest of its
+    // write, the deletion of the pages it replaced) is waited for in the exit's window, which
+    // names it and is up while that work still runs: nothing waits before the window is up.
+    void uscitaAttendeNellaFinestra()
+    {
+        using namespace std::chrono_literals;
+        AmbienteTest env(false);
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.show();
+        std::atomic<bool> vista = false;
+        LavoriDopo().avvia([&vista, aParte = std::make_unique<ScritturaAParte>()] {
+            // Until the test has seen the window; a bound, so that an exit that waits first
+            // still ends.
+            const auto fine = std::chrono::steady_clock::now() + 10s;
+            while (!vista && std::chrono::steady_clock::now() < fine) std::this_thread::sleep_for(5ms);
+        });
+        QString detto;
+        bool inCorso = false;
+        QuandoAppare("frmAttesa", [&](QWidget *w) {
+            detto = w->findChild<QLabel *>("lblTesto")->text();
+            inCorso = ScrittureAParteInCorso();
+            vista = true;
+        });
+        QSignalSpy chiusa(&finestra, &frmMain::chiusa);
+        finestra.close();
+        QCOMPARE(chiusa.size(), 1);
+        QCOMPARE(detto, QString::fromLatin1(TestoConclusionePubblicazione));
+        QVERIFY(inCorso);
+        QVERIFY(!ScrittureAParteInCorso());
+        QVERIFY(env.messaggi.boxes.isEmpty());
     }
 
     // Closing runs the exit work once, whatever closes the window; a failing step is said and

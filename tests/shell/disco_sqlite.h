@@ -1,9 +1,10 @@
 #pragma once
-// A slow disk for SQLite, as a test seam on its file layer: while a SincronizzazioneLenta lives,
-// every sync that a thread other than the GUI thread asks for (a journal's, the database file's)
-// takes that much longer. It covers the connections opened after it is made; the layer stays
-// installed as SQLite's default for the rest of the process and costs nothing while no
-// SincronizzazioneLenta lives.
+// A slow or failing disk for SQLite, as a test seam on its file layer. While a SincronizzazioneLenta
+// lives, every sync that a thread other than the GUI thread asks for (a journal's, the database
+// file's) takes that much longer; while a LetturaGuasta lives, every read fails with an I/O error,
+// as from a stick pulled out. It covers the connections opened after either is made; the layer
+// stays installed as SQLite's default for the rest of the process and costs nothing while neither
+// lives.
 
 #include <QCoreApplication>
 #include <QThread>
@@ -12,9 +13,10 @@
 #include <sqlite3.h>
 #include <thread>
 
-namespace sincronizzazione_lenta {
+namespace disco_sqlite {
 
 inline std::atomic<int> ritardoMs = 0;
+inline std::atomic<bool> letturaGuasta = false;
 inline sqlite3_vfs *originale = nullptr;
 
 struct File {
@@ -38,7 +40,10 @@ inline const sqlite3_io_methods *metodi(int versione)
     sqlite3_io_methods &v = m[versione - 1];
     v.iVersion = versione;
     v.xClose = [](sqlite3_file *f) { return reale(f)->pMethods->xClose(reale(f)); };
-    v.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) { return reale(f)->pMethods->xRead(reale(f), b, n, o); };
+    v.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) {
+        if (letturaGuasta.load()) return SQLITE_IOERR_READ;
+        return reale(f)->pMethods->xRead(reale(f), b, n, o);
+    };
     v.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
         return reale(f)->pMethods->xWrite(reale(f), b, n, o);
     };
@@ -88,16 +93,26 @@ inline void installa()
     sqlite3_vfs_register(&lenta, 1);
 }
 
-} // namespace sincronizzazione_lenta
+} // namespace disco_sqlite
 
 class SincronizzazioneLenta {
 public:
     explicit SincronizzazioneLenta(std::chrono::milliseconds ritardo)
     {
-        sincronizzazione_lenta::installa();
-        sincronizzazione_lenta::ritardoMs = int(ritardo.count());
+        disco_sqlite::installa();
+        disco_sqlite::ritardoMs = int(ritardo.count());
     }
-    ~SincronizzazioneLenta() { sincronizzazione_lenta::ritardoMs = 0; }
+    ~SincronizzazioneLenta() { disco_sqlite::ritardoMs = 0; }
     SincronizzazioneLenta(const SincronizzazioneLenta &) = delete;
     SincronizzazioneLenta &operator=(const SincronizzazioneLenta &) = delete;
+};
+
+class LetturaGuasta {
+public:
+    LetturaGuasta() { disco_sqlite::installa(); }
+    ~LetturaGuasta() { disco_sqlite::letturaGuasta = false; }
+    // From now on (true) every read fails, until false.
+    void guasta(bool si) { disco_sqlite::letturaGuasta = si; }
+    LetturaGuasta(const LetturaGuasta &) = delete;
+    LetturaGuasta &operator=(const LetturaGuasta &) = delete;
 };

@@ -1,0 +1,46 @@
+#include "platform/lavori_in_corso.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QtGlobal>
+
+namespace {
+
+std::mutex &guardia()
+{
+    static auto *m = new std::mutex;
+    return *m;
+}
+
+std::function<void(std::exception_ptr)> &avvisoErrore()
+{
+    static auto *a = new std::function<void(std::exception_ptr)>;
+    return *a;
+}
+
+} // namespace
+
+void ImpostaAvvisoErroreLavoro(std::function<void(std::exception_ptr)> avviso)
+{
+    const std::lock_guard l(guardia());
+    avvisoErrore() = std::move(avviso);
+}
+
+void SegnalaErroreLavoro(std::exception_ptr errore)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) return;
+    // Asked on the main thread, when the call runs: the boundary may be set or taken back meanwhile.
+    QMetaObject::invokeMethod(
+        app,
+        [errore] {
+            std::function<void(std::exception_ptr)> avviso;
+            {
+                const std::lock_guard l(guardia());
+                avviso = avvisoErrore();
+            }
+            if (avviso) avviso(errore);
+            else qWarning("Tarvo: errore di un lavoro in un altro thread senza chi lo dica");
+        },
+        Qt::QueuedConnection);
+}
