@@ -810,7 +810,7 @@ private slots:
         const QStringList errori = LavoriDiUscita(esito.sessione);
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].startsWith("Archivio Danneggiato"), qPrintable(errori[0]));
-        QCOMPARE(leggi(env.percorso("Backup/tarvodb-05-03-2010.mdb")), "copia");
+        QCOMPARE(leggi(env.percorso("Backup/tarvodb-05-03-2010.mdb")), QByteArray("SQLite format 3", 16) + "copia");
         QVERIFY(QFileInfo::exists(env.percorso("Backup/tarvodb-05-03-2010-danneggiato.mdb")));
     }
 
