@@ -60,12 +60,6 @@ QByteArray chiaveLetta()
     return QByteArray::fromHex(testo.toLatin1());
 }
 
-bool privato(const QString &file)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(file).constData(), &st) == 0 && (st.st_mode & 0077) == 0;
-}
-
 // Why nothing can be made in a folder: a full disk as such.
 int erroreCartella(const QString &cartella)
 {
@@ -102,7 +96,8 @@ QByteArray nuovaChiave()
 }
 
 // Saves the key and reads it back. Empty on success, else why, for the user. The settings make
-// their file private before the key goes in and keep it so.
+// their file private before the key goes in and keep it so; a file that cannot be kept so is no
+// place for the key.
 QString salva(const QString &file, const QByteArray &chiave)
 {
     int e = 0;
@@ -111,14 +106,10 @@ QString salva(const QString &file, const QByteArray &chiave)
     if (chiaveLetta() != chiave)
         return QStringLiteral("La Chiave Riletta dalle Impostazioni Non \u00C8 Quella Scritta: %1")
             .arg(QDir::toNativeSeparators(file));
-    // A writer of an earlier version may have put the file back under the umask's mode.
-    if (!privato(file)) e = RendiPrivateImpostazioni();
-    if (!privato(file))
+    if ((e = RendiPrivateImpostazioni()))
         return QStringLiteral("Le Impostazioni Non Possono Essere Rese Leggibili Solo dal Loro "
-                              "Proprietario: %1")
-                   .arg(QDir::toNativeSeparators(file))
-               + (e ? QStringLiteral(" (") + CausaSistema(e, OggettoSistema::File) + QLatin1Char(')')
-                    : QString());
+                              "Proprietario: %1 (%2)")
+            .arg(QDir::toNativeSeparators(file), CausaSistema(e, OggettoSistema::File));
     return {};
 }
 
@@ -154,14 +145,13 @@ ChiaveInstallazione LeggiChiaveInstallazione()
     if (!m.chiave.isEmpty()) return {m.chiave, true};
     const QString file = FileChiaveInstallazione();
     const QString cartella = QFileInfo(file).path();
-    QDir().mkpath(cartella);
+    // The folder, for the lock; and a key of an earlier version sits in a file others may read.
+    // Settings that cannot be made so are told where the key is saved.
+    RendiPrivateImpostazioni();
     // A key once saved is never replaced (whoever makes one reads again under the lock first):
     // a key read now is the key, and no lock is waited for. A reading that missed a key made a
     // moment ago goes on under the lock.
-    if (const QByteArray letta = chiaveLetta(); !letta.isEmpty()) {
-        if (!privato(file)) RendiPrivateImpostazioni();
-        return {letta, false};
-    }
+    if (const QByteArray letta = chiaveLetta(); !letta.isEmpty()) return {letta, false};
     // The settings' own lock is taken by every save: a lock of the key's own, so that a save made
     // while it is held does not wait for itself.
     QLockFile blocco(file + QStringLiteral(".chiave.lock"));
@@ -186,11 +176,7 @@ ChiaveInstallazione LeggiChiaveInstallazione()
     }
     // Read again with the lock held: a process that held it before has made the key.
     if (bloccato) rileggibile(file);
-    if (const QByteArray letta = chiaveLetta(); !letta.isEmpty()) {
-        // A key of an earlier version sits in a file others may read.
-        if (!privato(file)) RendiPrivateImpostazioni();
-        return {letta, false};
-    }
+    if (const QByteArray letta = chiaveLetta(); !letta.isEmpty()) return {letta, false};
     const QByteArray chiave = nuovaChiave();
     QString motivo;
     if (bloccato) {

@@ -1,5 +1,6 @@
 #include "platform/impostazioni.h"
 
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 
 #include <QDir>
@@ -32,17 +33,48 @@ QString LeggiImpostazione(const QString &sezione, const QString &chiave, const Q
     return store()->value(sezione + QLatin1Char('/') + chiave, predefinito).toString();
 }
 
+namespace {
+
+// Creates what is missing of cartella, each folder made as the XDG rules ask, its owner's alone
+// (QDir and the library give the umask's mode: 777 under umask 000). What cannot be made is
+// told by what is opened in it next.
+void creaCartelle(const QString &cartella)
+{
+    const QStringList parti = QDir::cleanPath(cartella).split(QLatin1Char('/'));
+    QString percorso;
+    for (const QString &parte : parti) {
+        percorso += parte + QLatin1Char('/');
+        if (parte.isEmpty()) continue;
+        const QByteArray nome = QFile::encodeName(percorso);
+        if (::mkdir(nome.constData(), 0700) == 0) ::chmod(nome.constData(), 0700);
+    }
+}
+
+// Opens what a (an open folder or file) is and makes it mode modo when it is not, and checks it
+// is: a disk that keeps no modes says nothing when asked to change one. 0, or the error number.
+int rendiPrivato(const Descrittore &d, mode_t modo)
+{
+    if (!d) return errno;
+    struct stat st {};
+    if (::fstat(d.fd(), &st) != 0) return errno;
+    if ((st.st_mode & 07777) == modo) return 0;
+    if (::fchmod(d.fd(), modo) != 0 || ::fstat(d.fd(), &st) != 0) return errno;
+    return (st.st_mode & 07777) == modo ? 0 : EPERM;
+}
+
+} // namespace
+
 int RendiPrivateImpostazioni()
 {
     const QString file = FileImpostazioni();
-    QDir().mkpath(QFileInfo(file).path());
-    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return errno;
-    struct stat st {};
-    int e = ::fstat(fd, &st) == 0 ? 0 : errno;
-    if (!e && (st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) e = errno;
-    ::close(fd);
-    return e;
+    const QString cartella = QFileInfo(file).path();
+    creaCartelle(cartella);
+    const Descrittore dentro(::open(QFile::encodeName(cartella).constData(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (const int e = rendiPrivato(dentro, 0700)) return e;
+    const Descrittore fd(::open(QFile::encodeName(file).constData(),
+                                O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return rendiPrivato(fd, 0600);
 }
 
 bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore, int *errore)
@@ -54,7 +86,8 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
         return false;
     };
     // The library keeps the mode of a file that is there when its rewrite begins, and gives one
-    // it creates the umask's: another program's write must always find the file, mode 600.
+    // it creates the umask's: the key never goes in, not for an instant, but in a file mode 600,
+    // and another program's write must always find the file so.
     if (const int e = RendiPrivateImpostazioni()) return fallito(e);
     // The library says only that it failed: a full disk is found before, by a write of our own.
     const QString cartella = QFileInfo(file).path();

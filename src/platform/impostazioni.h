@@ -7,13 +7,17 @@
 QString LeggiImpostazione(const QString &sezione, const QString &chiave,
                           const QString &predefinito = QString());
 // False when the store could not be written; errore (when given) then holds the system's error
-// number of why (a full disk as such). The file is readable by its owner only (mode 600) before
-// anything goes in and after each write: it holds the installation's key, and the library's
-// rewrite through a new file gives a file it creates the umask's mode.
+// number of why (a full disk as such). RendiPrivateImpostazioni runs before anything goes in and
+// after each write.
 bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore,
                        int *errore = nullptr);
 // The file of the store.
 QString FileImpostazioni();
-// Creates the file with mode 600 when it is missing, and makes it so when it is not: 0, or the
-// system's error number.
+// The one home of the settings' privacy: they hold the installation's key. Creates what is
+// missing, the folder and each one made for it mode 700, the file mode 600 (never through a link),
+// and makes the folder 700 and the file 600 when they are not: 0, or the system's error number
+// (a disk that keeps no modes as EPERM). Every save runs it before the library's rewrite, which
+// keeps the mode of a file that is there when it begins and gives one it creates the umask's, and
+// again after it, for an earlier version's writer that may have created the file meanwhile;
+// whoever reads the key runs it too, for a file an earlier version left open.
 int RendiPrivateImpostazioni();

@@ -639,6 +639,7 @@ void ImpostaPuntoInterruzione(PuntoInterruzione punto, bool ogni)
     puntoInterruzione() = punto;
     ogniPasso() = punto && ogni;
 }
+int FermataSulDisco() { return fermata(Passo::Altro); }
 void ImpostaOrdineElenchi(OrdineElenchi ordine) { ordineElenchi() = ordine; }
 void ImpostaRifiutoCollegamenti(int numero) { rifiutoCollegamenti() = numero; }
 

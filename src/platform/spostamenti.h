@@ -128,6 +128,10 @@ bool RipristinaCartelleLavoro(const QString &cartella, const TipoLavoro &tipo,
 // number, as a failing disk would.
 using PuntoInterruzione = int (*)();
 void ImpostaPuntoInterruzione(PuntoInterruzione punto, bool ogniPasso = false);
+// The same point for the other writers that put a file in place (the daily copy and the record
+// of the copies): called before each of their steps, it counts only with ogniPasso. 0, or the
+// error number the step then fails with.
+int FermataSulDisco();
 
 // For the tests: the order in which a folder's names are read, as a disk may list them (the
 // system's own, or sorted either way).

@@ -26,8 +26,8 @@ struct EsitoAvvio {
 // Start-up up to the main window: data folder, the file's check, connections, schema upgrade,
 // current event. On failure the database is left closed. A missing or empty file while Backup
 // holds copies (a daily copy, or only a damaged file's), a damaged file and a file that cannot be
-// written are told (the first two with the copy the last exit wrote, UltimaCopiaGiornaliera, and
-// the way back to it), and only a Yes goes on. fineIrregolare: the last run
+// written are told (the first two with the copy that holds the latest data, UltimaCopiaGiornaliera,
+// and the way back to it), and only a Yes goes on. fineIrregolare: the last run
 // did not end normally, so the check also compares every index with its table. The check runs
 // through esecutore.
 EsitoAvvio AvviaArchivio(bool fineIrregolare = false,

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #ifndef Q_OS_WIN
@@ -128,7 +129,8 @@ bool CopiaFile(const QString &da, const QString &a, QString *errore, const Avanz
 }
 #endif
 
-bool CopiaSicura(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &avanzamento)
+bool CopiaSicura(const QString &da, const QString &a, QString *errore, const AvanzamentoLavoro &avanzamento,
+                 const std::function<bool(const QString &temporaneo, QString *motivo)> &primaDelPosto)
 {
     const QString temporaneo = a + QStringLiteral(".tmp");
     auto fallito = [&](const QString &perche) {
@@ -144,8 +146,10 @@ bool CopiaSicura(const QString &da, const QString &a, QString *errore, const Ava
     }
     QString motivo;
     if (!CopiaFile(da, temporaneo, &motivo, avanzamento)) return fallito(motivo);
+    if (primaDelPosto && !primaDelPosto(temporaneo, &motivo)) return fallito(motivo);
     std::error_code ec;
-    std::filesystem::rename(percorsoNativo(temporaneo), percorsoNativo(a), ec);
+    if (const int e = FermataSulDisco()) ec = std::error_code(e, std::generic_category());
+    else std::filesystem::rename(percorsoNativo(temporaneo), percorsoNativo(a), ec);
     if (ec) return fallito(CausaSistema(ec.value(), OggettoSistema::File));
     return true;
 }
@@ -194,6 +198,26 @@ std::optional<NomeCopia> LeggiNomeCopia(const QString &nome)
     return letto;
 }
 
+namespace {
+
+std::optional<IdentitaCopia> identitaDi(const struct stat &st)
+{
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    return IdentitaCopia{qint64(st.st_size),
+                         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                         quint64(st.st_ino)};
+}
+
+// A plain file's identity, never through a link.
+std::optional<IdentitaCopia> identitaFile(const QString &percorso)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(percorso).constData(), &st) != 0) return std::nullopt;
+    return identitaDi(st);
+}
+
+} // namespace
+
 std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno)
 {
     std::vector<VoceCopia> copie;
@@ -203,8 +227,12 @@ std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno)
     for (const QString &nome : nomi) {
         const std::optional<NomeCopia> letto = LeggiNomeCopia(nome);
         if (!letto || (giorno.isValid() && letto->giorno != giorno)) continue;
-        const QFileInfo info(cartella.filePath(nome));
-        copie.push_back({info.filePath(), *letto, !info.isSymLink() && info.isFile()});
+        VoceCopia voce{cartella.filePath(nome), *letto, false, {}};
+        if (const std::optional<IdentitaCopia> id = identitaFile(voce.percorso)) {
+            voce.file = true;
+            voce.identita = *id;
+        }
+        copie.push_back(voce);
     }
     std::sort(copie.begin(), copie.end(), [](const VoceCopia &a, const VoceCopia &b) {
         return std::pair(a.nome.giorno, a.nome.numero) < std::pair(b.nome.giorno, b.nome.numero);
@@ -216,76 +244,218 @@ QString FileUltimaCopia() { return QDir(CartellaCopie()).filePath(QStringLiteral
 
 namespace {
 
-// A record is one short line: anything longer was not written by the exit.
-constexpr qint64 MassimoRecord = 64;
+// A record lists every copy of Backup: 4 MB is some 50,000 lines, a copy a day for a century and
+// more. Anything longer was not written by the exit.
+constexpr qint64 MassimoRecord = 4 * 1024 * 1024;
 
-bool filePiano(const QString &percorso)
+struct VoceRecord {
+    QString nome;
+    IdentitaCopia identita;
+};
+
+QByteArray rigaRecord(const QString &nome, const IdentitaCopia &id)
 {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(percorso).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return QFile::encodeName(nome) + ' ' + QByteArray::number(id.byte) + ' '
+           + QByteArray::number(id.scritturaNs) + ' ' + QByteArray::number(id.inode) + '\n';
 }
 
-// Writes the record under a temporary name, synced, and renames it over the old one: a record is
-// whole or the old one. On failure the old record is removed (it would name an older copy) and
-// the text says why.
-QString registraCopia(const QString &copia)
+// One line as the exit writes it, else nothing: a name the exit writes and three numbers in
+// their plain decimal form (written back, the line is the same bytes).
+std::optional<VoceRecord> leggiRiga(const QByteArray &riga)
+{
+    const QList<QByteArray> campi = riga.split(' ');
+    if (campi.size() != 4) return std::nullopt;
+    const QString nome = QString::fromLatin1(campi[0]);
+    if (!LeggiNomeCopia(nome) || QFile::encodeName(nome) != campi[0]) return std::nullopt;
+    bool ok[3] = {};
+    VoceRecord voce{nome, {campi[1].toLongLong(&ok[0]), campi[2].toLongLong(&ok[1]),
+                           campi[3].toULongLong(&ok[2])}};
+    if (!ok[0] || !ok[1] || !ok[2] || rigaRecord(voce.nome, voce.identita) != riga + '\n')
+        return std::nullopt;
+    return voce;
+}
+
+// The record's lines, oldest first; nullopt when there is no record to believe.
+std::optional<std::vector<VoceRecord>> leggiRecord()
+{
+    const Descrittore fd(::open(QFile::encodeName(FileUltimaCopia()).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MassimoRecord)
+        return std::nullopt;
+    QByteArray testo(MassimoRecord + 1, Qt::Uninitialized);
+    qint64 letti = 0;
+    for (ssize_t n = 0; letti < testo.size(); letti += n) {
+        n = ::read(fd.fd(), testo.data() + letti, size_t(testo.size() - letti));
+        if (n < 0 && errno == EINTR) n = 0;
+        else if (n < 0) return std::nullopt;
+        else if (n == 0) break;
+    }
+    testo.truncate(letti);
+    if (testo.isEmpty() || letti > MassimoRecord || !testo.endsWith('\n')) return std::nullopt;
+    testo.chop(1);
+    std::vector<VoceRecord> voci;
+    for (const QByteArray &riga : testo.split('\n')) {
+        std::optional<VoceRecord> voce = leggiRiga(riga);
+        if (!voce) return std::nullopt;
+        voci.push_back(*voce);
+    }
+    return voci;
+}
+
+bool stessoStato(const IdentitaCopia &a, const IdentitaCopia &b)
+{
+    return a.byte == b.byte && a.scritturaNs == b.scritturaNs;
+}
+
+} // namespace
+
+namespace {
+
+// SQLite's own first bytes: a file without them is no copy of the database.
+bool inizioDiArchivio(const QString &percorso)
+{
+    static const QByteArray firma("SQLite format 3", 16);
+    const Descrittore fd(::open(QFile::encodeName(percorso).constData(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    char inizio[16];
+    return fd && ::read(fd.fd(), inizio, sizeof inizio) == ssize_t(sizeof inizio)
+           && QByteArray(inizio, sizeof inizio) == firma;
+}
+
+struct CopiaInOrdine {
+    VoceCopia copia;
+    bool conosciuta; // the record knows it in the state it holds
+};
+
+// The order of CopieInOrdineDeiDati, each copy with whether the record knows it.
+std::vector<CopiaInOrdine> ordineDeiDati()
+{
+    // The record says the order of the copies it knows, whatever their names; the names say it
+    // only as far as the clock was right. A copy the record does not know in the state it holds
+    // came after the record: every exit of ours writes the record, naming its copy, before the
+    // copy takes its name, so only an exit that writes none (an earlier version's) leaves a copy
+    // the record does not know, or a known name written again; that copy holds the data of a
+    // later run than any the record knows. The later date in a name is therefore never believed
+    // over the record: a copy named a day later by a clock a day ahead is known to the record in
+    // its place, before the copy written when the clock was put right. Only among the copies no
+    // record knows do the names decide, as they are all there is; and such a copy must at least
+    // begin as a database does, or it is a stranger's file under a copy's name. A record naming a
+    // state the folder does not hold (an exit stopped between the record and its copy's rename,
+    // the copy not in place; a copy deleted by hand) gives way to the state before it. A record
+    // of an earlier version, one name alone, says nothing of the copies written after it by an
+    // exit stopped before its rewrite: it is no record, and the names decide.
+    std::vector<std::pair<qsizetype, VoceCopia>> inOrdine;
+    const std::optional<std::vector<VoceRecord>> record = leggiRecord();
+    for (const VoceCopia &copia : CopieGiornaliere()) {
+        if (!copia.file) continue;
+        const QString nome = QFileInfo(copia.percorso).fileName();
+        // Where two states of a name match (one tick of the clock, the same size), the one of
+        // the same file is it.
+        qsizetype posto = -1;
+        bool stessoFile = false;
+        for (qsizetype i = 0; record && i < qsizetype(record->size()); ++i) {
+            const VoceRecord &voce = (*record)[size_t(i)];
+            if (voce.nome != nome || !stessoStato(voce.identita, copia.identita)) continue;
+            const bool questoFile = voce.identita.inode == copia.identita.inode;
+            if (questoFile || !stessoFile) posto = i;
+            stessoFile = stessoFile || questoFile;
+        }
+        if (posto < 0 && !inizioDiArchivio(copia.percorso)) continue;
+        inOrdine.emplace_back(posto < 0 ? std::numeric_limits<qsizetype>::max() : posto, copia);
+    }
+    // Stable: the copies no record knows stay in the order of their names.
+    std::stable_sort(inOrdine.begin(), inOrdine.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<CopiaInOrdine> esito;
+    for (auto &[posto, copia] : inOrdine)
+        esito.push_back({std::move(copia), posto != std::numeric_limits<qsizetype>::max()});
+    return esito;
+}
+
+} // namespace
+
+std::vector<VoceCopia> CopieInOrdineDeiDati()
+{
+    std::vector<VoceCopia> copie;
+    for (CopiaInOrdine &c : ordineDeiDati()) copie.push_back(std::move(c.copia));
+    return copie;
+}
+
+QString UltimaCopiaGiornaliera()
+{
+    const std::vector<VoceCopia> copie = CopieInOrdineDeiDati();
+    return copie.empty() ? QString() : copie.back().percorso;
+}
+
+namespace {
+
+bool filePiano(const QString &percorso) { return identitaFile(percorso).has_value(); }
+
+// Fsyncs a folder, so that the names made in it stand after a power cut: 0, or the error number.
+int sincronizzaCartella(const QString &cartella)
+{
+    Descrittore fd(::open(QFile::encodeName(cartella).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return errno;
+    if (::fsync(fd.fd()) != 0) return errno;
+    return fd.chiudi();
+}
+
+// Writes the record of the copies with the copy in temporaneo, about to become copia, last; under
+// a temporary name, synced, renamed over the old one and the folder synced, all before the copy
+// takes its name: whatever stops the exit, the record never lacks a copy that is in place. On
+// failure the old record stays and the text says why; the copy, which the old record does not
+// know, may still go in place only where it will be read as the latest: after it by name comes
+// no other copy that the record does not know. perPosto tells whether it may.
+QString registraCopia(const QString &copia, const QString &temporaneo, bool *perPosto)
 {
     const QString record = FileUltimaCopia();
-    const QString temporaneo = record + QStringLiteral(".tmp");
-    const QByteArray riga = QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
-    // One left by an exit cut short goes first.
-    int errore = ::unlink(QFile::encodeName(temporaneo).constData()) != 0 && errno != ENOENT ? errno : 0;
-    const int fd = errore ? -1
-                          : ::open(QFile::encodeName(temporaneo).constData(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (!errore && fd < 0) errore = errno;
-    if (fd >= 0) {
-        errno = 0;
-        if (::write(fd, riga.constData(), size_t(riga.size())) != riga.size() || ::fsync(fd) != 0)
-            errore = errno ? errno : EIO;
-        if (::close(fd) != 0 && !errore) errore = errno;
-        if (!errore && ::rename(QFile::encodeName(temporaneo).constData(),
-                                QFile::encodeName(record).constData()) != 0)
-            errore = errno;
+    const QString nuovo = record + QStringLiteral(".tmp");
+    const QString nomeCopia = QFileInfo(copia).fileName();
+    int errore = 0;
+    QByteArray testo;
+    *perPosto = true;
+    const std::optional<NomeCopia> questa = LeggiNomeCopia(nomeCopia);
+    for (const CopiaInOrdine &c : ordineDeiDati()) {
+        testo += rigaRecord(QFileInfo(c.copia.percorso).fileName(), c.copia.identita);
+        const auto ordine = [](const NomeCopia &n) { return std::pair(n.giorno, n.numero); };
+        if (!c.conosciuta && QFileInfo(c.copia.percorso).fileName() != nomeCopia
+            && (!questa || ordine(c.copia.nome) > ordine(*questa)))
+            *perPosto = false;
     }
-    if (!errore) return {};
-    ::unlink(QFile::encodeName(temporaneo).constData());
-    ::unlink(QFile::encodeName(record).constData());
+    errno = 0;
+    if (const std::optional<IdentitaCopia> id = identitaFile(temporaneo))
+        testo += rigaRecord(QFileInfo(copia).fileName(), *id);
+    else
+        errore = errno ? errno : EIO;
+    if (!errore) errore = FermataSulDisco();
+    // One left by an exit cut short goes first.
+    if (!errore && ::unlink(QFile::encodeName(nuovo).constData()) != 0 && errno != ENOENT)
+        errore = errno;
+    Descrittore fd;
+    if (!errore) {
+        fd = Descrittore(::open(QFile::encodeName(nuovo).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (!fd) errore = errno;
+    }
+    if (!errore) errore = ScriviInteramente(fd.fd(), testo.constData(), size_t(testo.size()));
+    if (!errore && ::fsync(fd.fd()) != 0) errore = errno;
+    if (const int chiusura = fd.chiudi(); !errore) errore = chiusura;
+    if (!errore) errore = FermataSulDisco();
+    if (!errore && ::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(record).constData()) != 0)
+        errore = errno;
+    if (!errore) errore = sincronizzaCartella(CartellaCopie());
+    if (!errore) {
+        *perPosto = true;
+        return {};
+    }
+    ::unlink(QFile::encodeName(nuovo).constData());
     return righe(QStringLiteral("Impossibile Registrare Quale Copia Giornaliera \u00C8 l'Ultima:"),
                  record, CausaSistema(errore, OggettoSistema::File));
 }
 
 } // namespace
-
-QString CopiaRegistrata()
-{
-    const QString record = FileUltimaCopia();
-    if (!filePiano(record)) return {};
-    const int fd = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return {};
-    QByteArray riga(MassimoRecord + 1, '\0');
-    const ssize_t letti = ::read(fd, riga.data(), size_t(riga.size()));
-    ::close(fd);
-    if (letti <= 1 || letti > MassimoRecord) return {};
-    riga.truncate(letti);
-    if (!riga.endsWith('\n')) return {};
-    riga.chop(1);
-    // Only a name the exit writes: no folder, no "..", no damaged copy, nothing of another case.
-    const QString nome = QString::fromLatin1(riga);
-    if (!LeggiNomeCopia(nome) || QFile::encodeName(nome) != riga) return {};
-    const QString copia = QDir(CartellaCopie()).filePath(nome);
-    return filePiano(copia) ? copia : QString();
-}
-
-QString UltimaCopiaGiornaliera(const QDate &giorno)
-{
-    if (!giorno.isValid())
-        if (QString registrata = CopiaRegistrata(); !registrata.isEmpty()) return registrata;
-    const std::vector<VoceCopia> copie = CopieGiornaliere(giorno);
-    const auto ultima = std::find_if(copie.crbegin(), copie.crend(),
-                                     [](const VoceCopia &c) { return c.file; });
-    return ultima == copie.crend() ? QString() : ultima->percorso;
-}
 
 QString UltimaCopiaDanneggiata()
 {
@@ -309,13 +479,10 @@ QString UltimaCopiaDanneggiata()
 
 namespace {
 
-// Which copy the user still has after an exit that did not write today's: the one the last exit
-// recorded, else today's last, else the latest.
+// Which copy the user still has after an exit that did not write today's.
 QString copiaRimasta()
 {
-    QString copia = CopiaRegistrata();
-    if (copia.isEmpty()) copia = UltimaCopiaGiornaliera(Oggi());
-    if (copia.isEmpty()) copia = UltimaCopiaGiornaliera();
+    const QString copia = UltimaCopiaGiornaliera();
     if (copia.isEmpty()) return QStringLiteral("Non Esiste Alcuna Copia Giornaliera.");
     const std::optional<NomeCopia> nome = LeggiNomeCopia(QFileInfo(copia).fileName());
     return (nome && nome->giorno == Oggi() ? QStringLiteral("Resta la Copia Precedente di Oggi:\n")
@@ -558,13 +725,21 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
                           : QStringLiteral("L'Archivio Non Pu\u00F2 Essere Letto per il Confronto "
                                            "con le Copie di Oggi"))
                 + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ") + copiaRimasta()};
-    if (!CopiaSicura(FileDatabase(), destinazione, &motivo, parte(0.55, 1)))
+    // The record goes first: see CopieInOrdineDeiDati.
+    QString registro;
+    const auto registra = [&](const QString &temporaneo, QString *perche) {
+        bool perPosto = true;
+        registro = registraCopia(destinazione, temporaneo, &perPosto);
+        if (!perPosto) *perche = registro;
+        return perPosto;
+    };
+    if (!CopiaSicura(FileDatabase(), destinazione, &motivo, parte(0.55, 1), registra))
         return {righe(QStringLiteral("Impossibile Creare la Copia Giornaliera dell'Archivio:"),
                       destinazione, motivo)
                 + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ")
                 + copiaRimasta()};
     QStringList esito;
-    if (const QString registro = registraCopia(destinazione); !registro.isEmpty()) esito << registro;
+    if (!registro.isEmpty()) esito << registro;
     if (tenuta.isEmpty()) return esito;
     const QString perche =
         sessione.creatoOra

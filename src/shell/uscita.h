@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,9 +21,12 @@
 bool CopiaFile(const QString &da, const QString &a, QString *errore = nullptr,
                const AvanzamentoLavoro &avanzamento = {});
 // Copies da to a through a temporary file beside a, renamed over a once complete. On failure a
-// is as it was, errore (when given) says why and the result is false.
+// is as it was, errore (when given) says why and the result is false. primaDelPosto (when given)
+// runs once the copy is whole and synced under its temporary name, just before the rename; when
+// it says false, with why in motivo, the copy does not go in place.
 bool CopiaSicura(const QString &da, const QString &a, QString *errore = nullptr,
-                 const AvanzamentoLavoro &avanzamento = {});
+                 const AvanzamentoLavoro &avanzamento = {},
+                 const std::function<bool(const QString &temporaneo, QString *motivo)> &primaDelPosto = {});
 
 // "tarvodb-DD-MM-YYYY.mdb" for that day; from the second on, the copies kept beside it
 // ("tarvodb-DD-MM-YYYY-2.mdb", ...), up to MassimoCopieDelGiorno.
@@ -40,29 +44,44 @@ std::optional<NomeCopia> LeggiNomeCopia(const QString &nome);
 QString NomeCopiaDanneggiata(const QDate &giorno);
 // Backup in the data folder.
 QString CartellaCopie();
-// The entries of Backup under a daily copy's name, in the order the exit wrote them: by day, then
-// by number (the exit only ever replaces a day's last copy or adds one after it, so within a day
-// the last holds the latest data). Only that day's when giorno is given. A link, a folder or
-// anything else that is not a plain file holds its name (file false) but is no copy to go back
-// to, and is never written through.
+// What tells one state of a copy from another under the same name: its size and the time of its
+// last write, which a move of the folder keeps (mv to another disk, cp -a), and its file number,
+// which tells apart two states written within one tick of the clock on the same disk.
+struct IdentitaCopia {
+    qint64 byte = 0;
+    qint64 scritturaNs = 0;
+    quint64 inode = 0;
+};
+// The entries of Backup under a daily copy's name, in the order of their names: by day, then by
+// number. Only that day's when giorno is given. A link, a folder or anything else that is not a
+// plain file holds its name (file false) but is no copy to go back to, and is never written
+// through.
 struct VoceCopia {
     QString percorso;
     NomeCopia nome;
     bool file = false;
+    IdentitaCopia identita; // of a plain file
 };
 std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno = QDate());
-// Copies are named by the day the exit runs on: with the clock set wrong (a day ahead, or back to
-// 2010 after a flat battery) the latest day in a name says nothing of the latest data. So each
-// exit that writes a copy records its name in this file of Backup, one line
-// ("tarvodb-DD-MM-YYYY.mdb\n"). The record is read like any file a hand or a crash may have
-// touched: anything but one name the exit writes, of a plain file in Backup, is no record.
+// Copies are named by the day the computer's clock says: with the clock set wrong (a day ahead,
+// or back to 2010 after a flat battery) the latest day in a name says nothing of the latest data.
+// So each exit records in this file of Backup every plain copy it finds there, in the order of
+// the data they hold, and then the copy it is about to put in place, before that copy takes its
+// name. One line each, oldest first: "tarvodb-DD-MM-YYYY.mdb <bytes> <time of the last write, ns>
+// <file number>\n". The record is read like any file a hand or a crash may have touched: anything
+// else (a line of another form, a name the exit does not write, a link, a file of more than a few
+// MB) is no record at all.
 QString FileUltimaCopia();
-// The copy the record names; empty when there is no record to believe.
-QString CopiaRegistrata();
-// The copy with the latest data in Backup. For a day: the last plain file of
-// CopieGiornaliere(giorno). Without one: the copy the last exit recorded, and where no record
-// can be believed the last plain file of CopieGiornaliere(). Empty when there is none.
-QString UltimaCopiaGiornaliera(const QDate &giorno = QDate());
+// The plain copies of Backup under the names the exit writes, in the order of the data they hold,
+// oldest first: those the record knows in its order, each in the state it recorded; after them
+// every copy it does not know (written after it by an exit that wrote no record: an earlier
+// version's, or one whose record could not be written, which goes in place only where it is read
+// as the latest), in the order of their names, each only when it begins as a database does. A
+// state the record names that the folder does not hold (an exit stopped before its copy took its
+// place, a copy deleted by hand) is passed over. Without a record, the order of the names.
+std::vector<VoceCopia> CopieInOrdineDeiDati();
+// The last of CopieInOrdineDeiDati: the copy to go back to. Empty when there is none.
+QString UltimaCopiaGiornaliera();
 // The copy of a damaged file with the latest day in its name; empty when Backup holds none.
 QString UltimaCopiaDanneggiata();
 

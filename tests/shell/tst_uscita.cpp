@@ -16,6 +16,7 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -508,72 +509,118 @@ private slots:
         QVERIFY(AvviaArchivio().chiusoDallUtente);
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QVERIFY2(env.messaggi.ultimo().testo.contains(attesa), qPrintable(env.messaggi.ultimo().testo));
-        QCOMPARE(leggi(FileUltimaCopia()), NomeCopiaGiornaliera(gara.date()).toUtf8() + "\n");
+        QVERIFY(leggi(FileUltimaCopia()).split('\n').at(1).startsWith(NomeCopiaGiornaliera(gara.date()).toUtf8() + ' '));
     }
 
-    // The record is read like any file hands and crashes touch: a record that is not one name the
-    // exit writes, of a plain file in Backup, is no record, and the way back is the latest day's
-    // last copy, as without one. Nothing outside Backup is ever named.
+    // The record is read like any file hands and crashes touch: a record that is not, line by
+    // line, a name the exit writes with the state of its copy is no record, and the way back is
+    // the latest day's last copy, as without one. A line whose copy is not in Backup in that state
+    // (gone, a link, a folder, written again since) gives way to the line before it, and a copy
+    // written again since is newer than every copy the record knows. Nothing outside Backup is
+    // ever named.
     void recordDellUltimaCopia_data()
     {
-        QTest::addColumn<QByteArray>("record"); // %b: the Backup folder; empty: a folder or link instead
-        QTest::addColumn<QString>("forma");     // file, folder, link (the record a link to a sound one)
-        QTest::addColumn<bool>("creduto");
-        QTest::newRow("sound") << QByteArray("tarvodb-01-01-2010.mdb\n") << "file" << true;
-        QTest::newRow("empty") << QByteArray() << "file" << false;
-        QTest::newRow("cut short") << QByteArray("tarvodb-01-01-20") << "file" << false;
-        QTest::newRow("no line end") << QByteArray("tarvodb-01-01-2010.mdb") << "file" << false;
-        QTest::newRow("two lines") << QByteArray("tarvodb-01-01-2010.mdb\nx\n") << "file" << false;
-        QTest::newRow("up a folder") << QByteArray("../tarvodb.mdb\n") << "file" << false;
-        QTest::newRow("up, copy name") << QByteArray("../Backup/tarvodb-01-01-2010.mdb\n") << "file" << false;
-        QTest::newRow("whole path") << QByteArray("%b/tarvodb-01-01-2010.mdb\n") << "file" << false;
-        QTest::newRow("damaged copy") << QByteArray("tarvodb-01-01-2010-danneggiato.mdb\n") << "file" << false;
-        QTest::newRow("numbered by hand") << QByteArray("tarvodb-01-01-2010-1.mdb\n") << "file" << false;
-        QTest::newRow("copy gone") << QByteArray("tarvodb-02-01-2010.mdb\n") << "file" << false;
-        QTest::newRow("copy is a link") << QByteArray("tarvodb-03-01-2010.mdb\n") << "file" << false;
-        QTest::newRow("copy is a folder") << QByteArray("tarvodb-04-01-2010.mdb\n") << "file" << false;
-        QTest::newRow("long") << QByteArray(100000, 'x') << "file" << false;
-        QTest::newRow("nul") << QByteArray("tarvodb-01-01-2010.mdb\0\n", 24) << "file" << false;
-        QTest::newRow("record is a folder") << QByteArray() << "folder" << false;
-        QTest::newRow("record is a link") << QByteArray("tarvodb-01-01-2010.mdb\n") << "link" << false;
+        // %g, %i: the lines of the race's copy and of the registration's as the exit writes them;
+        // %b: the Backup folder.
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("forma"); // file, folder, link (the record a link to a sound one)
+        QTest::addColumn<QString>("nominata"); // the copy named: the race's or the registration's
+        const QString gara = "tarvodb-01-01-2010.mdb", iscrizioni = "tarvodb-14-06-2026.mdb";
+        QTest::newRow("sound") << QByteArray("%i%g") << "file" << gara;
+        QTest::newRow("empty") << QByteArray() << "file" << iscrizioni;
+        QTest::newRow("cut short") << QByteArray("%i%g#") << "file" << iscrizioni;
+        QTest::newRow("no line end") << QByteArray("%i%g!") << "file" << iscrizioni;
+        QTest::newRow("a name alone, as earlier versions wrote") << QByteArray("tarvodb-01-01-2010.mdb\n") << "file" << iscrizioni;
+        QTest::newRow("a line of a name alone") << QByteArray("%itarvodb-01-01-2010.mdb\n") << "file" << iscrizioni;
+        QTest::newRow("a number more") << QByteArray("%i%g+ 7") << "file" << iscrizioni;
+        QTest::newRow("a number signed") << QByteArray("%i%g+") << "file" << iscrizioni;
+        QTest::newRow("up a folder") << QByteArray("%i../tarvodb.mdb 1 1 1\n") << "file" << iscrizioni;
+        QTest::newRow("up, copy name") << QByteArray("%i%g../Backup/") << "file" << iscrizioni;
+        QTest::newRow("whole path") << QByteArray("%i%g%b/") << "file" << iscrizioni;
+        QTest::newRow("damaged copy") << QByteArray("%itarvodb-01-01-2010-danneggiato.mdb 1 1 1\n") << "file" << iscrizioni;
+        QTest::newRow("numbered by hand") << QByteArray("%itarvodb-01-01-2010-1.mdb 1 1 1\n") << "file" << iscrizioni;
+        QTest::newRow("copy gone") << QByteArray("%i%gtarvodb-02-01-2010.mdb 1 1 1\n") << "file" << gara;
+        QTest::newRow("copy is a link") << QByteArray("%i%gtarvodb-03-01-2010.mdb 1 1 1\n") << "file" << gara;
+        QTest::newRow("copy is a folder") << QByteArray("%i%gtarvodb-04-01-2010.mdb 1 1 1\n") << "file" << gara;
+        QTest::newRow("copy written again since") << QByteArray("%g~%i") << "file" << gara;
+        QTest::newRow("long") << QByteArray(100000, 'x') << "file" << iscrizioni;
+        QTest::newRow("too long") << QByteArray("%i%g*") << "file" << iscrizioni;
+        QTest::newRow("nul") << QByteArray("%i%g\0\n", 6) << "file" << iscrizioni;
+        QTest::newRow("record is a folder") << QByteArray() << "folder" << iscrizioni;
+        QTest::newRow("record is a link") << QByteArray("%i%g") << "link" << iscrizioni;
     }
     void recordDellUltimaCopia()
     {
         QFETCH(QByteArray, record);
         QFETCH(QString, forma);
-        QFETCH(bool, creduto);
+        QFETCH(QString, nominata);
         AmbienteTest env(false);
         const QString backup = env.percorso("Backup");
-        scrivi(backup + "/tarvodb-01-01-2010.mdb", "della gara");
-        scrivi(backup + "/tarvodb-01-01-2010-danneggiato.mdb", "danneggiata");
-        scrivi(backup + "/tarvodb-01-01-2010-1.mdb", "a mano");
-        scrivi(backup + "/tarvodb-14-06-2026.mdb", "delle iscrizioni");
+        // Copies begin as a database does: a copy that the record does not know must.
+        const QByteArray archivio("SQLite format 3", 16);
+        scrivi(backup + "/tarvodb-01-01-2010.mdb", archivio + "della gara");
+        scrivi(backup + "/tarvodb-01-01-2010-danneggiato.mdb", archivio + "danneggiata");
+        scrivi(backup + "/tarvodb-01-01-2010-1.mdb", archivio + "a mano");
+        scrivi(backup + "/tarvodb-14-06-2026.mdb", archivio + "delle iscrizioni");
         scrivi(env.percorso("tarvodb.mdb"), "fuori");
         scrivi(env.percorso("altrove.mdb"), "altrove");
         QVERIFY(QFile::link(env.percorso("altrove.mdb"), backup + "/tarvodb-03-01-2010.mdb"));
         QVERIFY(QDir().mkpath(backup + "/tarvodb-04-01-2010.mdb"));
-        record.replace("%b", QFile::encodeName(backup));
+        // A line as the exit writes it, from the copy's own state on the disk; "~": its time of
+        // writing one tick off.
+        const auto riga = [&](const QString &nome, qint64 scarto = 0) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(backup + "/" + nome).constData(), &st) != 0) return QByteArray("?");
+            return QFile::encodeName(nome) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
+                   + QByteArray::number(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec + scarto)
+                   + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n';
+        };
+        QByteArray righe = record;
+        QByteArray g = riga("tarvodb-01-01-2010.mdb");
+        if (righe.contains("%g~")) {
+            righe.replace("%g~", riga("tarvodb-01-01-2010.mdb", 1));
+        } else if (righe.endsWith("%g#")) {
+            righe.replace("%g#", g.left(g.size() - 5));
+        } else if (righe.endsWith("%g!")) {
+            g.chop(1);
+            righe.replace("%g!", g);
+        } else if (righe.endsWith("%g+ 7")) {
+            g.chop(1);
+            righe.replace("%g+ 7", g + " 7\n");
+        } else if (righe.endsWith("%g+")) {
+            righe.replace("%g+", g.replace(" ", " +"));
+        } else if (righe.endsWith("%g../Backup/")) {
+            righe.replace("%g../Backup/", "../Backup/" + g);
+        } else if (righe.endsWith("%g%b/")) {
+            righe.replace("%g%b/", QFile::encodeName(backup) + "/" + g);
+        } else if (righe.endsWith("%g*")) {
+            QByteArray molte;
+            while (molte.size() <= 4 * 1024 * 1024) molte += g;
+            righe.replace("%g*", molte);
+        }
+        righe.replace("%g", g);
+        righe.replace("%i", riga("tarvodb-14-06-2026.mdb"));
         if (forma == "folder") {
             QVERIFY(QDir().mkpath(FileUltimaCopia()));
         } else if (forma == "link") {
-            scrivi(env.percorso("record.txt"), record);
+            scrivi(env.percorso("record.txt"), righe);
             QVERIFY(QFile::link(env.percorso("record.txt"), FileUltimaCopia()));
         } else {
-            scrivi(FileUltimaCopia(), record);
+            scrivi(FileUltimaCopia(), righe);
         }
-        const QString attesa = backup + (creduto ? "/tarvodb-01-01-2010.mdb" : "/tarvodb-14-06-2026.mdb");
-        QCOMPARE(UltimaCopiaGiornaliera(), attesa);
-        QCOMPARE(CopiaRegistrata(), creduto ? attesa : QString());
+        QCOMPARE(UltimaCopiaGiornaliera(), backup + "/" + nominata);
     }
 
-    // An exit that writes its copy but not the record says so, and leaves no record naming the
-    // copy before: the start then names the copy by the latest day, as without one.
+    // An exit that writes its copy but not the record says so and leaves the old record as it
+    // was: the copy it does not know is newer than all it knows, and the start names it, though
+    // a clock fallen back to 2010 named it before the copy the record knows.
     void registroNonScritto()
     {
         AmbienteTest env;
         ImpostaOrologio(QDateTime(QDate(2026, 6, 12), QTime(21, 0)));
         QVERIFY(LavoriDiUscita().isEmpty());
-        QCOMPARE(CopiaRegistrata(), env.percorso("Backup/tarvodb-12-06-2026.mdb"));
+        const QByteArray record = leggi(FileUltimaCopia());
+        QVERIFY(record.startsWith("tarvodb-12-06-2026.mdb "));
         bloccaTemporaneo(FileUltimaCopia());
         env.apriDatabase();
         ImpostaOrologio(QDateTime(QDate(2010, 1, 1), QTime(3, 0)));
@@ -583,8 +630,8 @@ private slots:
                                 + QDir::toNativeSeparators(FileUltimaCopia()) + QString::fromUtf8(
                                     "\nAl Posto del File C'è una Cartella"));
         QCOMPARE(leggi(env.percorso("Backup/tarvodb-01-01-2010.mdb")), leggi(FileDatabase()));
-        QVERIFY(!QFileInfo::exists(FileUltimaCopia()));
-        QCOMPARE(CopiaRegistrata(), QString());
+        QCOMPARE(leggi(FileUltimaCopia()), record);
+        QCOMPARE(UltimaCopiaGiornaliera(), env.percorso("Backup/tarvodb-01-01-2010.mdb"));
     }
 
     // With no database and only the copy of a damaged file in Backup, the start asks as it does
@@ -730,7 +777,7 @@ private slots:
         fixture::manifestazione();
         for (const char *nome : {"tarvodb-28-02-2010.mdb", "tarvodb-05-03-2010.mdb",
                                  "tarvodb-06-03-2010-danneggiato.mdb", "tarvodb-99-03-2010.mdb"})
-            scrivi(env.percorso(QStringLiteral("Backup/") + nome), "copia");
+            scrivi(env.percorso(QStringLiteral("Backup/") + nome), QByteArray("SQLite format 3", 16) + "copia");
         env.chiudiDatabase();
         if (danno == "indice") danneggiaIndice(FileDatabase());
         if (danno == "pagina") danneggiaPagina(FileDatabase());
@@ -763,7 +810,7 @@ private slots:
         const QStringList errori = LavoriDiUscita(esito.sessione);
         QCOMPARE(errori.size(), 1);
         QVERIFY2(errori[0].startsWith("Archivio Danneggiato"), qPrintable(errori[0]));
-        QCOMPARE(leggi(env.percorso("Backup/tarvodb-05-03-2010.mdb")), "copia");
+        QCOMPARE(leggi(env.percorso("Backup/tarvodb-05-03-2010.mdb")), QByteArray("SQLite format 3", 16) + "copia");
         QVERIFY(QFileInfo::exists(env.percorso("Backup/tarvodb-05-03-2010-danneggiato.mdb")));
     }
 

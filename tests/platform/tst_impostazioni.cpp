@@ -1,0 +1,170 @@
+// The settings hold the installation's key: their file is its owner's alone (mode 600) at every
+// instant a setting is in it, and their folder is too (mode 700), whatever the umask.
+
+#include "platform/chiave_installazione.h"
+#include "platform/impostazioni.h"
+#include "support/ambiente.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A file put in place under the settings' name, seen at the instant it takes the name: the
+// library writes the new file whole and then renames it over the old one, or links it there
+// when there is none.
+struct Posato {
+    mode_t modo;
+    bool chiave;
+};
+QByteArray osservato;
+std::vector<Posato> posati;
+
+void osserva(const char *da, const char *a, bool segui)
+{
+    if (osservato.isEmpty() || !a || osservato != a) return;
+    struct stat st {};
+    if ((segui ? ::stat(da, &st) : ::lstat(da, &st)) != 0) return;
+    QByteArray contenuto;
+    const int fd = ::open(da, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char blocco[4096];
+        for (ssize_t n; (n = ::read(fd, blocco, sizeof blocco)) > 0;) contenuto.append(blocco, n);
+        ::close(fd);
+    }
+    posati.push_back({mode_t(st.st_mode & 07777), contenuto.contains("\nChiave=") || contenuto.startsWith("Chiave=")});
+}
+
+template <typename F>
+F vera(const char *nome)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, nome));
+}
+
+mode_t modo(const QString &percorso)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(percorso).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+// The test runs under the umask given, and gives the old one back.
+class Umask {
+public:
+    explicit Umask(mode_t nuova) : vecchia_(::umask(nuova)) {}
+    ~Umask() { ::umask(vecchia_); }
+
+private:
+    mode_t vecchia_;
+};
+
+} // namespace
+
+// The library's own calls reach these first; each hands on to the system's.
+extern "C" int rename(const char *da, const char *a)
+{
+    static const auto sistema = vera<int (*)(const char *, const char *)>("rename");
+    osserva(da, a, false);
+    return sistema(da, a);
+}
+
+extern "C" int renameat(int dirDa, const char *da, int dirA, const char *a)
+{
+    static const auto sistema = vera<int (*)(int, const char *, int, const char *)>("renameat");
+    if (dirDa == AT_FDCWD && dirA == AT_FDCWD) osserva(da, a, false);
+    return sistema(dirDa, da, dirA, a);
+}
+
+extern "C" int linkat(int dirDa, const char *da, int dirA, const char *a, int opzioni)
+{
+    static const auto sistema = vera<int (*)(int, const char *, int, const char *, int)>("linkat");
+    if (dirDa == AT_FDCWD && dirA == AT_FDCWD) osserva(da, a, opzioni & AT_SYMLINK_FOLLOW);
+    return sistema(dirDa, da, dirA, a, opzioni);
+}
+
+class TestImpostazioni : public QObject {
+    Q_OBJECT
+private slots:
+    // A setting is saved, then the key is made and saved, then another setting beside it, with the settings' file missing
+    // or left by an earlier version under the umask's mode, its folder too: every file that takes
+    // the settings' name is mode 600 as it takes it, the key in it or not, and the folder ends
+    // mode 700.
+    void soloDelProprietario_data()
+    {
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<QString>("prima"); // nothing, or an earlier version's file (with a key)
+        for (const int umask : {022, 0, 077}) {
+            const QByteArray u = QByteArray::number(umask, 8);
+            QTest::addRow("umask %s, no settings", u.constData()) << umask << "";
+            QTest::addRow("umask %s, an earlier version's settings", u.constData()) << umask << "impostazioni";
+            QTest::addRow("umask %s, an earlier version's key", u.constData()) << umask << "chiave";
+        }
+    }
+    void soloDelProprietario()
+    {
+        QFETCH(int, umask);
+        QFETCH(QString, prima);
+        AmbienteTest env(false);
+        const QString file = FileImpostazioni();
+        const QString cartella = QFileInfo(file).path();
+        QDir(cartella).removeRecursively();
+        DimenticaChiaveInstallazione();
+        if (!prima.isEmpty()) {
+            const Umask aperta(0);
+            QVERIFY(QDir().mkpath(cartella));
+            QCOMPARE(::chmod(QFile::encodeName(cartella).constData(), 0777), 0);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(prima == "chiave" ? "[Spostamenti]\nChiave=" + QByteArray(64, 'a') + "\n" : "[com]\nonline=2\n");
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        }
+        const Umask nuova(mode_t(umask & 0777));
+        posati.clear();
+        osservato = QFile::encodeName(file);
+        const bool primaSalvata = SalvaImpostazione("IDMan", "IDMan", "3");
+        const ChiaveInstallazione chiave = LeggiChiaveInstallazione();
+        const bool salvata = SalvaImpostazione("IDMan", "IDMan", "4");
+        osservato.clear();
+        QVERIFY(!chiave.soloInMemoria);
+        QVERIFY(primaSalvata && salvata);
+        QVERIFY2(!posati.empty() && std::any_of(posati.begin(), posati.end(), [](const Posato &p) { return p.chiave; }),
+                 "no file with the key took the settings' name");
+        for (const Posato &p : posati)
+            QVERIFY2(p.modo == 0600, qPrintable(QStringLiteral("a file of mode %1 (%2) took the settings' name")
+                                                    .arg(p.modo, 0, 8)
+                                                    .arg(p.chiave ? "the key in it" : "no key")));
+        QCOMPARE(modo(file), mode_t(0600));
+        QCOMPARE(modo(cartella), mode_t(0700));
+        QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "4");
+        if (prima == "chiave") QCOMPARE(chiave.valore, QByteArray::fromHex(QByteArray(64, 'a')));
+    }
+
+    // The folder of the settings is made mode 700 by whatever comes first: a save, or the key's
+    // lock beside the file.
+    void cartellaPrivata_data()
+    {
+        QTest::addColumn<bool>("chiave");
+        QTest::newRow("a save") << false;
+        QTest::newRow("the key") << true;
+    }
+    void cartellaPrivata()
+    {
+        QFETCH(bool, chiave);
+        AmbienteTest env(false);
+        const QString cartella = QFileInfo(FileImpostazioni()).path();
+        QDir(cartella).removeRecursively();
+        DimenticaChiaveInstallazione();
+        const Umask aperta(0);
+        if (chiave) QVERIFY(!LeggiChiaveInstallazione().soloInMemoria);
+        else QVERIFY(SalvaImpostazione("IDMan", "IDMan", "3"));
+        QCOMPARE(modo(cartella), mode_t(0700));
+        QCOMPARE(modo(FileImpostazioni()), mode_t(0600));
+    }
+};
+
+TARVO_TEST_MAIN(TestImpostazioni)
+#include "tst_impostazioni.moc"
