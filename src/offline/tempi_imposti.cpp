@@ -4,13 +4,11 @@
 #include "shell/db.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
 std::vector<ProvaImposta> ProveImposte(qint32 idMan)
 {
-    static const QRegularExpression intero(QStringLiteral("^\\d\\d:[0-5]\\d:[0-5]\\d$"));
     std::vector<ProvaImposta> prove;
     QSqlQuery q = db::esegui(
         QStringLiteral("SELECT %1,Nom FROM Prove WHERE IDMan_FK=? ORDER BY IDPro").arg(ColonneProva),
@@ -19,7 +17,7 @@ std::vector<ProvaImposta> ProveImposte(qint32 idMan)
         // Read as scoring reads it; one it reads as no time of day ("25:00:00") is none.
         const QString tem = q.value(1).toString();
         prove.push_back({ProvaDaRiga(q), q.value(5).toString(),
-                         intero.match(tem).hasMatch() && OrarioLeggibile(tem + QStringLiteral(":00"))});
+                         OrarioDelGiorno(tem, ConCentesimi::No)});
     }
     return prove;
 }
