@@ -1,5 +1,7 @@
 #include "event_setup/numeri_testo.h"
 
+#include "shell/tempi.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
@@ -68,8 +70,4 @@ QString TestoDecimale(double valore)
 
 QString CodicePrecisione(const QString &voce) { return voce.left(3).toUpper(); }
 
-bool OrarioValido(const QString &testo)
-{
-    static const QRegularExpression forma(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
-    return forma.match(testo).hasMatch();
-}
+bool OrarioValido(const QString &testo) { return OrarioDelGiorno(testo, ConCentesimi::No); }

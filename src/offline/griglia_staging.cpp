@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -100,6 +101,23 @@ QVariant ModelloStaging::data(const QModelIndex &i, int ruolo) const
     }
 }
 
+bool ModelloStaging::setData(const QModelIndex &i, const QVariant &valore, int ruolo)
+{
+    if (ruolo != Qt::EditRole || !i.isValid() || i.column() == StgID)
+        return QSqlTableModel::setData(i, valore, ruolo);
+    const QString campo = record().fieldName(i.column());
+    bool scritto = true;
+    try {
+        db::esegui(QStringLiteral("UPDATE TempRil SET [%1]=? WHERE IDTmp=?").arg(campo),
+                   {valore, index(i.row(), StgID).data(Qt::EditRole)}, database());
+    } catch (const db::Errore &e) {
+        MostraErroreTempi(e);
+        scritto = false;
+    }
+    selectRow(i.row());
+    return scritto;
+}
+
 void CancellaDallaGriglia(QTableView *griglia, ModelloStaging *modello)
 {
     QList<int> righe;
@@ -154,10 +172,12 @@ void DelegatoStaging::setModelData(QWidget *editor, QAbstractItemModel *modello,
                                    const QModelIndex &i) const
 {
     if (auto *cbo = qobject_cast<QComboBox *>(editor)) {
-        // Only a listed value is taken.
-        if (cbo->currentIndex() >= 0) modello->setData(i, cbo->currentData());
+        // Only a listed value is taken, and only a change is written.
+        const QVariant prima = i.data(Qt::EditRole);
+        if (cbo->currentIndex() >= 0 && (prima.isNull() || cbo->currentData().toInt() != prima.toInt()))
+            scriviCella(modello, i, cbo->currentData());
         return;
     }
     // The times: the masked editor's whole value, as the base writes it.
-    DelegatoMascherato::setModelData(editor, modello, i);
+    DelegatoCelle::setModelData(editor, modello, i);
 }

@@ -38,6 +38,10 @@ public:
     void svuotaTempo(const QModelIndex &cella);
 
     QVariant data(const QModelIndex &i, int ruolo = Qt::DisplayRole) const override;
+    // A cell is written at once by the row's key, through the database layer as the time sheets
+    // write: a failure (a full disk) is told in the sheets' words, and the row is read again so
+    // that the grid shows what the file holds, never a value kept only in the model's cache.
+    bool setData(const QModelIndex &i, const QVariant &valore, int ruolo = Qt::EditRole) override;
 
 protected:
     QString orderByClause() const override;
@@ -56,10 +60,10 @@ class QTableView;
 // user did not pick as one. Throws db::Errore.
 void CancellaDallaGriglia(QTableView *griglia, ModelloStaging *modello);
 
-class DelegatoStaging final : public DelegatoMascherato {
+class DelegatoStaging final : public DelegatoCelle {
 public:
     DelegatoStaging(ModelloStaging *modello, QObject *genitore)
-        : DelegatoMascherato(genitore), modello_(modello)
+        : DelegatoCelle(genitore), modello_(modello)
     {
     }
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &opzione,

@@ -142,6 +142,9 @@ RicezioneOffline::RicezioneOffline(const VarianteRicezione &variante, QWidget *g
                                                OrdineStaging::Equipaggio, OrdineStaging::TempoStart,
                                                OrdineStaging::TempoArrivo};
         if (colonna < StgProva || colonna > StgTArr) return;
+        // The rows are read again: a time being typed is written first, or kept open when it
+        // cannot be (told).
+        if (!static_cast<DelegatoStaging *>(grTempi_->itemDelegate())->terminaEditorAperto(grTempi_)) return;
         try {
             modelloTempi_->ordina(ordini[colonna]);
         } catch (const db::Errore &e) {

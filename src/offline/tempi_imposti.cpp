@@ -4,7 +4,6 @@
 #include "shell/db.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 
@@ -28,7 +27,6 @@ Centesimi DistanzaTempoImposto(Precisione p)
 std::vector<ProvaImposta> ProveImposte(qint32 idMan)
 {
     const ParametriPunteggio parametri = LeggiParametri(idMan);
-    static const QRegularExpression intero(QStringLiteral("^\\d\\d:[0-5]\\d:[0-5]\\d$"));
     std::vector<ProvaImposta> prove;
     QSqlQuery q = db::esegui(
         QStringLiteral("SELECT %1,Nom FROM Prove WHERE IDMan_FK=? ORDER BY IDPro").arg(ColonneProva),
@@ -37,8 +35,7 @@ std::vector<ProvaImposta> ProveImposte(qint32 idMan)
         // Read as scoring reads it; one it reads as no time of day ("25:00:00") is none.
         const QString tem = q.value(1).toString();
         ProvaImposta p{ProvaDaRiga(q), q.value(5).toString(),
-                       intero.match(tem).hasMatch() && OrarioLeggibile(tem + QStringLiteral(":00"))
-                           && tem != QLatin1String("00:00:00")};
+                       OrarioDelGiorno(tem, ConCentesimi::No) && tem != QLatin1String("00:00:00")};
         for (const bool asi : {false, true})
             p.precisione[asi] = p.prova.tipo == TipoProva::Altro
                 ? Precisione::Nessuna

@@ -141,10 +141,10 @@ public:
             return;
         }
         if (scelta) {
-            modello->setData(indice, combo->currentData(), RuoloChiave);
-            modello->setData(indice, combo->currentText());
+            if (scriviCella(modello, indice, combo->currentData(), RuoloChiave))
+                scriviCella(modello, indice, combo->currentText());
         } else {
-            modello->setData(indice, valore);
+            scriviCella(modello, indice, valore);
         }
     }
 

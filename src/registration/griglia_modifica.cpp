@@ -13,7 +13,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,8 +23,6 @@
 namespace {
 
 constexpr const char *TestoAperto = "testoAperto";
-// The cell a masked editor was opened on, for a leave that Qt would not commit.
-constexpr const char *IndiceEditor = "indiceEditor";
 
 TipoColonna tipoDi(const QModelIndex &i)
 {
@@ -68,7 +65,6 @@ QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionView
     case TipoColonna::Data: {
         auto *e = new QLineEdit(genitore);
         ApplicaMaschera(e, QStringLiteral("99/99/9999;_"));
-        e->setProperty(IndiceEditor, QVariant::fromValue(QPersistentModelIndex(indice)));
         return e;
     }
     case TipoColonna::Numero: {
@@ -123,18 +119,17 @@ void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,
         const QVariant prima = indice.data(Qt::EditRole);
         if (c->isEditable()) {
             if (c->currentText() != c->property(TestoAperto).toString())
-                modello->setData(indice, c->currentText());
+                scriviCella(modello, indice, c->currentText());
         } else if (c->currentIndex() >= 0 && (prima.isNull() || c->currentData().toString() != prima.toString())) {
-            modello->setData(indice, c->currentData());
+            scriviCella(modello, indice, c->currentData());
         }
         return;
     }
     if (auto *e = qobject_cast<QLineEdit *>(editor)) {
-        // An untouched editor must not change the cell: a stored date the mask cannot show
-        // would otherwise come back altered.
+        // A date: written whole or refused, as every masked cell.
+        if (!e->inputMask().isEmpty()) return DelegatoCelle::setModelData(editor, modello, indice);
         if (!e->isModified()) return;
-        // What the editor shows, blanks at their places: a partly typed date is no date.
-        modello->setData(indice, ValoreMascherato(e));
+        scriviCella(modello, indice, e->text());
     }
 }
 
@@ -150,52 +145,20 @@ void DelegatoGriglia::initStyleOption(QStyleOptionViewItem *opzioni, const QMode
 
 bool DelegatoGriglia::eventFilter(QObject *oggetto, QEvent *evento)
 {
-    // The arrows move between rows from a drop-down cell as from any other (the text editors
-    // leave them to the grid); the list itself opens with Alt+Down or F4. A spreadsheet grid
-    // takes Enter from every editor as a move down.
+    // A spreadsheet grid takes Enter from every editor as a move down; the lists, the arrows and
+    // the ways out of an editor are the base's.
     auto *editor = qobject_cast<QWidget *>(oggetto);
     auto *c = qobject_cast<QComboBox *>(oggetto);
     if (editor && evento->type() == QEvent::KeyPress && !(c && c->view()->isVisible())) {
         const auto *k = static_cast<QKeyEvent *>(evento);
-        auto *griglia = editor->parentWidget() ? qobject_cast<QAbstractItemView *>(editor->parentWidget()->parentWidget()) : nullptr;
-        auto *foglio = qobject_cast<GrigliaModifica *>(griglia);
-        const bool invio = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        const bool freccia = c && (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down)
-                             && !(k->modifiers() & Qt::AltModifier);
-        if (griglia && (freccia || (invio && foglio && foglio->tastieraFoglio()))) {
-            QKeyEvent copia(QEvent::KeyPress, invio ? Qt::Key_Down : Qt::Key(k->key()), k->modifiers());
-            QApplication::sendEvent(griglia, &copia);
+        auto *foglio = qobject_cast<GrigliaModifica *>(vistaDi(editor));
+        if (foglio && foglio->tastieraFoglio() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            QKeyEvent copia(QEvent::KeyPress, Qt::Key_Down, k->modifiers());
+            QApplication::sendEvent(foglio, &copia);
             return true;
         }
     }
-    if (evento->type() == QEvent::FocusOut && dataIncompletaLasciata(oggetto, static_cast<QFocusEvent *>(evento)))
-        return false;
-    return QStyledItemDelegate::eventFilter(oggetto, evento);
-}
-
-bool DelegatoGriglia::dataIncompletaLasciata(QObject *oggetto, const QFocusEvent *evento)
-{
-    // Qt takes a mask with a blank place for no input and closes the editor without a word, so
-    // a date typed with a digit missing would vanish when the user clicks or moves away. It goes
-    // to the model as shown instead, after the focus change (a box in the middle of one would
-    // take the click): the grid's own date check refuses it in its own words and the old date
-    // stays. A message or a list over the window, or the window going, is not a leave.
-    auto *e = qobject_cast<QLineEdit *>(oggetto);
-    if (!e || e->inputMask().isEmpty() || !e->isModified() || e->hasAcceptableInput()) return false;
-    if (evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason
-        || !e->isActiveWindow())
-        return false;
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-        if (w == e) return false;
-    const QPersistentModelIndex indice = e->property(IndiceEditor).value<QPersistentModelIndex>();
-    if (!indice.isValid()) return false;
-    const QString mostrato = ValoreMascherato(e);
-    emit closeEditor(e, NoHint);
-    auto *modello = const_cast<QAbstractItemModel *>(indice.model());
-    QTimer::singleShot(0, modello, [modello, indice, mostrato] {
-        if (indice.isValid()) modello->setData(indice, mostrato);
-    });
-    return true;
+    return DelegatoCelle::eventFilter(oggetto, evento);
 }
 
 GrigliaModifica::GrigliaModifica(QWidget *genitore) : QTableView(genitore)

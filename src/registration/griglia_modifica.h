@@ -6,18 +6,18 @@
 // window's question, when it has one), the arrows moving between rows from every kind of cell,
 // and the layout kept in a file.
 
-#include <QStyledItemDelegate>
+#include "shell/maschere.h"
+
 #include <QTableView>
 #include <functional>
 
 class ModelloGriglia;
-class QFocusEvent;
 class QComboBox;
 
-class DelegatoGriglia : public QStyledItemDelegate {
+class DelegatoGriglia : public DelegatoCelle {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using DelegatoCelle::DelegatoCelle;
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &opzioni,
                           const QModelIndex &indice) const override;
     void setEditorData(QWidget *editor, const QModelIndex &indice) const override;
@@ -27,11 +27,6 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
-
-private:
-    // A masked editor left by a click or a move while it holds a blank place: handed to the model
-    // as shown, so the grid's check tells the user. True when it was so handled.
-    bool dataIncompletaLasciata(QObject *oggetto, const QFocusEvent *evento);
 };
 
 class GrigliaModifica : public QTableView {

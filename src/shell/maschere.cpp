@@ -5,13 +5,16 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -144,13 +147,6 @@ QString RifiutoMaschera(const QLineEdit *campo)
     return {};
 }
 
-bool OrarioDelGiorno(const QString &testo)
-{
-    static const QRegularExpression forma(
-        QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](:[0-9][0-9])?$"));
-    return forma.match(testo).hasMatch();
-}
-
 QString ValoreMascherato(const QLineEdit *campo)
 {
     if (campo->inputMask().isEmpty()) return campo->text();
@@ -187,7 +183,7 @@ void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
     campo->installEventFilter(new FiltroMaschera(campo));
 }
 
-// The grids' masked cells: their editor, and what it writes or refuses.
+// The grids' cell editors: what they write or refuse, and how they are left.
 
 namespace {
 
@@ -209,10 +205,67 @@ void avvisa(const QString &titolo, const QString &perche)
     Messaggio(Icona::Esclamazione, titolo, perche + QStringLiteral(" Il Valore Precedente Resta Registrato."));
 }
 
+constexpr const char *TestoAperto = "celleTestoAperto";
+
+// What a closed list passes to its grid: the keys that would otherwise pick another item.
+bool tastoDellaGriglia(const QKeyEvent *k)
+{
+    if (k->modifiers() & Qt::AltModifier) return false; // Alt+Down and Alt+Up open the list
+    switch (k->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+
+bool listaChiusa(const QObject *o)
+{
+    const auto *c = qobject_cast<const QComboBox *>(o);
+    return c && !c->view()->isVisible();
+}
+
+// The click that took the focus from an editor holding a refused value: it is the editor's
+// refusal, not a command, a heading or another cell. Eats that click's press, double-click and
+// release, then goes.
+class ClicRifiutato final : public QObject {
+public:
+    explicit ClicRifiutato(QObject *genitore) : QObject(genitore) { qApp->installEventFilter(this); }
+    ~ClicRifiutato() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (fatto_) return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::MouseButtonRelease: fine(); return true;
+        case QEvent::KeyPress: fine(); return false;
+        default: return false;
+        }
+    }
+
+private:
+    void fine()
+    {
+        fatto_ = true;
+        deleteLater();
+    }
+    bool fatto_ = false;
+};
+
 } // namespace
 
-bool DelegatoMascherato::editorEvent(QEvent *evento, QAbstractItemModel *modello,
-                                     const QStyleOptionViewItem &opzione, const QModelIndex &i)
+QAbstractItemView *DelegatoCelle::vistaDi(const QWidget *editor)
+{
+    const QWidget *viewport = editor ? editor->parentWidget() : nullptr;
+    return viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+}
+
+bool DelegatoCelle::editorEvent(QEvent *evento, QAbstractItemModel *modello,
+                                const QStyleOptionViewItem &opzione, const QModelIndex &i)
 {
     // The view hands the double-click here before it opens the editor, and never to the editor.
     if (evento->type() == QEvent::MouseButtonDblClick) {
@@ -224,11 +277,20 @@ bool DelegatoMascherato::editorEvent(QEvent *evento, QAbstractItemModel *modello
     return QStyledItemDelegate::editorEvent(evento, modello, opzione, i);
 }
 
-void DelegatoMascherato::setModelData(QWidget *editor, QAbstractItemModel *modello,
-                                      const QModelIndex &i) const
+bool DelegatoCelle::scriviCella(QAbstractItemModel *modello, const QModelIndex &i,
+                                const QVariant &valore, int ruolo) const
+{
+    scritta_ = modello->setData(i, valore, ruolo);
+    return scritta_;
+}
+
+void DelegatoCelle::setModelData(QWidget *editor, QAbstractItemModel *modello,
+                                 const QModelIndex &i) const
 {
     if (!mascherato(editor)) {
-        QStyledItemDelegate::setModelData(editor, modello, i);
+        // What Qt's own would write, the editor's user property, through the one checked write.
+        const QByteArray proprieta = editor->metaObject()->userProperty().name();
+        if (!proprieta.isEmpty()) scriviCella(modello, i, editor->property(proprieta.constData()));
         return;
     }
     auto *campo = static_cast<QLineEdit *>(editor);
@@ -237,17 +299,19 @@ void DelegatoMascherato::setModelData(QWidget *editor, QAbstractItemModel *model
     if (!campo->isModified()) return;
     // The view also commits on its own (its cursor moved by a key the editor leaves to it).
     if (const QString perche = RifiutoMaschera(campo); !perche.isEmpty()) {
+        scritta_ = false;
         avvisa(titolo(campo), perche);
         return;
     }
-    modello->setData(i, ValoreMascherato(campo));
+    scriviCella(modello, i, ValoreMascherato(campo));
 }
 
-bool DelegatoMascherato::termina(QLineEdit *editor, EndEditHint suggerimento)
+bool DelegatoCelle::termina(QWidget *editor, EndEditHint suggerimento)
 {
-    if (editor->isModified()) {
-        if (const QString perche = RifiutoMaschera(editor); !perche.isEmpty()) {
-            avvisa(titolo(editor), perche);
+    auto *campo = qobject_cast<QLineEdit *>(editor);
+    if (campo && mascherato(campo) && campo->isModified()) {
+        if (const QString perche = RifiutoMaschera(campo); !perche.isEmpty()) {
+            avvisa(titolo(campo), perche);
             // Without a window manager nothing gives the window back after the message.
             if (editor->isVisible()) {
                 editor->activateWindow();
@@ -255,64 +319,139 @@ bool DelegatoMascherato::termina(QLineEdit *editor, EndEditHint suggerimento)
             }
             return false;
         }
-        emit commitData(editor);
+    }
+    scritta_ = true;
+    emit commitData(editor);
+    if (!scritta_) {
+        // Refused or failed, and told by the model: what was typed stays to be sent again.
+        if (editor->isVisible()) {
+            editor->activateWindow();
+            editor->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
     }
     emit closeEditor(editor, suggerimento);
     return true;
 }
 
-bool DelegatoMascherato::terminaEditorAperto(QAbstractItemView *vista)
+bool DelegatoCelle::terminaEditorAperto(QAbstractItemView *vista)
 {
-    auto *campo = qobject_cast<QLineEdit *>(vista->indexWidget(vista->currentIndex()));
-    if (!campo) return true;
-    if (!mascherato(campo)) {
-        emit commitData(campo);
-        emit closeEditor(campo, NoHint);
-        return true;
-    }
-    return termina(campo, NoHint);
+    QWidget *editor = vista->indexWidget(vista->currentIndex());
+    if (!editor) return true;
+    return termina(editor, NoHint);
 }
 
-bool DelegatoMascherato::eventFilter(QObject *o, QEvent *e)
+void DelegatoCelle::annulla(QWidget *editor)
 {
-    if (e->type() == QEvent::FocusOut && qobject_cast<QWidget *>(o)) {
-        // A message or a list over the window is not the user leaving the cell, nor is a window
-        // going away: its close has ended the edit already (terminaEditorAperto), and what is
-        // being destroyed must not be written to. Qt's own handling takes both for a leave.
-        const auto ragione = static_cast<QFocusEvent *>(e)->reason();
-        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason
-            || !static_cast<QWidget *>(o)->isActiveWindow())
+    bool cambiato = false;
+    if (auto *c = qobject_cast<QComboBox *>(editor)) cambiato = c->property(TestoAperto).isValid() && c->currentText() != c->property(TestoAperto).toString();
+    else if (auto *campo = qobject_cast<QLineEdit *>(editor)) cambiato = campo->isModified();
+    emit closeEditor(editor, RevertModelCache);
+    if (cambiato)
+        Messaggio(Icona::Informazione, QStringLiteral("Modifica Annullata"),
+                  QStringLiteral("Il Valore Digitato Non è Stato Registrato. Il Valore Precedente Resta Registrato."));
+}
+
+bool DelegatoCelle::lasciato(QLineEdit *campo, Qt::FocusReason ragione)
+{
+    const QString perche = campo->isModified() ? RifiutoMaschera(campo) : QString();
+    if (perche.isEmpty()) {
+        scritta_ = true;
+        if (campo->isModified()) emit commitData(campo);
+        if (scritta_) {
+            emit closeEditor(campo, NoHint);
             return false;
+        }
     }
-    if (!mascherato(o)) return QStyledItemDelegate::eventFilter(o, e);
-    auto *campo = static_cast<QLineEdit *>(o);
-    if (e->type() == QEvent::KeyPress) {
+    // Refused, or not written (the model told why): the editor stays with what it shows. The
+    // click that moved the focus does not act (a command would run on the old value, a heading
+    // would read the rows again); a refusal is told once the focus change is over (a box in the
+    // middle of one would take the click).
+    if (ragione == Qt::MouseFocusReason) new ClicRifiutato(this);
+    const QString intestazione = titolo(campo);
+    QPointer<QLineEdit> aperto(campo);
+    QTimer::singleShot(0, this, [aperto, intestazione, perche] {
+        if (!perche.isEmpty()) avvisa(intestazione, perche);
+        if (aperto && aperto->isVisible()) {
+            aperto->activateWindow();
+            aperto->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    return false;
+}
+
+bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
+{
+    auto *editor = qobject_cast<QWidget *>(o);
+    if (!editor) return QStyledItemDelegate::eventFilter(o, e);
+    // The text box of a list that takes typing gets the wheel before its list: watched for it alone.
+    auto *lista = qobject_cast<QComboBox *>(editor->parentWidget());
+    if (lista && lista->lineEdit() == editor) {
+        if (e->type() != QEvent::Wheel) return false;
+        editor = lista;
+    }
+    switch (e->type()) {
+    case QEvent::Show:
+        // What a list showed when it opened: Escape tells only a change.
+        if (auto *c = qobject_cast<QComboBox *>(o); c && !c->property(TestoAperto).isValid()) {
+            c->setProperty(TestoAperto, c->currentText());
+            if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+        }
+        break;
+    case QEvent::Wheel:
+        if (QAbstractItemView *vista = vistaDi(editor); vista && listaChiusa(editor)) {
+            // The wheel scrolls the grid, as it does over any other cell.
+            const auto *r = static_cast<QWheelEvent *>(e);
+            QWheelEvent copia(vista->viewport()->mapFromGlobal(r->globalPosition()), r->globalPosition(),
+                              r->pixelDelta(), r->angleDelta(), r->buttons(), r->modifiers(), r->phase(),
+                              r->inverted(), r->source(), r->pointingDevice());
+            QApplication::sendEvent(vista->viewport(), &copia);
+            return true;
+        }
+        break;
+    case QEvent::KeyPress: {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (QAbstractItemView *vista = vistaDi(editor); vista && listaChiusa(o) && tastoDellaGriglia(k)) {
+            QKeyEvent copia(QEvent::KeyPress, k->key(), k->modifiers());
+            QApplication::sendEvent(vista, &copia);
+            return true;
+        }
+        if (k->matches(QKeySequence::Cancel)) {
+            annulla(editor);
+            return true;
+        }
         // Qt's own handling takes a mask with blank places as no input at all and does nothing
         // on Enter and Tab: the hundredths a stopwatch does not give would hold the editor.
-        switch (static_cast<QKeyEvent *>(e)->key()) {
-        case Qt::Key_Tab: termina(campo, EditNextItem); return true;
-        case Qt::Key_Backtab: termina(campo, EditPreviousItem); return true;
+        if (!mascherato(o)) break;
+        switch (k->key()) {
+        case Qt::Key_Tab: termina(editor, EditNextItem); return true;
+        case Qt::Key_Backtab: termina(editor, EditPreviousItem); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: termina(campo, SubmitModelCache); return true;
+        case Qt::Key_Enter: termina(editor, SubmitModelCache); return true;
         default: break;
         }
-    } else if (e->type() == QEvent::FocusOut) {
+        break;
+    }
+    case QEvent::FocusOut: {
+        // A message or a list over the window, another window taken up, the window going away:
+        // none is the user leaving the cell, and what is being destroyed must not be written to
+        // (its close has ended the edit already, terminaEditorAperto). Qt's own handling takes
+        // them all for a leave and closes the editor, a partly typed value lost without a word.
+        const auto ragione = static_cast<QFocusEvent *>(e)->reason();
+        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason
+            || !editor->isActiveWindow())
+            return false;
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (w == campo) return false;
-        // A click elsewhere: what cannot be written is told once the click is done (a box in the
-        // middle of a focus change would take the click), and the old value comes back.
-        const QString perche = campo->isModified() ? RifiutoMaschera(campo) : QString();
-        if (campo->isModified() && perche.isEmpty()) emit commitData(campo);
-        const QString intestazione = titolo(campo);
-        emit closeEditor(campo, NoHint);
-        if (!perche.isEmpty())
-            QTimer::singleShot(0, this, [intestazione, perche] { avvisa(intestazione, perche); });
-        return false;
+            if (w == editor) return false;
+        if (mascherato(o)) return lasciato(static_cast<QLineEdit *>(editor), ragione);
+        break;
+    }
+    default: break;
     }
     return QStyledItemDelegate::eventFilter(o, e);
 }
 
-QLineEdit *DelegatoMascherato::editorMascherato(QWidget *genitore, const QModelIndex &i,
+QLineEdit *DelegatoCelle::editorMascherato(QWidget *genitore, const QModelIndex &i,
                                                 const QString &maschera) const
 {
     auto *campo = new QLineEdit(genitore);

@@ -40,7 +40,7 @@ int secondiDelGiorno(Vista s)
         if (i + 2 < s.size() && carattere(i + 2) != u':') return -1;
         campi[c] = (decine - u'0') * 10 + (unita - u'0');
     }
-    if (campi[0] > 23 || campi[1] > 59 || campi[2] > 59) return -1;
+    if (!CampiOrarioDelGiorno(campi[0], campi[1], campi[2])) return -1;
     return campi[0] * 3600 + campi[1] * 60 + campi[2];
 }
 
@@ -156,4 +156,19 @@ Centesimi DifferenzaOrari(Centesimi a, Centesimi b)
     const Centesimi d = std::abs(a - b);
     const Centesimi e = CentesimiGiorno - d;
     return e > d ? d : e;
+}
+
+bool OrarioDelGiorno(QStringView testo, ConCentesimi centesimi)
+{
+    const bool conCentesimi = testo.size() == 11;
+    if ((testo.size() != 8 && !conCentesimi) || (conCentesimi && centesimi == ConCentesimi::No)
+        || (!conCentesimi && centesimi == ConCentesimi::Si))
+        return false;
+    int campi[4] = {0, 0, 0, 0};
+    for (qsizetype i = 0, c = 0; i < testo.size(); i += 3, ++c) {
+        if (!cifra(testo[i].unicode()) || !cifra(testo[i + 1].unicode())) return false;
+        if (i + 2 < testo.size() && testo[i + 2] != u':') return false;
+        campi[c] = (testo[i].unicode() - u'0') * 10 + (testo[i + 1].unicode() - u'0');
+    }
+    return CampiOrarioDelGiorno(campi[0], campi[1], campi[2], campi[3]);
 }

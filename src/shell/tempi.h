@@ -23,5 +23,18 @@ Centesimi OrarioInCentesimi(const QString &testo);
 Centesimi OrarioInCentesimi(QLatin1StringView testo);
 // Whether OrarioInCentesimi reads the text as a time of day, not only as its hundredths.
 bool OrarioLeggibile(const QString &testo);
+// What a time of day is, the one rule every check of one asks: hours 0 to 23, minutes and seconds
+// 0 to 59, hundredths 0 to 99.
+constexpr bool CampiOrarioDelGiorno(int ore, int minuti, int secondi, int centesimi = 0)
+{
+    return ore >= 0 && ore <= 23 && minuti >= 0 && minuti <= 59 && secondi >= 0 && secondi <= 59
+           && centesimi >= 0 && centesimi <= 99;
+}
+// Whether a time of day's text carries hundredths: a stored or received time has them, an imposed
+// time or a start time typed in a box has none, a typed cell may have either.
+enum class ConCentesimi { No, Facoltativi, Si };
+// A time of day written "hh:mm:ss" (or "hh:mm:ss:cc"), two digits a field, whose fields make a
+// time of day (CampiOrarioDelGiorno).
+bool OrarioDelGiorno(QStringView testo, ConCentesimi centesimi = ConCentesimi::Facoltativi);
 // The distance of two times of day the shorter way round midnight.
 Centesimi DifferenzaOrari(Centesimi a, Centesimi b);

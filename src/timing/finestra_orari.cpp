@@ -116,8 +116,7 @@ bool FinestraOrari::orarioInserito() const
 
 bool FinestraOrari::orarioValido() const
 {
-    static const QRegularExpression forma(QStringLiteral("^([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d$"));
-    return forma.match(ValoreMascherato(txtTem_)).hasMatch();
+    return OrarioDelGiorno(ValoreMascherato(txtTem_), ConCentesimi::No);
 }
 
 bool FinestraOrari::eventFilter(QObject *o, QEvent *e)

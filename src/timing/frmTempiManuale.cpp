@@ -150,7 +150,13 @@ void frmTempiManuale::scegliEquipaggio(QTreeWidgetItem *voce)
     foglio_->mostraEquipaggio(v.idEqu, v.asi);
 }
 
-void frmTempiManuale::passaEquipaggio(int passo) { PassaEquipaggio(lstEq_, passo); }
+void frmTempiManuale::passaEquipaggio(int passo)
+{
+    // A time that cannot be written was told and stays in its editor, the focus with it, so the
+    // digits typed next still go there; the crew stays.
+    if (!foglio_->confermaEditorAperto()) return;
+    PassaEquipaggio(lstEq_, passo);
+}
 
 const VoceEquipaggio *frmTempiManuale::equipaggioCorrente() const
 {

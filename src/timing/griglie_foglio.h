@@ -158,9 +158,9 @@ private:
 
 // Times are typed into a "99:99:99:99" mask and the additional penalty as up to four digits.
 // Only digits and Backspace are typed; how an edit ends, and what of it is written, is the base's.
-class DelegatoFoglio final : public DelegatoMascherato {
+class DelegatoFoglio final : public DelegatoCelle {
 public:
-    using DelegatoMascherato::DelegatoMascherato;
+    using DelegatoCelle::DelegatoCelle;
 
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &,
                           const QModelIndex &i) const override
@@ -181,6 +181,6 @@ protected:
             if (!t.isEmpty() && t.at(0).isPrint() && SoloNumeriVal(t.at(0).unicode()) == 0)
                 return true;
         }
-        return DelegatoMascherato::eventFilter(o, e);
+        return DelegatoCelle::eventFilter(o, e);
     }
 };

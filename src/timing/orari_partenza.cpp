@@ -81,7 +81,7 @@ void SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optional<qint
     QStringList orari;
     for (const RigaOrario &r : righe) {
         orari << QString(r.orario).replace(u'.', u':');
-        if (!OrarioDelGiornoValido(orari.last()))
+        if (!OrarioDelGiorno(orari.last(), ConCentesimi::Si))
             throw db::Errore(errore_punteggio::DataNonValida,
                              QStringLiteral("Orario non valido per l'equipaggio %1: \"%2\"")
                                  .arg(r.num, r.orario));

@@ -104,7 +104,7 @@ void OrologioTabellone::leggi()
                                         ModelloCronometro::CP520);
     buffer_.clear();
     // A line that carries no time of day sets nothing: the window keeps waiting.
-    if (!OrarioDelGiornoValido(orario)) return;
+    if (!OrarioDelGiorno(orario, ConCentesimi::Si)) return;
     orario_ = OrarioInCentesimi(orario);
     RilasciaLinea(cronometro_);
     stato_ = Stato::InCorso;

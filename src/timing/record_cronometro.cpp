@@ -62,11 +62,6 @@ QString OrarioDa(const QByteArray &riga, qsizetype da, const Formato &f)
     return QString::fromLatin1(orario, 11);
 }
 
-int Valore(const QString &testo, int da)
-{
-    return testo.mid(da, 2).toInt();
-}
-
 // A line (without its line end) rid of the control bytes the line picked up: all of them before
 // its first character, and inside it all but the TAB and CR that a CP540 line carries.
 QByteArray SenzaControlli(const QByteArray &riga, ModelloCronometro modello)
@@ -187,13 +182,13 @@ void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<Recor
     if (!CampoNumero(numero)) {
         // The printer's own headings have no crew and no time: they are no passage. A time
         // without a readable crew is one passage of a crew nobody can tell.
-        if (OrarioDelGiornoValido(orario)) {
+        if (OrarioDelGiorno(orario, ConCentesimi::Si)) {
             record.append(Illeggibile(riga));
             record.last().letture << numero;
         }
         return;
     }
-    record.append(Passaggio(numero, orario, OrarioDelGiornoValido(orario) && !TempoZero(riga, modello)));
+    record.append(Passaggio(numero, orario, OrarioDelGiorno(orario, ConCentesimi::Si) && !TempoZero(riga, modello)));
     if (modello == ModelloCronometro::CP540) record.last().sequenza = QString::fromLatin1(riga.mid(8, 4));
 }
 
@@ -243,7 +238,7 @@ bool SembraPassaggio(const QByteArray &riga, qsizetype ricevuti, ModelloCronomet
         for (int i : BianchiAccanto(modello))
             if (i + o < 0 || i + o >= riga.size() || riga[i + o] != ' ') bianchi = false;
         if (CampoCifre(campo) && bianchi) return true;
-        if (f.inizioOrario + o >= 0 && OrarioDelGiornoValido(OrarioDa(riga, f.inizioOrario + o, f)))
+        if (f.inizioOrario + o >= 0 && OrarioDelGiorno(OrarioDa(riga, f.inizioOrario + o, f), ConCentesimi::Si))
             return true;
     }
     return false;
@@ -259,7 +254,7 @@ QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool tron
     std::reverse(spostamenti.begin(), spostamenti.end());
     for (qsizetype o : spostamenti) {
         const QString orario = f.inizioOrario + o >= 0 ? OrarioDa(riga, f.inizioOrario + o, f) : QString();
-        if (OrarioDelGiornoValido(orario)) return orario;
+        if (OrarioDelGiorno(orario, ConCentesimi::Si)) return orario;
     }
     return {};
 }
@@ -438,18 +433,6 @@ QString OrarioDaRiga(const QByteArray &riga, ModelloCronometro modello)
 {
     const Formato &f = FormatoDi(modello);
     return OrarioDa(riga, f.inizioOrario, f);
-}
-
-bool OrarioDelGiornoValido(const QString &orario)
-{
-    if (orario.size() != 11) return false;
-    for (int i = 0; i < 11; ++i) {
-        const bool separatore = i % 3 == 2;
-        if (separatore ? orario[i] != u':'
-                       : (orario[i] < u'0' || orario[i] > u'9'))
-            return false;
-    }
-    return Valore(orario, 0) < 24 && Valore(orario, 3) < 60 && Valore(orario, 6) < 60;
 }
 
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello)

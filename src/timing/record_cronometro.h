@@ -3,6 +3,8 @@
 // line layouts, time records, the checksum of the replies, the end of a run download.
 // Pure functions on bytes, shared by every window that receives from a printer.
 
+#include "shell/tempi.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -54,8 +56,6 @@ struct RecordCronometro {
 QString OrarioDaRiga(const QByteArray &riga, ModelloCronometro modello);
 // The raw number field of a line (possibly short).
 QString NumeroDaRiga(const QByteArray &riga, ModelloCronometro modello);
-// hh:mm:ss:cc with hours 00-23, minutes and seconds 00-59, hundredths 00-99.
-bool OrarioDelGiornoValido(const QString &orario);
 
 // The time records of a download as it came (a CP540 run with its acceptance line and end
 // record, a CP520 print with its headings and closing text), in the order received. The

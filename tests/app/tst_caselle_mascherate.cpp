@@ -327,6 +327,9 @@ private slots:
             {"930", ""},       // not 93:00:00:00
             {"25700000", ""},  // no time of day
             {"0:1:30", ""},    // not 00:10:30
+            {"12006000", ""},  // seconds 60: no time of day
+            {"12006900", ""},  // seconds 69
+            {"12600000", ""},  // minutes 60
             {"081500", "08:15:00:00"},   // a stopwatch without hundredths
             {"23595999", "23:59:59:99"}};
         for (const auto &[f, c] : celle)

@@ -5,11 +5,14 @@
 #include "offline/griglia_staging.h"
 #include "offline/salvataggio.h"
 #include "platform/impostazioni.h"
+#include "shell/database.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "rilevamenti_salvati.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/disco_piccolo.h"
+#include "support/rotella.h"
 #include "support/righe_cronometro.h"
 #include "support/scrittura_a_parte.h"
 #include "support/simulatori_dispositivi.h"
@@ -17,12 +20,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -415,6 +420,174 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(letto(), "08:15:00:00");
         QCOMPARE(env.messaggi.boxes.size(), 0);
+    }
+
+    // A crew or test cell opened to look at it: the wheel, the arrows, Page Up/Down and
+    // Home/End over its closed list go to the grid and move no passage to another crew or test.
+    // Judged by the staging table once the editor is left with Enter.
+    void listaChiusaNonSceglie_data()
+    {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("gesto");
+        for (int colonna : {int(StgEquipaggio), int(StgProva)})
+            for (const char *gesto : {"rotella giu", "rotella su", "Giu", "Su", "PagGiu", "PagSu", "Home", "Fine"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(colonna == StgProva ? "test" : "crew", gesto)))
+                    << colonna << QString::fromLatin1(gesto);
+    }
+    void listaChiusaNonSceglie()
+    {
+        QFETCH(int, colonna);
+        QFETCH(QString, gesto);
+        AmbienteTest env;
+        const Scena s = scena();
+        frmRicezioneOFFLINE f;
+        {
+            db::Transazione t;
+            for (int i = 0; i < 200; ++i)
+                fixture::inserisci("TempRil", {{"IDPro_FK", i % 2 ? s.co : s.pa}, {"IDEqu_FK", i % 3 ? s.eq1 : s.eq2},
+                                               {"TPar", QStringLiteral("1%1:%2:00:00").arg(i / 60).arg(i % 60, 2, 10, QChar('0'))}});
+            t.commit();
+        }
+        const QStringList prima = Staging();
+        auto *g = figlio<QTableView>(&f, "grTempi");
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        g->horizontalHeader()->sectionClicked(StgTPar);
+        QScrollBar *barra = g->verticalScrollBar();
+        QTRY_VERIFY(barra->maximum() > 0);
+        barra->setValue(barra->maximum() / 2);
+        const QModelIndex cella = g->model()->index(g->rowAt(g->viewport()->height() / 2), colonna);
+        const int scorrimento = barra->value();
+        const QPoint punto = g->visualRect(cella).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto *lista = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QVERIFY(lista);
+        if (gesto.startsWith(QLatin1String("rotella"))) {
+            const bool giu = gesto.endsWith(QLatin1String("giu"));
+            Rotella(g->viewport(), punto, giu ? -1 : 1);
+            QVERIFY2(giu ? barra->value() > scorrimento : barra->value() < scorrimento, "the grid did not scroll");
+            QTest::keyClick(lista, Qt::Key_Return);
+        } else {
+            const std::map<QString, Qt::Key> tasti{{"Giu", Qt::Key_Down},      {"Su", Qt::Key_Up},
+                                                  {"PagGiu", Qt::Key_PageDown}, {"PagSu", Qt::Key_PageUp},
+                                                  {"Home", Qt::Key_Home},       {"Fine", Qt::Key_End}};
+            QTest::keyClick(lista, tasti.at(gesto));
+            // Home in the first column has nowhere to go.
+            if (gesto != QLatin1String("Home") || colonna != StgProva)
+                QVERIFY2(g->currentIndex() != cella, "the cursor did not move");
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(Staging(), prima);
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+    }
+
+    // A quick click on "SALVA I DATI RICEVUTI" while a time is half typed ("10:1"): the click is
+    // the editor's refusal, told, and the save does not run (it would store the old time, then
+    // tell the refusal inside "Salvataggio OK"). The editor keeps the digits; once the time is
+    // whole the same click saves it.
+    void salvaConOrarioAMeta()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        frmRicezioneOFFLINE f;
+        fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:00"}, {"TArr", "10:01:00:00"}});
+        auto *g = figlio<QTableView>(&f, "grTempi");
+        auto *salva = figlio<QPushButton>(&f, "cmdSalva");
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        g->horizontalHeader()->sectionClicked(StgTPar);
+        const QModelIndex cella = g->model()->index(0, StgTPar);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cella).center());
+        QTest::keyClick(g, Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(e);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, "101");
+        QTest::mouseClick(salva, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(Rilevamenti(s.eq1).first(), QStringLiteral("|"));
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Orario NON Valido"));
+        QVERIFY(env.messaggi.ultimo().testo.startsWith(QStringLiteral("Orario Incompleto")));
+        QCOMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(e->displayText(), QStringLiteral("10:1 :  :  "));
+        QTest::keyClicks(e, "53020");
+        QTest::mouseClick(salva, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(Rilevamenti(s.eq1).first(), QStringLiteral("10:15:30:20|10:01:00:00"));
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Salvataggio Completato"));
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+    }
+
+    // A corrected time that cannot be written (the data disk full, for real): the user is told
+    // the cause and the grid never shows a time the file does not hold; a heading click, which
+    // reads the rows again, does not lose what was typed without a word; once room is made "SALVA
+    // I DATI RICEVUTI" stores the time the user typed and was shown. The database read back must
+    // hold what the user was told it holds.
+    void discoPieno()
+    {
+        DiscoPiccolo disco(2 * 1024 * 1024);
+        if (!disco.montato()) QSKIP("mounting a small file system needs root");
+        AmbienteTest env(false);
+        qputenv("TARVO_DIR", QFile::encodeName(disco.percorso(QString())));
+        ImpostaPercorsoDati();
+        env.apriDatabase();
+        const Scena s = scena();
+        auto f = std::make_unique<frmRicezioneOFFLINE>();
+        const qint32 riga = fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1},
+                                                          {"TPar", "10:00:00:00"}, {"TArr", "10:01:00:00"}});
+        auto *g = figlio<QTableView>(f.get(), "grTempi");
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QHeaderView *titoli = g->horizontalHeader();
+        const auto clicTitolo = [&](int colonna) {
+            QTest::mouseClick(titoli->viewport(), Qt::LeftButton, {},
+                              QPoint(titoli->sectionViewportPosition(colonna) + 5, titoli->height() / 2));
+        };
+        clicTitolo(StgTPar);
+        const auto nelFile = [riga] { return db::valore("SELECT TPar FROM TempRil WHERE IDTmp=?", {riga}).toString(); };
+        const auto nellaGriglia = [&] { return g->model()->index(0, StgTPar).data(Qt::EditRole).toString(); };
+        // The disk filled to its last byte.
+        {
+            QFile pieno(disco.percorso("riempitivo"));
+            QVERIFY(pieno.open(QIODevice::WriteOnly));
+            const QByteArray blocco(4096, 'x');
+            while (pieno.write(blocco) == blocco.size() && pieno.flush()) {}
+        }
+        const QModelIndex cella = g->model()->index(0, StgTPar);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cella).center());
+        QTest::keyClick(g, Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(e);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, "10153020");
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QVERIFY2(env.messaggi.ultimo().testo.contains(QStringLiteral("Disco è Pieno")), qPrintable(env.messaggi.ultimo().testo));
+        QCOMPARE(nelFile(), QStringLiteral("10:00:00:00"));
+        QCOMPARE(nellaGriglia(), nelFile());
+        // The editor keeps the time typed, to be sent again.
+        QCOMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(e->displayText(), QStringLiteral("10:15:30:20"));
+        clicTitolo(StgTArr);
+        QCoreApplication::processEvents();
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+        QVERIFY(env.messaggi.ultimo().testo.contains(QStringLiteral("Disco è Pieno")));
+        QCOMPARE(nellaGriglia(), nelFile());
+        QCOMPARE(e->displayText(), QStringLiteral("10:15:30:20"));
+        QVERIFY(QFile::remove(disco.percorso("riempitivo")));
+        QTest::mouseClick(figlio<QPushButton>(f.get(), "cmdSalva"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY2(env.messaggi.ultimo().testo == QStringLiteral("Salvataggio Completato"),
+                 qPrintable(env.messaggi.ultimo().testo + QStringLiteral(" / %1 boxes").arg(env.messaggi.boxes.size())));
+        QCOMPARE(Rilevamenti(s.eq1).first(), QStringLiteral("10:15:30:20|10:01:00:00"));
+        f.reset();
+        env.chiudiDatabase();
     }
 
     void avvioRifiutato_data()

@@ -837,7 +837,7 @@ void Verifica(const ScaricoCasuale &s, const EsitoScarico &esito, Conti &conti, 
     if (alterato.passaggio >= 0) {
         const int prima = OrarioInCentesimi(s.passaggi[size_t(alterato.passaggio)].orario);
         const int dopo = OrarioInCentesimi(alterato.orario);
-        if (OrarioDelGiornoValido(alterato.orario) && std::abs(DifferenzaOrari(prima, dopo)) >= 6000) {
+        if (OrarioDelGiorno(alterato.orario, ConCentesimi::Si) && std::abs(DifferenzaOrari(prima, dopo)) >= 6000) {
             ++conti.cambiati;
             conti.creduti += creduto;
         }

@@ -8,10 +8,13 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/rotella.h"
 
 #include <QFile>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -471,6 +474,117 @@ private slots:
         QVERIFY(Conn().isOpen());
         frmIscrizioni f;
         QCOMPARE(f.findChild<GrigliaModifica *>("grIS")->horizontalHeader()->sectionSize(2), 333);
+    }
+
+    // A click on a drop-down cell opens its list's editor at once; the wheel, Page Up/Down and
+    // Home/End that follow go to the grid (it scrolls, its cursor moves) and choose nothing. Judged
+    // by the database once the window has written its rows: every crew as it was, nothing told.
+    void listaChiusaNonSceglie_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("gesto");
+        for (const char *campo : {"Cog", "Mar", "IDSqu_FK", "Ses"})
+            for (const char *gesto : {"rotella giu", "rotella su", "PagGiu", "PagSu", "Home", "Fine"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(campo, gesto)))
+                    << QString::fromLatin1(campo) << QString::fromLatin1(gesto);
+    }
+    void listaChiusaNonSceglie()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, gesto);
+        AmbienteTest env;
+        // Earlier values of another event, and two teams: a list with something else to pick.
+        fixture::equipaggio(fixture::manifestazione(), {{"Num", 1}, {"Cog", "BIANCHI"}, {"Mar", "ALFA ROMEO"}});
+        const qint32 idMan = fixture::manifestazione();
+        fixture::prova(idMan);
+        const qint32 uno = fixture::squadra(idMan, "Scuderia Uno");
+        fixture::squadra(idMan, "Scuderia Due");
+        const auto leggi = [&] {
+            QStringList righe;
+            QSqlQuery q = db::esegui(QStringLiteral("SELECT Num, Cog, Mar, IDSqu_FK, Ses FROM Equipaggi "
+                                                    "WHERE IDMan_FK=? ORDER BY Num"), {idMan});
+            while (q.next())
+                righe << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                              q.value(2).toString(), q.value(3).toString(),
+                                                              q.value(4).toString());
+            return righe;
+        };
+        for (int n = 1; n <= 60; ++n)
+            fixture::equipaggio(idMan, {{"Num", n}, {"Cog", QStringLiteral("ROSSI%1").arg(n)}, {"Mar", "FIAT"},
+                                        {"IDSqu_FK", uno}, {"Ses", "M"}});
+        const QStringList prima = leggi();
+        ImpostaManifestazioneCorrente(idMan);
+        {
+            Finestra w;
+            QScrollBar *barra = w.grIS->verticalScrollBar();
+            QVERIFY(barra->maximum() > 0);
+            if (gesto == QLatin1String("rotella su") || gesto == QLatin1String("PagSu")) barra->setValue(barra->maximum() / 2);
+            const int riga = w.grIS->rowAt(w.grIS->viewport()->height() / 2);
+            const QModelIndex cella = w.indice(riga, campo);
+            w.grIS->scrollTo(cella);
+            const int scorrimento = barra->value();
+            const QPoint punto = w.grIS->visualRect(cella).center();
+            QTest::mouseClick(w.grIS->viewport(), Qt::LeftButton, {}, punto);
+            QVERIFY(qobject_cast<QComboBox *>(w.fuoco()));
+            if (gesto.startsWith(QLatin1String("rotella"))) {
+                Rotella(w.grIS->viewport(), punto, gesto.endsWith(QLatin1String("giu")) ? -1 : 1);
+                QVERIFY2(gesto.endsWith(QLatin1String("giu")) ? barra->value() > scorrimento : barra->value() < scorrimento,
+                         "the grid did not scroll");
+            } else {
+                const Qt::Key tasto = gesto == QLatin1String("PagGiu") ? Qt::Key_PageDown
+                                      : gesto == QLatin1String("PagSu")  ? Qt::Key_PageUp
+                                      : gesto == QLatin1String("Home")   ? Qt::Key_Home
+                                                                         : Qt::Key_End;
+                QTest::keyClick(w.fuoco(), tasto);
+                QVERIFY2(w.grIS->currentIndex() != cella, "the cursor did not move");
+            }
+            w.f.reject();
+        }
+        QCOMPARE(leggi(), prima);
+        QCOMPARE(testi(env.messaggi), QStringList());
+    }
+
+    // Another window taken up while a date is half typed ("1_/05/2031"), a program or a licence
+    // shown beside the table, is not a leave: back in the table, the editor holds what was typed.
+    // Nothing is written or told meanwhile; the stored date stays until the date is whole.
+    void attivazionePersa()
+    {
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        fixture::prova(idMan);
+        const qint32 id = fixture::equipaggio(idMan, {{"Num", 1}, {"ScaPat", "01/01/2030"}});
+        ImpostaManifestazioneCorrente(idMan);
+        Finestra w;
+        const QModelIndex cella = w.indice(0, QStringLiteral("ScaPat"));
+        w.grIS->scrollTo(cella);
+        QTest::mouseClick(w.grIS->viewport(), Qt::LeftButton, {}, w.grIS->visualRect(cella).center());
+        QTest::keyClick(w.fuoco(), Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(e);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, "1/05/2031");
+        QCOMPARE(e->displayText(), QStringLiteral("1_/05/2031"));
+        QLineEdit altra;
+        altra.setWindowTitle(QStringLiteral("Patente.pdf"));
+        altra.show();
+        QApplication::setActiveWindow(&altra);
+        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        QApplication::setActiveWindow(&w.f);
+        QVERIFY(QTest::qWaitForWindowActive(&w.f));
+        QCoreApplication::processEvents();
+        QCOMPARE(qobject_cast<QLineEdit *>(w.grIS->indexWidget(cella)), e);
+        QCOMPARE(e->displayText(), QStringLiteral("1_/05/2031"));
+        QCOMPARE(testi(env.messaggi), QStringList());
+        QCOMPARE(campo(id, "ScaPat").toString(), QStringLiteral("01/01/2030"));
+        // The date finished where it was left, then the row left: the whole date is stored.
+        e->setFocus();
+        e->setCursorPosition(1);
+        QTest::keyClick(e, Qt::Key_5);
+        QCOMPARE(e->displayText(), QStringLiteral("15/05/2031"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(w.grIS->scriviRigaCorrente());
+        QCOMPARE(campo(id, "ScaPat").toString(), QStringLiteral("15/05/2031"));
+        QCOMPARE(testi(env.messaggi), QStringList());
     }
 };
 

@@ -99,6 +99,51 @@ private slots:
         QFETCH(int, d);
         QCOMPARE(DifferenzaOrari(OrarioInCentesimi(a), OrarioInCentesimi(b)), d);
     }
+
+    // What a time of day is, at every bound of every field, with and without hundredths: the
+    // one rule the cells, the boxes, the printers' lines and the imposed times all ask.
+    void orarioDelGiorno_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("centesimi"); // ConCentesimi
+        QTest::addColumn<bool>("atteso");
+        const int no = int(ConCentesimi::No), facoltativi = int(ConCentesimi::Facoltativi), si = int(ConCentesimi::Si);
+        struct Riga { const char *nome, *testo; int centesimi; bool atteso; };
+        const Riga righe[] = {
+            {"midnight", "00:00:00", facoltativi, true},
+            {"last second", "23:59:59", facoltativi, true},
+            {"last hundredth", "23:59:59:99", facoltativi, true},
+            {"seconds 59", "10:00:59:00", si, true},
+            {"seconds 60", "10:00:60:00", si, false},
+            {"seconds 69", "10:00:69:00", si, false},
+            {"seconds 60 without hundredths", "10:00:60", no, false},
+            {"seconds 69 without hundredths", "10:00:69", facoltativi, false},
+            {"minutes 59", "10:59:00", no, true},
+            {"minutes 60", "10:60:00", no, false},
+            {"minutes 69", "10:69:00:00", si, false},
+            {"hours 24", "24:00:00", facoltativi, false},
+            {"hours 29", "29:00:00:00", si, false},
+            {"hours 30", "30:00:00", no, false},
+            {"a blank place", "10:0_:00", facoltativi, false},
+            {"a space", "10: 0:00", facoltativi, false},
+            {"one digit hours", "9:00:00:00", facoltativi, false},
+            {"no separator", "10.00.00", facoltativi, false},
+            {"hundredths where none go", "10:00:00:00", no, false},
+            {"hundredths missing", "10:00:00", si, false},
+            {"hundredths blank", "10:00:00:__", facoltativi, false},
+            {"hours and minutes only", "10:00", facoltativi, false},
+            {"empty", "", facoltativi, false},
+        };
+        for (const Riga &r : righe)
+            QTest::newRow(r.nome) << QString::fromLatin1(r.testo) << r.centesimi << r.atteso;
+    }
+    void orarioDelGiorno()
+    {
+        QFETCH(QString, testo);
+        QFETCH(int, centesimi);
+        QFETCH(bool, atteso);
+        QCOMPARE(OrarioDelGiorno(testo, ConCentesimi(centesimi)), atteso);
+    }
 };
 
 TARVO_TEST_MAIN(TestTempi)

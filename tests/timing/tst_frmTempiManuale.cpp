@@ -180,13 +180,20 @@ private slots:
         QTest::keyClick(f.fuoco(), '+');
         QCOMPARE(f.lstEq->indexOfTopLevelItem(f.lstEq->currentItem()), 2);
 
-        // Inside an open editor the keys still step, and never reach the cell.
+        // Inside an open editor the keys step once its time is written, and never reach the
+        // cell. A time partly typed is refused and told: the crew stays, and the editor keeps the
+        // focus, so the digits typed next finish the time instead of going nowhere.
         f.grT->setCurrentIndex(f.grT->model()->index(0, ColTempoStart));
         QTest::keyClick(f.fuoco(), '1');
         QTest::keyClick(f.fuoco(), '-');
+        QCOMPARE(f.lstEq->indexOfTopLevelItem(f.lstEq->currentItem()), 2);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Orario NON Valido");
+        QVERIFY(qobject_cast<QLineEdit *>(f.fuoco()) && f.grT->isAncestorOf(f.fuoco()));
+        for (char c : QByteArrayLiteral("0000000")) QTest::keyClick(f.fuoco(), c);
+        QTest::keyClick(f.fuoco(), '-');
         QCOMPARE(f.lstEq->indexOfTopLevelItem(f.lstEq->currentItem()), 1);
+        QCOMPARE(tempo(s.equipaggi[2], s.t1, "TPar"), "10:00:00:00");
         QCOMPARE(tempo(s.equipaggi[1], s.t1, "TPar"), "");
-        QVERIFY(!tempo(s.equipaggi[2], s.t1, "TPar").contains('-'));
     }
 
     // Enter or Tab through the sheet opens every cell it passes: a cell left as it was writes
@@ -241,6 +248,42 @@ private slots:
             f.w.close();
         QVERIFY(!f.w.isVisible());
         QCOMPARE(tempo(s.equipaggi[0], s.t1, "TPar"), "10:00:00:00");
+    }
+
+    // Escape in a time's editor gives the stored time back and stores nothing; when digits had
+    // been typed, the user is told they were not stored. An editor opened and left untouched
+    // closes without a word.
+    void escapeNonRegistra_data()
+    {
+        QTest::addColumn<QString>("tasti");
+        QTest::newRow("whole time typed") << "10150000";
+        QTest::newRow("part typed") << "101";
+        QTest::newRow("nothing typed") << "";
+    }
+    void escapeNonRegistra()
+    {
+        QFETCH(QString, tasti);
+        AmbienteTest env;
+        const Scena s = scena();
+        db::esegui(QStringLiteral("UPDATE Rilevamenti SET TPar='09:00:00:00' WHERE IDEqu_FK=?"), {s.equipaggi[0]});
+        Finestra f;
+        f.grT->setFocus();
+        f.grT->setCurrentIndex(f.grT->model()->index(0, ColTempoStart));
+        QTest::keyClick(f.grT, Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(f.fuoco());
+        QVERIFY(e);
+        if (!tasti.isEmpty()) {
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            for (QChar c : tasti) QTest::keyClick(e, c.toLatin1());
+        }
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.grT->indexWidget(f.grT->currentIndex()));
+        QVERIFY(f.w.isVisible());
+        QCOMPARE(tempo(s.equipaggi[0], s.t1, "TPar"), "09:00:00:00");
+        QCOMPARE(f.cella(0, ColTempoStart), "09:00:00:00");
+        QCOMPARE(env.messaggi.boxes.size(), tasti.isEmpty() ? 0 : 1);
+        if (!tasti.isEmpty()) QCOMPARE(env.messaggi.ultimo().titolo, "Modifica Annullata");
     }
 
     // A write the database refuses is reported and neither the time nor its copy is kept.
