@@ -438,6 +438,18 @@ private slots:
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClick(e, Qt::Key_Home);
         QTest::keyClicks(e, tasti);
+        // Leaving the box by Tab: a value it cannot take holds the focus, and says why.
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (atteso.isEmpty()) {
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QVERIFY2(env.messaggi.ultimo().titolo.endsWith(QLatin1String("NON Valida"))
+                         || env.messaggi.ultimo().titolo.endsWith(QLatin1String("NON Valido")),
+                     qPrintable(env.messaggi.ultimo().titolo));
+            QTRY_VERIFY(e->hasFocus());
+        } else {
+            QVERIFY(env.messaggi.boxes.isEmpty());
+        }
         QTest::mouseClick(salva, Qt::LeftButton);
         QCoreApplication::processEvents();
         const QString dopo = db::valore(sql, {prova ? pro : man}).toString();

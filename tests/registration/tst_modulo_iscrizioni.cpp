@@ -436,20 +436,7 @@ private slots:
         // Puts testo in the way the row names, over the whole box.
         const auto metti = [&](const QString &testo) {
             clu->selectAll();
-            if (modo == QLatin1String("menu")) {
-                appunti->setText(testo);
-                const QPoint dentro = clu->rect().center();
-                QContextMenuEvent menu(QContextMenuEvent::Mouse, dentro, clu->mapToGlobal(dentro));
-                QApplication::sendEvent(clu, &menu);
-                auto *tendina = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                QVERIFY(tendina);
-                QAction *incolla = nullptr;
-                for (QAction *azione : tendina->actions())
-                    if (azione->text().remove('&').startsWith(QLatin1String("Paste"))) incolla = azione;
-                QVERIFY(incolla && incolla->isEnabled());
-                QTest::mouseClick(tendina, Qt::LeftButton, {}, tendina->actionGeometry(incolla).center());
-                QTRY_VERIFY(!QApplication::activePopupWidget());
-            } else if (modo == QLatin1String("drop")) {
+            if (modo == QLatin1String("drop")) {
                 // Dragged from another program: what the box held goes, the text takes its place.
                 clu->clear();
                 QMimeData dati;
@@ -466,9 +453,8 @@ private slots:
                 composto.setCommitString(testo);
                 QApplication::sendEvent(QGuiApplication::focusObject(), &composto);
             } else {
-                appunti->setText(testo, QClipboard::Selection);
-                clu->clear();
-                QTest::mouseClick(clu, Qt::MiddleButton, {}, clu->rect().center());
+                // The box's menu, or the middle button.
+                Incolla(clu, testo, modo);
             }
         };
         metti(lungo);
