@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -167,10 +168,19 @@ private slots:
         BackendMessaggiWidgets schermo;
         ImpostaBackendMessaggi(&schermo);
         QStringList domande;
+        QPointer<QMessageBox> premuto;
+        bool rimasta = false;
         QTimer risponde;
         connect(&risponde, &QTimer::timeout, this, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box) return;
+            if (box == premuto) {
+                // The key answered nothing: closed as No, and the test fails.
+                rimasta = true;
+                box->reject();
+                return;
+            }
+            premuto = box;
             domande << box->windowTitle();
             // The key goes where the box has put the focus, as on the keyboard.
             QWidget *dove = box->focusWidget() ? box->focusWidget() : box;
@@ -181,6 +191,7 @@ private slots:
         risponde.stop();
         ImpostaBackendMessaggi(&env.messaggi);
 
+        QVERIFY2(!rimasta, "the key left the question open");
         QCOMPARE(domande.size(), 1);
         if (gesto.startsWith(QLatin1String("all crews"))) QCOMPARE(domande.first(), "Eliminare 6 Equipaggi ?");
         QVERIFY(conte() == prima);
