@@ -232,8 +232,9 @@ public:
         // the user leaving the box.
         const auto motivo = static_cast<QFocusEvent *>(e)->reason();
         if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason) return false;
-        auto *campo = static_cast<QLineEdit *>(o);
-        if (!campo->isVisible()) return false;
+        // A box being destroyed still gets its focus-out, no longer a line edit.
+        auto *campo = qobject_cast<QLineEdit *>(o);
+        if (!campo || !campo->isVisible()) return false;
         // A click on a button takes the focus before the button gets the press: the press comes
         // only after the message box is gone, and the release went to that box, so the button
         // would stay drawn down. The refusal voids the click.
