@@ -100,9 +100,9 @@ void DialogoNuovaManifestazione::adattaLarghezza()
 void DialogoNuovaManifestazione::reject()
 {
     if (!passo4_->salvata()
-        && !Domanda(QStringLiteral("Uscire dall'Inserimento ?"),
+        && !DomandaNo(QStringLiteral("Uscire dall'Inserimento ?"),
                     QStringLiteral("La Manifestazione NON E' Stata Salvata Si Desidera Uscire "
-                                   "Comunque ? ")))
+                                   "Comunque ? "), Icona::Domanda))
         return;
     QDialog::reject();
 }

@@ -1,53 +1,27 @@
 #include "event_setup/campi.h"
 
 #include "platform/messaggi.h"
+#include "shell/aiuti.h"
 #include "shell/colonne_elenchi.h"
 #include "shell/maschere.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPointer>
 #include <QStyleOptionFrame>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
 
-class ConvalidaUscita final : public QObject {
-public:
-    ConvalidaUscita(QLineEdit *campo, std::function<bool()> accettabile)
-        : QObject(campo), accettabile_(std::move(accettabile))
-    {
-    }
-
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::FocusOut) return false;
-        // Only a move inside the window: a message box or another window taking over is not
-        // the user leaving the box.
-        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
-        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason) return false;
-        auto *campo = static_cast<QLineEdit *>(o);
-        if (!campo->isVisible()) return false;
-        // A click on a button takes the focus before the button gets the press: the press comes
-        // only after the message box is gone, and the release went to that box, so the button
-        // would stay drawn down. The refusal voids the click.
-        QPointer<QAbstractButton> pulsante = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
-        if (accettabile_()) return false;
-        QPointer<QLineEdit> ritorno(campo);
-        QTimer::singleShot(0, campo, [ritorno, pulsante] {
-            if (pulsante && pulsante->isDown()) pulsante->setDown(false);
-            if (ritorno && ritorno->isVisible()) RiportaFuoco(ritorno);
-        });
-        return false;
-    }
-
-private:
-    std::function<bool()> accettabile_;
-};
+// A refusal is read, not heard: a beep passes unnoticed and says nothing of what is wrong.
+void diciRifiuto(const QLineEdit *campo)
+{
+    const bool orario = campo->inputMask().contains(QLatin1Char(':'));
+    QString perche = RifiutoMaschera(campo);
+    if (perche.isEmpty()) perche = orario ? QStringLiteral("Orario NON Valido.") : QStringLiteral("Data NON Valida.");
+    Messaggio(Icona::Esclamazione, orario ? QStringLiteral("Orario NON Valido") : QStringLiteral("Data NON Valida"),
+              perche);
+}
 
 } // namespace
 
@@ -70,7 +44,7 @@ bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle)
 {
     for (const MascheraDaVerificare &c : caselle) {
         if (!MascheraAccettabile(c.campo, c.valida)) {
-            QApplication::beep();
+            diciRifiuto(c.campo);
             RiportaFuoco(c.campo);
             return false;
         }
@@ -78,26 +52,11 @@ bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle)
     return true;
 }
 
-void RiportaFuoco(QLineEdit *campo)
-{
-    // After a message box, nothing gives the window back its activation when no window manager
-    // runs, and the keys typed next would go nowhere.
-    if (!campo->isActiveWindow()) campo->activateWindow();
-    campo->setFocus(Qt::OtherFocusReason);
-    // A full mask leaves the cursor at its end, where typing changes nothing.
-    campo->selectAll();
-}
-
-void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile)
-{
-    campo->installEventFilter(new ConvalidaUscita(campo, std::move(accettabile)));
-}
-
 void ConvalidaMaschera(QLineEdit *campo, bool (*valida)(const QString &))
 {
     ConvalidaInUscita(campo, [campo, valida] {
         if (MascheraAccettabile(campo, valida)) return true;
-        QApplication::beep();
+        diciRifiuto(campo);
         return false;
     });
 }

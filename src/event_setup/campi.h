@@ -3,8 +3,9 @@
 // focus in a box while its text is not acceptable, and the lists in report view that hold the
 // rows the wizard collects.
 
+#include "shell/aiuti.h"
+
 #include <QStringList>
-#include <functional>
 #include <initializer_list>
 
 class QLineEdit;
@@ -22,21 +23,15 @@ bool MascheraVuota(const QLineEdit *campo);
 // Empty, or its whole text passes valida.
 bool MascheraAccettabile(const QLineEdit *campo, bool (*valida)(const QString &));
 
-// Every box empty or valid by its rule; otherwise a beep, the focus on the first that is not, and
-// false (what leaving it would have done).
+// Every box empty or valid by its rule; otherwise a message saying why, the focus on the first
+// that is not, and false (what leaving it would have done).
 struct MascheraDaVerificare {
     QLineEdit *campo;
     bool (*valida)(const QString &);
 };
 bool MaschereAccettabili(std::initializer_list<MascheraDaVerificare> caselle);
 
-// The focus back into a refused box, its text selected so that typing replaces it.
-void RiportaFuoco(QLineEdit *campo);
-
-// When the focus leaves campo and accettabile() says no, the focus goes back into it.
-// accettabile tells the user why (a beep or a message) before it answers.
-void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile);
-// The usual rule of masked boxes: empty, or valid; otherwise a beep.
+// The usual rule of masked boxes: empty, or valid; otherwise a message saying why.
 void ConvalidaMaschera(QLineEdit *campo, bool (*valida)(const QString &));
 
 // A read-only box at least as wide as the text it shows.

@@ -16,7 +16,7 @@ void PreparaCampiGruppo(const CampiGruppo &campi)
     ApplicaSoloNumeriVirgola(campi.fattore);
     for (QLineEdit *anno : {campi.daAnno, campi.aAnno}) {
         anno->setAlignment(Qt::AlignRight);
-        anno->setMaxLength(4);
+        LimitaLunghezza(anno, 4);
         ApplicaSoloNumeri(anno);
         ConvalidaInUscita(anno, [anno] {
             if (AnnoGruppoAccettabile(anno->text())) return true;

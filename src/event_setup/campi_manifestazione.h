@@ -47,9 +47,9 @@ public:
 
     // The settings as typed and chosen: the dates as their masks show them.
     ImpostazioniManifestazione impostazioni() const;
-    // Every date box empty or a real day; otherwise a beep, the focus on the first that is not,
-    // and false. A click on the window's button reaches it even while a box refuses the focus
-    // (a beep, unlike a message, does not take the click): a partly typed date must stop it.
+    // Every date box empty or a real day; otherwise a message saying why, the focus on the first
+    // that is not, and false. A box that refuses the focus voids a click on a button, but a
+    // button pressed by its key (Enter on the default one) still reaches here.
     bool dateAccettabili() const;
 
     virtual ~CampiManifestazione() = default;

@@ -23,6 +23,7 @@ DialogoModifica::DialogoModifica(const char *nome, const char *titolo, const cha
     cmdAnnulla = Pulsante(this, "cmdAnnulla", "Annulla");
     for (QPushButton *p : {cmdAgg, cmdMod, cmdEli, cmdAnnulla}) p->setAutoDefault(false);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    UscitaSenzaSalvare(cmdAnnulla);
 }
 
 void DialogoModifica::completa()

@@ -89,7 +89,7 @@ void frmModificaGruppo::cmdMod_Click()
 
 void frmModificaGruppo::cmdEli_Click()
 {
-    if (!Domanda(QStringLiteral("Eliminare ?"), QStringLiteral("Eliminare il Raggruppamento ?")))
+    if (!DomandaNo(QStringLiteral("Eliminare ?"), QStringLiteral("Eliminare il Raggruppamento ?"), Icona::Domanda))
         return;
     const qint32 idGru = id();
     scrivi([idGru] { EliminaGruppo(IDManCorrente, idGru); },
@@ -98,10 +98,10 @@ void frmModificaGruppo::cmdEli_Click()
 
 void frmModificaGruppo::cmdRaggruppamentiASI_Click()
 {
-    if (!Domanda(QStringLiteral("Conferma Raggruppamenti Standard ASI"),
+    if (!DomandaNo(QStringLiteral("Conferma Raggruppamenti Standard ASI"),
                  QStringLiteral("Inserendo I Raggruppamenti Standard ASI\r\n"
                                 "i Raggruppamenti Già Inseriti Saranno Eliminati\r\n"
-                                "Confermare ?")))
+                                "Confermare ?"), Icona::Domanda))
         return;
     scrivi([] { InserisciGruppiStandardASI(IDManCorrente, Oggi().year()); },
            QStringLiteral("Raggruppamenti Modificati"));

@@ -239,6 +239,7 @@ void frmModificaManifestazione::costruisci()
 
     connect(cmdSalva, &QPushButton::clicked, this, &frmModificaManifestazione::SalvaManifestazione);
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    UscitaSenzaSalvare(cmdAnnulla);
 }
 
 void frmModificaManifestazione::CaricaManifestazione()

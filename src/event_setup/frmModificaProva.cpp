@@ -128,8 +128,8 @@ void frmModificaProva::cmdMod_Click()
 
 void frmModificaProva::cmdEli_Click()
 {
-    if (!Domanda(QStringLiteral("Eliminare ?"),
-                 QStringLiteral("Eliminare la Prova ") + txtNom->text() + QStringLiteral(" ?")))
+    if (!DomandaNo(QStringLiteral("Eliminare ?"),
+                 QStringLiteral("Eliminare la Prova ") + txtNom->text() + QStringLiteral(" ?"), Icona::Domanda))
         return;
     const qint32 idPro = id();
     scrivi([idPro] { EliminaProva(IDManCorrente, idPro); }, QStringLiteral("Prova Eliminata"));

@@ -36,7 +36,7 @@ frmModificaSquadra::frmModificaSquadra(QWidget *genitore)
         scrivi([nome, idSqu] { RinominaSquadra(idSqu, nome); }, QStringLiteral("Squadra Modificata"));
     });
     connect(cmdEli, &QPushButton::clicked, this, [this] {
-        if (!Domanda(QStringLiteral("Eliminare ?"), QStringLiteral("Eliminare la Squadra ?"))) return;
+        if (!DomandaNo(QStringLiteral("Eliminare ?"), QStringLiteral("Eliminare la Squadra ?"), Icona::Domanda)) return;
         const qint32 idSqu = id();
         scrivi([idSqu] { EliminaSquadra(IDManCorrente, idSqu); }, QStringLiteral("Squadra Eliminata"));
     });

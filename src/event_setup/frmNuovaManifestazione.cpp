@@ -96,6 +96,7 @@ void frmNuovaManifestazione::costruisci()
     OrdineTab(ordine);
 
     connect(cmdAnnulla, &QPushButton::clicked, this, &PassoNuovaManifestazione::chiudi);
+    UscitaSenzaSalvare(cmdAnnulla);
     connect(cmdAvanti, &QPushButton::clicked, this, &frmNuovaManifestazione::cmdAvanti_Click);
 }
 

@@ -58,9 +58,9 @@ void EsportaDati(QWidget *genitore)
                   QStringLiteral("Non E' Consentito Cambiare il Nome del File"));
     }
     if (QFileInfo::exists(percorso) &&
-        !Domanda(QStringLiteral("Sovrascrittura File"),
+        !DomandaNo(QStringLiteral("Sovrascrittura File"),
                  QStringLiteral("Esiste Gi\u00E0 un File Esportato in Questa Cartella.\r\n"
-                                "Si Desidera Sovrascriverlo ?")))
+                                "Si Desidera Sovrascriverlo ?"), Icona::Domanda))
         return;
     QString errore;
     bool esportato = false;

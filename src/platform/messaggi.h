@@ -43,9 +43,10 @@ BackendMessaggi *BackendMessaggiCorrente();
 
 Risposta Messaggio(Icona icona, const QString &titolo, const QString &testo,
                    Pulsanti pulsanti = Pulsanti::OK);
-// A Yes/No question: true for Yes.
+// A Yes/No question: true for Yes. Only where Yes loses nothing (Enter and Space answer Yes).
 bool Domanda(const QString &titolo, const QString &testo, Icona icona = Icona::Domanda);
-// The same where going on is the risky choice: Enter and Esc answer No.
+// Every question whose Yes deletes, replaces or throws away data, or where going on is the risky
+// choice: Enter, Space and Esc answer No, so a key pressed on the way never destroys anything.
 bool DomandaNo(const QString &titolo, const QString &testo, Icona icona = Icona::Esclamazione);
 std::optional<QString> InputBox(const QString &prompt, const QString &titolo,
                                 const QString &predefinito = QString());

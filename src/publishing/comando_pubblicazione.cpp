@@ -56,9 +56,9 @@ void PubblicaManifestazioneCorrente(QWidget *genitore)
         QFileInfo::exists(QDir(cartella).filePath(QLatin1String(PaginaIniziale))) ||
         !QDir(QDir(cartella).filePath(QLatin1String(CartellaPagine))).entryList(QDir::Files).isEmpty();
     if (esistente &&
-        !Domanda(QStringLiteral("Sovrascrittura Pubblicazione"),
+        !DomandaNo(QStringLiteral("Sovrascrittura Pubblicazione"),
                  QStringLiteral("Nella Cartella Selezionata Esiste Gi\u00E0 Una Manifestazione "
-                                "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?")))
+                                "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?"), Icona::Domanda))
         return;
     // The old pages in "files" are replaced by the run only once the new site is complete; the
     // run also creates the folder, and says so when it cannot.

@@ -63,12 +63,17 @@ void EliminaEquipaggio(qint32 idEqu, QSqlDatabase conn)
     db::esegui(QStringLiteral("DELETE FROM Equipaggi WHERE IDEqu=?"), {idEqu}, conn);
 }
 
-bool ConfermaEliminazioneEquipaggio()
+bool ConfermaEliminazioneEquipaggio(int quanti)
 {
-    return Domanda(QStringLiteral("Eliminare l'Equipaggio ?"),
-                   QStringLiteral("Eliminando l'Equipaggio Verranno Cancellati Anche\n"
-                                  "Tutti i Relativi Rilevamenti Registrati.\n"
-                                  "Confermare l'Eliminazione ?"));
+    if (quanti == 1)
+        return DomandaNo(QStringLiteral("Eliminare l'Equipaggio ?"),
+                         QStringLiteral("Eliminando l'Equipaggio Verranno Cancellati Anche\n"
+                                        "Tutti i Relativi Rilevamenti Registrati.\n"
+                                        "Confermare l'Eliminazione ?"), Icona::Domanda);
+    return DomandaNo(QStringLiteral("Eliminare %1 Equipaggi ?").arg(quanti),
+                     QStringLiteral("Eliminando i %1 Equipaggi Selezionati Verranno Cancellati Anche\n"
+                                    "Tutti i Relativi Rilevamenti Registrati.\n"
+                                    "Confermare l'Eliminazione ?").arg(quanti), Icona::Domanda);
 }
 
 bool NumeroAssegnato(qint32 idMan, qint64 num, qint32 idEquEscluso)

@@ -16,8 +16,9 @@ void CreaRilevamentiEquipaggio(qint32 idEqu, qint32 idMan, QSqlDatabase conn = C
 void AggiornaEquipaggio(qint32 idEqu, const QVariantMap &campi, QSqlDatabase conn = Conn());
 // The crew's timing records and fees go with it (the schema's delete rule).
 void EliminaEquipaggio(qint32 idEqu, QSqlDatabase conn = Conn());
-// The question every registration window asks before a crew goes with its times; true for Yes.
-bool ConfermaEliminazioneEquipaggio();
+// The question every registration window asks before crews go with their times, naming how many
+// (a whole selection is not "the crew"); true for Yes, which Enter and Space never give.
+bool ConfermaEliminazioneEquipaggio(int quanti = 1);
 
 // True when another crew of event idMan (any crew but idEquEscluso) already has number num.
 bool NumeroAssegnato(qint32 idMan, qint64 num, qint32 idEquEscluso = 0);

@@ -56,7 +56,7 @@ QLineEdit *casellaNumerica(QWidget *genitore, const QString &nome, int massimo)
     auto *c = new QLineEdit(genitore);
     c->setObjectName(nome);
     c->setAlignment(Qt::AlignRight);
-    if (massimo > 0) c->setMaxLength(massimo);
+    if (massimo > 0) LimitaLunghezza(c, massimo);
     ApplicaSoloNumeri(c);
     return c;
 }

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -82,8 +83,14 @@ frmIscrizioni::frmIscrizioni(QWidget *genitore) : QDialog(genitore)
                               QStringLiteral("SELECT * FROM Equipaggi WHERE IDMan_FK=?"), {idMan}, Numero);
     grIS->impostaModello(modello_);
     grIS->impostaCampoRitorno(Numero);
-    // One key would otherwise take a crew and all its times.
-    grIS->consentiEliminazione(true, ConfermaEliminazioneEquipaggio);
+    // One key would otherwise take a crew and all its times; a whole selection (Ctrl+A, the
+    // grid's corner) is asked about by its count.
+    grIS->consentiEliminazione(true, [this] {
+        int quanti = 0;
+        for (const QModelIndex &i : grIS->selectionModel()->selectedRows())
+            if (i.row() < modello_->righeDati()) ++quanti;
+        return ConfermaEliminazioneEquipaggio(quanti);
+    });
     grIS->caricaLayout(FileLayout());
     grIS->setColumnHidden(0, true);
     modello_->impostaElenco(QStringLiteral("IDGru_FK"), VociGruppiIscrizione(idMan));

@@ -162,7 +162,7 @@ void frmModuloIscrizioni::costruisci()
 
     txtNum = new QLineEdit(this);
     txtNum->setObjectName(QStringLiteral("txtNum"));
-    txtNum->setMaxLength(3);
+    LimitaLunghezza(txtNum, 3);
     txtNum->setAlignment(Qt::AlignCenter);
     QFont grande = txtNum->font();
     grande.setBold(true);

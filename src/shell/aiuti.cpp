@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -16,12 +17,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -212,6 +216,70 @@ public:
     }
 };
 
+constexpr const char *SenzaSalvare = "uscitaSenzaSalvare";
+
+class ConvalidaUscita final : public QObject {
+public:
+    ConvalidaUscita(QLineEdit *campo, std::function<bool()> accettabile)
+        : QObject(campo), accettabile_(std::move(accettabile))
+    {
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::FocusOut) return false;
+        // Only a move inside the window: a message box or another window taking over is not
+        // the user leaving the box.
+        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason) return false;
+        // A box being destroyed still gets its focus-out, no longer a line edit.
+        auto *campo = qobject_cast<QLineEdit *>(o);
+        if (!campo || !campo->isVisible()) return false;
+        // A click on a button takes the focus before the button gets the press: the press comes
+        // only after the message box is gone, and the release went to that box, so the button
+        // would stay drawn down. The refusal voids the click.
+        QPointer<QAbstractButton> pulsante = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        // Leaving without storing needs no value: the half-typed one goes with the window.
+        if (pulsante && pulsante->property(SenzaSalvare).toBool()) return false;
+        if (accettabile_()) return false;
+        QPointer<QLineEdit> ritorno(campo);
+        QTimer::singleShot(0, campo, [ritorno, pulsante] {
+            if (pulsante && pulsante->isDown()) pulsante->setDown(false);
+            if (ritorno && ritorno->isVisible()) RiportaFuoco(ritorno);
+        });
+        return false;
+    }
+
+private:
+    std::function<bool()> accettabile_;
+};
+
+class FiltroRotella final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Polish && e->type() != QEvent::Wheel) return false;
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || !(qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))) return false;
+        if (e->type() == QEvent::Polish) {
+            // Qt gives these the focus on a wheel turn over them, and then the turn too.
+            if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (w->hasFocus()) return false;
+        if (auto *c = qobject_cast<QComboBox *>(w); c && c->view() && c->view()->isVisible()) return false;
+        // Not taken: Qt hands an ignored turn on to the parent.
+        e->ignore();
+        return true;
+    }
+};
+
+void installaFiltroRotella()
+{
+    QCoreApplication::instance()->installEventFilter(new FiltroRotella(QCoreApplication::instance()));
+}
+
 int durataMessaggio = 2000;
 
 bool campoDiTesto(QWidget *w)
@@ -251,6 +319,23 @@ void LimitaLunghezza(QLineEdit *campo, int massimo)
     if (auto *combo = qobject_cast<QComboBox *>(campo->parentWidget()); combo && combo->lineEdit() == campo)
         combo->installEventFilter(filtro);
 }
+
+void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile)
+{
+    campo->installEventFilter(new ConvalidaUscita(campo, std::move(accettabile)));
+}
+
+void RiportaFuoco(QLineEdit *campo)
+{
+    // After a message box, nothing gives the window back its activation when no window manager
+    // runs, and the keys typed next would go nowhere.
+    if (!campo->isActiveWindow()) campo->activateWindow();
+    campo->setFocus(Qt::OtherFocusReason);
+    // A full mask leaves the cursor at its end, where typing changes nothing.
+    campo->selectAll();
+}
+
+void UscitaSenzaSalvare(QAbstractButton *pulsante) { pulsante->setProperty(SenzaSalvare, true); }
 
 void InizioVisibile(QWidget *finestra)
 {
@@ -348,3 +433,7 @@ void InstallaGuida(QWidget *finestra)
     f1->setContext(Qt::WindowShortcut);
     QObject::connect(f1, &QShortcut::activated, finestra, [] { ApriGuida(); });
 }
+
+// At the start of every program that links the windows' aids, tests included: no window, and no
+// list a window makes later, can be left out.
+Q_COREAPP_STARTUP_FUNCTION(installaFiltroRotella)

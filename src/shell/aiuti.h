@@ -3,9 +3,17 @@
 // colours, Enter as a move to the next field, centring, the self-closing confirmation window,
 // opening a document with the desktop, and F1 for the help file. Masked boxes (times, dates)
 // have theirs in maschere.h.
+//
+// Every program that shows these windows also gets, from its start, the wheel rule of lists and
+// spin boxes: one that has not been given the focus (by a click or by Tab) takes no wheel turn,
+// which goes on to what holds it (a form that scrolls scrolls), and the wheel never gives it the
+// focus. A turn meant to scroll, or made passing over a window, would otherwise change a crew's
+// team or an event's setting, and the form would store it unasked. An open list takes the wheel.
 
 #include <QString>
+#include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 class QWidget;
 
@@ -24,6 +32,17 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo);
 // text that would go beyond is refused whole with a message, so nothing put in is cut without a
 // word and the text kept is the one on screen. In an editable combo box, its line edit.
 void LimitaLunghezza(QLineEdit *campo, int massimo);
+
+// When the focus leaves campo for somewhere else in its window and accettabile() says no, the
+// focus goes back into it and a click on a button that took the focus is void. accettabile tells
+// the user why (a beep or a message) before it answers. A button that leaves the window without
+// storing (see UscitaSenzaSalvare) is never stopped.
+void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile);
+// The focus back into a refused box, its text selected so that typing replaces it.
+void RiportaFuoco(QLineEdit *campo);
+// Marks "Annulla", "Esci" and the like: a box that refuses its value does not keep the user in a
+// window being left without storing anything.
+void UscitaSenzaSalvare(QAbstractButton *pulsante);
 
 // Every text box below finestra shows a value too long for it from its start (Qt keeps the
 // caret, and so the view, at the end of a text set or typed), and the whole of it on pointing.

@@ -11,11 +11,11 @@ void EliminaManifestazione()
 {
     const QString titolo = QStringLiteral("Impossibile Eliminare");
     if (!ControlloManifestazione(titolo)) return;
-    if (!Domanda(QStringLiteral("ELIMINARE LA MANIFESTAZIONE CORRENTE ?"),
+    if (!DomandaNo(QStringLiteral("ELIMINARE LA MANIFESTAZIONE CORRENTE ?"),
                  QStringLiteral("ELIMINANDO LA MANIFESTAZIONE VERRANNO ELIMINATI\r\n"
                                 "ANCHE TUTTI GLI EQUIPAGGI ISCRITTI E TUTTI I RELATIVI\r\n"
                                 "TEMPI INSERITI\r\n"
-                                "ELIMINARE VERAMENTE ?")))
+                                "ELIMINARE VERAMENTE ?"), Icona::Domanda))
         return;
     try {
         CancellaManifestazione(IDManCorrente);

@@ -39,7 +39,16 @@ FinestraOrari::FinestraOrari(const Testi &testi, QWidget *genitore)
     txtTem_ = new QLineEdit(this);
     txtTem_->setObjectName(QStringLiteral("txtTem"));
     ApplicaMaschera(txtTem_, QStringLiteral("99:99:99;_"));
-    txtTem_->installEventFilter(this);
+    // An impossible or partly typed start time keeps the focus until it is mended or emptied,
+    // and says why: a click on "Genera" is refused before the command runs, and the reason stays
+    // on screen until the user has read it.
+    ConvalidaInUscita(txtTem_, [this] {
+        if (!orarioInserito() || orarioValido()) return true;
+        const QString perche = RifiutoMaschera(txtTem_);
+        Messaggio(Icona::Esclamazione, TitoloGenera,
+                  perche.isEmpty() ? QStringLiteral("Inserire l'Orario del Primo Veicolo") : perche);
+        return false;
+    });
     txtIntervalloPartenze_ = new QLineEdit(this);
     txtIntervalloPartenze_->setObjectName(QStringLiteral("txtIntervalloPartenze"));
     txtPrimoNumero_ = new QLineEdit(this);
@@ -67,6 +76,7 @@ FinestraOrari::FinestraOrari(const Testi &testi, QWidget *genitore)
     connect(cmdRicezione, &QPushButton::clicked, this, &FinestraOrari::cmdRicezione_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &FinestraOrari::cmdSalva_Click);
     connect(cmdEsci, &QPushButton::clicked, this, &FinestraOrari::reject);
+    UscitaSenzaSalvare(cmdEsci);
 
     auto *lblTempo = etichetta(QString::fromUtf8(testi.tempo), this);
     lblTempo->setObjectName(QStringLiteral("lblTempo"));
@@ -117,16 +127,6 @@ bool FinestraOrari::orarioInserito() const
 bool FinestraOrari::orarioValido() const
 {
     return OrarioDelGiorno(ValoreMascherato(txtTem_), ConCentesimi::No);
-}
-
-bool FinestraOrari::eventFilter(QObject *o, QEvent *e)
-{
-    // An impossible or partly typed start time keeps the focus until it is mended or emptied.
-    if (o == txtTem_ && e->type() == QEvent::FocusOut && orarioInserito() && !orarioValido()) {
-        QApplication::beep();
-        QTimer::singleShot(0, txtTem_, [t = txtTem_] { t->setFocus(); });
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void FinestraOrari::cmdGenera_Click()
@@ -203,7 +203,7 @@ void FinestraOrari::cmdSalva_Click()
 void FinestraOrari::reject()
 {
     if (lstOrari_->topLevelItemCount() > 0
-        && !Domanda(QStringLiteral("Conferma Uscita"), QStringLiteral("Uscire Senza Salvare ?")))
+        && !DomandaNo(QStringLiteral("Conferma Uscita"), QStringLiteral("Uscire Senza Salvare ?"), Icona::Domanda))
         return;
     QDialog::reject();
 }

@@ -51,8 +51,6 @@ protected:
         return true;
     }
 
-    bool eventFilter(QObject *o, QEvent *e) override;
-
 private:
     bool orarioInserito() const;
     bool orarioValido() const;

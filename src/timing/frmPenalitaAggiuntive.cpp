@@ -1,5 +1,6 @@
 #include "timing/frmPenalitaAggiuntive.h"
 
+#include "shell/aiuti.h"
 #include "shell/ingrandita.h"
 #include "shell/colonne_elenchi.h"
 #include "shell/comandi.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -99,11 +99,10 @@ public:
     {
         auto *e = new QLineEdit(genitore);
         if (i.column() == ColonnaPenalita) {
-            e->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("\\d{0,%1}").arg(CifrePenalitaAggiuntiva)), e));
-            e->setMaxLength(CifrePenalitaAggiuntiva);
+            ApplicaSoloNumeri(e);
+            LimitaLunghezza(e, CifrePenalitaAggiuntiva);
         } else {
-            e->setMaxLength(LunghezzaDescrizionePenalita);
+            LimitaLunghezza(e, LunghezzaDescrizionePenalita);
         }
         return e;
     }

@@ -20,7 +20,7 @@ void MostraErroreTempi(const db::Errore &errore)
 
 bool ConfermaCancellazioneTempo()
 {
-    return Domanda(QStringLiteral("Conferma Cancellazione"), QStringLiteral("Cancellare il Tempo Selezionato ?"));
+    return DomandaNo(QStringLiteral("Conferma Cancellazione"), QStringLiteral("Cancellare il Tempo Selezionato ?"), Icona::Domanda);
 }
 
 namespace {

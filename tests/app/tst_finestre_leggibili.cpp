@@ -35,6 +35,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QComboBox>
 #include <QDialog>
@@ -620,6 +621,50 @@ private slots:
         QVERIFY2(tagli.isEmpty(), qPrintable(QLatin1Char('\n') + tagli.join(QLatin1Char('\n'))));
         if (FuocoIniziale.contains(nome)) QCOMPARE(fuoco, FuocoIniziale.value(nome));
         if (Ingrandite.contains(nome)) QVERIFY2(ingrandita.isEmpty(), qPrintable(ingrandita));
+    }
+
+    // No box cuts what is put in without a word: in every window, every box with a length limit
+    // refuses whole, with the words typing gets, a paste one character too long for it (a box
+    // limited by Qt alone would take the part that fits and say nothing).
+    void nessunLimiteSenzaFiltro_data() { nessunTestoTagliato_data(); }
+    void nessunLimiteSenzaFiltro()
+    {
+        QFETCH(int, indice);
+        frmMain principale;
+        principale.show();
+        QStringList tagliati;
+        int limitate = 0;
+        QSet<QWidget *> viste;
+        QTimer guarda;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w) return;
+            if (!viste.contains(w)) {
+                viste.insert(w);
+                for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
+                    if (e->maxLength() >= 32767 || e->isReadOnly() || !e->inputMask().isEmpty() || !e->isEnabled())
+                        continue;
+                    ++limitate;
+                    const QString prima = e->text();
+                    const qsizetype detti = env_->messaggi.boxes.size();
+                    QGuiApplication::clipboard()->setText(QString(e->maxLength() + 1, u'1'));
+                    e->selectAll();
+                    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                    const bool rifiutato = env_->messaggi.boxes.size() == detti + 1
+                                           && env_->messaggi.ultimo().titolo == QLatin1String("Testo Troppo Lungo");
+                    if (e->text() != prima || !rifiutato)
+                        tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), nomeDi(e)).arg(e->maxLength());
+                }
+            }
+            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
+            else w->close();
+        });
+        guarda.start(50);
+        aperture()[indice].second(&principale);
+        guarda.stop();
+        QVERIFY(!viste.isEmpty());
+        QVERIFY2(tagliati.isEmpty(), qPrintable(tagliati.join(QLatin1Char('\n'))));
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("frmModuloIscrizioni")) QVERIFY(limitate > 0);
     }
 
     // A question as the program shows it: its closing "?" never stands alone on a line.

@@ -1,7 +1,9 @@
+#include "event_setup/DialogoNuovaManifestazione.h"
 #include "event_setup/frmModificaGruppo.h"
 #include "event_setup/frmModificaManifestazione.h"
 #include "event_setup/frmModificaProva.h"
 #include "event_setup/frmModificaSquadra.h"
+#include "event_setup/frmNuovaManifestazione.h"
 #include "event_setup/frmProveSvolte.h"
 #include "event_setup/registra_finestre.h"
 #include "shell/aiuti.h"
@@ -10,6 +12,8 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/incolla.h"
+#include "support/rotella.h"
 
 #include <QCheckBox>
 #include <memory>
@@ -18,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -133,6 +138,86 @@ private slots:
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(NomeManifestazione(id), QString("Rinominata"));
         QCOMPARE(campo("SELECT NumFatNoASI FROM Manifestazioni WHERE IDMan=?", id).toDouble(), 2.5);
+    }
+
+    // The wheel turned over a closed list of the settings, to scroll the form, changes no setting
+    // that "Salva Modifiche" then stores; the list the user went into (Tab) takes it.
+    void rotellaSulleScelte_data()
+    {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("colonna");
+        QTest::newRow("PrePA") << "cboPrePA" << "PrePA";
+        QTest::newRow("penalty for a test not run") << "cboPenProNonSvo" << "PenProNonSvo";
+    }
+    void rotellaSulleScelte()
+    {
+        QFETCH(QString, lista);
+        QFETCH(QString, colonna);
+        AmbienteTest env;
+        const qint32 id = evento({{"PrePA", "SEC"}, {"PenProNonSvo", 0}});
+        const QString sql = QStringLiteral("SELECT %1 FROM Manifestazioni WHERE IDMan=?").arg(colonna);
+        const QVariant prima = db::valore(sql, {id});
+        const auto apri = [](frmModificaManifestazione &f, const QString &nome) {
+            f.show();
+            QApplication::setActiveWindow(&f);
+            [&] { QVERIFY(QTest::qWaitForWindowActive(&f)); }();
+            auto *c = f.findChild<QComboBox *>(nome);
+            f.findChild<QScrollArea *>()->ensureWidgetVisible(c);
+            return c;
+        };
+        {
+            frmModificaManifestazione f;
+            QComboBox *c = apri(f, lista);
+            const QString mostrato = c->currentText();
+            for (int tacche : {-1, -1, 1, -1}) Rotella(c, tacche);
+            QVERIFY(!c->hasFocus());
+            QCOMPARE(c->currentText(), mostrato);
+            f.cmdSalva->click();
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+            QCOMPARE(db::valore(sql, {id}), prima);
+        }
+        frmModificaManifestazione f;
+        QComboBox *c = apri(f, lista);
+        c->setFocus(Qt::TabFocusReason);
+        QVERIFY(QTest::qWaitFor([c] { return c->hasFocus(); }));
+        Rotella(c, -1);
+        f.cmdSalva->click();
+        QVERIFY(db::valore(sql, {id}) != prima);
+    }
+
+    // A group's year box takes four digits: 19650 or "1960-1970" pasted is refused whole with the
+    // words typing gets, not stored as 1965 or 1960; "Modifica" stores the year the box shows.
+    void annoIncollatoOltreIlLimite_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("modo");
+        for (const QString &m : ModiIncolla()) {
+            if (m == QLatin1String("middle button")) continue; // it pastes into an emptied box
+            for (const char *t : {"19650", "1960-1970"}) QTest::addRow("%s, %s", t, qPrintable(m)) << t << m;
+        }
+    }
+    void annoIncollatoOltreIlLimite()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, modo);
+        AmbienteTest env;
+        const qint32 man = evento();
+        const qint32 g = fixture::raggruppamento(man, "Classiche", 1, 1930, 1980);
+        frmModificaGruppo f([] { return false; });
+        f.impostaId(QString::number(g));
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *da = f.findChild<QLineEdit *>("txtDaAnn");
+        da->setFocus();
+        QVERIFY(QTest::qWaitFor([da] { return da->hasFocus(); }));
+        Incolla(da, testo, modo);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
+        QCOMPARE(env.messaggi.ultimo().testo, "Il Campo Accetta al Massimo 4 Caratteri: Quanto Digitato Oltre Non è Stato Aggiunto.");
+        QCOMPARE(da->text(), "1930");
+        QTest::mouseClick(f.cmdMod, Qt::LeftButton);
+        QCOMPARE(campo("SELECT DAAnn FROM Raggruppamenti WHERE IDGru=?", g).toInt(), 1930);
     }
 
     // Automatic grouping cannot be ticked while a listed group lacks a year.
@@ -353,6 +438,18 @@ private slots:
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClick(e, Qt::Key_Home);
         QTest::keyClicks(e, tasti);
+        // Leaving the box by Tab: a value it cannot take holds the focus, and says why.
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (atteso.isEmpty()) {
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QVERIFY2(env.messaggi.ultimo().titolo.endsWith(QLatin1String("NON Valida"))
+                         || env.messaggi.ultimo().titolo.endsWith(QLatin1String("NON Valido")),
+                     qPrintable(env.messaggi.ultimo().titolo));
+            QTRY_VERIFY(e->hasFocus());
+        } else {
+            QVERIFY(env.messaggi.boxes.isEmpty());
+        }
         QTest::mouseClick(salva, Qt::LeftButton);
         QCoreApplication::processEvents();
         const QString dopo = db::valore(sql, {prova ? pro : man}).toString();
@@ -362,6 +459,72 @@ private slots:
         } else {
             QCOMPARE(dopo, atteso);
         }
+    }
+
+    // "Annulla", Escape and the close box leave the dialog without storing, also while a date box
+    // holds a partly typed date (which keeps the focus from every other button). The name typed
+    // before goes with it: the database keeps what it had.
+    void uscitaConDataParziale_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("uscita");
+        for (const char *f : {"Modifica Manifestazione", "Modifica Prova", "new event, first step"})
+            for (const char *u : {"Annulla", "Escape", "close box"}) QTest::addRow("%s, %s", f, u) << f << u;
+    }
+    void uscitaConDataParziale()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, uscita);
+        AmbienteTest env;
+        const qint32 man = evento({{"DaDat", "09/05/2026"}});
+        const qint32 pro = fixture::prova(man, {{"Nom", "PA1"}, {"Dat", "09/05/2026"}});
+        std::unique_ptr<QDialog> f;
+        QPushButton *annulla = nullptr;
+        QWidget *passo = nullptr;
+        if (finestra == QLatin1String("Modifica Prova")) {
+            auto *m = new frmModificaProva([] { return false; });
+            m->impostaId(QString::number(pro));
+            annulla = m->cmdAnnulla;
+            f.reset(m);
+        } else if (finestra == QLatin1String("Modifica Manifestazione")) {
+            auto *m = new frmModificaManifestazione;
+            annulla = m->cmdAnnulla;
+            f.reset(m);
+        } else {
+            auto *m = new DialogoNuovaManifestazione;
+            annulla = m->passo1()->cmdAnnulla;
+            passo = m->passo1();
+            f.reset(m);
+            // "Uscire dall'Inserimento ?": Yes.
+            env.messaggi.rispondi(Risposta::Si);
+        }
+        const auto letto = [&] {
+            return QStringList{NomeManifestazione(man), campo("SELECT Nom FROM Prove WHERE IDPro=?", pro).toString(),
+                               QString::number(fixture::conta("SELECT count(*) FROM Manifestazioni"))};
+        };
+        const QStringList prima = letto();
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        if (!passo) passo = f.get();
+        auto *nome = passo->findChild<QLineEdit *>("txtNom");
+        nome->setFocus();
+        QVERIFY(QTest::qWaitFor([nome] { return nome->hasFocus(); }));
+        nome->selectAll();
+        QTest::keyClicks(nome, "Cambiato");
+        auto *data = passo->findChild<QLineEdit *>(finestra == QLatin1String("Modifica Prova") ? "Dat" : "DaDat");
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(4, data->height() / 2));
+        data->selectAll();
+        QTest::keyClick(data, Qt::Key_Backspace);
+        QTest::keyClick(data, Qt::Key_Home);
+        QTest::keyClicks(data, "1");
+        QVERIFY(data->hasFocus());
+        if (uscita == QLatin1String("Annulla")) QTest::mouseClick(annulla, Qt::LeftButton);
+        else if (uscita == QLatin1String("Escape")) QTest::keyClick(data, Qt::Key_Escape);
+        else f->close();
+        QTRY_VERIFY(!f->isVisible());
+        QCOMPARE(f->result(), int(QDialog::Rejected));
+        QCOMPARE(letto(), prima);
     }
 
     // A partly typed time is refused like a partly typed day: a blank minute is no 0.

@@ -640,6 +640,7 @@ private slots:
         w.vaiAiGruppi();
         w.d.close();  // unscripted: No
         QCOMPARE(env.messaggi.ultimo().titolo, "Uscire dall'Inserimento ?");
+        QCOMPARE(env.messaggi.ultimo().predefinita, Risposta::No);
         QCOMPARE(env.messaggi.ultimo().testo,
                  "La Manifestazione NON E' Stata Salvata Si Desidera Uscire Comunque ? ");
         QCOMPARE(env.messaggi.ultimo().icona, Icona::Domanda);

@@ -108,6 +108,7 @@ private slots:
         sceglie({file});
         EseguiComando(QStringLiteral("mnuEsporta"), nullptr);
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Sovrascrittura File"));
+        QCOMPARE(env.messaggi.ultimo().predefinita, Risposta::No);
         QCOMPARE(CopiaEsportata(file).manifestazioni().size(), 1);
         env.messaggi.rispondi(Risposta::Si);
         sceglie({file});

@@ -381,6 +381,7 @@ private slots:
         PubblicaManifestazioneCorrente(nullptr);
         QCOMPARE(env.messaggi.boxes.size(), 1);
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Sovrascrittura Pubblicazione"));
+        QCOMPARE(env.messaggi.ultimo().predefinita, Risposta::No);
         QCOMPARE(env.messaggi.ultimo().testo,
                  QStringLiteral("Nella Cartella Selezionata Esiste Gi\u00E0 Una Manifestazione "
                                 "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?"));

@@ -11,6 +11,8 @@
 #include "shell/finestre.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
+#include "support/incolla.h"
+#include "support/rotella.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -434,20 +436,7 @@ private slots:
         // Puts testo in the way the row names, over the whole box.
         const auto metti = [&](const QString &testo) {
             clu->selectAll();
-            if (modo == QLatin1String("menu")) {
-                appunti->setText(testo);
-                const QPoint dentro = clu->rect().center();
-                QContextMenuEvent menu(QContextMenuEvent::Mouse, dentro, clu->mapToGlobal(dentro));
-                QApplication::sendEvent(clu, &menu);
-                auto *tendina = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-                QVERIFY(tendina);
-                QAction *incolla = nullptr;
-                for (QAction *azione : tendina->actions())
-                    if (azione->text().remove('&').startsWith(QLatin1String("Paste"))) incolla = azione;
-                QVERIFY(incolla && incolla->isEnabled());
-                QTest::mouseClick(tendina, Qt::LeftButton, {}, tendina->actionGeometry(incolla).center());
-                QTRY_VERIFY(!QApplication::activePopupWidget());
-            } else if (modo == QLatin1String("drop")) {
+            if (modo == QLatin1String("drop")) {
                 // Dragged from another program: what the box held goes, the text takes its place.
                 clu->clear();
                 QMimeData dati;
@@ -464,9 +453,8 @@ private slots:
                 composto.setCommitString(testo);
                 QApplication::sendEvent(QGuiApplication::focusObject(), &composto);
             } else {
-                appunti->setText(testo, QClipboard::Selection);
-                clu->clear();
-                QTest::mouseClick(clu, Qt::MiddleButton, {}, clu->rect().center());
+                // The box's menu, or the middle button.
+                Incolla(clu, testo, modo);
             }
         };
         metti(lungo);
@@ -483,6 +471,94 @@ private slots:
         else clic(f.get(), "cmdSuccessivo");
         QTRY_COMPARE(campo(a, "Clu").toString(), giusto);
         QCOMPARE(env.messaggi.boxes.size(), 1);
+    }
+
+    // The crew's number box takes three digits: a pasted 1234 is refused whole with the words
+    // typing gets, never stored as 123; a number that fits goes in and is stored.
+    void numeroIncollatoOltreIlLimite_data()
+    {
+        QTest::addColumn<QString>("modo");
+        for (const QString &m : ModiIncolla()) QTest::newRow(qPrintable(m)) << m;
+    }
+    void numeroIncollatoOltreIlLimite()
+    {
+        QFETCH(QString, modo);
+        if (!IncollaPossibile(modo)) QSKIP("no X selection on this platform");
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}});
+        frmModuloIscrizioni f;
+        mostra(&f);
+        QLineEdit *num = casella(&f, "txtNum");
+        num->setFocus();
+        QVERIFY(QTest::qWaitFor([num] { return num->hasFocus(); }));
+        Incolla(num, "1234", modo);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
+        QCOMPARE(env.messaggi.ultimo().testo, "Il Campo Accetta al Massimo 3 Caratteri: Quanto Digitato Oltre Non è Stato Aggiunto.");
+        QVERIFY(num->text() != "123");
+        clic(&f, "cmdSuccessivo");
+        QCOMPARE(campo(a, "Num").toInt(), 1);
+
+        clic(&f, "cmdPrimo");
+        env.messaggi.svuota();
+        Incolla(num, "123", modo);
+        QCOMPARE(num->text(), "123");
+        clic(&f, "cmdSuccessivo");
+        QCOMPARE(campo(a, "Num").toInt(), 123);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // A notch of the wheel with the pointer resting on a closed list the user did not go into
+    // changes nothing, and moving to the next crew stores nothing; once the list has the focus
+    // (Tab), the same notch is a choice and is stored. The truth is the crews' rows.
+    void rotellaSoloConFuoco_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("colonna");
+        for (const char *f : {"frmModuloIscrizioni", "frmModuloIscrizioniRapido"}) {
+            QTest::addRow("%s, Raggruppamento", f) << f << "cboGruppo" << "IDGru_FK";
+            QTest::addRow("%s, Squadra", f) << f << "cboSquadra" << "IDSqu_FK";
+        }
+        QTest::newRow("frmModuloIscrizioni, Sesso") << "frmModuloIscrizioni" << "cboSes" << "Ses";
+        QTest::newRow("frmModuloIscrizioni, Sesso navigatore") << "frmModuloIscrizioni" << "cboSesNav" << "SesNav";
+    }
+    void rotellaSoloConFuoco()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, lista);
+        QFETCH(QString, colonna);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        for (const char *g : {"Anteguerra", "Dopoguerra"}) fixture::raggruppamento(IDManCorrente, g, 1, 1900, 1990);
+        for (const char *q : {"Scuderia Uno", "Scuderia Due"}) fixture::squadra(IDManCorrente, q);
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Rossi"}});
+        const qint32 b = fixture::equipaggio(IDManCorrente, {{"Num", 2}, {"Cog", "Verdi"}});
+        const QVariant primaA = campo(a, colonna), primaB = campo(b, colonna);
+        const std::unique_ptr<QWidget> f = finestraIscrizioni(finestra);
+        mostra(f.get());
+        QComboBox *c = combo(f.get(), qPrintable(lista));
+        QVERIFY(!c->hasFocus());
+        const QString mostrato = c->currentText();
+
+        Rotella(c, -1);
+        QVERIFY(!c->hasFocus());
+        QCOMPARE(c->currentText(), mostrato);
+        clic(f.get(), "cmdSuccessivo");
+        QCOMPARE(numeroMostrato(f.get()), "2");
+        QCOMPARE(campo(a, colonna), primaA);
+
+        // The same notch on a list the user went into.
+        c->setFocus(Qt::TabFocusReason);
+        QVERIFY(QTest::qWaitFor([c] { return c->hasFocus(); }));
+        Rotella(c, -1);
+        QVERIFY(c->currentText() != mostrato);
+        clic(f.get(), "cmdPrecedente");
+        QVERIFY(campo(b, colonna) != primaB);
+        QCOMPARE(campo(a, colonna), primaA);
+        QVERIFY(env.messaggi.boxes.isEmpty());
     }
 
     // A stored value longer than its box is shown from its start, in both forms, and whole on

@@ -10,6 +10,7 @@
 #include "support/costruttore.h"
 #include "support/rotella.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QHeaderView>
 #include <QComboBox>
@@ -396,6 +397,47 @@ private slots:
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE IDEqu=?", {id}), 0);
         QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE IDEqu_FK=?", {id}), 0);
         QCOMPARE(w.m->righeDati(), 1);
+    }
+
+    // A whole selection (Ctrl+A, or a click on the grid's corner) then Delete asks about the six
+    // crews by their number: No keeps them and their times, Yes takes them all.
+    void selezioneInteraChiedeIlNumero_data()
+    {
+        QTest::addColumn<bool>("angolo");
+        QTest::newRow("Ctrl+A") << false;
+        QTest::newRow("corner") << true;
+    }
+    void selezioneInteraChiedeIlNumero()
+    {
+        QFETCH(bool, angolo);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        for (int i = 0; i < 3; ++i) fixture::prova(idMan);
+        for (int i = 1; i <= 6; ++i) fixture::equipaggio(idMan, {{"Num", i}});
+        ImpostaManifestazioneCorrente(idMan);
+        Finestra w;
+        const auto seleziona = [&] {
+            if (w.fuoco() != w.grIS) QTest::keyClick(w.fuoco(), Qt::Key_Escape);
+            if (angolo) {
+                auto *c = w.grIS->findChild<QAbstractButton *>();
+                QVERIFY(c && c->isVisible());
+                QTest::mouseClick(c, Qt::LeftButton);
+            } else {
+                QTest::keyClick(w.grIS, Qt::Key_A, Qt::ControlModifier);
+            }
+            QTest::keyClick(w.grIS, Qt::Key_Delete);
+        };
+        seleziona();
+        QCOMPARE(testi(env.messaggi),
+                 QStringList{"Eliminare 6 Equipaggi ?|Eliminando i 6 Equipaggi Selezionati Verranno Cancellati Anche\n"
+                             "Tutti i Relativi Rilevamenti Registrati.\nConfermare l'Eliminazione ?"});
+        QCOMPARE(env.messaggi.ultimo().predefinita, Risposta::No);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 6);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 18);
+        env.messaggi.rispondi(Risposta::Si);
+        seleziona();
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), 0);
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti"), 0);
     }
 
     // A date typed with a place left blank ("1/05/1960": one digit of the day, then the

@@ -1,8 +1,13 @@
 #include "shell/aiuti.h"
 #include "shell/frmMSG.h"
 #include "support/ambiente.h"
+#include "support/rotella.h"
 
 #include <QClipboard>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -74,6 +79,61 @@ private slots:
         QVERIFY(b->hasFocus());
         QCOMPARE(a->palette().color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(b->palette().color(QPalette::Text), QColor(Qt::white));
+    }
+
+    // In a form that scrolls, the wheel over a list or a spin box the user did not go into
+    // scrolls the form and leaves the value; once it has the focus (Tab), the wheel is its own.
+    void rotellaSoloConFuoco_data()
+    {
+        QTest::addColumn<bool>("lista");
+        QTest::newRow("drop-down list") << true;
+        QTest::newRow("spin box") << false;
+    }
+    void rotellaSoloConFuoco()
+    {
+        QFETCH(bool, lista);
+        QWidget finestra;
+        auto *campo = new QLineEdit(&finestra);
+        auto *area = new QScrollArea(&finestra);
+        auto *v = new QVBoxLayout(&finestra);
+        v->addWidget(campo);
+        v->addWidget(area);
+        auto *modulo = new QWidget;
+        auto *righe = new QVBoxLayout(modulo);
+        QWidget *controllo = nullptr;
+        std::function<int()> valore;
+        if (lista) {
+            auto *c = new QComboBox;
+            c->addItems({"SEC", "DEC", "CEN"});
+            controllo = c;
+            valore = [c] { return c->currentIndex(); };
+        } else {
+            auto *n = new QSpinBox;
+            n->setValue(5);
+            controllo = n;
+            valore = [n] { return n->value(); };
+        }
+        righe->addWidget(controllo);
+        righe->addSpacing(2000);
+        area->setWidget(modulo);
+        finestra.resize(300, 240);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        campo->setFocus();
+        QVERIFY(QTest::qWaitFor([campo] { return campo->hasFocus(); }));
+        const int prima = valore();
+
+        Rotella(controllo, -1);
+        QCOMPARE(valore(), prima);
+        QVERIFY(campo->hasFocus());
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+
+        area->verticalScrollBar()->setValue(0);
+        controllo->setFocus(Qt::TabFocusReason);
+        QVERIFY(QTest::qWaitFor([controllo] { return controllo->hasFocus(); }));
+        Rotella(controllo, lista ? -1 : 1);
+        QVERIFY(valore() != prima);
     }
 
     void messaggioSiChiudeDaSolo()

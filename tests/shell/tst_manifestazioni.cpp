@@ -174,6 +174,7 @@ private slots:
         const Box &domanda = env.messaggi.ultimo();
         QCOMPARE(domanda.icona, Icona::Domanda);
         QCOMPARE(domanda.pulsanti, Pulsanti::SiNo);
+        QCOMPARE(domanda.predefinita, Risposta::No);
         QCOMPARE(domanda.titolo, "ELIMINARE LA MANIFESTAZIONE CORRENTE ?");
         QCOMPARE(domanda.testo, "ELIMINANDO LA MANIFESTAZIONE VERRANNO ELIMINATI\r\n"
                                 "ANCHE TUTTI GLI EQUIPAGGI ISCRITTI E TUTTI I RELATIVI\r\n"

@@ -143,6 +143,7 @@ private slots:
         QTest::keyClick(f.grT, Qt::Key_Delete);
         QCOMPARE(env.messaggi.ultimo().titolo, "Conferma Cancellazione");
         QCOMPARE(env.messaggi.ultimo().testo, "Cancellare il Tempo Selezionato ?");
+        QCOMPARE(env.messaggi.ultimo().predefinita, Risposta::No);
         QCOMPARE(tempo(e, s.t1, "TArr"), "10:02:01:50");
         env.messaggi.rispondi(Risposta::Si);
         QTest::keyClick(f.grT, Qt::Key_Delete);

@@ -1,4 +1,5 @@
 #include "platform/impostazioni.h"
+#include "platform/messaggi_widgets.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -14,6 +15,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -281,6 +285,66 @@ private slots:
         w.findChild<QLineEdit *>("txtIntervalloPartenze")->setFocus();
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget() == tem, trattiene);
+        // Held, and told why.
+        QCOMPARE(env.messaggi.boxes.size(), trattiene ? 1 : 0);
+    }
+
+    // A normal click on "Genera" with a partly typed start time is refused before the command
+    // runs: the reason comes in a message box that stays until the user closes it, no list is
+    // generated, and the keys go back to the time.
+    void generaConOrarioParziale()
+    {
+        AmbienteTest env;
+        scena();
+        frmGestioneOrariDiPartenza w;
+        QLineEdit *tem = apriSulPrimoOrario(w);
+        QVERIFY(tem);
+        QTest::keyClicks(tem, "091");
+        QCOMPARE(tem->displayText(), "09:1_:__");
+        scrivi(&w, "txtIntervalloPartenze", "60");
+        tem->setFocus();
+        QVERIFY(QTest::qWaitFor([tem] { return tem->hasFocus(); }));
+
+        BackendMessaggiWidgets schermo;
+        ImpostaBackendMessaggi(&schermo);
+        QStringList detti;
+        QElapsedTimer aperto;
+        qint64 durata = 0;
+        bool premendo = false, allaPressione = false;
+        QTimer guarda;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (!aperto.isValid()) {
+                aperto.start();
+                detti << box->text();
+                allaPressione = premendo;
+            } else if (aperto.elapsed() >= 1500) {
+                // Still there after a second and a half: read, the user closes it.
+                durata = aperto.elapsed();
+                box->accept();
+                aperto.invalidate();
+            }
+        });
+        guarda.start(20);
+        // The box comes while the button is being pressed; the release, once it is read, clicks
+        // nothing.
+        auto *genera = w.findChild<QPushButton *>("cmdGenera");
+        premendo = true;
+        QTest::mousePress(genera, Qt::LeftButton);
+        premendo = false;
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(tem->hasFocus());
+        QTest::mouseRelease(genera, Qt::LeftButton);
+        guarda.stop();
+        ImpostaBackendMessaggi(&env.messaggi);
+        QCOMPARE(detti.size(), 1);
+        QVERIFY(allaPressione);
+        QVERIFY2(detti.first().startsWith(QLatin1String("Orario")), qPrintable(detti.first()));
+        QVERIFY(durata >= 1500);
+        QVERIFY(lista(&w).isEmpty());
+        QVERIFY(tem->hasFocus());
+        QVERIFY(!genera->isDown());
     }
 
     // A click right of the mask's places, in either window, puts the caret at the first free

@@ -4,11 +4,13 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/incolla.h"
 #include "timing/frmPenalitaAggiuntive.h"
 #include "timing/penalita_aggiuntive.h"
 #include "timing/registra_finestre.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -82,9 +84,11 @@ private slots:
         QCOMPARE(f.grT->model()->rowCount(), 3);
         QCOMPARE(f.grT->currentIndex().column(), 1);
 
-        // A fifth digit goes nowhere.
+        // A fifth digit is refused, and told.
         f.digita(0, 1, "12345");
         QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{1234, ""}));
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
         // Enter moved on to the description.
         QCOMPARE(f.grT->currentIndex().column(), 2);
         f.digita(0, 2, "Taglio percorso");
@@ -103,6 +107,50 @@ private slots:
         QCOMPARE(penalita(s.equ[3], s.prove[0]), (QVariantList{0, "Taglio percorso"}));
         QCOMPARE(f.grT->model()->index(0, 1).data().toString(), "0");
         QVERIFY(!(f.grT->model()->flags(f.grT->model()->index(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    // A paste longer than the cell takes is refused whole with the words typing gets: the penalty
+    // 12345 is not stored as 1234, a 294-character description not cut to 255.
+    void incollatoOltreIlLimite_data()
+    {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("modo");
+        for (const QString &m : ModiIncolla()) {
+            QTest::addRow("penalty, %s", qPrintable(m)) << 1 << "12345" << m;
+            QTest::addRow("description, %s", qPrintable(m)) << 2 << QString(294, u'x') << m;
+        }
+    }
+    void incollatoOltreIlLimite()
+    {
+        QFETCH(int, colonna);
+        QFETCH(QString, testo);
+        QFETCH(QString, modo);
+        if (!IncollaPossibile(modo)) QSKIP("no X selection on this platform");
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
+        f.digita(0, 1, "25");
+        f.digita(0, 2, "Birilli");
+        const QVariantList prima = penalita(s.equ[3], s.prove[0]);
+        f.grT->setFocus();
+        f.grT->setCurrentIndex(f.grT->model()->index(0, colonna));
+        QTest::keyClick(f.fuoco(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(f.fuoco());
+        QVERIFY(editor);
+        Incolla(editor, testo, modo);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
+        QCOMPARE(env.messaggi.ultimo().testo, QStringLiteral("Il Campo Accetta al Massimo %1 Caratteri: Quanto "
+                                                             "Digitato Oltre Non è Stato Aggiunto.")
+                                                  .arg(colonna == 1 ? 4 : 255));
+        const QString tenuto = editor->text();
+        QVERIFY(!testo.startsWith(tenuto) || tenuto.isEmpty());
+        QTest::keyClick(editor, Qt::Key_Return);
+        // What the cell showed is what is stored (the middle button pastes into an emptied box).
+        QVariantList atteso = prima;
+        if (modo == QLatin1String("middle button")) atteso[colonna - 1] = colonna == 1 ? QVariant(0) : QVariant("");
+        QCOMPARE(penalita(s.equ[3], s.prove[0]), atteso);
     }
 
     // A penalty and a description typed but not yet confirmed are written when the window is
