@@ -215,12 +215,20 @@ private:
         qsizetype fine = i + 1;
         while (fine < r_.size() && !r_[fine].nuovaSerie) ++fine;
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
-            const qsizetype quante = qsizetype(s->size());
-            if (quante == 0 || fine - i > quante || (fine - i < quante && fine < r_.size())) continue;
-            const qsizetype provata = allineati(*s, 0, quante, i);
-            if (provata < 0) continue;
-            marca(*s, 0, quante, i, provata, true);
-            return;
+            // The earlier run as it came, then without the lines that may repeat the line before
+            // them (a copy sent on the line, not proved there): the second print has them once.
+            std::vector<qsizetype> senzaRipetute;
+            for (size_t t = 0; t < s->size(); ++t)
+                if (t == 0 || Accordano(vista((*s)[t - 1]), vista((*s)[t])) == Accordo::Nessuno)
+                    senzaRipetute.push_back((*s)[t]);
+            for (const std::vector<qsizetype> *memoria : {&*s, static_cast<const std::vector<qsizetype> *>(&senzaRipetute)}) {
+                const qsizetype quante = qsizetype(memoria->size());
+                if (quante == 0 || fine - i > quante || (fine - i < quante && fine < r_.size())) continue;
+                const qsizetype provata = allineati(*memoria, 0, quante, i);
+                if (provata < 0) continue;
+                marca(*memoria, 0, quante, i, provata, true);
+                return;
+            }
         }
     }
 

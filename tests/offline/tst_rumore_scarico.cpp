@@ -501,7 +501,7 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
     case Sbaglio::RigaDoppia: {
         const int k = rng.bounded(n);
         Linea copia = linee[size_t(k)];
-        copia.passaggio = -1;
+        copia = Copia(copia);
         linee.insert(linee.begin() + k + 1, copia);
         break;
     }
@@ -513,7 +513,7 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
         if (linee[size_t(k)].intestazione) return false;
         const int quante = std::min(k + 1 - inizio, int(rng.bounded(2, 11)));
         std::vector<Linea> blocco(linee.begin() + k + 1 - quante, linee.begin() + k + 1);
-        for (Linea &l : blocco) l.passaggio = -1;
+        for (Linea &l : blocco) l = Copia(l); // sent again whole
         linee.insert(linee.begin() + k + 1, blocco.begin(), blocco.end());
         break;
     }
@@ -898,6 +898,11 @@ QSet<int> Coperti(const ScaricoCasuale &s, const std::vector<Linea> &linee)
     const int n = int(s.pressostati.size());
     QHash<int, int> mostrati, estranei;
     QSet<int> danneggiati;
+    // A damaged line sent again whole (the memory printed again) is whole in the download.
+    QSet<QString> copie;
+    for (const Linea &l : linee)
+        if (!l.intestazione && l.passaggio < 0 && !l.tentativo && l.rumore.isEmpty())
+            copie.insert(QString::number(l.numero) + u'|' + l.orario);
     int corrente = 0;
     for (const Linea &l : linee) {
         if (l.intestazione) continue;
@@ -907,7 +912,7 @@ QSet<int> Coperti(const ScaricoCasuale &s, const std::vector<Linea> &linee)
             num = corrente;
         }
         const int vero = l.passaggio >= 0 ? s.passaggi[size_t(l.passaggio)].num : 0;
-        if (!l.rumore.isEmpty()) {
+        if (!l.rumore.isEmpty() && !copie.contains(QString::number(l.numero) + u'|' + l.orario)) {
             danneggiati << vero << num;
             continue;
         }
@@ -1357,8 +1362,20 @@ private slots:
             const int quanti = rng.bounded(2, 4);
             for (int i = 0; i < quanti; ++i) std::swap(tipi[size_t(i)], tipi[size_t(rng.bounded(i, int(tipi.size())))]);
             tipi.resize(size_t(quanti));
-            // The memory is printed again as it stands: after the faults that change it.
-            std::stable_partition(tipi.begin(), tipi.end(), [](int t) { return t != int(Sbaglio::StampaDoppia); });
+            // What the operator does to the memory comes before what the line does to its copies
+            // (a copy carries the number its line has), and the memory is printed again last.
+            const auto rango = [](int t) {
+                switch (Sbaglio(t)) {
+                case Sbaglio::Ripartenza:
+                case Sbaglio::RipartenzaDanneggiata:
+                case Sbaglio::NumeroSbagliato:
+                case Sbaglio::NumeroDiUnAssente:
+                case Sbaglio::SenzaOrario: return 0;
+                case Sbaglio::StampaDoppia: return 2;
+                default: return 1;
+                }
+            };
+            std::stable_sort(tipi.begin(), tipi.end(), [&](int a, int b) { return rango(a) < rango(b); });
             Alterato alterato;
             bool fatto = true;
             for (int t : tipi) fatto = SbagliaLinee(rng, s, Sbaglio(t), linee, alterato) && fatto;
