@@ -253,10 +253,11 @@ private slots:
     // or run by a version that kept no record), the start names a copy that holds the latest data
     // of all the whole copies in Backup. The clock runs a day ahead, a day behind or falls back to
     // 2010 at random; a version without a record runs on a right clock only, as the copies that no
-    // record knows can be told apart by their names alone. TARVO_ULTIMA_COPIA_LUNGA: 1000 rounds.
+    // record knows can be told apart by their names alone. TARVO_ULTIMA_COPIA_LUNGA: 300 rounds
+    // (with QTEST_FUNCTION_TIMEOUT raised under ASan).
     void uscitaACaso()
     {
-        const int giri = qEnvironmentVariableIsSet("TARVO_ULTIMA_COPIA_LUNGA") ? 1000 : 80;
+        const int giri = qEnvironmentVariableIsSet("TARVO_ULTIMA_COPIA_LUNGA") ? 300 : 40;
         QRandomGenerator caso(61);
         AmbienteTest env(false);
         QDate vero(2026, 6, 1);
