@@ -445,7 +445,10 @@ void frmIscrizioniRapido::done(int risultato)
     CursoreAttesa attesa;
     // The close box takes no focus: a cell still being typed in is committed here, or its text
     // would be lost with the window.
-    if (QWidget *editor = QApplication::focusWidget(); editor && grIS->viewport()->isAncestorOf(editor)) {
+    // It stays open while another window has the focus: found by its cell first.
+    QWidget *editor = grIS->indexWidget(grIS->currentIndex());
+    if (!editor) editor = QApplication::focusWidget();
+    if (editor && grIS->viewport()->isAncestorOf(editor)) {
         while (editor->parentWidget() != grIS->viewport()) editor = editor->parentWidget();
         emit grIS->itemDelegate()->commitData(editor);
         emit grIS->itemDelegate()->closeEditor(editor);

@@ -216,7 +216,9 @@ void GrigliaModifica::tornaA(int riga, const QString &campo)
 
 void GrigliaModifica::confermaEditor()
 {
-    QWidget *editor = QApplication::focusWidget();
+    // The editor of the current cell stays open while another window has the focus.
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor) editor = QApplication::focusWidget();
     if (!editor || !viewport()->isAncestorOf(editor)) return;
     // The editor is a child of the viewport, or a combo's line edit inside one.
     while (editor->parentWidget() != viewport()) editor = editor->parentWidget();

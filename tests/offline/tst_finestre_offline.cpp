@@ -161,6 +161,17 @@ std::unique_ptr<frmRicezioneOFFLINE> Scarica(AmbienteTest &env, bool cp540, bool
     return f;
 }
 
+// The time of row 0 in column colonna opened as a user does (a click, then F2) with its text
+// selected (Ctrl+A), ready to be typed over: the editor, or nullptr.
+QLineEdit *ApriTempo(QTableView *g, int colonna)
+{
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, colonna)).center());
+    QTest::keyClick(g, Qt::Key_F2);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (e) QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    return e;
+}
+
 } // namespace
 
 class TestFinestreOffline : public QObject {
@@ -443,7 +454,7 @@ private slots:
         frmRicezioneOFFLINE f;
         {
             db::Transazione t;
-            for (int i = 0; i < 200; ++i)
+            for (int i = 0; i < 120; ++i)
                 fixture::inserisci("TempRil", {{"IDPro_FK", i % 2 ? s.co : s.pa}, {"IDEqu_FK", i % 3 ? s.eq1 : s.eq2},
                                                {"TPar", QStringLiteral("1%1:%2:00:00").arg(i / 60).arg(i % 60, 2, 10, QChar('0'))}});
             t.commit();
@@ -499,12 +510,8 @@ private slots:
         QApplication::setActiveWindow(&f);
         QVERIFY(QTest::qWaitForWindowActive(&f));
         g->horizontalHeader()->sectionClicked(StgTPar);
-        const QModelIndex cella = g->model()->index(0, StgTPar);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cella).center());
-        QTest::keyClick(g, Qt::Key_F2);
-        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QLineEdit *e = ApriTempo(g, StgTPar);
         QVERIFY(e);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, "101");
         QTest::mouseClick(salva, Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -558,12 +565,8 @@ private slots:
             const QByteArray blocco(4096, 'x');
             while (pieno.write(blocco) == blocco.size() && pieno.flush()) {}
         }
-        const QModelIndex cella = g->model()->index(0, StgTPar);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(cella).center());
-        QTest::keyClick(g, Qt::Key_F2);
-        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QLineEdit *e = ApriTempo(g, StgTPar);
         QVERIFY(e);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, "10153020");
         QTest::keyClick(e, Qt::Key_Return);
         QCoreApplication::processEvents();

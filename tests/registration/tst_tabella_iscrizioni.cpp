@@ -66,6 +66,18 @@ struct Finestra {
     }
     QWidget *fuoco() const { return QApplication::focusWidget() ? QApplication::focusWidget() : grIS; }
     QModelIndex indice(int riga, const QString &campo) const { return m->index(riga, m->colonnaDi(campo)); }
+    // A date cell opened as a user does (a click, then F2) with its text selected: the editor, or
+    // nullptr.
+    QLineEdit *apriData(int riga, const QString &campo) const
+    {
+        const QModelIndex cella = indice(riga, campo);
+        grIS->scrollTo(cella);
+        QTest::mouseClick(grIS->viewport(), Qt::LeftButton, {}, grIS->visualRect(cella).center());
+        QTest::keyClick(fuoco(), Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (e) QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        return e;
+    }
 };
 
 } // namespace
@@ -458,13 +470,8 @@ private slots:
         fixture::equipaggio(idMan, {{"Num", 2}});
         ImpostaManifestazioneCorrente(idMan);
         Finestra w;
-        const QModelIndex cella = w.indice(0, QStringLiteral("DatNas"));
-        w.grIS->scrollTo(cella);
-        QTest::mouseClick(w.grIS->viewport(), Qt::LeftButton, {}, w.grIS->visualRect(cella).center());
-        QTest::keyClick(w.fuoco(), Qt::Key_F2);
-        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QLineEdit *e = w.apriData(0, QStringLiteral("DatNas"));
         QVERIFY(e);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, "1/05/1960");
         QCOMPARE(e->displayText(), QStringLiteral("1_/05/1960"));
         if (uscita == QLatin1String("Giu")) QTest::keyClick(e, Qt::Key_Down);
@@ -598,12 +605,8 @@ private slots:
         ImpostaManifestazioneCorrente(idMan);
         Finestra w;
         const QModelIndex cella = w.indice(0, QStringLiteral("ScaPat"));
-        w.grIS->scrollTo(cella);
-        QTest::mouseClick(w.grIS->viewport(), Qt::LeftButton, {}, w.grIS->visualRect(cella).center());
-        QTest::keyClick(w.fuoco(), Qt::Key_F2);
-        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QLineEdit *e = w.apriData(0, QStringLiteral("ScaPat"));
         QVERIFY(e);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(e, "1/05/2031");
         QCOMPARE(e->displayText(), QStringLiteral("1_/05/2031"));
         QLineEdit altra;
