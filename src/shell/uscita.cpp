@@ -678,6 +678,13 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
                               ? sessione.danno
                               : VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida,
                                                      parte(0, 0.4));
+    // A file the check could not read (the disk gone while the program ran) is not known to be
+    // damaged, and cannot be copied either: the copies stay as they are.
+    if (VerificaSenzaLettura(danno))
+        return {righe(QStringLiteral("Impossibile Leggere l'Archivio: la Copia Giornaliera Non "
+                                     "\u00E8 Stata Fatta."),
+                      FileDatabase(), danno)
+                + QStringLiteral("\n\n") + copiaRimasta()};
     // A damaged file never takes the place of a sound copy: it goes beside it, for whoever
     // tries to save what it holds.
     if (!danno.isEmpty()) {

@@ -21,7 +21,12 @@ namespace {
 
 QString testoErrore(const QSqlError &e)
 {
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    bool ok = false;
+    const int codice = e.nativeErrorCode().toInt(&ok);
+    if (ok && (codice & 0xff) == SQLITE_IOERR)
+        return VerificaNonLetta + QStringLiteral(" (") + testo + QLatin1Char(')');
+    return testo;
 }
 
 // A check runs in two stages. First one step of SQLite's machine walks every page of the file:
@@ -178,6 +183,13 @@ QString VerificaFileArchivio(const QString &file, TipoVerifica tipo, const Avanz
     }
     QSqlDatabase::removeDatabase(nome);
     return esito;
+}
+
+const QString VerificaNonLetta = QStringLiteral("Errore di Lettura dal Disco");
+
+bool VerificaSenzaLettura(const QString &danno)
+{
+    return danno.startsWith(VerificaNonLetta);
 }
 
 QString DescrizioneDanno(const QString &danno)

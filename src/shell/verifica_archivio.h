@@ -31,3 +31,7 @@ QString VerificaFileArchivio(const QString &file, TipoVerifica tipo = TipoVerifi
                              const AvanzamentoLavoro &avanzamento = {});
 // What the check found, for the user: an Italian sentence, SQLite's words in brackets.
 QString DescrizioneDanno(const QString &danno);
+// The check could not read the file (a stick pulled out, a share gone, a bad sector): it says
+// nothing of what the file holds. The result then begins with this sentence.
+extern const QString VerificaNonLetta;
+bool VerificaSenzaLettura(const QString &danno);

@@ -1457,11 +1457,27 @@ private slots:
                 : Campale(rng, cp540, soloPrimo, campo);
             std::vector<Linea> linee = Linee(s, caso);
             if (forma == "two crews in one hundredth") {
-                // A crew passes a switch in the same hundredth as the line before it.
+                // A crew passes a switch in the same hundredth as the line before it. The move
+                // must leave the crew within a minute of its imposed time, or the download is no
+                // longer a clean one and the check is right to name it.
+                const auto restaVicino = [&s](const Passaggio &p, int nuovo) {
+                    const size_t prova = size_t(p.pressostato / 2);
+                    if (prova >= s.prove.size() || !s.prove[prova].imposto) return true;
+                    for (const Passaggio &c : s.passaggi) {
+                        if (c.num != p.num || c.pressostato != (p.pressostato ^ 1)) continue;
+                        const bool partenza = p.pressostato % 2 == 0;
+                        const int par = partenza ? nuovo : OrarioInCentesimi(c.orario);
+                        const int arr = partenza ? OrarioInCentesimi(c.orario) : nuovo;
+                        const int netto = (arr - par + CentesimiGiorno) % CentesimiGiorno;
+                        return std::abs(netto - s.prove[prova].prova.imposto) <= 6000;
+                    }
+                    return true;
+                };
                 for (size_t i = 1; i < s.passaggi.size(); ++i) {
                     Passaggio &p = s.passaggi[i];
                     const Passaggio &q = s.passaggi[i - 1];
-                    if (p.num != q.num && OrarioInCentesimi(p.orario) - OrarioInCentesimi(q.orario) < 1000) {
+                    if (p.num != q.num && OrarioInCentesimi(p.orario) - OrarioInCentesimi(q.orario) < 1000
+                        && restaVicino(p, OrarioInCentesimi(q.orario))) {
                         p.orario = q.orario;
                         linee[i].orario = q.orario;
                         break;

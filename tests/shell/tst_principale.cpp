@@ -757,8 +757,14 @@ private slots:
         QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(esci).center());
         QTRY_COMPARE(chiusa.size(), 1);
         QVERIFY(!finestra.isVisible());
-        // The exit says what it could not do, once; the run ends all the same.
+        // The exit says what it could not do, once; the run ends all the same. A disk that cannot
+        // be read tells nothing of the file: it is not called damaged, nor copied as such.
         QVERIFY(env.messaggi.boxes.size() <= 1);
+        for (const auto &box : env.messaggi.boxes) {
+            QVERIFY2(!box.testo.contains("Danneggiato"), qPrintable(box.testo));
+            if (disco) QVERIFY2(box.testo.startsWith("Impossibile Leggere l'Archivio"), qPrintable(box.testo));
+        }
+        QVERIFY(QDir(CartellaCopie()).entryList({"*danneggiato*"}).isEmpty());
         lettura.guasta(false);
     }
 
