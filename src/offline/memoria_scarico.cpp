@@ -260,6 +260,21 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
     return RicercaCopie(record).esegui();
 }
 
+QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevuti,
+                                          const CopieMemoria &copie)
+{
+    QList<RecordCronometro> record = ricevuti;
+    for (qsizetype j = 0; j < record.size(); ++j)
+        if (const qsizetype copia = copie.sostituto[size_t(j)]; copia >= 0) {
+            const bool nuovaSerie = record[j].nuovaSerie;
+            const QString letto = record[j].orarioLetto;
+            record[j] = ricevuti[copia];
+            record[j].nuovaSerie = nuovaSerie;
+            if (!letto.isEmpty() && letto != record[j].orario) record[j].valido = false;
+        }
+    return record;
+}
+
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
                                    const std::vector<qsizetype> &originale)
 {

@@ -26,6 +26,14 @@ struct CopieMemoria {
 // printed again. Equal lines anywhere else are two passages.
 CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
 
+// The memory as its own lines tell it: a damaged line a block's whole copy stands for becomes that
+// copy where the damaged line stood (its place in the memory's order and, with numbers sent only
+// at a crew's first switch, the number of the lines after it), keeping the run it begins. When the
+// damaged line read a whole time a character off its copy's, nothing says which is the passage's:
+// it keeps its switch and no time is taken from it.
+QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevuti,
+                                          const CopieMemoria &copie);
+
 // The run of the memory each line belongs to, counted from 0: a new one begins after a heading
 // and where a second day begins without one (a step back of more than an hour between two
 // ordered stretches of the memory's own times). The memory's order starts again in each run, and

@@ -1,0 +1,606 @@
+#include "offline/fasi_assegnazione.h"
+
+#include "shell/tempi.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// A reading of a number field as a pattern of digits: the blanks around it dropped, any other
+// character unreadable ('?'). Empty when nothing was read.
+QString Modello(const QString &lettura)
+{
+    QString m = lettura.trimmed();
+    for (QChar &c : m)
+        if (c < u'0' || c > u'9') c = u'?';
+    return m;
+}
+
+// The number a damaged line's number field shows whole (digits only, right-aligned in the field
+// as the printer writes it), -1 when it shows none.
+int NumeroIntero(const QString &lettura)
+{
+    const QString numero = lettura.trimmed();
+    if (numero.isEmpty() || numero.size() > 4 || !lettura.endsWith(numero)) return -1;
+    for (QChar c : numero)
+        if (c < u'0' || c > u'9') return -1;
+    return numero.toInt();
+}
+
+// Every number the reading's pattern may be with at most one character lost, gained or changed:
+// an unreadable character ('?') is such a change, never a wildcard on top of another. At most a
+// few dozen, found without looking at the crews, so a set of suspects costs what the reading
+// holds.
+QList<int> Vicini(const QString &modello)
+{
+    QList<int> numeri;
+    if (modello.isEmpty()) return numeri;
+    const auto prova = [&numeri](const QString &t) {
+        if (t.isEmpty() || t.size() > 4 || (t.size() > 1 && t[0] == u'0') || t.contains(u'?')) return;
+        numeri << t.toInt();
+    };
+    const qsizetype ignoti = modello.count(u'?');
+    for (qsizetype i = 0; i < modello.size(); ++i) {
+        QString t = modello;
+        t.remove(i, 1);
+        prova(t); // a character gained
+        if (ignoti > 1 || (ignoti == 1 && modello[i] != u'?')) continue;
+        for (char c = '0'; c <= '9'; ++c) {
+            t = modello;
+            t[i] = QLatin1Char(c);
+            prova(t); // a character changed
+        }
+    }
+    if (ignoti == 0) {
+        prova(modello);
+        for (qsizetype i = 0; i <= modello.size(); ++i)
+            for (char c = '0'; c <= '9'; ++c) prova(QString(modello).insert(i, QLatin1Char(c))); // lost
+    }
+    std::sort(numeri.begin(), numeri.end());
+    numeri.erase(std::unique(numeri.begin(), numeri.end()), numeri.end());
+    return numeri;
+}
+
+// What was read of a damaged line's number field could be a blank one (a line without a number)
+// with one character hit: nothing read, or at most one character there.
+bool PuoEssereSenzaNumero(const RecordCronometro &r)
+{
+    if (r.letture.isEmpty()) return true;
+    for (const QString &l : r.letture)
+        if (std::count_if(l.cbegin(), l.cend(), [](QChar c) { return c != u' '; }) <= 1) return true;
+    return false;
+}
+
+// The crews of the event the download names whose number a damaged line's reading may be:
+// shown whole, or one character off (lost, gained or changed) where the reading is not a whole
+// number.
+QSet<int> LetteIntere(const QStringList &letture, const QHash<int, int> &passaggi,
+                      const Iscritti &iscritti)
+{
+    QSet<int> lette;
+    const auto nominato = [&](int num) {
+        if (passaggi.contains(num) && iscritti.numeri.contains(num)) lette.insert(num);
+    };
+    for (const QString &lettura : letture) {
+        if (const int num = NumeroIntero(lettura); num >= 0) {
+            nominato(num);
+            continue;
+        }
+        const QString m = Modello(lettura);
+        if (m.isEmpty()) continue;
+        for (int num : Vicini(m)) nominato(num);
+    }
+    return lette;
+}
+
+// The numbers a damaged line's readings may be: the one a reading shows whole, or those one
+// character off a reading that is not whole.
+QSet<int> NumeriLetti(const QStringList &letture)
+{
+    QSet<int> numeri;
+    for (const QString &lettura : letture) {
+        if (const int num = NumeroIntero(lettura); num >= 0) {
+            numeri.insert(num);
+            continue;
+        }
+        for (int num : Vicini(Modello(lettura))) numeri.insert(num);
+    }
+    return numeri;
+}
+
+// Crews with a time a wrong count could move all stay; of those the download never names (they
+// have no other time), the ones what was read of the number field allows, when any.
+QSet<int> Restringi(const QSet<int> &conTempi, const QSet<int> &senzaTempi, const QStringList &letture)
+{
+    QSet<int> letti;
+    for (const QString &lettura : letture)
+        for (int num : Vicini(Modello(lettura)))
+            if (senzaTempi.contains(num)) letti.insert(num);
+    return conTempi + (letti.isEmpty() ? senzaTempi : letti);
+}
+
+// The crews of the event short of a passage by the download's count, and those it never names.
+struct Corti {
+    QSet<int> corti, mai;
+};
+Corti CortiEMai(const QHash<int, int> &passaggi, const Iscritti &iscritti)
+{
+    Corti c;
+    for (auto it = passaggi.cbegin(); it != passaggi.cend(); ++it)
+        if (it.value() < iscritti.pressostati && iscritti.numeri.contains(it.key())) c.corti.insert(it.key());
+    for (int num : iscritti.numeri)
+        if (!passaggi.contains(num)) c.mai.insert(num);
+    return c;
+}
+
+// The first line of each number among the memory's own whole lines with a crew.
+QHash<int, qsizetype> PrimeRighe(const QList<RecordCronometro> &record,
+                                 const std::vector<qsizetype> &originale, const std::vector<int> &numeri)
+{
+    QHash<int, qsizetype> prima;
+    for (qsizetype i = record.size() - 1; i >= 0; --i)
+        if (record[i].leggibile && originale[size_t(i)] < 0 && numeri[size_t(i)] >= 0)
+            prima.insert(numeri[size_t(i)], i);
+    return prima;
+}
+
+} // namespace
+
+Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
+                                  const std::vector<qsizetype> &originale,
+                                  const std::vector<int> &serie, const Iscritti &iscritti,
+                                  bool soloPrimo)
+{
+    Proprietari p;
+    const int n = iscritti.pressostati;
+    const auto copia = [&](qsizetype i) { return originale[size_t(i)] >= 0; };
+    // The run of each crew's last start and its starts in that run; the lines counted to a crew
+    // before its number came again on its own line.
+    QHash<int, std::pair<int, int>> avvii;
+    QHash<int, int> ripresa;
+    int corrente = 0;
+    p.numeri.reserve(size_t(record.size()));
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const RecordCronometro &r = record[i];
+        if (!r.leggibile) {
+            p.numeri.push_back(0);
+            // A damaged copy of a line already taken breaks no crew's lines.
+            if (soloPrimo && !r.dopoChiusura && !copia(i)) corrente = -1;
+            continue;
+        }
+        int num = NumeroEquipaggioRicevuto(r.numero);
+        if (soloPrimo) {
+            // The number again on a line that follows the crew's own previous line (typed again
+            // at a test's start, after a reset) continues its lines; a crew's number beginning two
+            // stretches of lines within one run of the memory is two starts.
+            if (num != 0 && !copia(i) && num != corrente) {
+                auto &[suaSerie, suoiAvvii] = avvii[num];
+                if (suoiAvvii == 0 || suaSerie != serie[size_t(i)]) suoiAvvii = 0;
+                suaSerie = serie[size_t(i)];
+                if (++suoiAvvii > 1) p.dueAvvii.insert(num);
+            }
+            // Or it started again there: what it counted before may be a first attempt.
+            else if (num != 0 && !copia(i)) ripresa[num] = p.passaggi.value(num);
+            if (num != 0) corrente = num;
+            num = corrente;
+        }
+        if (num > 0 && !copia(i)) {
+            ++p.passaggi[num];
+            if (!p.primaRiga.contains(num)) p.primaRiga.insert(num, i);
+        }
+        p.numeri.push_back(num);
+    }
+
+    // Somebody's passage: not the bytes after the closing text, nor a damaged copy of a line
+    // already taken.
+    const auto perso = [&](qsizetype i) {
+        return !record[i].leggibile && !record[i].dopoChiusura && !copia(i);
+    };
+    p.possibili.assign(size_t(record.size()), {});
+    p.lette.assign(size_t(record.size()), {});
+    if (!soloPrimo) {
+        const Corti c = CortiEMai(p.passaggi, iscritti);
+        for (qsizetype i = 0; i < record.size(); ++i)
+            if (perso(i)) {
+                const QStringList &letture = record[i].letture;
+                p.possibili[size_t(i)] =
+                    Restringi(c.corti + LetteIntere(letture, p.passaggi, iscritti), c.mai, letture);
+                p.lette[size_t(i)] = NumeriLetti(letture);
+            }
+        return p;
+    }
+    QSet<int> corti;
+    for (auto it = p.passaggi.cbegin(); it != p.passaggi.cend(); ++it)
+        if (it.value() < n) corti.insert(it.key());
+    QSet<int> maiNominati;
+    for (int num : iscritti.numeri)
+        if (!p.passaggi.contains(num)) maiNominati.insert(num);
+    for (qsizetype i = 0; i < record.size();) {
+        if (!perso(i)) {
+            ++i;
+            continue;
+        }
+        // The damaged lines in a row (a line end added makes two of one), the crew before them
+        // and the lines without a number after them.
+        qsizetype fine = i;
+        bool senzaNumero = false;
+        while (fine < record.size() && perso(fine))
+            senzaNumero = PuoEssereSenzaNumero(record[fine++]) || senzaNumero;
+        const int prima = i > 0 ? p.numeri[size_t(i - 1)] : 0;
+        QList<qsizetype> seguenti;
+        for (qsizetype k = fine; k < record.size() && record[k].leggibile && p.numeri[size_t(k)] < 0; ++k)
+            if (!copia(k)) seguenti << k;
+        const int dopo = int(seguenti.size());
+        // Either the damaged lines began another crew, whose number was lost: a crew with room
+        // for them and the lines after them...
+        QSet<int> altri;
+        for (int c : corti + maiNominati)
+            if (c != prima && p.passaggi.value(c) + 1 + dopo <= n) altri.insert(c);
+        // ...or they were the crew before's, or no passage at all: then the lines after them are
+        // that crew's too, when it has room for them, and the count says whether one of its
+        // passages is missing. Both at once when a lost line end joined two lines. A crew before
+        // with no room for them leaves them nobody's: told, never placed.
+        const bool altro = !altri.isEmpty();
+        // A crew whose number came again on its own line has room counted from there too.
+        const int contate = p.passaggi.value(prima) - ripresa.value(prima);
+        const bool primaPossibile =
+            prima > 0 && contate + 1 + (altro ? 0 : dopo) <= n && (senzaNumero || !altro);
+        if (!altro && prima > 0 && p.passaggi.value(prima) + dopo <= n)
+            for (qsizetype k : seguenti) {
+                p.numeri[size_t(k)] = prima;
+                ++p.passaggi[prima];
+            }
+        QStringList testi;
+        for (qsizetype k = i; k < fine; ++k) testi += record[k].letture;
+        QSet<int> suoi = primaPossibile ? QSet<int>{prima} : QSet<int>{};
+        if (altro) suoi += Restringi(altri & corti, altri & maiNominati, testi);
+        // A crew whose number the damaged lines show whole may own them though the download
+        // gives it all its passages: one of those may be a copy or an attempt.
+        suoi += LetteIntere(testi, p.passaggi, iscritti);
+        QSet<int> lette = NumeriLetti(testi);
+        if (primaPossibile) lette.insert(prima);
+        for (qsizetype k = i; k < fine; ++k) {
+            p.possibili[size_t(k)] = suoi;
+            p.lette[size_t(k)] = lette;
+        }
+        i = fine;
+    }
+    return p;
+}
+
+Eccedenze EccedenzeDelleRighe(const QList<RecordCronometro> &record,
+                              const std::vector<qsizetype> &originale,
+                              const std::vector<bool> &fuoriOrdine, const Proprietari &proprietari,
+                              const Iscritti &iscritti)
+{
+    Eccedenze e;
+    const int n = iscritti.pressostati;
+    QHash<int, int> fuori;
+    QHash<int, QList<qsizetype>> righe;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const int num = proprietari.numeri[size_t(i)];
+        if (!record[i].leggibile || originale[size_t(i)] >= 0 || num < 0) continue;
+        righe[num] << i;
+        if (fuoriOrdine[size_t(i)]) ++fuori[num];
+    }
+    // A time out of order explains a passage too many only as a changed copy of another of the
+    // crew's own lines (a block sent again with a character hit): otherwise it may be the crew's
+    // own time changed, and the surplus another crew's passage.
+    const auto copiaCambiata = [&](int num) {
+        const QList<qsizetype> &sue = righe[num];
+        for (qsizetype i : sue) {
+            if (!fuoriOrdine[size_t(i)]) continue;
+            const bool copia = std::any_of(sue.cbegin(), sue.cend(), [&](qsizetype k) {
+                return k != i && OrariQuasiUguali(record[k].orario, record[i].orario);
+            });
+            if (!copia) return false;
+        }
+        return true;
+    };
+    for (auto it = proprietari.passaggi.cbegin(); it != proprietari.passaggi.cend(); ++it) {
+        // With numbers sent only at a crew's first switch, a crew whose number begins two runs of
+        // lines started twice (a first attempt) or took another crew's lines: its count proves
+        // nothing even when it is the switches'.
+        if (it.value() <= n) {
+            if (proprietari.dueAvvii.contains(it.key())) e.eccedenti.insert(it.key());
+            continue;
+        }
+        if (it.value() - fuori.value(it.key()) == n && copiaCambiata(it.key()))
+            e.spiegati.insert(it.key());
+        else e.eccedenti.insert(it.key());
+    }
+    return e;
+}
+
+Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
+                        const Proprietari &proprietari, const Eccedenze &eccedenze,
+                        const Iscritti &iscritti)
+{
+    Dubbi d;
+    const int n = iscritti.pressostati;
+    const QHash<int, int> &passaggi = proprietari.passaggi;
+    const auto incertoDa = [&d](int num, qsizetype i) {
+        const auto it = d.incertoDa.find(num);
+        if (it == d.incertoDa.end()) d.incertoDa.insert(num, i);
+        else *it = std::min(*it, i);
+    };
+    // If every crew of the download may be a damaged line's, no count can be trusted.
+    QSet<int> tutti;
+    for (const QSet<int> &p : proprietari.possibili) tutti += p;
+    d.tuttoIncerto = !tutti.isEmpty();
+    for (auto it = passaggi.cbegin(); d.tuttoIncerto && it != passaggi.cend(); ++it)
+        d.tuttoIncerto = tutti.contains(it.key());
+    // A damaged line of a crew the download gives all its passages means one of its lines is not
+    // its own, whichever: none of its times is sure. Of a crew short of one, the times before the
+    // line keep their switches.
+    for (qsizetype i = 0; i < record.size(); ++i)
+        for (int c : proprietari.possibili[size_t(i)])
+            incertoDa(c, passaggi.value(c) >= n ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
+
+    // The passages whose number may be another crew's, typed or read wrong: those of a number no
+    // crew bears, and those of a crew with more passages than switches. The crews a lost passage
+    // would leave short have lost count of their switches from the number's first line on: any
+    // crew short of a passage, and the crews never named that the number is one character off
+    // (or, when it is none's, all of them). The sets every number shares are taken once, from
+    // the earliest line of such a number.
+    const QHash<int, qsizetype> prima = PrimeRighe(record, originale, proprietari.numeri);
+    QSet<int> dubbi = eccedenze.eccedenti;
+    for (auto it = prima.cbegin(); it != prima.cend(); ++it)
+        if (!iscritti.numeri.contains(it.key())) dubbi.insert(it.key());
+    const Corti c = CortiEMai(passaggi, iscritti);
+    constexpr qsizetype Nessuna = std::numeric_limits<qsizetype>::max();
+    qsizetype primaDubbia = Nessuna, primaSenzaVicini = Nessuna;
+    for (int num : dubbi) {
+        const qsizetype i = prima.value(num);
+        primaDubbia = std::min(primaDubbia, i);
+        bool vicini = false;
+        for (int v : Vicini(QString::number(num)))
+            if (c.mai.contains(v)) {
+                vicini = true;
+                if (!eccedenze.eccedenti.contains(v)) incertoDa(v, i);
+            }
+        if (!vicini) primaSenzaVicini = std::min(primaSenzaVicini, i);
+    }
+    if (primaDubbia != Nessuna)
+        for (int k : c.corti)
+            if (!eccedenze.eccedenti.contains(k)) incertoDa(k, primaDubbia);
+    if (primaSenzaVicini != Nessuna)
+        for (int k : c.mai)
+            if (!eccedenze.eccedenti.contains(k)) incertoDa(k, primaSenzaVicini);
+    return d;
+}
+
+ModelloScarico ModelloDelloScarico(const QList<RecordCronometro> &ricevuti, const Iscritti &iscritti,
+                                   bool numeroSoloPrimo)
+{
+    ModelloScarico m;
+    m.copie = CopieDellaMemoria(ricevuti);
+    m.record = MemoriaRicomposta(ricevuti, m.copie);
+    const std::vector<qsizetype> &originale = m.copie.originale;
+    m.serie = SerieDellaMemoria(m.record, originale);
+    m.fuoriOrdine = TempiFuoriOrdine(m.record, originale, m.serie);
+    // A printer that numbered every line is read as such whatever the box says.
+    m.numeroOgniRiga = numeroSoloPrimo && NumeratoOgniRiga(m.record, originale);
+    m.proprietari = ProprietariDelleRighe(m.record, originale, m.serie, iscritti,
+                                          numeroSoloPrimo && !m.numeroOgniRiga);
+    m.eccedenze = EccedenzeDelleRighe(m.record, originale, m.fuoriOrdine, m.proprietari, iscritti);
+    m.dubbi = DubbiDelloScarico(m.record, originale, m.proprietari, m.eccedenze, iscritti);
+    return m;
+}
+
+namespace {
+
+QString Unisci(const QString &a, const QString &b) { return a + QLatin1Char(' ') + b; }
+
+// The placement's own bookkeeping while it walks the lines once: what it builds is its result,
+// read by nobody before it returns.
+class Collocazione {
+public:
+    Collocazione(const ModelloScarico &m, const DatiScarico &dati, bool ricerca)
+        : m_(m), d_(dati), ricerca_(ricerca), n_(int(dati.pressostati->size()))
+    {
+        for (const EquipaggioScarico &e : *d_.equipaggi) {
+            if (!perNumero_.contains(e.num)) perNumero_.insert(e.num, &e);
+            if (!indice_.contains(e.num)) indice_.insert(e.num, int(esito_.conteggi.size()));
+            esito_.conteggi.push_back({e.num, 0});
+        }
+    }
+
+    EsitoScarico esegui()
+    {
+        const QList<RecordCronometro> &record = m_.record;
+        const Proprietari &p = m_.proprietari;
+        esito_.numeroOgniRiga = m_.numeroOgniRiga;
+        esito_.tuttoIncerto = m_.dubbi.tuttoIncerto;
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            const RecordCronometro &r = record[i];
+            if (const qsizetype originale = m_.copie.originale[size_t(i)]; originale >= 0) {
+                // Told with the crew and the time of the line it repeats.
+                esito_.ripetute.push_back(
+                    {std::max(p.numeri[size_t(originale)], 0), record[originale].orario});
+                continue;
+            }
+            if (!r.leggibile) {
+                illeggibile(r, i);
+                continue;
+            }
+            const int num = p.numeri[size_t(i)];
+            if (num < 0) {
+                // A line without a number after a damaged one: the crew it follows is unknown.
+                esito_.nonValidi.push_back({0, r.orario});
+                if (ricerca_) esito_.scartati.push_back({0, r.orario});
+                continue;
+            }
+            tempo(num, r, i);
+            const Eccedenze &ecc = m_.eccedenze;
+            if (ecc.eccedenti.contains(num) || ecc.spiegati.contains(num)) {
+                auto it = std::find_if(
+                    esito_.piuPassaggi.begin(), esito_.piuPassaggi.end(),
+                    [num](const EsitoScarico::PiuPassaggi &pp) { return pp.num == num; });
+                if (it == esito_.piuPassaggi.end())
+                    it = esito_.piuPassaggi.insert(
+                        it, {num, {}, ecc.spiegati.contains(num), p.passaggi.value(num) <= n_});
+                it->tempi << r.orario;
+            }
+        }
+        for (auto it = m_.dubbi.incertoDa.cbegin(); it != m_.dubbi.incertoDa.cend(); ++it)
+            esito_.incerti.push_back(it.key());
+        std::sort(esito_.incerti.begin(), esito_.incerti.end());
+        esito_.eccedenti.assign(m_.eccedenze.eccedenti.cbegin(), m_.eccedenze.eccedenti.cend());
+        std::sort(esito_.eccedenti.begin(), esito_.eccedenti.end());
+        // A crew short of passages retired, or lost one to another number or to a damaged line;
+        // one with none never started, or had its number typed as another's (with numbers sent
+        // only at a crew's first switch, one wrong number takes all its passages). Which, only
+        // the operator knows, so every one is named.
+        for (const EquipaggioScarico &e : *d_.equipaggi)
+            if (const int k = p.passaggi.value(e.num); k < n_ && perNumero_.value(e.num) == &e)
+                esito_.menoPassaggi.push_back({e.num, k, n_});
+        if (ricerca_)
+            for (const auto &[num, conteggio] : esito_.conteggi)
+                if (conteggio < n_) errore(num, perNumero_.value(num, nullptr)).pochiTempi = true;
+        return std::move(esito_);
+    }
+
+private:
+    // Somebody's passage, nobody knows whose: every crew it may be has lost count of its
+    // switches from here on.
+    void illeggibile(const RecordCronometro &r, qsizetype i)
+    {
+        const QSet<int> &p = m_.proprietari.possibili[size_t(i)];
+        RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}, r.orarioLetto, {}};
+        std::sort(riga.possibili.begin(), riga.possibili.end());
+        // What its reading narrows to (and the crew before it, with numbers at the first switch
+        // only): the box names the others once for every line.
+        const QSet<int> &lette = m_.proprietari.lette[size_t(i)];
+        for (int c : riga.possibili)
+            if (lette.contains(c)) riga.lette.push_back(c);
+        esito_.illeggibili.push_back(riga);
+        // Its own time, when it reads whole, is one to place too: the review shows it with each
+        // crew it may belong to.
+        if (ricerca_ && !r.orarioLetto.isEmpty() && !r.dopoChiusura) {
+            if (riga.possibili.empty()) esito_.scartati.push_back({0, r.orarioLetto});
+            for (int c : riga.possibili) esito_.scartati.push_back({c, r.orarioLetto});
+        }
+    }
+
+    ErroreScarico &errore(int num, const EquipaggioScarico *e)
+    {
+        if (const auto it = errori_.constFind(num); it != errori_.cend()) return esito_.errori[*it];
+        errori_.insert(num, esito_.errori.size());
+        ErroreScarico nuovo;
+        nuovo.num = num;
+        if (e) {
+            nuovo.idEqu = e->idEqu;
+            nuovo.equ = Unisci(e->cog, e->cogNav);
+            nuovo.vei = Unisci(e->mar, e->mod);
+        }
+        esito_.errori.push_back(nuovo);
+        return esito_.errori.back();
+    }
+
+    void tempo(int num, const RecordCronometro &r, qsizetype i)
+    {
+        const QString &orario = r.orario;
+        const bool fuori = m_.fuoriOrdine[size_t(i)];
+        const bool eccedente = m_.eccedenze.eccedenti.contains(num);
+        // A crew that an unreadable line or another crew's surplus may have passed for has lost
+        // count of its switches: none of its later times can be placed on one.
+        const auto da = m_.dubbi.incertoDa.constFind(num);
+        const bool incerto = m_.dubbi.tuttoIncerto || eccedente
+                             || (da != m_.dubbi.incertoDa.cend() && i >= *da);
+        const EquipaggioScarico *e = perNumero_.value(num, nullptr);
+        // The plain assignment drops a number no crew bears: it is listed, never dropped untold.
+        if (!r.valido || incerto || fuori || (!e && !ricerca_))
+            esito_.nonValidi.push_back({num, orario, fuori});
+        if (ricerca_ && num == 0) {
+            esito_.scartati.push_back({0, orario});
+            return;
+        }
+        if (!e && !ricerca_) return;
+        // A passage whose time goes to no switch: the search lists it with the faults.
+        const auto senzaTempo = [&] {
+            if (!ricerca_) return;
+            errore(num, e).pochiTempi = true;
+            esito_.scartati.push_back({num, orario});
+        };
+        // A time out of order of a crew with exactly that many passages too many: no passage.
+        if (fuori && m_.eccedenze.spiegati.contains(num)) {
+            if (ricerca_) {
+                errore(num, e).troppiTempi = true;
+                esito_.scartati.push_back({num, orario});
+            }
+            return;
+        }
+        if (incerto && !eccedente) {
+            senzaTempo();
+            return;
+        }
+        int c = indice_.value(num, -1);
+        if (c < 0) {
+            errore(num, nullptr).nonIscritto = true;
+            indice_.insert(num, int(esito_.conteggi.size()));
+            esito_.conteggi.push_back({num, 0});
+            c = int(esito_.conteggi.size()) - 1;
+        }
+        const int j = ++esito_.conteggi[size_t(c)].second;
+        if (eccedente || j > n_) {
+            if (ricerca_) {
+                errore(num, e).troppiTempi = true;
+                esito_.scartati.push_back({num, orario});
+            }
+            return;
+        }
+        if (!r.valido || fuori) {
+            // The crew did pass switch j: its next time still belongs to switch j + 1. What came
+            // for this one is no time to believe, so nothing is staged and the switch is left to
+            // the operator, listed with the faults of the download.
+            senzaTempo();
+            return;
+        }
+        const RigaPressostato &p = (*d_.pressostati)[size_t(j - 1)];
+        const bool asi = e ? e->asi : asiSenzaEquipaggio(p.propria.tip);
+        bool prima = true;
+        for (const Destinazione &dest : p.destinazioni()) {
+            TempoStaging riga;
+            riga.idPro = dest.idPro;
+            riga.idEqu = e ? e->idEqu : 0;
+            riga.num = e ? 0 : num;
+            const QString t = TagliaTempo(*d_.parametri, orario, asi, dest.tip);
+            (dest.lato == Lato::Start ? riga.tPar : riga.tArr) = t;
+            esito_.righe.push_back(riga);
+            if (prima) {
+                ++esito_.validi;
+                if (d_.progresso)
+                    d_.progresso(QStringLiteral("Eq. N. : %1 --> T.: %2").arg(num).arg(t));
+            }
+            prima = false;
+        }
+    }
+
+    // A number no crew bears gets the finer of the two precisions when the event has both.
+    bool asiSenzaEquipaggio(const QString &tip) const
+    {
+        const ParametriPunteggio &p = *d_.parametri;
+        if (!p.asiENonAsi) return true;
+        const TipoProva t = TipoDaTesto(tip);
+        if (t == TipoProva::Altro) return true;
+        return RangoPrecisione(p.asi.pre[int(t)]) >= RangoPrecisione(p.nonAsi.pre[int(t)]);
+    }
+
+    const ModelloScarico &m_;
+    const DatiScarico &d_;
+    const bool ricerca_;
+    const int n_;
+    QHash<int, const EquipaggioScarico *> perNumero_;
+    QHash<int, int> indice_;    // the row of conteggi of each number
+    QHash<int, size_t> errori_; // the row of errori of each number
+    EsitoScarico esito_;
+};
+
+} // namespace
+
+EsitoScarico CollocaTempi(const ModelloScarico &modello, const DatiScarico &dati, bool ricerca)
+{
+    return Collocazione(modello, dati, ricerca).esegui();
+}

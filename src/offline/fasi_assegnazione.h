@@ -1,0 +1,97 @@
+#pragma once
+// The assignment of a download as a short pipeline, each stage a pure function of the lines and
+// of what the stages before it returned: the memory's copies, runs and order (memoria_scarico.h),
+// then whose each line is (owners), whose count proves nothing (surplus and starts), from which
+// line each crew's times are in doubt, and last the placement of what is left. A stage reads
+// the model the earlier ones built and changes nothing of it.
+
+#include "offline/assegnazione.h"
+#include "offline/memoria_scarico.h"
+
+#include <QHash>
+#include <QSet>
+
+// The event as the stages see it: the crews' numbers, and the switches each one passes.
+struct Iscritti {
+    QSet<int> numeri;
+    int pressostati = 0;
+};
+
+// Whose each line is.
+struct Proprietari {
+    // The crew number of each line as the printer meant it: with numbers sent only at a crew's
+    // first switch, a line without one is the last crew's, and -1 after a damaged line when no
+    // crew can be given it. 0 for a damaged line, and for a line without a number otherwise.
+    std::vector<int> numeri;
+    // The passages each number has in the download (a line already taken is none), and the first
+    // line that counted one.
+    QHash<int, int> passaggi;
+    QHash<int, qsizetype> primaRiga;
+    // With numbers at the first switch only: the crews whose number begins two stretches of lines
+    // within one run of the memory (a first attempt, or another crew's lines).
+    QSet<int> dueAvvii;
+    // For each damaged line that is somebody's passage, every crew it may be: the smallest set
+    // the download cannot rule out. And of those, the ones what was read of its number field
+    // narrows to (with the crew before it, at the first switch only): the box lists only these.
+    std::vector<QSet<int>> possibili, lette;
+};
+
+// Owners. A lost passage leaves its crew short of one, so a damaged line may be a crew the
+// download names with fewer passages than switches, or one it never names (all its lines may be
+// damaged), narrowed by what was read of the number field; or a crew whose number it reads whole
+// or one character off, whatever that crew's count (one of its lines may be a first attempt or
+// another crew's). With numbers at the first switch only, the number again on a line that follows
+// the crew's own continues its lines, and the lines without a number after a damaged one are the
+// crew's before it only when nobody else has room for them.
+Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
+                                  const std::vector<qsizetype> &originale,
+                                  const std::vector<int> &serie, const Iscritti &iscritti,
+                                  bool soloPrimo);
+
+// Surplus and starts: the crews whose count proves nothing (eccedenti: more passages than
+// switches, or two starts in one run), and of those with more passages than switches, the ones
+// whose times out of order are exactly the ones too many, each a changed copy of another of the
+// crew's lines (spiegati: the order says which to drop).
+struct Eccedenze {
+    QSet<int> eccedenti, spiegati;
+};
+Eccedenze EccedenzeDelleRighe(const QList<RecordCronometro> &record,
+                              const std::vector<qsizetype> &originale,
+                              const std::vector<bool> &fuoriOrdine, const Proprietari &proprietari,
+                              const Iscritti &iscritti);
+
+// Doubt: the first line from which each crew's times may be on the wrong switch. A crew a
+// damaged line may be has lost count from that line, or from its own first line when the
+// download gives it all its passages (one of them is then not its own). A number no crew bears
+// and a crew with a surplus may stand for any crew short of a passage and for the crews never
+// named that it is one character off (all of them when it is none's), from its first line on.
+struct Dubbi {
+    QHash<int, qsizetype> incertoDa;
+    // Every crew of the download may be a damaged line's: no count can be trusted.
+    bool tuttoIncerto = false;
+};
+Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
+                        const Proprietari &proprietari, const Eccedenze &eccedenze,
+                        const Iscritti &iscritti);
+
+// What every stage found, computed once and read by the placement.
+struct ModelloScarico {
+    // The lines with each damaged line a block's whole copy stands for replaced by that copy.
+    QList<RecordCronometro> record;
+    CopieMemoria copie;
+    std::vector<int> serie;
+    std::vector<bool> fuoriOrdine;
+    // The box said first switch only, but the printer numbered every line: read as numbered.
+    bool numeroOgniRiga = false;
+    Proprietari proprietari;
+    Eccedenze eccedenze;
+    Dubbi dubbi;
+};
+ModelloScarico ModelloDelloScarico(const QList<RecordCronometro> &ricevuti, const Iscritti &iscritti,
+                                   bool numeroSoloPrimo);
+
+// Placement: the k-th passage of a crew to the k-th switch (and the tests chained to it) unless
+// its line is a copy, its time out of order or no time, its crew in doubt from an earlier line or
+// with a count that proves nothing; everything not placed is listed. With ricerca the error
+// search's lists are filled too.
+EsitoScarico CollocaTempi(const ModelloScarico &modello, const DatiScarico &dati, bool ricerca);
