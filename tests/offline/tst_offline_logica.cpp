@@ -1,5 +1,4 @@
 #include "offline/assegnazione.h"
-#include "offline/memoria_scarico.h"
 #include "offline/pressostati.h"
 #include "offline/revisione_errori.h"
 #include "offline/salvataggio.h"
@@ -391,67 +390,6 @@ private slots:
     // the CP540's zero), "!12 ..." the same line damaged on the way, "H" the printer's heading
     // printed again. Judged by the truth of the fixture: where each time is placed (crew/switch
     // /time), what the box before the save must say and what it must not.
-    // The model of the memory, stage by stage, on CP520 lines written "12 10:00" (a whole line),
-    // "!12 10:00" (a byte gained in its fixed text: damaged), "H" (the heading printed again):
-    // which line each repeats (-1 one of the memory's own) and the run of each line.
-    void modelloMemoria_data()
-    {
-        QTest::addColumn<QStringList>("righe");
-        QTest::addColumn<QList<int>>("originale");
-        QTest::addColumn<QList<int>>("serie");
-        const QStringList abcd{"12 10:00", "15 10:01", "12 10:02", "15 10:03"};
-        const QList<int> zeri(8, 0);
-        QTest::newRow("a line twice") << QStringList{"12 10:00", "12 10:00", "15 10:01"}
-                                      << QList<int>{-1, 0, -1} << QList<int>{0, 0, 0};
-        QTest::newRow("a block twice") << abcd + QStringList{"12 10:02", "15 10:03", "12 10:02", "15 10:03"}
-                                       << QList<int>{-1, -1, -1, -1, 2, 3, 2, 3} << zeri;
-        QTest::newRow("a block over a block")
-            << abcd + QStringList{"12 10:02", "15 10:03", "15 10:01", "12 10:02", "15 10:03"}
-            << QList<int>{-1, -1, -1, -1, 2, 3, 1, 2, 3} << QList<int>(9, 0);
-        QTest::newRow("a block over a damaged line")
-            << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03", "12 10:02", "15 10:03",
-                           "15 10:01", "12 10:02", "15 10:03"}
-            << QList<int>{-1, -1, -1, -1, 2, 3, 1, 2, 3} << QList<int>(9, 0);
-        // The memory's last line is another: two passages.
-        QTest::newRow("equal lines outside a block")
-            << QStringList{"12 10:00", "15 10:01", "12 10:00", "15 10:05"}
-            << QList<int>{-1, -1, -1, -1} << QList<int>{0, 0, 0, 0};
-        QTest::newRow("the memory printed twice")
-            << abcd + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3}
-            << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
-        QTest::newRow("a new day without a heading")
-            << abcd + QStringList{"12 08:00", "15 08:01", "12 08:02", "15 08:03"}
-            << QList<int>(8, -1) << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
-        QTest::newRow("one time changed by hours: no new day")
-            << QStringList{"12 10:00", "15 10:01", "12 10:02", "15 08:03", "12 10:04", "15 10:05"}
-            << QList<int>(6, -1) << QList<int>(6, 0);
-    }
-    void modelloMemoria()
-    {
-        QFETCH(QStringList, righe);
-        QFETCH(QList<int>, originale);
-        QFETCH(QList<int>, serie);
-        QByteArray testo = "TAG HEUER CP520     \rMEMORY PRINT       \r";
-        for (const QString &r : righe) {
-            if (r == u'H') {
-                testo += "MEMORY PRINT       \r";
-                continue;
-            }
-            const bool danneggiata = r.startsWith(u'!');
-            const QStringList parti = r.mid(danneggiata).split(u' ');
-            QByteArray linea = RigaCP520(parti[0].toLatin1().rightJustified(4, ' '),
-                                         parti[1].toLatin1() + ":00.00");
-            if (danneggiata) linea.insert(3, 'x');
-            testo += linea;
-        }
-        const QList<RecordCronometro> record = EstraiRecordCronometro(testo, ModelloCronometro::CP520);
-        QCOMPARE(record.size(), righe.size() - righe.count(QStringLiteral("H")));
-        const CopieMemoria copie = CopieDellaMemoria(record);
-        QCOMPARE(QList<int>(copie.originale.begin(), copie.originale.end()), originale);
-        const std::vector<int> s = SerieDellaMemoria(record, copie.originale);
-        QCOMPARE(QList<int>(s.begin(), s.end()), serie);
-    }
-
     void regoleIncrociate_data()
     {
         QTest::addColumn<bool>("cp540");

@@ -9,6 +9,29 @@ QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char le
            + QByteArrayLiteral("    \r");
 }
 
+QByteArray StampaCP520(const QStringList &righe)
+{
+    const QByteArray intestazione("MEMORY PRINT       \r");
+    QByteArray testo = "TAG HEUER CP520     \r" + intestazione;
+    for (const QString &r : righe) {
+        if (r == u'H') {
+            testo += intestazione;
+            continue;
+        }
+        const bool danneggiata = r.startsWith(u'!');
+        const QStringList parti = r.mid(danneggiata).split(u' ');
+        const QByteArray numero = parti[0] == u'_' ? QByteArray("    ")
+                                                   : parti[0].toLatin1().rightJustified(4, ' ');
+        const QByteArray orario = parti[1] == u'-'      ? QByteArray("--:--:--.--")
+                                  : parti[1].size() == 5 ? parti[1].toLatin1() + ":00.00"
+                                                         : parti[1].toLatin1();
+        QByteArray linea = RigaCP520(numero, orario);
+        if (danneggiata) linea.insert(3, 'x');
+        testo += linea;
+    }
+    return testo;
+}
+
 QByteArray RigaCP540(const QByteArray &numero, const QByteArray &orario, char lettera)
 {
     Q_ASSERT(numero.size() == 4 && orario.size() == 14);

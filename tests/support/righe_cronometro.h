@@ -2,6 +2,7 @@
 // Lines as the timing printers put them on the wire, for simulators and captures.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // 31 bytes: letter, number in 8-11, time hh:mm:ss.cc in 16-26, CR.
 QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char lettera = 'T');
@@ -10,6 +11,12 @@ QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char le
 QByteArray RigaCP540(const QByteArray &numero, const QByteArray &orario, char lettera = 'A');
 // A CP540 line: the text, TAB, the sum of its bytes in four upper-case hex digits, CR LF.
 QByteArray RigaConSommaCP540(const QByteArray &testa);
+
+// A CP520 print of a few lines written short, heading included: "12 10:02" is crew 12 at
+// 10:02:00.00 (a whole "10:02:00.05" too), "_ 10:02" a line without a number, "12 -" a line
+// without a time, a leading "!" a byte gained in the line's fixed text (its number and time still
+// read, the line no longer provably whole), "H" the heading printed again.
+QByteArray StampaCP520(const QStringList &righe);
 
 // A captured byte stream of tests/data/timing, read whole.
 QByteArray CatturaCronometro(const QString &nome);

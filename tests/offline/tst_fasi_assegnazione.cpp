@@ -1,0 +1,373 @@
+// The stages of a download's assignment one at a time, each on a few CP520 lines written short
+// (see StampaCP520): "12 10:02" a whole line, "_ 10:02" one without a number, "!12 10:02" the
+// same line damaged on the way, "H" the heading printed again. A stage is given what the stages
+// before it return and judged on its own result; the placement is given a model altered by hand,
+// so that each of its rules is seen apart from the stages that would lead to it.
+#include "offline/fasi_assegnazione.h"
+#include "support/righe_cronometro.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QList<RecordCronometro> Memoria(const QStringList &righe)
+{
+    return EstraiRecordCronometro(StampaCP520(righe), ModelloCronometro::CP520);
+}
+
+Iscritti Campo(const QList<int> &equipaggi, int pressostati)
+{
+    return {QSet<int>(equipaggi.cbegin(), equipaggi.cend()), pressostati};
+}
+
+// "12 15" for a set, ascending; "-" for none.
+QString Elenco(const QSet<int> &numeri)
+{
+    QList<int> v(numeri.cbegin(), numeri.cend());
+    std::sort(v.begin(), v.end());
+    QStringList t;
+    for (int n : v) t << QString::number(n);
+    return t.isEmpty() ? QStringLiteral("-") : t.join(u' ');
+}
+
+// "12:2 15:1" for a count or a first line per number, ascending.
+template <typename T> QString Mappa(const QHash<int, T> &m)
+{
+    QList<int> chiavi = m.keys();
+    std::sort(chiavi.begin(), chiavi.end());
+    QStringList t;
+    for (int k : chiavi) t << QStringLiteral("%1:%2").arg(k).arg(m.value(k));
+    return t.join(u' ');
+}
+
+struct Stadi {
+    QList<RecordCronometro> record;
+    CopieMemoria copie;
+    std::vector<int> serie;
+    std::vector<bool> fuori;
+};
+
+// The stages before the owners, as the pipeline runs them.
+Stadi Prima(const QStringList &righe)
+{
+    Stadi s;
+    const QList<RecordCronometro> ricevuti = Memoria(righe);
+    s.copie = CopieDellaMemoria(ricevuti);
+    s.record = MemoriaRicomposta(ricevuti, s.copie);
+    s.serie = SerieDellaMemoria(s.record, s.copie.originale);
+    s.fuori = TempiFuoriOrdine(s.record, s.copie.originale, s.serie);
+    return s;
+}
+
+} // namespace
+
+using Ritocco = std::function<void(ModelloScarico &)>;
+Q_DECLARE_METATYPE(Ritocco)
+
+class TestFasiAssegnazione : public QObject {
+    Q_OBJECT
+private slots:
+    // Copies and runs: which line each repeats (-1 one of the memory's own) and the run of each.
+    void copieESerie_data()
+    {
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QList<int>>("originale");
+        QTest::addColumn<QList<int>>("serie");
+        const QStringList abcd{"12 10:00", "15 10:01", "12 10:02", "15 10:03"};
+        const QList<int> zeri(8, 0);
+        QTest::newRow("a line twice") << QStringList{"12 10:00", "12 10:00", "15 10:01"}
+                                      << QList<int>{-1, 0, -1} << QList<int>{0, 0, 0};
+        QTest::newRow("a block twice") << abcd + QStringList{"12 10:02", "15 10:03", "12 10:02", "15 10:03"}
+                                       << QList<int>{-1, -1, -1, -1, 2, 3, 2, 3} << zeri;
+        QTest::newRow("a block over a block")
+            << abcd + QStringList{"12 10:02", "15 10:03", "15 10:01", "12 10:02", "15 10:03"}
+            << QList<int>{-1, -1, -1, -1, 2, 3, 1, 2, 3} << QList<int>(9, 0);
+        QTest::newRow("a block over a damaged line")
+            << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03", "12 10:02", "15 10:03",
+                           "15 10:01", "12 10:02", "15 10:03"}
+            << QList<int>{-1, -1, -1, -1, 2, 3, 1, 2, 3} << QList<int>(9, 0);
+        // The memory's last line is another: two passages.
+        QTest::newRow("equal lines outside a block")
+            << QStringList{"12 10:00", "15 10:01", "12 10:00", "15 10:05"}
+            << QList<int>{-1, -1, -1, -1} << QList<int>{0, 0, 0, 0};
+        QTest::newRow("the memory printed twice")
+            << abcd + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3}
+            << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
+        QTest::newRow("a new day without a heading")
+            << abcd + QStringList{"12 08:00", "15 08:01", "12 08:02", "15 08:03"}
+            << QList<int>(8, -1) << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
+        QTest::newRow("one time changed by hours: no new day")
+            << QStringList{"12 10:00", "15 10:01", "12 10:02", "15 08:03", "12 10:04", "15 10:05"}
+            << QList<int>(6, -1) << QList<int>(6, 0);
+    }
+    void copieESerie()
+    {
+        QFETCH(QStringList, righe);
+        QFETCH(QList<int>, originale);
+        QFETCH(QList<int>, serie);
+        const QList<RecordCronometro> record = Memoria(righe);
+        QCOMPARE(record.size(), righe.size() - righe.count(QStringLiteral("H")));
+        const CopieMemoria copie = CopieDellaMemoria(record);
+        QCOMPARE(QList<int>(copie.originale.begin(), copie.originale.end()), originale);
+        const std::vector<int> s = SerieDellaMemoria(record, copie.originale);
+        QCOMPARE(QList<int>(s.begin(), s.end()), serie);
+    }
+
+    // Owners: the crew of each line, the passages counted, the crews started twice in one run,
+    // and who each damaged line may be ("line: possible / narrowed to").
+    void proprietari_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QList<int>>("equipaggi");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QList<int>>("numeri");
+        QTest::addColumn<QString>("passaggi");
+        QTest::addColumn<QString>("dueAvvii");
+        QTest::addColumn<QStringList>("possibili");
+        const QList<int> due{12, 15}, tre{12, 15, 21};
+        QTest::newRow("numbered, a line sent twice counts once")
+            << false << due << 2 << QStringList{"12 10:00", "12 10:00", "15 10:01", "12 10:02", "15 10:03"}
+            << QList<int>{12, 12, 15, 12, 15} << "12:2 15:2" << "-" << QStringList{};
+        // Crew 12 is short of the line; crew 21, never named, may have had every line damaged.
+        QTest::newRow("numbered, a damaged line: the crews short and those never named")
+            << false << tre << 2 << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"}
+            << QList<int>{12, 15, 0, 15} << "12:1 15:2" << "-" << QStringList{"2: 12 21 / 12"};
+        // Of the crews never named, only 13 is one character off what the line reads.
+        QTest::newRow("numbered, a damaged line: the crews never named narrowed by its reading")
+            << false << QList<int>{12, 13, 15, 40} << 2 << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"}
+            << QList<int>{12, 15, 0, 15} << "12:1 15:2" << "-" << QStringList{"2: 12 13 / 12"};
+        // The line reads 15 whole: 15 has both passages, yet one of them may not be its own.
+        QTest::newRow("numbered, a damaged line reading a crew with all its passages")
+            << false << due << 2 << QStringList{"12 10:00", "15 10:01", "12 10:02", "!15 10:03", "15 10:04"}
+            << QList<int>{12, 15, 12, 0, 15} << "12:2 15:2" << "-" << QStringList{"3: 15 / 15"};
+        QTest::newRow("first switch only, lines follow their crew")
+            << true << due << 2 << QStringList{"12 10:00", "_ 10:01", "15 10:02", "_ 10:03"}
+            << QList<int>{12, 12, 15, 15} << "12:2 15:2" << "-" << QStringList{};
+        QTest::newRow("first switch only, a restart in one run")
+            << true << due << 2 << QStringList{"12 10:00", "15 10:01", "_ 10:02", "12 10:03", "_ 10:04"}
+            << QList<int>{12, 15, 15, 12, 12} << "12:3 15:2" << "12" << QStringList{};
+        QTest::newRow("first switch only, the number typed again continues")
+            << true << due << 2 << QStringList{"12 10:00", "12 10:01", "15 10:02", "_ 10:03"}
+            << QList<int>{12, 12, 15, 15} << "12:2 15:2" << "-" << QStringList{};
+        QTest::newRow("first switch only, two days: a start in each run")
+            << true << due << 4
+            << QStringList{"12 10:00", "_ 10:01", "15 10:02", "_ 10:03", "12 08:00", "_ 08:01",
+                           "15 08:02", "_ 08:03"}
+            << QList<int>{12, 12, 15, 15, 12, 12, 15, 15} << "12:4 15:4" << "-" << QStringList{};
+        // Nobody else has room for the line after the damaged one: crew 12's.
+        QTest::newRow("first switch only, a damaged line, nobody else with room")
+            << true << due << 3 << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
+            << QList<int>{12, 0, 12, 15, 15, 15} << "12:2 15:3" << "-" << QStringList{"1: 12 / 12"};
+        // Crew 21 may have begun there: the line after it is nobody's yet.
+        QTest::newRow("first switch only, a damaged line, another crew with room")
+            << true << tre << 3 << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
+            << QList<int>{12, 0, -1, 15, 15, 15} << "12:1 15:3" << "-" << QStringList{"1: 12 21 / 12"};
+        // Crew 21 would need room for the damaged line and the three after it: nobody has it.
+        QTest::newRow("first switch only, a damaged line, no crew with room for it and the lines after")
+            << true << tre << 3
+            << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "_ 10:03", "_ 10:04", "15 10:05", "_ 10:06", "_ 10:07"}
+            << QList<int>{12, 0, -1, -1, -1, 15, 15, 15} << "12:1 15:3" << "-" << QStringList{};
+        // A restart whose true start came damaged: the line reads 15, which the lines after the
+        // first attempt give all its passages.
+        QTest::newRow("first switch only, a damaged line reading a crew with all its passages")
+            << true << due << 2 << QStringList{"12 10:00", "_ 10:01", "!15 10:02", "_ 10:03", "15 10:04", "_ 10:05"}
+            << QList<int>{12, 12, 0, -1, 15, 15} << "12:2 15:2" << "-" << QStringList{"2: 15 / 15"};
+    }
+    void proprietari()
+    {
+        QFETCH(QList<int>, numeri);
+        QFETCH(QString, passaggi);
+        QFETCH(QString, dueAvvii);
+        QFETCH(QStringList, possibili);
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, righe);
+        const Stadi s = Prima(righe);
+        const Proprietari p = ProprietariDelleRighe(s.record, s.copie.originale, s.serie,
+                                                    Campo(equipaggi, pressostati), soloPrimo);
+        QCOMPARE(QList<int>(p.numeri.begin(), p.numeri.end()), numeri);
+        QCOMPARE(Mappa(p.passaggi), passaggi);
+        QCOMPARE(Elenco(p.dueAvvii), dueAvvii);
+        QStringList chi;
+        for (size_t i = 0; i < p.possibili.size(); ++i)
+            if (!p.possibili[i].isEmpty())
+                chi << QStringLiteral("%1: %2 / %3").arg(i).arg(Elenco(p.possibili[i]),
+                                                                      Elenco(p.possibili[i] & p.lette[i]));
+        QCOMPARE(chi, possibili);
+    }
+
+    // Surplus and starts: the crews whose count proves nothing, and those whose times out of
+    // order are exactly their passages too many, each a changed copy of one of their own.
+    void eccedenze_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QString>("eccedenti");
+        QTest::addColumn<QString>("spiegati");
+        QTest::newRow("a passage too many")
+            << false << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:03", "15 10:04"} << "12" << "-";
+        QTest::newRow("the one too many a changed copy out of order")
+            << false
+            << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                           "12 10:00:00.01"}
+            << "-" << "12";
+        QTest::newRow("the one too many out of order, no copy of the crew's")
+            << false
+            << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                           "12 09:50:00.00"}
+            << "12" << "-";
+        // Two too many, one out of order: the order does not say which.
+        QTest::newRow("more too many than out of order")
+            << false
+            << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                           "12 10:00:00.01", "12 10:04:00.00"}
+            << "12" << "-";
+        // Both of 12's times out of order are copies of its first, but dropping them leaves it
+        // a switch short: they are not its passages too many.
+        QTest::newRow("fewer left than switches once the times out of order are dropped")
+            << false
+            << QStringList{"12 10:00:00.00", "15 10:01:00.00", "21 10:02:00.00", "15 10:03:00.00",
+                           "21 10:04:00.00", "12 10:00:00.01", "12 10:00:00.02"}
+            << "12" << "-";
+        QTest::newRow("first switch only, two starts within the count")
+            << true << QStringList{"12 10:00", "15 10:01", "_ 10:02", "12 10:03"} << "12" << "-";
+    }
+    void eccedenze()
+    {
+        QFETCH(QString, eccedenti);
+        QFETCH(QString, spiegati);
+        QFETCH(bool, soloPrimo);
+        QFETCH(QStringList, righe);
+        const Stadi s = Prima(righe);
+        const Iscritti campo = Campo({12, 15}, 2);
+        const Proprietari p = ProprietariDelleRighe(s.record, s.copie.originale, s.serie, campo, soloPrimo);
+        const Eccedenze e = EccedenzeDelleRighe(s.record, s.copie.originale, s.fuori, p, campo);
+        QCOMPARE(Elenco(e.eccedenti), eccedenti);
+        QCOMPARE(Elenco(e.spiegati), spiegati);
+    }
+
+    // Doubt: from which line each crew's times may be on the wrong switch ("crew:line").
+    void dubbi_data()
+    {
+        QTest::addColumn<QList<int>>("equipaggi");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QString>("incertoDa");
+        QTest::addColumn<bool>("tuttoIncerto");
+        const QList<int> due{12, 15};
+        // Crew 12 short of the damaged line: its times before it keep their switches.
+        QTest::newRow("a damaged line of a crew short of it")
+            << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"} << "12:2" << false;
+        // Crew 12 has both passages though the line reads 12: one of its lines is not its own.
+        QTest::newRow("a damaged line of a crew with all its passages")
+            << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03", "12 10:04"}
+            << "12:0" << false;
+        QTest::newRow("every crew of the download may be the damaged line's")
+            << QList<int>{12} << QStringList{"12 10:00", "!12 10:01"} << "12:1" << true;
+        // 29 is one character off 21, never named, and not off 40: only 21 may have lost it.
+        QTest::newRow("a number no crew bears, one character off a crew never named")
+            << QList<int>{12, 15, 21, 40}
+            << QStringList{"12 10:00", "15 10:01", "29 10:02", "12 10:03", "15 10:04"} << "21:2" << false;
+        QTest::newRow("a number no crew bears, off none: every crew never named")
+            << QList<int>{12, 15, 21, 40}
+            << QStringList{"12 10:00", "15 10:01", "77 10:02", "12 10:03", "15 10:04"} << "21:2 40:2" << false;
+        // 12's surplus may be 15's lost passage, from 12's first line on.
+        QTest::newRow("a crew's surplus and a crew short")
+            << due << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:03"} << "15:0" << false;
+    }
+    void dubbi()
+    {
+        QFETCH(QString, incertoDa);
+        QFETCH(bool, tuttoIncerto);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(QStringList, righe);
+        const Stadi s = Prima(righe);
+        const Iscritti campo = Campo(equipaggi, 2);
+        const Proprietari p = ProprietariDelleRighe(s.record, s.copie.originale, s.serie, campo, false);
+        const Eccedenze e = EccedenzeDelleRighe(s.record, s.copie.originale, s.fuori, p, campo);
+        const Dubbi d = DubbiDelloScarico(s.record, s.copie.originale, p, e, campo);
+        QCOMPARE(Mappa(d.incertoDa), incertoDa);
+        QCOMPARE(d.tuttoIncerto, tuttoIncerto);
+    }
+
+    // Placement on a clean model of crews 12 and 15 through two switches (lines 0-3: 12, 15, 12,
+    // 15), each row changing one finding by hand: what is placed ("crew/switch/time") and what
+    // is listed unplaced.
+    void collocazione_data()
+    {
+        QTest::addColumn<Ritocco>("ritocco");
+        QTest::addColumn<QStringList>("posati");
+        QTest::addColumn<QStringList>("elencati");
+        const auto fuori = [](qsizetype i) { return [i](ModelloScarico &m) { m.fuoriOrdine[size_t(i)] = true; }; };
+        QTest::newRow("clean") << Ritocco([](ModelloScarico &) {})
+                               << QStringList{"12/1/10:00", "12/2/10:02", "15/1/10:01", "15/2/10:03"}
+                               << QStringList{};
+        QTest::newRow("in doubt from its second line")
+            << Ritocco([](ModelloScarico &m) { m.dubbi.incertoDa.insert(12, 2); })
+            << QStringList{"12/1/10:00", "15/1/10:01", "15/2/10:03"} << QStringList{"12 10:02"};
+        QTest::newRow("every crew in doubt")
+            << Ritocco([](ModelloScarico &m) { m.dubbi.tuttoIncerto = true; }) << QStringList{}
+            << QStringList{"12 10:00", "15 10:01", "12 10:02", "15 10:03"};
+        QTest::newRow("a count that proves nothing")
+            << Ritocco([](ModelloScarico &m) { m.eccedenze.eccedenti.insert(12); })
+            << QStringList{"15/1/10:01", "15/2/10:03"} << QStringList{"12 10:00", "12 10:02"};
+        // The time out of order takes its switch: the crew did pass it.
+        QTest::newRow("a time out of order") << Ritocco(fuori(0))
+                                             << QStringList{"12/2/10:02", "15/1/10:01", "15/2/10:03"}
+                                             << QStringList{"12 10:00 (Fuori Ordine)"};
+        // ...unless it is the crew's one passage too many: then it takes none.
+        QTest::newRow("a time out of order that is the one too many")
+            << Ritocco([fuori](ModelloScarico &m) {
+                   fuori(0)(m);
+                   m.eccedenze.spiegati.insert(12);
+               })
+            << QStringList{"12/1/10:02", "15/1/10:01", "15/2/10:03"} << QStringList{"12 10:00 (Fuori Ordine)"};
+        QTest::newRow("a line that repeats another")
+            << Ritocco([](ModelloScarico &m) { m.copie.originale[2] = 0; })
+            << QStringList{"12/1/10:00", "15/1/10:01", "15/2/10:03"} << QStringList{};
+        QTest::newRow("a line whose crew is unknown")
+            << Ritocco([](ModelloScarico &m) { m.proprietari.numeri[2] = -1; })
+            << QStringList{"12/1/10:00", "15/1/10:01", "15/2/10:03"} << QStringList{"0 10:02"};
+        QTest::newRow("a line without a time takes its switch")
+            << Ritocco([](ModelloScarico &m) { m.record[0].valido = false; })
+            << QStringList{"12/2/10:02", "15/1/10:01", "15/2/10:03"} << QStringList{"12 10:00"};
+    }
+    void collocazione()
+    {
+        QFETCH(QStringList, posati);
+        QFETCH(QStringList, elencati);
+        QFETCH(Ritocco, ritocco);
+        const std::vector<EquipaggioScarico> equipaggi{{1, 12, false, {}, {}, {}, {}},
+                                                       {2, 15, false, {}, {}, {}, {}}};
+        const auto tutte = CostruisciPressostati(
+            {{1, QStringLiteral("PA"), QStringLiteral("P"), QString(), false}});
+        const std::vector<RigaPressostato> pressostati(tutte.begin(), tutte.begin() + 2);
+        ParametriPunteggio parametri;
+        parametri.asi.pre[int(TipoProva::PA)] = Precisione::Minuto;
+        parametri.nonAsi = parametri.asi;
+        const DatiScarico dati{&equipaggi, &pressostati, &parametri, false, {}};
+        ModelloScarico m = ModelloDelloScarico(Memoria({"12 10:00", "15 10:01", "12 10:02", "15 10:03"}),
+                                               Campo({12, 15}, 2), false);
+        ritocco(m);
+        const EsitoScarico esito = CollocaTempi(m, dati, false);
+        QStringList dove;
+        for (const TempoStaging &r : esito.righe)
+            dove << QStringLiteral("%1/%2/%3")
+                          .arg(r.idEqu == 1 ? 12 : 15)
+                          .arg(r.tPar.isNull() ? 2 : 1)
+                          .arg((r.tPar.isNull() ? r.tArr : r.tPar).left(5));
+        dove.sort();
+        QCOMPARE(dove, posati);
+        QStringList lista;
+        for (const TempoScartato &t : esito.nonValidi)
+            lista << QStringLiteral("%1 %2").arg(t.num).arg(t.tempo.left(5))
+                            + (t.fuoriOrdine ? QStringLiteral(" (Fuori Ordine)") : QString());
+        QCOMPARE(lista, elencati);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFasiAssegnazione)
+#include "tst_fasi_assegnazione.moc"
