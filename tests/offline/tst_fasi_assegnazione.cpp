@@ -115,6 +115,38 @@ private slots:
         QCOMPARE(QList<int>(s.begin(), s.end()), serie);
     }
 
+    // A damaged line a whole copy stands for becomes that copy where it stood ("number time",
+    // "?" for a damaged line, "-" for a line no time may be taken from).
+    void memoriaRicomposta_data()
+    {
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QStringList>("ricomposte");
+        QTest::newRow("a damaged line sent again at once")
+            << QStringList{"12 10:00", "15 10:01", "!12 10:02", "12 10:02", "15 10:03"}
+            << QStringList{"12 10:00:00:00", "15 10:01:00:00", "12 10:02:00:00", "12 10:02:00:00",
+                           "15 10:03:00:00"};
+        // In a block sent again, the damaged line read a time a character off its copy's: which
+        // is the passage's, nothing says.
+        QTest::newRow("a damaged line reading a time a character off its copy's")
+            << QStringList{"12 10:00", "15 10:01", "!12 10:02:00.00", "15 10:03", "12 10:02:00.01", "15 10:03"}
+            << QStringList{"12 10:00:00:00", "15 10:01:00:00", "12 -", "15 10:03:00:00", "12 10:02:00:01",
+                           "15 10:03:00:00"};
+        QTest::newRow("a damaged line without a copy")
+            << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"}
+            << QStringList{"12 10:00:00:00", "15 10:01:00:00", "?", "15 10:03:00:00"};
+    }
+    void memoriaRicomposta()
+    {
+        QFETCH(QStringList, righe);
+        QFETCH(QStringList, ricomposte);
+        const QList<RecordCronometro> ricevuti = Memoria(righe);
+        QStringList lette;
+        for (const RecordCronometro &r : MemoriaRicomposta(ricevuti, CopieDellaMemoria(ricevuti)))
+            lette << (!r.leggibile ? QStringLiteral("?")
+                                   : r.numero.trimmed() + u' ' + (r.valido ? r.orario : QStringLiteral("-")));
+        QCOMPARE(lette, ricomposte);
+    }
+
     // Owners: the crew of each line, the passages counted, the crews started twice in one run,
     // and who each damaged line may be ("line: possible / narrowed to").
     void proprietari_data()
