@@ -6,7 +6,6 @@
 #include "platform/orologio.h"
 #include "platform/spostamenti.h"
 #include "shell/database.h"
-#include "shell/scritture_a_parte.h"
 #include "shell/verifica_archivio.h"
 
 #include <QDir>

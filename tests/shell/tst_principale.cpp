@@ -14,7 +14,6 @@
 #include "shell/istanza.h"
 #include "shell/manifestazione.h"
 #include "shell/programma.h"
-#include "shell/scritture_a_parte.h"
 #include "shell/uscita.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
