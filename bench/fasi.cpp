@@ -378,7 +378,7 @@ void importazione(Banco &banco)
 // its own as at start (its page cache empty).
 void verificaArchivio(Banco &banco)
 {
-    const QString esito = VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida);
+    const QString esito = VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida).testo;
     if (!esito.isEmpty()) throw db::Errore(-1, esito);
     banco.nota = QStringLiteral("%1 KB").arg(QFileInfo(FileDatabase()).size() / 1024);
 }
@@ -422,7 +422,7 @@ void verificaStagione(Banco &banco, int mb, TipoVerifica tipo)
 {
     const QString file = fileStagione(mb);
     std::atomic<double> ultimo{0};
-    const QString esito = VerificaFileArchivio(file, tipo, [&ultimo](double f) { ultimo = f; });
+    const QString esito = VerificaFileArchivio(file, tipo, [&ultimo](double f) { ultimo = f; }).testo;
     if (!esito.isEmpty()) throw db::Errore(-1, esito);
     banco.nota = QStringLiteral("%1 MB, bar at %2% at the end")
                      .arg(QFileInfo(file).size() / (1024 * 1024))

@@ -69,7 +69,7 @@ struct EsitoControllo {
     // Why the file cannot be written, for the user; empty when it can (or when that could not be
     // learnt, and opening the file will tell why).
     QString solaLettura;
-    QString danno;
+    EsitoVerifica verifica;
 };
 
 // SQLite's answers to a write that say the file or its folder cannot be written.
@@ -96,6 +96,8 @@ EsitoControllo controlla(TipoVerifica tipo, const AvanzamentoLavoro &avanzamento
         c.setDatabaseName(FileDatabase());
         c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         bool aperta = c.open();
+        // A file that cannot be read fails already here, and is told as the check tells it.
+        if (!aperta) esito.verifica = VerificaNonAperta(c.lastError());
         if (aperta) {
             QSqlQuery q(c);
             int versione = 0;
@@ -113,12 +115,12 @@ EsitoControllo controlla(TipoVerifica tipo, const AvanzamentoLavoro &avanzamento
                 if (ok && nonScrivibile(codice))
                     esito.solaLettura = db::ErroreSQLite(errore).descrizione();
                 else if (ok && (codice & 0xff) == SQLITE_CORRUPT)
-                    esito.danno = errore.databaseText();
+                    esito.verifica.testo = errore.databaseText();
                 // Anything else (not a database) is told by the opening.
                 aperta = false;
             }
         }
-        if (aperta) esito.danno = VerificaArchivio(c, tipo, avanzamento);
+        if (aperta) esito.verifica = VerificaArchivio(c, tipo, avanzamento);
         c.close();
     }
     QSqlDatabase::removeDatabase(nome);
@@ -132,6 +134,15 @@ QString testoSolaLettura(const QString &motivo)
                           "Cartella (Permessi, Disco Non in Sola Lettura) Oppure Copiarli in una "
                           "Cartella Scrivibile e Avviare Tarvo su Quella; Quindi Riavviare Tarvo.")
         .arg(QDir::toNativeSeparators(FileDatabase()), motivo);
+}
+
+// The question put when the check could not read the file (motivo: the read's failure).
+QString testoNonLetto(const QString &motivo)
+{
+    return QLatin1String(ArchivioNonLetto)
+           + QStringLiteral(": la Verifica Non \u00E8 Stata Fatta.\n%1\n%2\n\n"
+                            "Proseguire Senza Verifica? (No: Chiudere Tarvo)")
+                 .arg(QDir::toNativeSeparators(FileDatabase()), motivo);
 }
 
 } // namespace
@@ -205,11 +216,17 @@ EsitoAvvio AvviaArchivio(bool fineIrregolare, const EsecutoreLavori &esecutore)
             esito.errore = testoSolaLettura(controllo.solaLettura);
             return esito;
         }
-        if (!controllo.danno.isEmpty()) {
-            if (!DomandaNo(QStringLiteral("Archivio Danneggiato"),
-                           TestoArchivioDanneggiato(controllo.danno)))
+        // A file that could not be read is not known to be damaged: no way back to a copy is
+        // offered, and the exit checks it again rather than copy it as damaged.
+        if (controllo.verifica.letturaFallita) {
+            if (!DomandaNo(QStringLiteral("Archivio Non Leggibile"),
+                           testoNonLetto(controllo.verifica.testo)))
                 return chiuso();
-            esito.sessione.danno = controllo.danno;
+        } else if (!controllo.verifica.testo.isEmpty()) {
+            if (!DomandaNo(QStringLiteral("Archivio Danneggiato"),
+                           TestoArchivioDanneggiato(controllo.verifica.testo)))
+                return chiuso();
+            esito.sessione.danno = controllo.verifica.testo;
         }
     }
     try {

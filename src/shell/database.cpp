@@ -2,7 +2,6 @@
 
 #include "shell/db.h"
 #include "shell/errore_sqlite.h"
-#include "shell/scritture_a_parte.h"
 #include "platform/lavori_in_corso.h"
 
 #include <QCoreApplication>

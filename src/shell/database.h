@@ -64,6 +64,14 @@ public:
     ScritturaAParte &operator=(const ScritturaAParte &) = delete;
 };
 
+// Whether a ScritturaAParte is held now, in any thread: a refresh that would wait for it at the
+// file's lock is put off instead.
+bool ScrittureAParteInCorso();
+
+// Waits until no ScritturaAParte is held: ChiudiDatabase's wait, for a caller that shows a window
+// meanwhile (the exit's).
+void AttendiScrittureAParte();
+
 // What shows the user that the GUI thread waits for a write of ours (above): called on the GUI
 // thread, once a wait has lasted a moment, from inside the read that waits. It may paint, but
 // must deliver no event: the read is in the middle of a statement. Empty: nothing is shown.

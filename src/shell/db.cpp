@@ -16,6 +16,8 @@
 
 namespace db {
 
+const QString ErroreLetturaDisco = QStringLiteral("Errore di Lettura dal Disco");
+
 namespace {
 
 // What a failure did and what it kept, by SQLite's primary result code. A write that fails is
@@ -25,7 +27,7 @@ QString fraseSQLite(int primario, bool lettura = false)
 {
     if (lettura) {
         switch (primario) {
-        case SQLITE_IOERR: return QStringLiteral("Errore di Lettura dal Disco: i Dati Non Sono Stati Modificati");
+        case SQLITE_IOERR: return ErroreLetturaDisco + QStringLiteral(": i Dati Non Sono Stati Modificati");
         case SQLITE_NOMEM: return QStringLiteral("Memoria Insufficiente per la Lettura");
         case SQLITE_INTERRUPT:
         case SQLITE_ABORT: return QStringLiteral("Lettura Interrotta");

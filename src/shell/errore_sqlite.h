@@ -5,9 +5,14 @@
 
 #include "shell/db.h"
 
+#include <QString>
+
 class QSqlError;
 
 namespace db {
+
+// The words of a read that failed on the disk (SQLite's I/O error), wherever one is told.
+extern const QString ErroreLetturaDisco;
 
 // codice: SQLite's result code, primary or extended; it stays the error's number. lettura: the
 // statement only read, so the words say nothing was changed rather than that a change was lost.

@@ -8,6 +8,7 @@
 #include "shell/comandi.h"
 #include "shell/controlli.h"
 #include "shell/controllo_aggiornamento.h"
+#include "shell/database.h"
 #include "shell/db.h"
 #include "shell/elimina_manifestazione.h"
 #include "shell/finestre.h"
@@ -20,7 +21,6 @@
 #include "shell/menu_principale.h"
 #include "shell/pannello.h"
 #include "shell/programma.h"
-#include "shell/scritture_a_parte.h"
 #include "shell/uscita.h"
 #include "shell/versione.h"
 

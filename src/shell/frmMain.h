@@ -22,7 +22,7 @@ public:
     // refresh is put off until that write ends.
     static inline const QString AttesaScrittura = QStringLiteral("Attendere: Scrittura dell'Archivio in Corso...");
     // How the status bar begins while the last refresh could not read the database.
-    static inline const QString LetturaFallita = QStringLiteral("Impossibile Leggere l'Archivio: ");
+    static inline const QString LetturaFallita = QLatin1String(ArchivioNonLetto) + QStringLiteral(": ");
 
     // The load steps; false (after telling the user) when the database cannot be opened or
     // brought up to date, and the program should end. fineIrregolare: the last run did not end

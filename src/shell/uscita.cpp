@@ -6,7 +6,6 @@
 #include "platform/orologio.h"
 #include "platform/spostamenti.h"
 #include "shell/database.h"
-#include "shell/scritture_a_parte.h"
 #include "shell/verifica_archivio.h"
 
 #include <QDir>
@@ -674,20 +673,20 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
     // The session began with a checked file, written since only through SQLite: the quick check
     // finds what can go wrong in it. A file the user chose to go on with after the start found it
     // damaged is not checked again.
-    const QString danno = !sessione.danno.isEmpty()
-                              ? sessione.danno
-                              : VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida,
-                                                     parte(0, 0.4));
+    const EsitoVerifica verifica = !sessione.danno.isEmpty()
+                                       ? EsitoVerifica{sessione.danno}
+                                       : VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida,
+                                                              parte(0, 0.4));
     // A file the check could not read (the disk gone while the program ran) is not known to be
     // damaged, and cannot be copied either: the copies stay as they are.
-    if (VerificaSenzaLettura(danno))
-        return {righe(QStringLiteral("Impossibile Leggere l'Archivio: la Copia Giornaliera Non "
-                                     "\u00E8 Stata Fatta."),
-                      FileDatabase(), danno)
+    if (verifica.letturaFallita)
+        return {righe(QLatin1String(ArchivioNonLetto)
+                          + QStringLiteral(": la Copia Giornaliera Non \u00E8 Stata Fatta."),
+                      FileDatabase(), verifica.testo)
                 + QStringLiteral("\n\n") + copiaRimasta()};
     // A damaged file never takes the place of a sound copy: it goes beside it, for whoever
     // tries to save what it holds.
-    if (!danno.isEmpty()) {
+    if (const QString &danno = verifica.testo; !danno.isEmpty()) {
         const QString danneggiata = QDir(cartella).filePath(NomeCopiaDanneggiata(Oggi()));
         const QString esito =
             CopiaSicura(FileDatabase(), danneggiata, &motivo, parte(0.4, 1))

@@ -1,6 +1,7 @@
 #include "shell/verifica_archivio.h"
 
 #include "platform/lavori_in_corso.h"
+#include "shell/errore_sqlite.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,13 +20,17 @@
 
 namespace {
 
+bool erroreDiLettura(const QSqlError &e)
+{
+    bool ok = false;
+    const int codice = e.nativeErrorCode().toInt(&ok);
+    return ok && (codice & 0xff) == SQLITE_IOERR;
+}
+
 QString testoErrore(const QSqlError &e)
 {
     const QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    bool ok = false;
-    const int codice = e.nativeErrorCode().toInt(&ok);
-    if (ok && (codice & 0xff) == SQLITE_IOERR)
-        return VerificaNonLetta + QStringLiteral(" (") + testo + QLatin1Char(')');
+    if (erroreDiLettura(e)) return db::ErroreLetturaDisco + QStringLiteral(" (") + testo + QLatin1Char(')');
     return testo;
 }
 
@@ -122,7 +127,7 @@ void EseguiSulPosto(const QString &, const LavoroLungo &lavoro)
     lavoro([](double) {});
 }
 
-QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
+EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
 {
     QSqlQuery q(conn);
     q.setForwardOnly(true);
@@ -152,44 +157,50 @@ QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanzamento
     const QString sql = completa ? QStringLiteral("PRAGMA integrity_check(8)")
                                  : QStringLiteral("PRAGMA quick_check(8)");
     QStringList esiti;
+    EsitoVerifica esito;
+    const auto errore = [&](const QSqlError &e) {
+        esiti << testoErrore(e);
+        esito.letturaFallita = esito.letturaFallita || erroreDiLettura(e);
+    };
     {
         std::optional<PrimaParte> primaParte;
         if (db) primaParte.emplace(seguito, dimensione);
         if (!q.exec(sql)) {
-            esiti << testoErrore(q.lastError());
+            errore(q.lastError());
         } else {
             while (q.next()) esiti << q.value(0).toString();
             // A file too damaged to step through fails here rather than at exec.
-            if (q.lastError().isValid()) esiti << testoErrore(q.lastError());
+            if (q.lastError().isValid()) errore(q.lastError());
         }
         q.finish();
     }
     if (db) sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (!cachePrima.isEmpty()) q.exec(QStringLiteral("PRAGMA cache_size=") + cachePrima);
-    if (esiti == QStringList{QStringLiteral("ok")}) return QString();
-    return esiti.isEmpty() ? QStringLiteral("Verifica Non Eseguita") : esiti.join(QLatin1Char('\n'));
+    if (esiti != QStringList{QStringLiteral("ok")})
+        esito.testo = esiti.isEmpty() ? QStringLiteral("Verifica Non Eseguita") : esiti.join(QLatin1Char('\n'));
+    return esito;
 }
 
-QString VerificaFileArchivio(const QString &file, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
+EsitoVerifica VerificaFileArchivio(const QString &file, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
 {
     const QString nome = QStringLiteral("VerificaArchivio");
-    QString esito;
+    EsitoVerifica esito;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         c.setDatabaseName(file);
         c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        esito = c.open() ? VerificaArchivio(c, tipo, avanzamento) : testoErrore(c.lastError());
+        if (c.open()) esito = VerificaArchivio(c, tipo, avanzamento);
+        else esito = {testoErrore(c.lastError()), erroreDiLettura(c.lastError())};
         c.close();
     }
     QSqlDatabase::removeDatabase(nome);
     return esito;
 }
 
-const QString VerificaNonLetta = QStringLiteral("Errore di Lettura dal Disco");
-
-bool VerificaSenzaLettura(const QString &danno)
+EsitoVerifica VerificaNonAperta(const QSqlError &errore)
 {
-    return danno.startsWith(VerificaNonLetta);
+    if (!erroreDiLettura(errore)) return {};
+    return {testoErrore(errore), true};
 }
 
 QString DescrizioneDanno(const QString &danno)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QSqlError;
+
 // How far a long job has got, 0 to 1.
 using AvanzamentoLavoro = std::function<void(double frazione)>;
 // Long work on the database file (its check, the daily copy). The program runs it on a thread of
@@ -21,17 +23,29 @@ void EseguiSulPosto(const QString &testo, const LavoroLungo &lavoro);
 // times the cost.
 enum class TipoVerifica { Rapida, Completa };
 
-// Empty when the file on that connection is sound, else what SQLite found (a few lines, its own
-// words). avanzamento (when given) follows the check, called from this thread and from one of its
-// own.
-QString VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo = TipoVerifica::Completa,
-                         const AvanzamentoLavoro &avanzamento = {});
+// The words that tell a file that could not be read, wherever it is told (the start, the main
+// window, the exit).
+inline constexpr const char *ArchivioNonLetto = "Impossibile Leggere l'Archivio";
+
+struct EsitoVerifica {
+    // Empty when the file is sound, else what SQLite found (a few lines, its own words) or, when
+    // the file could not be read, the read's failure.
+    QString testo;
+    // The check could not read the file (a stick pulled out, a share gone, a bad sector): it says
+    // nothing of what the file holds, which is then neither sound nor known to be damaged.
+    bool letturaFallita = false;
+};
+
+// The check of the file on that connection. avanzamento (when given) follows it, called from
+// this thread and from one of its own.
+EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo = TipoVerifica::Completa,
+                               const AvanzamentoLavoro &avanzamento = {});
 // The same on a closed file, through a read-only connection of its own.
-QString VerificaFileArchivio(const QString &file, TipoVerifica tipo = TipoVerifica::Completa,
-                             const AvanzamentoLavoro &avanzamento = {});
-// What the check found, for the user: an Italian sentence, SQLite's words in brackets.
+EsitoVerifica VerificaFileArchivio(const QString &file, TipoVerifica tipo = TipoVerifica::Completa,
+                                   const AvanzamentoLavoro &avanzamento = {});
+// The check's answer for a file whose connection could not be opened (errore: why): a read's
+// failure when it was one; else nothing, and the opening tells why.
+EsitoVerifica VerificaNonAperta(const QSqlError &errore);
+// What the check found in a file it could read, for the user: an Italian sentence, SQLite's
+// words in brackets.
 QString DescrizioneDanno(const QString &danno);
-// The check could not read the file (a stick pulled out, a share gone, a bad sector): it says
-// nothing of what the file holds. The result then begins with this sentence.
-extern const QString VerificaNonLetta;
-bool VerificaSenzaLettura(const QString &danno);

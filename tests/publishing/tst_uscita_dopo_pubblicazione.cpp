@@ -5,8 +5,8 @@
 #include "shell/frmMain.h"
 #include "shell/manifestazione.h"
 #include "publishing/pubblicazione.h"
+#include "shell/database.h"
 #include "shell/disco_sqlite.h"
-#include "shell/scritture_a_parte.h"
 #include "support/ambiente.h"
 
 #include <QElapsedTimer>

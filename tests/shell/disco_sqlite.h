@@ -2,7 +2,8 @@
 // A slow or failing disk for SQLite, as a test seam on its file layer. While a SincronizzazioneLenta
 // lives, every sync that a thread other than the GUI thread asks for (a journal's, the database
 // file's) takes that much longer; while a LetturaGuasta lives, every read fails with an I/O error,
-// as from a stick pulled out. It covers the connections opened after either is made; the layer
+// as from a stick pulled out, or only the reads of a file's bytes from a given one on, as on a bad
+// sector. It covers the connections opened after either is made; the layer
 // stays installed as SQLite's default for the rest of the process and costs nothing while neither
 // lives.
 
@@ -17,6 +18,8 @@ namespace disco_sqlite {
 
 inline std::atomic<int> ritardoMs = 0;
 inline std::atomic<bool> letturaGuasta = false;
+// The first byte of a file that cannot be read while letturaGuasta holds.
+inline std::atomic<sqlite3_int64> primoByteGuasto = 0;
 inline sqlite3_vfs *originale = nullptr;
 
 struct File {
@@ -41,7 +44,7 @@ inline const sqlite3_io_methods *metodi(int versione)
     v.iVersion = versione;
     v.xClose = [](sqlite3_file *f) { return reale(f)->pMethods->xClose(reale(f)); };
     v.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) {
-        if (letturaGuasta.load()) return SQLITE_IOERR_READ;
+        if (letturaGuasta.load() && o + n > primoByteGuasto.load()) return SQLITE_IOERR_READ;
         return reale(f)->pMethods->xRead(reale(f), b, n, o);
     };
     v.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
@@ -110,9 +113,15 @@ public:
 class LetturaGuasta {
 public:
     LetturaGuasta() { disco_sqlite::installa(); }
-    ~LetturaGuasta() { disco_sqlite::letturaGuasta = false; }
+    ~LetturaGuasta() { guasta(false); }
     // From now on (true) every read fails, until false.
-    void guasta(bool si) { disco_sqlite::letturaGuasta = si; }
+    void guasta(bool si) { guastaDa(si ? 0 : -1); }
+    // From now on every read that reaches byte primo of a file or beyond fails; -1: none.
+    void guastaDa(qint64 primo)
+    {
+        disco_sqlite::primoByteGuasto = primo < 0 ? 0 : primo;
+        disco_sqlite::letturaGuasta = primo >= 0;
+    }
     LetturaGuasta(const LetturaGuasta &) = delete;
     LetturaGuasta &operator=(const LetturaGuasta &) = delete;
 };

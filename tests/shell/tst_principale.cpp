@@ -14,7 +14,6 @@
 #include "shell/istanza.h"
 #include "shell/manifestazione.h"
 #include "shell/programma.h"
-#include "shell/scritture_a_parte.h"
 #include "shell/uscita.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
@@ -766,6 +765,78 @@ private slots:
         }
         QVERIFY(QDir(CartellaCopie()).entryList({"*danneggiato*"}).isEmpty());
         lettura.guasta(false);
+    }
+
+    // A file the start's check cannot read (every byte: a stick gone; its last page: a bad sector)
+    // is asked about as a read that failed, with the file and the cause: not as a damaged file,
+    // and with no way back to a copy, since the file may be sound. No (the default) closes; Yes
+    // goes on, and the exit checks the file again, says it could not read it, and copies nothing,
+    // neither over today's copy nor beside it as damaged.
+    void avvioConArchivioNonLetto_data()
+    {
+        QTest::addColumn<bool>("tutto"); // every read fails; else those of the last page
+        QTest::addColumn<bool>("prosegui");
+        QTest::newRow("whole file, close") << true << false;
+        QTest::newRow("last page, close") << false << false;
+        QTest::newRow("last page, go on") << false << true;
+    }
+    void avvioConArchivioNonLetto()
+    {
+        QFETCH(bool, tutto);
+        QFETCH(bool, prosegui);
+        AmbienteTest env;
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
+        const qint32 id = fixture::manifestazione({{"Nom", "Coppa"}});
+        ImpostaManifestazioneCorrente(id);
+        {
+            db::Transazione t;
+            for (int i = 0; i < 200; ++i) fixture::equipaggio(id);
+            t.commit();
+        }
+        QSqlQuery pagina(Conn());
+        QVERIFY(pagina.exec("PRAGMA page_size") && pagina.next());
+        const qint64 dimensionePagina = pagina.value(0).toLongLong();
+        pagina.finish();
+        QVERIFY(LavoriDiUscita().isEmpty());
+        const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
+        const QByteArray archivio = leggi(FileDatabase());
+        QCOMPARE(leggi(copia), archivio);
+        env.messaggi.rispondi(prosegui ? Risposta::Si : Risposta::No);
+
+        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+        LetturaGuasta lettura;
+        lettura.guastaDa(tutto ? 0 : archivio.size() - dimensionePagina);
+        {
+            frmMain finestra;
+            QCOMPARE(finestra.carica(), prosegui);
+            if (prosegui) {
+                finestra.show();
+                QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
+                finestra.close();
+            }
+        }
+        lettura.guasta(false);
+        QVERIFY(!Conn().isOpen());
+        QVERIFY(env.messaggi.boxes.size() >= 1);
+        const Box &domanda = env.messaggi.boxes[0];
+        QVERIFY2(domanda.titolo == "Archivio Non Leggibile", qPrintable(domanda.titolo + ": " + domanda.testo));
+        QCOMPARE(domanda.pulsanti, Pulsanti::SiNo);
+        QCOMPARE(domanda.predefinita, Risposta::No);
+        QVERIFY2(domanda.testo.startsWith(QString::fromUtf8("Impossibile Leggere l'Archivio: la Verifica Non \u00E8 "
+                                                           "Stata Fatta.\n")
+                                          + QDir::toNativeSeparators(FileDatabase()) + "\n"),
+                 qPrintable(domanda.testo));
+        QVERIFY2(domanda.testo.contains("\nErrore di Lettura dal Disco ("), qPrintable(domanda.testo));
+        QVERIFY2(domanda.testo.endsWith("Proseguire Senza Verifica? (No: Chiudere Tarvo)"), qPrintable(domanda.testo));
+        QVERIFY2(!domanda.testo.contains("Copia"), qPrintable(domanda.testo));
+        QCOMPARE(env.messaggi.boxes.size(), prosegui ? 2 : 1);
+        if (prosegui)
+            QVERIFY2(env.messaggi.ultimo().testo.startsWith(QString::fromUtf8(
+                         "Impossibile Leggere l'Archivio: la Copia Giornaliera Non \u00E8 Stata Fatta.\n")),
+                     qPrintable(env.messaggi.ultimo().testo));
+        QCOMPARE(leggi(FileDatabase()), archivio);
+        QCOMPARE(leggi(copia), archivio);
+        QCOMPARE(QDir(CartellaCopie()).entryList({"tarvodb-*"}), QStringList{"tarvodb-05-03-2010.mdb"});
     }
 
     // A refresh never waits for a write of ours in another thread: while one is held the panel is
