@@ -585,6 +585,17 @@ private slots:
                 << QStringList{"15/1/10:07:00:00", "15/2/10:08:00:00", "15/3/10:09:00:00",
                                "15/4/10:10:00:00"}
                 << QStringList{"Eq. N. : 12"} << QStringList{};
+            // And with a crew that never ran (21), who the damaged line and the lines after it
+            // may be too: 12 is short then, but the damaged line may be its start again, so its
+            // first attempt is no surer than its later lines.
+            riga("first switch only, a first attempt and the true line damaged, a crew absent")
+                << true << QList<int>{12, 15, 21}
+                << QStringList{"12 09:59:50.00", "!12x 10:00:00.00", "_ 10:02:00.00", "_ 10:04:00.00",
+                               "_ 10:06:00.00", "15 10:07:00.00", "_ 10:08:00.00", "_ 10:09:00.00",
+                               "_ 10:10:00.00"}
+                << QStringList{"15/1/10:07:00:00", "15/2/10:08:00:00", "15/3/10:09:00:00",
+                               "15/4/10:10:00:00"}
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12, 21"} << QStringList{};
             // 15 began twice (a first attempt of two switches before 12 ran, then two of its
             // four): its count is the switches', but its number begins two stretches of lines.
             riga("first switch only, a crew that starts twice")
