@@ -924,10 +924,14 @@ private slots:
                 riga("a block over a block", intero12, intero35, {"5 Righe Ripetute, Non Contate:"});
                 riga("the memory printed twice", intero12, intero35, {"6 Righe Ripetute, Non Contate:"});
                 // Crew 12 started once too early, then its true first line came damaged, its
-                // number read one character off: none of 12's times is saved, 12 is named.
-                if (!soloPrimo)
-                    riga("a restart, its true start read one character off", vuoto, intero35,
-                         {"--> Eq. N. : 12", "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"});
+                // number read one character off (a letter before it, a digit lost): none of 12's
+                // times is saved, 12 is named. With the number at the first switch only, 12's
+                // later lines carry none: the first attempt may be all 12 ran, or the damaged
+                // line 12's start again.
+                riga("a restart, its true start read one character off", vuoto, intero35,
+                     {"--> Eq. N. : 12", "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"});
+                riga("a restart, its true start read with a digit lost", vuoto, intero35,
+                     {"--> Eq. N. : 1, 2, 12", "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"});
                 // Numbers at the first switch only: typed again on a crew's own line, a second
                 // day after the printer's heading, the box ticked for a printer that numbers
                 // every line.
@@ -995,9 +999,14 @@ private slots:
         } else if (guasto == "every line of a crew damaged") {
             equipaggio(12, ore12);
             equipaggio(35, ore35, cp540 ? 'a' : 'P');
-        } else if (guasto == "a restart, its true start read one character off") {
+        } else if (guasto.startsWith("a restart, its true start read")) {
             equipaggio(12, {"09:59:00.00"});
-            righe << (cp540 ? RigaCP540(" x12", "10:00:00.00000") : RigaCP520(" x12", "10:00:00.00"));
+            // It starts again: its number comes again, hit on the line (a CP540's sum no longer
+            // matches).
+            ultimo = 0;
+            QByteArray avvio = linea(12, "10:00:00.00");
+            avvio.replace(cp540 ? 3 : 7, 4, guasto.endsWith("a digit lost") ? "  2 " : " x12");
+            righe << avvio;
             equipaggio(12, {"10:01:00.00", "10:02:00.00"});
             equipaggio(35, ore35);
         } else if (guasto == "two days with a heading") {

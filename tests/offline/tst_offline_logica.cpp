@@ -523,6 +523,17 @@ private slots:
                 << QStringList{"15/1/10:07:00:00", "15/2/10:08:00:00", "15/3/10:09:00:00",
                                "15/4/10:10:00:00"}
                 << QStringList{"Eq. N. : 12"} << QStringList{};
+            // And with a crew that never ran (21), who the damaged line and the lines after it
+            // may be too: 12 is short then, but the damaged line may be its start again, so its
+            // first attempt is no surer than its later lines.
+            riga("first switch only, a first attempt and the true line damaged, a crew absent")
+                << true << QList<int>{12, 15, 21}
+                << QStringList{"12 09:59:50.00", "!12x 10:00:00.00", "_ 10:02:00.00", "_ 10:04:00.00",
+                               "_ 10:06:00.00", "15 10:07:00.00", "_ 10:08:00.00", "_ 10:09:00.00",
+                               "_ 10:10:00.00"}
+                << QStringList{"15/1/10:07:00:00", "15/2/10:08:00:00", "15/3/10:09:00:00",
+                               "15/4/10:10:00:00"}
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12, 21"} << QStringList{};
             // 15 began twice (a first attempt of two switches before 12 ran, then two of its
             // four): its count is the switches', but its number begins two stretches of lines.
             riga("first switch only, a crew that starts twice")
@@ -665,6 +676,86 @@ private slots:
                                "12/4/10:06:00:00", "15/1/10:01:00:00", "15/3/10:05:00:00",
                                "15/4/10:07:00:00"}
                 << QStringList{"Eq. N. : 15 --> T.: 19:03:00:00 (Fuori Ordine)"} << QStringList{};
+            // Where two faults meet in the seeded mixed run. 15 retired after two switches, so a
+            // second print taken as new passages would make it look whole.
+            const QStringList dodiciEQuindiciCorto{"12/1/10:00:00:00", "12/2/10:02:00:00",
+                                                   "12/3/10:04:00:00", "12/4/10:06:00:00",
+                                                   "15/1/10:01:00:00", "15/2/10:03:00:00"};
+            const QStringList stampa{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00",
+                                     "15 10:03:00.00", "12 10:04:00.00", "12 10:06:00.00"};
+            // The first print's damaged line sent again at once, its number unread: the whole line
+            // after it is not proved its copy there, but the second print has one line for both.
+            riga("the memory printed twice, a damaged line sent again at once in the first")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "!xx 10:02:00.00"} + stampa.mid(2)
+                       + QStringList{"H"} + stampa
+                << dodiciEQuindiciCorto << QStringList{"Eq. N. : 15 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi"};
+            // Two lines without a time at the first print's end: alike, so no pair there proves
+            // the second print, but nothing contradicts it either.
+            const QStringList senzaTempi{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00",
+                                         "15 10:03:00.00", "12 -", "12 -"};
+            riga("the memory printed twice, two lines without a time at its end")
+                << false << due << senzaTempi + QStringList{"H"} + senzaTempi
+                << QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00", "15/1/10:01:00:00",
+                               "15/2/10:03:00:00"}
+                << QStringList{"Eq. N. : 15 --> 2 Passaggi Su 4", "Sono Stati Ricevuti 2 Tempi Non Validi"}
+                << QStringList{"Più Passaggi"};
+            // A one-digit number read as a letter ("   e" for 7) still reads one character off
+            // crew 7: its first attempt makes its count whole, so 7 is named, none placed.
+            riga("a first attempt and the true line damaged, a one-digit number read as a letter")
+                << false << QList<int>{7, 15}
+                << QStringList{"7 09:59:50.00", "!e 10:00:00.00", "15 10:01:00.00", "7 10:02:00.00",
+                               "15 10:03:00.00", "7 10:04:00.00", "15 10:05:00.00", "7 10:06:00.00",
+                               "15 10:07:00.00"}
+                << soloQuindici
+                << QStringList{"--> Eq. N. : 7", "Equipaggi Incerti, Tempi da Correggere: 7"}
+                << QStringList{};
+            // 12's true first line came damaged; later the printer sends 15's two lines again.
+            // The first of those two is the memory's own line, the block begins after it: taking
+            // the block to begin at the damaged line would make 15's line 12's lost one and
+            // leave 12 whole with its first attempt.
+            riga("a block sent again after a damaged line, not over it")
+                << false << due
+                << QStringList{"12 09:59:50.00", "!12x 10:00:00.00", "15 10:01:00.00", "15 10:01:30.00",
+                               "15 10:01:00.00", "15 10:01:30.00", "12 10:02:00.00", "12 10:04:00.00",
+                               "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList{"15/1/10:01:00:00", "15/2/10:01:30:00", "15/3/10:05:00:00",
+                               "15/4/10:07:00:00"}
+                << QStringList{"2 Righe Ripetute", "Equipaggi Incerti, Tempi da Correggere: 12"}
+                << QStringList{"Più Passaggi"};
+            // The same with two damaged lines in a row, the block beginning at the second.
+            riga("a block sent again over the second of two damaged lines")
+                << false << due
+                << QStringList{"12 09:59:50.00", "!12x 10:00:00.00", "!15x 10:01:00.00", "12 10:02:00.00",
+                               "15 10:03:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                               "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << soloQuindici
+                << QStringList{"3 Righe Ripetute", "Equipaggi Incerti, Tempi da Correggere: 12"}
+                << QStringList{"Più Passaggi"};
+            // Number at the first switch only: 12 started again right after its first attempt
+            // (its number typed again on the line after its own), then a line of its came
+            // damaged and at once whole, its time read a hundredth off (no proof of a copy).
+            // Counted from its number again it has no room for both, but the damaged line is
+            // nobody else's: 12 is named, none placed.
+            riga("first switch only, a restart, a damaged line and its copy a hundredth off")
+                << true << due
+                << QStringList{"12 09:59:50.00", "12 10:00:00.00", "_ 10:01:00.00", "_ 10:02:00.00",
+                               "!_ 10:03:00.00", "_ 10:03:00.01", "15 10:04:00.00", "_ 10:05:00.00",
+                               "_ 10:06:00.00", "_ 10:07:00.00"}
+                << QStringList{"15/1/10:04:00:00", "15/2/10:05:00:00", "15/3/10:06:00:00",
+                               "15/4/10:07:00:00"}
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12"} << QStringList{};
+            // The same restart, the damaged line reading digits of another number where its
+            // bytes were lost, and 15 short (it retired): 12 stays among the line's crews.
+            riga("first switch only, a restart, a damaged line reading another number")
+                << true << QList<int>{12, 15, 21}
+                << QStringList{"21 09:40:00.00", "_ 09:41:00.00", "_ 09:42:00.00", "_ 09:43:00.00",
+                               "15 09:50:00.00", "_ 09:51:00.00", "12 09:59:50.00", "12 10:00:00.00",
+                               "_ 10:01:00.00", "_ 10:02:00.00", "!99x 10:03:00.00"}
+                << QStringList{"15/1/09:50:00:00", "15/2/09:51:00:00", "21/1/09:40:00:00",
+                               "21/2/09:41:00:00", "21/3/09:42:00:00", "21/4/09:43:00:00"}
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12, 15"} << QStringList{};
         }
     }
     void regoleIncrociate()

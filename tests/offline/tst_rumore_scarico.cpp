@@ -633,8 +633,10 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
         if (v.empty()) return false;
         const int k = v[size_t(rng.bounded(int(v.size())))];
         const int dopo = std::min(n - 1 - k, int(rng.bounded(4)));
+        // Sent again as the memory holds them: whole, and a first attempt's line sent again is a
+        // copy like any other, no attempt of its own.
         std::vector<Linea> blocco(linee.begin() + k, linee.begin() + k + dopo + 1);
-        for (Linea &l : blocco) l.passaggio = -1;
+        for (Linea &l : blocco) l = Copia(l);
         Danneggia(rng, s, linee[size_t(k)]);
         linee.insert(linee.begin() + k + dopo + 1, blocco.begin(), blocco.end());
         break;
@@ -889,7 +891,8 @@ struct Giudizio {
 
 // The crews a download shows whole that are not: as many lines bear the crew's number (with the
 // number only at the first switch, follow it) as it has switches, copies aside, but one of them
-// is not its passage (a first attempt, another crew's passage typed as its number) and makes up
+// is not its passage (a first attempt, another crew's passage typed as its number, a copy sent
+// again with a digit changed, which no longer repeats any line) and makes up
 // for one it lacks (it retired, or its own went under another number), and none of its lines is
 // damaged. Such a download is one a field could have sent without a fault: neither the count nor
 // the order can tell, only the imposed time (checked) or the operator, who knows who ran.
@@ -899,10 +902,14 @@ QSet<int> Coperti(const ScaricoCasuale &s, const std::vector<Linea> &linee)
     QHash<int, int> mostrati, estranei;
     QSet<int> danneggiati;
     // A damaged line sent again whole (the memory printed again) is whole in the download.
-    QSet<QString> copie;
-    for (const Linea &l : linee)
-        if (!l.intestazione && l.passaggio < 0 && !l.tentativo && l.rumore.isEmpty())
-            copie.insert(QString::number(l.numero) + u'|' + l.orario);
+    const auto chiave = [](const Linea &l) { return QString::number(l.numero) + u'|' + l.orario; };
+    // A copy with a digit changed repeats no line of the memory: a line of its crew's that is no
+    // passage, as a first attempt's is.
+    QSet<QString> copie, proprie;
+    for (const Linea &l : linee) {
+        if (!l.intestazione && l.passaggio < 0 && !l.tentativo && l.rumore.isEmpty()) copie.insert(chiave(l));
+        if (l.passaggio >= 0 || l.tentativo) proprie.insert(chiave(l));
+    }
     int corrente = 0;
     for (const Linea &l : linee) {
         if (l.intestazione) continue;
@@ -912,11 +919,11 @@ QSet<int> Coperti(const ScaricoCasuale &s, const std::vector<Linea> &linee)
             num = corrente;
         }
         const int vero = l.passaggio >= 0 ? s.passaggi[size_t(l.passaggio)].num : 0;
-        if (!l.rumore.isEmpty() && !copie.contains(QString::number(l.numero) + u'|' + l.orario)) {
+        if (!l.rumore.isEmpty() && !copie.contains(chiave(l))) {
             danneggiati << vero << num;
             continue;
         }
-        if (l.passaggio < 0 && !l.tentativo) continue; // a copy
+        if (l.passaggio < 0 && !l.tentativo && proprie.contains(chiave(l))) continue; // a copy
         ++mostrati[num];
         if (vero != num) ++estranei[num];
     }
@@ -1345,6 +1352,9 @@ private slots:
         int spostatiTaciuti = 0, dalCorto = 0, senzaTraccia = 0;
         const int semi = Semi(600);
         const QString mostra = qEnvironmentVariable("TARVO_SCARICO_MOSTRA");
+        // TARVO_SCARICO_ELENCA=1 prints every download with something untold, not only the
+        // first of its shape: to group them by cause.
+        const bool elenca = qEnvironmentVariableIntValue("TARVO_SCARICO_ELENCA") > 0;
         for (int seme = 1; seme <= semi; ++seme) {
             QRandomGenerator rng(quint32(seme * 8273 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             ScaricoCasuale s = Campale(rng, cp540, soloPrimo);
@@ -1407,6 +1417,9 @@ private slots:
             if (g.spostatiTaciuti + g.persiTaciuti > 0) {
                 ++taciuti;
                 if (f.primo.isEmpty()) f.primo = QStringLiteral("seed %1, %2").arg(seme).arg(g.primo);
+                if (elenca)
+                    qInfo("untold: seed %d, %s: %s", seme, qPrintable(nomi.join(QStringLiteral(" + "))),
+                          qPrintable(g.primo));
             }
         }
         for (auto i = forme.cbegin(); i != forme.cend(); ++i)
