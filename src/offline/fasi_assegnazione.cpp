@@ -199,6 +199,7 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     };
     p.possibili.assign(size_t(record.size()), {});
     p.lette.assign(size_t(record.size()), {});
+    p.ripartenze.assign(size_t(record.size()), {});
     if (!soloPrimo) {
         const Corti c = CortiEMai(p.passaggi, iscritti);
         for (qsizetype i = 0; i < record.size(); ++i)
@@ -244,8 +245,11 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         const bool altro = !altri.isEmpty();
         // A crew whose number came again on its own line has room counted from there too.
         const int contate = p.passaggi.value(prima) - ripresa.value(prima);
+        // A crew whose number came again may have started again there: the line may be its, room
+        // or not, and what was read of it rules nothing out.
         const bool primaPossibile =
-            prima > 0 && contate + 1 + (altro ? 0 : dopo) <= n && (senzaNumero || !altro);
+            prima > 0 && ((contate + 1 + (altro ? 0 : dopo) <= n && (senzaNumero || !altro))
+                          || ripresa.contains(prima));
         if (!altro && prima > 0 && p.passaggi.value(prima) + dopo <= n)
             for (qsizetype k : seguenti) {
                 p.numeri[size_t(k)] = prima;
@@ -257,12 +261,14 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         if (altro) suoi += Restringi(altri & corti, altri & maiNominati, testi);
         // A crew whose number the damaged lines show whole may own them though the download
         // gives it all its passages: one of those may be a copy or an attempt.
-        suoi += LetteIntere(testi, p.passaggi, iscritti);
+        const QSet<int> nominati = LetteIntere(testi, p.passaggi, iscritti);
+        suoi += nominati;
         QSet<int> lette = NumeriLetti(testi);
         if (primaPossibile) lette.insert(prima);
         for (qsizetype k = i; k < fine; ++k) {
             p.possibili[size_t(k)] = suoi;
             p.lette[size_t(k)] = lette;
+            p.ripartenze[size_t(k)] = nominati;
         }
         i = fine;
     }
@@ -332,11 +338,13 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
     for (auto it = passaggi.cbegin(); d.tuttoIncerto && it != passaggi.cend(); ++it)
         d.tuttoIncerto = tutti.contains(it.key());
     // A damaged line of a crew the download gives all its passages means one of its lines is not
-    // its own, whichever: none of its times is sure. Of a crew short of one, the times before the
-    // line keep their switches.
+    // its own, whichever: none of its times is sure; nor when it may be the crew's start again.
+    // Of a crew short of one, the times before the line keep their switches.
     for (qsizetype i = 0; i < record.size(); ++i)
-        for (int c : proprietari.possibili[size_t(i)])
-            incertoDa(c, passaggi.value(c) >= n ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
+        for (int c : proprietari.possibili[size_t(i)]) {
+            const bool tutte = passaggi.value(c) >= n || proprietari.ripartenze[size_t(i)].contains(c);
+            incertoDa(c, tutte ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
+        }
 
     // The passages whose number may be another crew's, typed or read wrong: those of a number no
     // crew bears, and those of a crew with more passages than switches. The crews a lost passage

@@ -34,6 +34,9 @@ struct Proprietari {
     // the download cannot rule out. And of those, the ones what was read of its number field
     // narrows to (with the crew before it, at the first switch only): the box lists only these.
     std::vector<QSet<int>> possibili, lette;
+    // With numbers at the first switch only, the crews a damaged line's reading shows (whole or a
+    // character off): the line may be that crew's start again, and its earlier lines an attempt.
+    std::vector<QSet<int>> ripartenze;
 };
 
 // Owners. A lost passage leaves its crew short of one, so a damaged line may be a crew the

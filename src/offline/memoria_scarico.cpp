@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -67,6 +69,15 @@ Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
 }
 
 bool Intera(const RecordCronometro &r) { return r.leggibile && r.valido; }
+
+// The pair proves a copy: the same line whole twice, or a damaged line that reads its copy's
+// number and very time.
+bool Prova(const RecordCronometro &prima, const RecordCronometro &copia)
+{
+    const Accordo a = Accordano(prima, copia);
+    return a == Accordo::Copia
+           || (a == Accordo::Sostituto && !prima.orarioLetto.isEmpty() && prima.orarioLetto == copia.orario);
+}
 
 QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
 
@@ -176,8 +187,36 @@ private:
                 c_.sostituto[size_t(a)] = b;
                 // A later block may begin at it.
                 if (!ristampa) posizioni_[Chiave(r_[b])].push_back(mDa + t);
-            } else if (!r_[b].leggibile) c_.originale[size_t(b)] = a;
+            } else if (!r_[b].leggibile || ristampa) c_.originale[size_t(b)] = a;
         }
+    }
+
+    // The pairs that prove a copy, of the memory's lines from mDa against the received from da.
+    qsizetype prove(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA, qsizetype da) const
+    {
+        qsizetype quante = 0;
+        for (qsizetype t = 0; mDa + t < mA; ++t) {
+            const qsizetype b = da + t;
+            if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
+            quante += Prova(vista(memoria[size_t(mDa + t)]), r_[b]);
+        }
+        return quante;
+    }
+
+    // Line i taken as the memory's own, line i + 1 begins a block proved over it by more pairs
+    // than the block that would begin at line i.
+    bool bloccoDopo(qsizetype i, qsizetype provate) const
+    {
+        if (i + 1 >= r_.size() || r_[i + 1].nuovaSerie || !Intera(r_[i + 1])) return false;
+        std::vector<qsizetype> memoria = memoria_;
+        memoria.push_back(i);
+        const qsizetype m = qsizetype(memoria.size());
+        for (qsizetype s = m - 1; s >= 0 && s >= m - Ritorno; --s)
+            if (((Intera(vista(memoria[size_t(s)])) && Chiave(vista(memoria[size_t(s)])) == Chiave(r_[i + 1]))
+                 || !vista(memoria[size_t(s)]).leggibile)
+                && allineati(memoria, s, m, i + 1) >= 0 && prove(memoria, s, m, i + 1) > provate)
+                return true;
+        return false;
     }
 
     // A block sent again starting at line i (whole), or at the damaged lines just before it.
@@ -201,6 +240,12 @@ private:
                 if (s >= fine) continue;
                 const qsizetype provata = allineati(memoria_, s - b, fine, i - b);
                 if (provata < 0) continue;
+                // A block whose first line proves nothing (a damaged line of the memory against a
+                // whole one) is no block where that line may be the memory's own, with a block
+                // proved after it.
+                if (b == 0 && !Prova(vista(memoria_[size_t(s)]), r_[i])
+                    && bloccoDopo(i, prove(memoria_, s, fine, i)))
+                    continue;
                 memoria_.resize(size_t(fine));
                 marca(memoria_, s - b, fine, i - b, provata, false);
                 return true;
@@ -209,26 +254,74 @@ private:
     }
 
     // After a heading at line i, the memory printed again: a run that repeats an earlier run
-    // line for line (to the download's end when that comes first).
+    // line for line (to the download's end when that comes first). A line of the earlier run
+    // that may repeat the line before it (a copy sent on the line, not proved there; a damaged
+    // line) may be missing from the second print: the second print then proves it a copy.
     void ristampa(qsizetype i)
     {
         qsizetype fine = i + 1;
         while (fine < r_.size() && !r_[fine].nuovaSerie) ++fine;
+        const qsizetype m = fine - i;
+        const bool finoAllaFine = fine == r_.size();
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
-            // The earlier run as it came, then without the lines that may repeat the line before
-            // them (a copy sent on the line, not proved there): the second print has them once.
-            std::vector<qsizetype> senzaRipetute;
-            for (size_t t = 0; t < s->size(); ++t)
-                if (t == 0 || Accordano(vista((*s)[t - 1]), vista((*s)[t])) == Accordo::Nessuno)
-                    senzaRipetute.push_back((*s)[t]);
-            for (const std::vector<qsizetype> *memoria : {&*s, static_cast<const std::vector<qsizetype> *>(&senzaRipetute)}) {
-                const qsizetype quante = qsizetype(memoria->size());
-                if (quante == 0 || fine - i > quante || (fine - i < quante && fine < r_.size())) continue;
-                const qsizetype provata = allineati(*memoria, 0, quante, i);
-                if (provata < 0) continue;
-                marca(*memoria, 0, quante, i, provata, true);
-                return;
+            const std::vector<qsizetype> &e = *s;
+            const qsizetype n = qsizetype(e.size());
+            if (n == 0 || m > n) continue;
+            std::vector<char> saltabile(size_t(n), 0);
+            qsizetype k = 0;
+            for (qsizetype t = 1; t < n; ++t)
+                for (qsizetype j = t - 1; j >= 0 && j >= t - Ritorno; --j)
+                    if (Accordano(vista(e[size_t(j)]), vista(e[size_t(t)])) != Accordo::Nessuno) {
+                        saltabile[size_t(t)] = 1;
+                        ++k;
+                        break;
+                    }
+            if (!finoAllaFine && m < n - k) continue;
+            // Reachable (t, d): t lines of the earlier run taken, d of them left out; how reached.
+            const qsizetype w = k + 1;
+            std::vector<char> da(size_t((n + 1) * w), 0); // 0 unreachable, 1 matched, 2 skipped, 3 start
+            da[0] = 3;
+            for (qsizetype t = 0; t < n; ++t)
+                for (qsizetype d = 0; d < w && d <= t; ++d) {
+                    if (!da[size_t(t * w + d)]) continue;
+                    const qsizetype u = t - d;
+                    if (u < m && Accordano(vista(e[size_t(t)]), r_[i + u]) != Accordo::Nessuno
+                        && !da[size_t((t + 1) * w + d)])
+                        da[size_t((t + 1) * w + d)] = 1;
+                    if (saltabile[size_t(t)] && d + 1 < w && !da[size_t((t + 1) * w + d + 1)])
+                        da[size_t((t + 1) * w + d + 1)] = 2;
+                }
+            qsizetype fineT = -1, fineD = -1;
+            for (qsizetype d = 0; d < w && fineT < 0; ++d) {
+                const qsizetype t = m + d;
+                if (t > n || (!finoAllaFine && t != n)) continue;
+                if (da[size_t(t * w + d)]) fineT = t, fineD = d;
             }
+            if (fineT < 0) continue;
+            std::vector<qsizetype> allineata, saltate;
+            for (qsizetype t = fineT, d = fineD; t > 0; --t) {
+                if (da[size_t(t * w + d)] == 2) {
+                    saltate.push_back(e[size_t(t - 1)]);
+                    --d;
+                } else allineata.push_back(e[size_t(t - 1)]);
+            }
+            std::reverse(allineata.begin(), allineata.end());
+            bool provata = false;
+            for (qsizetype t = 0; t < m; ++t) {
+                const RecordCronometro &a = vista(allineata[size_t(t)]);
+                const Accordo acc = Accordano(a, r_[i + t]);
+                provata = provata || acc == Accordo::Copia
+                          || (acc == Accordo::Sostituto && !a.orarioLetto.isEmpty() && a.orarioLetto == r_[i + t].orario);
+            }
+            if (!provata) continue;
+            marca(allineata, 0, m, i, m, true);
+            // A line the second print has not is no line of the memory: a copy of the one before.
+            for (qsizetype c : saltate) {
+                qsizetype prima = c - 1;
+                while (prima > 0 && c_.originale[size_t(prima)] >= 0) --prima;
+                c_.originale[size_t(c)] = prima;
+            }
+            return;
         }
     }
 

@@ -214,7 +214,8 @@ QStringList Letture(const QByteArray &riga, ModelloCronometro modello)
         const qsizetype a = std::min<qsizetype>(riga.size(), f.inizioNumero + o + 4);
         const QByteArray campo = da < a ? riga.mid(da, a - da) : QByteArray();
         if (std::any_of(campo.cbegin(), campo.cend(), [](char c) { return c >= '0' && c <= '9'; })
-            || campo == "    ")
+            || campo == "    "
+            || (campo.size() == 4 && std::count_if(campo.cbegin(), campo.cend(), [](char c) { return c != ' '; }) == 1))
             letture << QString::fromLatin1(campo);
     }
     return letture;

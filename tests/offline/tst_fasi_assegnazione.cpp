@@ -202,6 +202,11 @@ private slots:
             << true << tre << 3
             << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "_ 10:03", "_ 10:04", "15 10:05", "_ 10:06", "_ 10:07"}
             << QList<int>{12, 0, -1, -1, -1, 15, 15, 15} << "12:1 15:3" << "-" << QStringList{};
+        // 12 started again at once, its number typed again: counted from there it has no room
+        // for the damaged line, but it may have started again there too.
+        QTest::newRow("first switch only, a restart typed again at once, then a damaged line")
+            << true << due << 2 << QStringList{"12 09:59", "12 10:00", "_ 10:01", "!_ 10:02", "15 10:03", "_ 10:04"}
+            << QList<int>{12, 12, 12, 0, 15, 15} << "12:3 15:2" << "-" << QStringList{"3: 12 / 12"};
         // A restart whose true start came damaged: the line reads 15, which the lines after the
         // first attempt give all its passages.
         QTest::newRow("first switch only, a damaged line reading a crew with all its passages")
@@ -285,6 +290,7 @@ private slots:
     // Doubt: from which line each crew's times may be on the wrong switch ("crew:line").
     void dubbi_data()
     {
+        QTest::addColumn<bool>("soloPrimo");
         QTest::addColumn<QList<int>>("equipaggi");
         QTest::addColumn<QStringList>("righe");
         QTest::addColumn<QString>("incertoDa");
@@ -292,33 +298,38 @@ private slots:
         const QList<int> due{12, 15};
         // Crew 12 short of the damaged line: its times before it keep their switches.
         QTest::newRow("a damaged line of a crew short of it")
-            << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"} << "12:2" << false;
+            << false << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"} << "12:2" << false;
         // Crew 12 has both passages though the line reads 12: one of its lines is not its own.
         QTest::newRow("a damaged line of a crew with all its passages")
-            << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03", "12 10:04"}
+            << false << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03", "12 10:04"}
             << "12:0" << false;
         QTest::newRow("every crew of the download may be the damaged line's")
-            << QList<int>{12} << QStringList{"12 10:00", "!12 10:01"} << "12:1" << true;
+            << false << QList<int>{12} << QStringList{"12 10:00", "!12 10:01"} << "12:1" << true;
         // 29 is one character off 21, never named, and not off 40: only 21 may have lost it.
         QTest::newRow("a number no crew bears, one character off a crew never named")
-            << QList<int>{12, 15, 21, 40}
+            << false << QList<int>{12, 15, 21, 40}
             << QStringList{"12 10:00", "15 10:01", "29 10:02", "12 10:03", "15 10:04"} << "21:2" << false;
         QTest::newRow("a number no crew bears, off none: every crew never named")
-            << QList<int>{12, 15, 21, 40}
+            << false << QList<int>{12, 15, 21, 40}
             << QStringList{"12 10:00", "15 10:01", "77 10:02", "12 10:03", "15 10:04"} << "21:2 40:2" << false;
         // 12's surplus may be 15's lost passage, from 12's first line on.
+        // With numbers at the first switch only a line reading 12 is a start of 12: its line
+        // before may be a first attempt, so 12 is in doubt from its first line.
+        QTest::newRow("first switch only, a damaged line reading a crew short")
+            << true << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "_ 10:03"} << "12:0" << false;
         QTest::newRow("a crew's surplus and a crew short")
-            << due << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:03"} << "15:0" << false;
+            << false << due << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:03"} << "15:0" << false;
     }
     void dubbi()
     {
         QFETCH(QString, incertoDa);
         QFETCH(bool, tuttoIncerto);
+        QFETCH(bool, soloPrimo);
         QFETCH(QList<int>, equipaggi);
         QFETCH(QStringList, righe);
         const Stadi s = Prima(righe);
         const Iscritti campo = Campo(equipaggi, 2);
-        const Proprietari p = ProprietariDelleRighe(s.record, s.copie.originale, s.serie, campo, false);
+        const Proprietari p = ProprietariDelleRighe(s.record, s.copie.originale, s.serie, campo, soloPrimo);
         const Eccedenze e = EccedenzeDelleRighe(s.record, s.copie.originale, s.fuori, p, campo);
         const Dubbi d = DubbiDelloScarico(s.record, s.copie.originale, p, e, campo);
         QCOMPARE(Mappa(d.incertoDa), incertoDa);

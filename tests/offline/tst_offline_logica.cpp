@@ -288,7 +288,8 @@ private slots:
     // A line whose crew cannot be read is told, with what came and the crews it may belong to.
     // Those crews have lost count of their switches: their later times are listed, never placed.
     // With numbers sent only at a crew's first switch, the lines without a number after it are
-    // the crew before's when no other crew could have begun there.
+    // the crew before's when no other crew could have begun there, and a line that reads a
+    // crew's number may be its start again.
     void righeIlleggibili_data()
     {
         QTest::addColumn<bool>("soloPrimo");
@@ -317,11 +318,16 @@ private slots:
                         .arg(e.equipaggi.key(r.idEqu))
                         .arg(std::find(e.prove.begin(), e.prove.end(), r.idPro) - e.prove.begin() + 1)
                         .arg(r.tPar.isNull() ? r.tArr : r.tPar);
-        QCOMPARE(date, (QStringList{"12/1/10:00:00:00", "35/1/10:03:00:00", "35/1/10:04:00:00",
-                                    "35/2/10:05:00:00"}));
-        QCOMPARE(int(esito.nonValidi.size()), 1);
-        QCOMPARE(esito.nonValidi[0].num, 12);
-        QCOMPARE(esito.nonValidi[0].tempo, QStringLiteral("10:02:00:00"));
+        // With numbers at the first switch only, a line that reads 12 may be 12's start again,
+        // and its line before a first attempt: none of 12's times is placed.
+        QStringList posati{"35/1/10:03:00:00", "35/1/10:04:00:00", "35/2/10:05:00:00"};
+        QStringList elencati{"12 10:02:00:00"};
+        if (!soloPrimo) posati.prepend(QStringLiteral("12/1/10:00:00:00"));
+        else elencati.prepend(QStringLiteral("12 10:00:00:00"));
+        QCOMPARE(date, posati);
+        QStringList nonValidi;
+        for (const TempoScartato &t : esito.nonValidi) nonValidi << QStringLiteral("%1 %2").arg(t.num).arg(t.tempo);
+        QCOMPARE(nonValidi, elencati);
         QCOMPARE(esito.illeggibili,
                  (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}, "10:01:00:00", {12}}}));
         QCOMPARE(esito.incerti, std::vector<int>{12});
@@ -488,15 +494,15 @@ private slots:
                                "_ 10:06:00.00", "_ 10:07:00.00"}
                 << inFila << QStringList{"Ripetute"} << QStringList{"Passaggi:", "Incerti", "Non Leggibili"};
             // The lines after a damaged one are the crew before's only when it has room: here
-            // 12 has all its passages and 15 no room for three, so they are nobody's, told.
+            // 12 has all its passages and 15 no room for three, so they are nobody's, told. The
+            // damaged line reads 15: it may be 15's start again, so none of 15's times is placed.
             riga("first switch only, no room in the crew before")
                 << true << due
                 << QStringList{"15 09:00:00.00", "_ 09:00:10.00", "_ 09:00:20.00", "12 10:00:00.00",
                                "_ 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00", "!15 10:04:00.00",
                                "_ 10:05:00.00", "_ 10:06:00.00"}
                 << QStringList{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/10:02:00:00",
-                               "12/4/10:03:00:00", "15/1/09:00:00:00", "15/2/09:00:10:00",
-                               "15/3/09:00:20:00"}
+                               "12/4/10:03:00:00"}
                 << QStringList{"Eq. N. : 0 --> T.: 10:05:00:00", "Eq. N. : 0 --> T.: 10:06:00:00",
                                "Eq. N. : 15 --> 3 Passaggi Su 4"}
                 << QStringList{"Più Passaggi"};
