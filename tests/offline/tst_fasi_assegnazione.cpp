@@ -95,6 +95,10 @@ private slots:
         QTest::newRow("the memory printed twice")
             << abcd + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3}
             << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
+        // Lines without a time are alike, never the same: nothing proves a second print.
+        QTest::newRow("a run after a heading alike but unproved")
+            << QStringList{"12 -", "15 -", "H", "12 -", "15 -"} << QList<int>{-1, -1, -1, -1}
+            << QList<int>{0, 0, 1, 1};
         QTest::newRow("a new day without a heading")
             << abcd + QStringList{"12 08:00", "15 08:01", "12 08:02", "15 08:03"}
             << QList<int>(8, -1) << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
