@@ -1,5 +1,5 @@
 // The stages of a download's assignment one at a time, each on a few CP520 lines written short
-// (see StampaCP520): "12 10:02" a whole line, "_ 10:02" one without a number, "!12 10:02" the
+// (see StampaCronometro): "12 10:02" a whole line, "_ 10:02" one without a number, "!12 10:02" the
 // same line damaged on the way, "H" the heading printed again. A stage is given what the stages
 // before it return and judged on its own result; the placement is given a model altered by hand,
 // so that each of its rules is seen apart from the stages that would lead to it.
@@ -14,7 +14,7 @@ namespace {
 
 QList<RecordCronometro> Memoria(const QStringList &righe)
 {
-    return EstraiRecordCronometro(StampaCP520(righe), ModelloCronometro::CP520);
+    return EstraiRecordCronometro(StampaCronometro(righe), ModelloCronometro::CP520);
 }
 
 Iscritti Campo(const QList<int> &equipaggi, int pressostati)

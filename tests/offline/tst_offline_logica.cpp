@@ -778,28 +778,9 @@ private slots:
         for (int n : equipaggi) crews.append({n, "X"});
         const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}}, crews);
         Scarico s(0, 3);
-        const QByteArray intestazione = cp540 ? QByteArray("RUN 7\r\n") : QByteArray("MEMORY PRINT       \r");
-        QByteArray testo = cp540 ? RigaAccettazioneCP540() + intestazione + "SN 04711\r\n"
-                                 : "TAG HEUER CP520     \r" + intestazione;
-        for (const QString &r : righe) {
-            if (r == u'H') {
-                testo += intestazione;
-                continue;
-            }
-            const bool danneggiata = r.startsWith(u'!');
-            const QStringList parti = r.mid(danneggiata).split(u' ');
-            const QByteArray numero = parti[0] == u'_' ? QByteArray("    ")
-                                                       : parti[0].toLatin1().rightJustified(4, ' ');
-            QByteArray orario = parti[1] == u'-' ? QByteArray(cp540 ? "       0.00000" : "--:--:--.--")
-                                                 : parti[1].toLatin1() + (cp540 ? "000" : "");
-            QByteArray linea = cp540 ? RigaCP540(numero, orario) : RigaCP520(numero, orario);
-            // A byte gained in the CP520's fixed text, a byte of the CP540's changed after its
-            // time: the number and time still read, the line no longer provably whole.
-            if (danneggiata) cp540 ? void(linea[33] = '7') : void(linea.insert(3, 'x'));
-            testo += linea;
-        }
         const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
-        const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(testo, modello), s.dati(soloPrimo));
+        const EsitoScarico esito =
+            AssegnaTempi(EstraiRecordCronometro(StampaCronometro(righe, cp540), modello), s.dati(soloPrimo));
         QStringList date;
         for (const TempoStaging &r : esito.righe) {
             const int prova = int(std::find(e.prove.begin(), e.prove.end(), r.idPro) - e.prove.begin());

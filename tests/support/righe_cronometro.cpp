@@ -9,10 +9,11 @@ QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char le
            + QByteArrayLiteral("    \r");
 }
 
-QByteArray StampaCP520(const QStringList &righe)
+QByteArray StampaCronometro(const QStringList &righe, bool cp540)
 {
-    const QByteArray intestazione("MEMORY PRINT       \r");
-    QByteArray testo = "TAG HEUER CP520     \r" + intestazione;
+    const QByteArray intestazione = cp540 ? QByteArray("RUN 7\r\n") : QByteArray("MEMORY PRINT       \r");
+    QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + intestazione + "SN 04711\r\n"
+                             : "TAG HEUER CP520     \r" + intestazione;
     for (const QString &r : righe) {
         if (r == u'H') {
             testo += intestazione;
@@ -22,11 +23,13 @@ QByteArray StampaCP520(const QStringList &righe)
         const QStringList parti = r.mid(danneggiata).split(u' ');
         const QByteArray numero = parti[0] == u'_' ? QByteArray("    ")
                                                    : parti[0].toLatin1().rightJustified(4, ' ');
-        const QByteArray orario = parti[1] == u'-'      ? QByteArray("--:--:--.--")
-                                  : parti[1].size() == 5 ? parti[1].toLatin1() + ":00.00"
-                                                         : parti[1].toLatin1();
-        QByteArray linea = RigaCP520(numero, orario);
-        if (danneggiata) linea.insert(3, 'x');
+        const QByteArray orario =
+            parti[1] == u'-' ? QByteArray(cp540 ? "       0.00000" : "--:--:--.--")
+                             : parti[1].toLatin1() + (parti[1].size() == 5 ? ":00.00" : "") + (cp540 ? "000" : "");
+        QByteArray linea = cp540 ? RigaCP540(numero, orario) : RigaCP520(numero, orario);
+        // A byte gained in the CP520's fixed text, a byte of the CP540's changed after its time:
+        // the number and time still read, the line no longer provably whole.
+        if (danneggiata) cp540 ? void(linea[33] = '7') : void(linea.insert(3, 'x'));
         testo += linea;
     }
     return testo;

@@ -12,11 +12,12 @@ QByteArray RigaCP540(const QByteArray &numero, const QByteArray &orario, char le
 // A CP540 line: the text, TAB, the sum of its bytes in four upper-case hex digits, CR LF.
 QByteArray RigaConSommaCP540(const QByteArray &testa);
 
-// A CP520 print of a few lines written short, heading included: "12 10:02" is crew 12 at
+// A printer's memory of a few lines written short, headings included: "12 10:02" is crew 12 at
 // 10:02:00.00 (a whole "10:02:00.05" too), "_ 10:02" a line without a number, "12 -" a line
-// without a time, a leading "!" a byte gained in the line's fixed text (its number and time still
-// read, the line no longer provably whole), "H" the heading printed again.
-QByteArray StampaCP520(const QStringList &righe);
+// without a time (the CP520's dashes, the CP540's zero), a leading "!" the line damaged on the
+// way (its number and time still read, the line no longer provably whole), "H" the heading
+// printed again.
+QByteArray StampaCronometro(const QStringList &righe, bool cp540 = false);
 
 // A captured byte stream of tests/data/timing, read whole.
 QByteArray CatturaCronometro(const QString &nome);
