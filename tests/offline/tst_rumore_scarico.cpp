@@ -730,7 +730,9 @@ bool Forme(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee, 
 
 // One fault of the kind; false when it leaves the download as the printer could have sent it
 // without fault. The passage whose time it changed is told back.
-bool Sbaglia(QRandomGenerator &rng, ScaricoCasuale &s, Sbaglio sbaglio, Alterato &alterato)
+// The lines as faulted are handed back in righe, when asked and when the fault works on lines.
+bool Sbaglia(QRandomGenerator &rng, ScaricoCasuale &s, Sbaglio sbaglio, Alterato &alterato,
+             std::vector<Linea> *righe = nullptr)
 {
     if (sbaglio == Sbaglio::RigaDanneggiata) {
         const Rumore tipi[] = {Rumore::Aggiunto, Rumore::Perso,       Rumore::Doppio,
@@ -741,6 +743,7 @@ bool Sbaglia(QRandomGenerator &rng, ScaricoCasuale &s, Sbaglio sbaglio, Alterato
     std::vector<Linea> linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
     if (!SbagliaLinee(rng, s, sbaglio, linee, alterato)) return false;
     Scrivi(s, linee);
+    if (righe) *righe = std::move(linee);
     return true;
 }
 
@@ -1276,11 +1279,14 @@ private slots:
             QRandomGenerator rng(quint32(seme * 7393 + sbaglio * 17 + crews));
             ScaricoCasuale s = Genera(rng, cp540, soloPrimo, crews, campo ? Campo{true, 3, 5, false} : Campo{});
             Alterato alterato;
-            if (!Sbaglia(rng, s, Sbaglio(sbaglio), alterato)) continue;
+            std::vector<Linea> linee;
+            if (!Sbaglia(rng, s, Sbaglio(sbaglio), alterato, &linee)) continue;
             const EsitoScarico esito = Elabora(s, parametri);
             Verifica(s, esito, conti, QStringLiteral("seed %1").arg(seme), alterato);
             if (!campo) continue;
-            const Giudizio g = Giudica(s, esito, alterato);
+            // A crew that started again and then retired is whole in the download: no rule can
+            // tell, as in the mixed run (Coperti).
+            const Giudizio g = Giudica(s, esito, alterato, linee.empty() ? nullptr : &linee);
             if (g.spostatiTaciuti + g.persiTaciuti == 0) continue;
             ++taciuti;
             if (primo.isEmpty()) primo = QStringLiteral("seed %1: %2").arg(seme).arg(g.primo);
