@@ -70,24 +70,6 @@ int erroreCartella(const QString &cartella)
     return e ? e : EIO;
 }
 
-// The settings keep each file's contents for the process with its size and modification time to
-// the millisecond, and read it again only when one of them changes. A file that another process
-// created while this one was reading it can be kept as empty under the new file's size and time:
-// the key made meanwhile would then be unseen, and a second key would replace it. Moving the time
-// on, by at least a millisecond, makes every process read the file again.
-void rileggibile(const QString &file)
-{
-    const QByteArray nome = QFile::encodeName(file);
-    struct stat st {};
-    if (::stat(nome.constData(), &st) != 0) return;
-    struct timespec ora {};
-    ::clock_gettime(CLOCK_REALTIME, &ora);
-    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    const qint64 tempo = std::max(ns(ora), ns(st.st_mtim) + 1000000);
-    const struct timespec tempi[2] = {{0, UTIME_OMIT}, {time_t(tempo / 1000000000), long(tempo % 1000000000)}};
-    ::utimensat(AT_FDCWD, nome.constData(), tempi, 0);
-}
-
 QByteArray nuovaChiave()
 {
     quint32 caso[byteChiave / 4];
@@ -175,7 +157,9 @@ ChiaveInstallazione LeggiChiaveInstallazione()
         else attesa({});
     }
     // Read again with the lock held: a process that held it before has made the key.
-    if (bloccato) rileggibile(file);
+    // A file that another process created while this one was reading it can be kept as empty
+    // under the new file's size and time: read it again.
+    if (bloccato) RendiRileggibili(file);
     if (const QByteArray letta = chiaveLetta(); !letta.isEmpty()) return {letta, false};
     const QByteArray chiave = nuovaChiave();
     QString motivo;

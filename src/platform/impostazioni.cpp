@@ -6,14 +6,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// How long a save waits for another process's save: each holds the lock for one rewrite.
+constexpr int AttesaSalvataggioMs = 10000;
+
 std::unique_ptr<QSettings> store()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -93,6 +99,17 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
     const QString cartella = QFileInfo(file).path();
     if (const int e = ErroreScrittura(cartella, spazioRiscrittura(file, sezione, chiave, testo)))
         return fallito(e);
+    // The library keeps each process's copy of the file with its size and time to the
+    // millisecond, taken apart from the reading: a copy read while another process replaced the
+    // file can pass for the new file, and a rewrite from it drops what the other wrote (a key made
+    // at that moment). Every save of ours is made under a lock of our own, with the file's time
+    // moved on first: every copy is read again, and no save of ours replaces the file meanwhile.
+    QLockFile blocco(file + QStringLiteral(".salva.lock"));
+    if (!blocco.tryLock(AttesaSalvataggioMs)) {
+        const int e = ErroreScrittura(cartella);
+        return fallito(e ? e : EBUSY);
+    }
+    RendiRileggibili(file);
     auto s = store();
     s->setValue(sezione + QLatin1Char('/') + chiave, testo);
     s->sync();
@@ -107,3 +124,16 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
 }
 
 QString FileImpostazioni() { return store()->fileName(); }
+
+void RendiRileggibili(const QString &file)
+{
+    const QByteArray nome = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(nome.constData(), &st) != 0) return;
+    struct timespec ora {};
+    ::clock_gettime(CLOCK_REALTIME, &ora);
+    const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    const qint64 tempo = std::max(ns(ora), ns(st.st_mtim) + 1000000);
+    const struct timespec tempi[2] = {{0, UTIME_OMIT}, {time_t(tempo / 1000000000), long(tempo % 1000000000)}};
+    ::utimensat(AT_FDCWD, nome.constData(), tempi, 0);
+}
