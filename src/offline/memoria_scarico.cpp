@@ -155,13 +155,8 @@ private:
             const qsizetype b = da + t;
             if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
             const RecordCronometro &m = vista(memoria[size_t(mDa + t)]);
-            const Accordo accordo = Accordano(m, r_[b]);
-            if (accordo == Accordo::Nessuno) return -1;
-            // A damaged line alone proves its copy only by reading its very time.
-            if (accordo == Accordo::Copia
-                || (accordo == Accordo::Sostituto && !m.orarioLetto.isEmpty()
-                    && m.orarioLetto == r_[b].orario))
-                provata = t;
+            if (Accordano(m, r_[b]) == Accordo::Nessuno) return -1;
+            if (Prova(m, r_[b])) provata = t;
             else if (m.leggibile && r_[b].leggibile) dubbia = t;
         }
         return dubbia < provata ? provata : -1;
@@ -306,14 +301,7 @@ private:
                 } else allineata.push_back(e[size_t(t - 1)]);
             }
             std::reverse(allineata.begin(), allineata.end());
-            bool provata = false;
-            for (qsizetype t = 0; t < m; ++t) {
-                const RecordCronometro &a = vista(allineata[size_t(t)]);
-                const Accordo acc = Accordano(a, r_[i + t]);
-                provata = provata || acc == Accordo::Copia
-                          || (acc == Accordo::Sostituto && !a.orarioLetto.isEmpty() && a.orarioLetto == r_[i + t].orario);
-            }
-            if (!provata) continue;
+            if (prove(allineata, 0, m, i) == 0) continue;
             marca(allineata, 0, m, i, m, true);
             // A line the second print has not is no line of the memory: a copy of the one before.
             for (qsizetype c : saltate) {

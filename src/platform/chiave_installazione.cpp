@@ -13,11 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
