@@ -105,6 +105,9 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
     // at that moment). Every save of ours is made under a lock of our own, with the file's time
     // moved on first: every copy is read again, and no save of ours replaces the file meanwhile.
     QLockFile blocco(file + QStringLiteral(".salva.lock"));
+    // A save holds it for one rewrite: a lock file left empty by a power cut is taken over within
+    // the wait (one of a live process never is).
+    blocco.setStaleLockTime(AttesaSalvataggioMs / 2);
     if (!blocco.tryLock(AttesaSalvataggioMs)) {
         const int e = ErroreScrittura(cartella);
         return fallito(e ? e : EBUSY);

@@ -5,7 +5,12 @@
 #include "platform/impostazioni.h"
 #include "support/ambiente.h"
 
+#include <QLockFile>
+#include <QSettings>
+
+#include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,6 +168,32 @@ private slots:
         else QVERIFY(SalvaImpostazione("IDMan", "IDMan", "3"));
         QCOMPARE(modo(cartella), mode_t(0700));
         QCOMPARE(modo(FileImpostazioni()), mode_t(0600));
+    }
+
+    // Saves are made one at a time under a lock of their own. One left empty by a power cut
+    // a while ago is taken over; one held by a live process makes the save fail, told, after
+    // the wait, and the value is not in the file.
+    void bloccoDelSalvataggio()
+    {
+        AmbienteTest env(false);
+        QVERIFY(SalvaImpostazione("Prova", "Valore", "1"));
+        const QString blocco = FileImpostazioni() + ".salva.lock";
+        {
+            QFile vuoto(blocco);
+            QVERIFY(vuoto.open(QIODevice::WriteOnly));
+        }
+        const struct timespec prima[2] = {{::time(nullptr) - 6, 0}, {::time(nullptr) - 6, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(blocco).constData(), prima, 0) == 0);
+        QVERIFY(SalvaImpostazione("Prova", "Valore", "2"));
+        QCOMPARE(LeggiImpostazione("Prova", "Valore"), QStringLiteral("2"));
+        if (qEnvironmentVariableIntValue("TARVO_ATTESE_LUNGHE") <= 0) return; // waits 10 s
+        QLockFile tenuto(blocco);
+        QVERIFY(tenuto.tryLock(0));
+        int errore = 0;
+        QVERIFY(!SalvaImpostazione("Prova", "Valore", "3", &errore));
+        QCOMPARE(errore, EBUSY);
+        tenuto.unlock();
+        QVERIFY(!QSettings(FileImpostazioni(), QSettings::IniFormat).value("Prova/Valore").toString().contains('3'));
     }
 };
 
