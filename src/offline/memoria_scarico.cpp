@@ -70,6 +70,14 @@ Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
 
 bool Intera(const RecordCronometro &r) { return r.leggibile && r.valido; }
 
+// Two whole lines of one number whose times are a character apart: where the copy's place is
+// proved, a changed copy.
+bool Cambiata(const RecordCronometro &prima, const RecordCronometro &copia)
+{
+    return Intera(prima) && Intera(copia) && prima.numero == copia.numero && prima.orario != copia.orario
+           && OrariQuasiUguali(prima.orario, copia.orario);
+}
+
 // The pair proves a copy: the same line whole twice, or a damaged line that reads its copy's
 // number and very time.
 bool Prova(const RecordCronometro &prima, const RecordCronometro &copia)
@@ -106,7 +114,8 @@ class RicercaCopie {
 public:
     explicit RicercaCopie(const QList<RecordCronometro> &record)
         : r_(record), c_{std::vector<qsizetype>(size_t(record.size()), -1),
-                         std::vector<qsizetype>(size_t(record.size()), -1)}
+                         std::vector<qsizetype>(size_t(record.size()), -1),
+                         std::vector<bool>(size_t(record.size()), false)}
     {}
 
     CopieMemoria esegui()
@@ -144,27 +153,32 @@ private:
     }
 
     // Pairs the memory's lines with the received lines from da on. The last pair that proves a
-    // copy, when every pair may be one, one proves it, and after it only damaged lines stand (two
-    // whole lines merely alike there, a changed copy or two passages, end no block); else -1. The
-    // received lines may stop early (the download's end, a heading).
+    // copy, when every pair may be one, one proves it, and after it only damaged lines stand and
+    // at most one changed copy (a line hit once; two lines without a time there, or two lines
+    // changed, may as well be passages and end no block); else -1. The received lines may stop
+    // early (the download's end, a heading).
     qsizetype allineati(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA,
                         qsizetype da) const
     {
-        qsizetype provata = -1, dubbia = -1;
+        qsizetype provata = -1, dubbia = -1, cambiate = 0;
         for (qsizetype t = 0; mDa + t < mA; ++t) {
             const qsizetype b = da + t;
             if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
             const RecordCronometro &m = vista(memoria[size_t(mDa + t)]);
             if (Accordano(m, r_[b]) == Accordo::Nessuno) return -1;
-            if (Prova(m, r_[b])) provata = t;
-            else if (m.leggibile && r_[b].leggibile) dubbia = t;
+            if (Prova(m, r_[b])) {
+                provata = t;
+                cambiate = 0;
+            } else if (m.leggibile && r_[b].leggibile && (!Cambiata(m, r_[b]) || ++cambiate > 1))
+                dubbia = t;
         }
         return dubbia < provata ? provata : -1;
     }
 
     // Marks the received lines of a copy found by allineati. A damaged line of the memory stands
     // for its whole copy where the copy reads as it does, and wherever the copy's place is proved
-    // by a later pair (or by the whole run printed again): the place says which line it is.
+    // by a later pair (or by the whole run printed again): the place says which line it is. A
+    // changed copy is one, and leaves its line's time in doubt.
     void marca(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA, qsizetype da,
                qsizetype provata, bool ristampa)
     {
@@ -182,6 +196,9 @@ private:
                 c_.sostituto[size_t(a)] = b;
                 // A later block may begin at it.
                 if (!ristampa) posizioni_[Chiave(r_[b])].push_back(mDa + t);
+            } else if (Cambiata(vista(a), r_[b])) {
+                c_.originale[size_t(b)] = a;
+                c_.cambiata[size_t(a)] = true;
             } else if (!r_[b].leggibile || ristampa) c_.originale[size_t(b)] = a;
         }
     }
@@ -249,9 +266,11 @@ private:
     }
 
     // After a heading at line i, the memory printed again: a run that repeats an earlier run
-    // line for line (to the download's end when that comes first). A line of the earlier run
-    // that may repeat the line before it (a copy sent on the line, not proved there; a damaged
-    // line) may be missing from the second print: the second print then proves it a copy.
+    // line for line (to the download's end when that comes first), or that the earlier run
+    // repeats up to where its print stopped (the print started again: the run goes on after
+    // it). A line of the earlier run that may repeat the line before it (a copy sent on the
+    // line, not proved there; a damaged line) may be missing from the second print: the second
+    // print then proves it a copy.
     void ristampa(qsizetype i)
     {
         qsizetype fine = i + 1;
@@ -261,7 +280,7 @@ private:
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             const std::vector<qsizetype> &e = *s;
             const qsizetype n = qsizetype(e.size());
-            if (n == 0 || m > n) continue;
+            if (n == 0) continue;
             std::vector<char> saltabile(size_t(n), 0);
             qsizetype k = 0;
             for (qsizetype t = 1; t < n; ++t)
@@ -286,13 +305,18 @@ private:
                     if (saltabile[size_t(t)] && d + 1 < w && !da[size_t((t + 1) * w + d + 1)])
                         da[size_t((t + 1) * w + d + 1)] = 2;
                 }
+            // The whole run against the earlier one (or its start, where the download ends),
+            // else the whole earlier one against the run's first lines.
             qsizetype fineT = -1, fineD = -1;
             for (qsizetype d = 0; d < w && fineT < 0; ++d) {
                 const qsizetype t = m + d;
                 if (t > n || (!finoAllaFine && t != n)) continue;
                 if (da[size_t(t * w + d)]) fineT = t, fineD = d;
             }
+            for (qsizetype d = 0; d < w && fineT < 0; ++d)
+                if (n - d < m && da[size_t(n * w + d)]) fineT = n, fineD = d;
             if (fineT < 0) continue;
+            const qsizetype copie = fineT - fineD;
             std::vector<qsizetype> allineata, saltate;
             for (qsizetype t = fineT, d = fineD; t > 0; --t) {
                 if (da[size_t(t * w + d)] == 2) {
@@ -301,13 +325,19 @@ private:
                 } else allineata.push_back(e[size_t(t - 1)]);
             }
             std::reverse(allineata.begin(), allineata.end());
-            if (prove(allineata, 0, m, i) == 0) continue;
-            marca(allineata, 0, m, i, m, true);
+            if (prove(allineata, 0, copie, i) == 0) continue;
+            marca(allineata, 0, copie, i, copie, true);
             // A line the second print has not is no line of the memory: a copy of the one before.
             for (qsizetype c : saltate) {
                 qsizetype prima = c - 1;
                 while (prima > 0 && c_.originale[size_t(prima)] >= 0) --prima;
                 c_.originale[size_t(c)] = prima;
+            }
+            // The last run's print stopped and started again: its memory goes on here.
+            if (copie < m && s == serie_.crbegin()) {
+                for (qsizetype a : serie_.back())
+                    if (c_.originale[size_t(a)] < 0) aggiungi(a);
+                serie_.pop_back();
             }
             return;
         }
@@ -353,6 +383,8 @@ QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevut
             record[j].nuovaSerie = nuovaSerie;
             if (!letto.isEmpty() && letto != record[j].orario) record[j].valido = false;
         }
+    for (qsizetype j = 0; j < record.size(); ++j)
+        if (copie.cambiata[size_t(j)]) record[j].valido = false;
     return record;
 }
 
@@ -378,7 +410,7 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
     std::vector<int> serie(size_t(record.size()), 0);
     int corrente = 0;
     for (qsizetype i = 0; i < record.size(); ++i) {
-        if (i > 0 && (record[i].nuovaSerie || giorno[size_t(i)])) ++corrente;
+        if (i > 0 && ((record[i].nuovaSerie && originale[size_t(i)] < 0) || giorno[size_t(i)])) ++corrente;
         serie[size_t(i)] = corrente;
     }
     return serie;

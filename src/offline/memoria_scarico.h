@@ -15,29 +15,35 @@ struct CopieMemoria {
     std::vector<qsizetype> originale;
     // The whole copy that stands for each damaged line of the memory, -1 none.
     std::vector<qsizetype> sostituto;
+    // The memory's lines whose copy, proved one by its place in a block or a second print, came
+    // whole with a time a character off: one of the two was changed, and nothing says which.
+    std::vector<bool> cambiata;
 };
 
 // The copies. A block sent again is a stretch of lines repeating the memory's last lines (those
 // not copies themselves, so a block may reach back over an earlier block and over damaged lines)
 // up to its end, in their order, with at least one pair that proves it: the same line whole
 // twice, or a damaged line that reads its copy's number and very time. A line repeated at once is
-// such a block of one. Within it a damaged line's whole copy stands for it, and a damaged copy
-// is no passage. After a heading, a run repeating an earlier run line for line is that run
-// printed again. Equal lines anywhere else are two passages.
+// such a block of one. Within it a damaged line's whole copy stands for it, a damaged copy is no
+// passage, and a whole line a character off the memory's line it stands against is a copy of it
+// (a changed copy). After a heading, a run repeating an earlier run line for line is that run
+// printed again: either may be the longer, a print stopped part way and started again. Equal
+// lines anywhere else are two passages.
 CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
 
 // The memory as its own lines tell it: a damaged line a block's whole copy stands for becomes that
 // copy where the damaged line stood (its place in the memory's order and, with numbers sent only
 // at a crew's first switch, the number of the lines after it), keeping the run it begins. When the
 // damaged line read a whole time a character off its copy's, nothing says which is the passage's:
-// it keeps its switch and no time is taken from it.
+// it keeps its switch and no time is taken from it; nor from a line whose copy was changed.
 QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevuti,
                                           const CopieMemoria &copie);
 
 // The run of the memory each line belongs to, counted from 0: a new one begins after a heading
-// and where a second day begins without one (a step back of more than an hour between two
-// ordered stretches of the memory's own times). The memory's order starts again in each run, and
-// a crew's number at the first switch only is counted within one.
+// (not one that prints the memory again: the print goes on in its run) and where a second day
+// begins without one (a step back of more than an hour between two ordered stretches of the
+// memory's own times). The memory's order starts again in each run, and a crew's number at the
+// first switch only is counted within one.
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
                                    const std::vector<qsizetype> &originale);
 

@@ -345,14 +345,25 @@ struct StatoRighe {
     bool nuovaSerie = false;
 };
 
-// A heading of a new run between the lines: one the printer printed before its data, whole and
-// alone on its line.
+// A heading of a new run between the lines: one the printer printed before its data, alone on
+// its line, one byte of it possibly hit here or where it was first printed (as the closing text
+// is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
+// among the headings) is a heading only whole: one byte off it is any short fragment.
+// A line's text as a heading is remembered and compared: as it came, control bytes included.
+QByteArray TestoIntestazione(const QByteArray &grezza)
+{
+    return (grezza.endsWith('\r') ? grezza.chopped(1) : grezza).trimmed();
+}
+
 bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
 {
-    const QByteArray testo = grezza.endsWith('\r') ? grezza.chopped(1) : grezza;
-    if (std::any_of(testo.cbegin(), testo.cend(), ByteDiControllo)) return false;
-    const QByteArray t = testo.trimmed();
-    return !t.isEmpty() && stato.intestazioni.contains(t);
+    constexpr qsizetype Corta = 5;
+    const QByteArray t = TestoIntestazione(grezza);
+    if (t.isEmpty()) return false;
+    return std::any_of(stato.intestazioni.cbegin(), stato.intestazioni.cend(), [&t](const QByteArray &h) {
+        if (h.size() != t.size()) return false;
+        return Differenze(h.constData(), t.constData(), t.size()) <= (t.size() >= Corta ? 1 : 0);
+    });
 }
 
 // One line of the data (its line end excluded) as it came, control bytes included.
@@ -376,12 +387,10 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
     // A fragment that may hold part of a passage is a damaged passage whatever its length: once
     // the data have begun, anything but a line end's own bytes; among the headings, what has a
     // record's look.
-    const auto frammento = [&](const QByteArray &pezzo, qsizetype ricevuti) {
+    const auto frammento = [&](const QByteArray &pezzo, qsizetype ricevuti, const QByteArray &testo) {
         if (pezzo.trimmed().isEmpty() && ricevuti <= 2) return;
         if (intestazione && !SembraPassaggio(pezzo, ricevuti, modello)) {
-            const QByteArray t = pezzo.trimmed();
-            if (!troncata && !t.isEmpty() && std::none_of(t.cbegin(), t.cend(), ByteDiControllo))
-                stato.intestazioni << t;
+            if (!troncata && !testo.isEmpty()) stato.intestazioni << testo;
             return;
         }
         record.append(Danneggiata(pezzo, modello, troncata));
@@ -394,7 +403,7 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
                                 : QByteArray();
     const bool intera = !coda.isEmpty() && LayoutIntero(coda, modello);
     if (intera && coda.front() == f.lettera) {
-        if (prima > 0) frammento(riga.left(prima), prima);
+        if (prima > 0) frammento(riga.left(prima), prima, riga.left(prima).trimmed());
         RecordIntero(coda, modello, record);
         intestazione = false;
         return;
@@ -405,7 +414,7 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         intestazione = false;
         return;
     }
-    frammento(riga, grezza.size());
+    frammento(riga, grezza.size(), TestoIntestazione(grezza));
 }
 
 } // namespace

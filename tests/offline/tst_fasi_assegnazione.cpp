@@ -90,11 +90,36 @@ private slots:
             << QList<int>{-1, -1, -1, -1, 2, 3, 1, 2, 3} << QList<int>(9, 0);
         // The memory's last line is another: two passages.
         QTest::newRow("equal lines outside a block")
-            << QStringList{"12 10:00", "15 10:01", "12 10:00", "15 10:05"}
+            << QStringList{"12 10:00", "15 10:01", "12 10:00", "15 10:15"}
             << QList<int>{-1, -1, -1, -1} << QList<int>{0, 0, 0, 0};
+        // Where the block's place is proved, a line a character off the memory's is its copy,
+        // changed: once after the last proof, anywhere before it.
+        QTest::newRow("a changed copy at a block's end")
+            << abcd + QStringList{"12 10:02", "15 10:03:00.05"} << QList<int>{-1, -1, -1, -1, 2, 3}
+            << QList<int>(6, 0);
+        QTest::newRow("two changed copies at a block's end: passages")
+            << abcd + QStringList{"15 10:01", "12 10:02:00.05", "15 10:03:00.05"} << QList<int>(7, -1)
+            << QList<int>(7, 0);
+        QTest::newRow("two changed copies within a block")
+            << abcd + QStringList{"12 10:00", "15 10:01:00.05", "12 10:02:00.05", "15 10:03"}
+            << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
+        // A second print goes on in the run it prints again.
         QTest::newRow("the memory printed twice")
-            << abcd + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3}
-            << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
+            << abcd + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
+        QTest::newRow("the memory printed twice, the first heading hit")
+            << QStringList{"!H"} + abcd + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3}
+            << zeri;
+        QTest::newRow("the memory printed twice, the second heading hit")
+            << abcd + QStringList{"!H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
+        // A print stopped part way and started again: the later lines are the memory's own, in
+        // its run; a reset's heading begins a run.
+        QTest::newRow("a print stopped after one line")
+            << abcd.mid(0, 1) + QStringList{"H"} + abcd << QList<int>{-1, 0, -1, -1, -1} << QList<int>(5, 0);
+        QTest::newRow("a print stopped after three lines")
+            << abcd.mid(0, 3) + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, 0, 1, 2, -1}
+            << QList<int>(7, 0);
+        QTest::newRow("a reset: a new run")
+            << abcd.mid(0, 2) + QStringList{"H"} + abcd.mid(2) << QList<int>(4, -1) << QList<int>{0, 0, 1, 1};
         // Lines without a time are alike, never the same: nothing proves a second print.
         QTest::newRow("a run after a heading alike but unproved")
             << QStringList{"12 -", "15 -", "H", "12 -", "15 -"} << QList<int>{-1, -1, -1, -1}
@@ -112,7 +137,7 @@ private slots:
         QFETCH(QList<int>, originale);
         QFETCH(QList<int>, serie);
         const QList<RecordCronometro> record = Memoria(righe);
-        QCOMPARE(record.size(), righe.size() - righe.count(QStringLiteral("H")));
+        QCOMPARE(record.size(), righe.size() - righe.count(QStringLiteral("H")) - righe.count(QStringLiteral("!H")));
         const CopieMemoria copie = CopieDellaMemoria(record);
         QCOMPARE(QList<int>(copie.originale.begin(), copie.originale.end()), originale);
         const std::vector<int> s = SerieDellaMemoria(record, copie.originale);
@@ -135,6 +160,9 @@ private slots:
             << QStringList{"12 10:00", "15 10:01", "!12 10:02:00.00", "15 10:03", "12 10:02:00.01", "15 10:03"}
             << QStringList{"12 10:00:00:00", "15 10:01:00:00", "12 -", "15 10:03:00:00", "12 10:02:00:01",
                            "15 10:03:00:00"};
+        QTest::newRow("a changed copy at a block's end: neither time taken")
+            << QStringList{"12 10:00", "15 10:01", "12 10:00", "15 10:01:00.05"}
+            << QStringList{"12 10:00:00:00", "15 -", "12 10:00:00:00", "15 10:01:00:05"};
         QTest::newRow("a damaged line without a copy")
             << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"}
             << QStringList{"12 10:00:00:00", "15 10:01:00:00", "?", "15 10:03:00:00"};

@@ -435,6 +435,82 @@ private slots:
                 << QStringList(tutti) + QStringList{"21/1/10:02:30:00"}
                 << QStringList{"1 Righe Ripetute", "Eq. N. : 21 --> 1 Passaggi Su 4"}
                 << QStringList{"Non Leggibili", "Incerti"};
+            // A print of the memory stopped part way and started again after its heading: the
+            // first lines are one print's copies of the other's, whatever the crew. 21 retired
+            // after two switches, so lines counted twice would make it look whole.
+            const QStringList ritirato{"12 10:00:00.00", "15 10:01:00.00", "21 10:01:30.00",
+                                       "12 10:02:00.00", "15 10:03:00.00", "21 10:03:30.00",
+                                       "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
+                                       "15 10:07:00.00"};
+            const QStringList tuttiERitirato =
+                QStringList(tutti) + QStringList{"21/1/10:01:30:00", "21/2/10:03:30:00"};
+            const QList<int> tre{12, 15, 21};
+            for (int k : {1, 2, 7})
+                riga(qPrintable(QStringLiteral("a print stopped after %1 lines and started again").arg(k)))
+                    << false << tre << ritirato.mid(0, k) + QStringList{"H"} + ritirato << tuttiERitirato
+                    << QStringList{QStringLiteral("%1 Righe Ripetute").arg(k), "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                    << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi"};
+            // The same with the number at the first switch only: 21's lines follow its number.
+            const QStringList ritiratoInFila{"12 10:00:00.00", "_ 10:01:00.00", "_ 10:02:00.00",
+                                             "_ 10:03:00.00", "21 10:03:30.00", "_ 10:03:40.00",
+                                             "15 10:04:00.00", "_ 10:05:00.00", "_ 10:06:00.00",
+                                             "_ 10:07:00.00"};
+            const QStringList inFilaERitirato{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/10:02:00:00",
+                                              "12/4/10:03:00:00", "15/1/10:04:00:00", "15/2/10:05:00:00",
+                                              "15/3/10:06:00:00", "15/4/10:07:00:00", "21/1/10:03:30:00",
+                                              "21/2/10:03:40:00"};
+            for (int k : {1, 2, 5})
+                riga(qPrintable(QStringLiteral("first switch only, a print stopped after %1 lines").arg(k)))
+                    << true << tre << ritiratoInFila.mid(0, k) + QStringList{"H"} + ritiratoInFila
+                    << inFilaERitirato
+                    << QStringList{QStringLiteral("%1 Righe Ripetute").arg(k), "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                    << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi", "Due Volte"};
+            // The memory printed twice, one byte of a heading hit on the line: in the first print
+            // (the one remembered) or in the second.
+            riga("the memory printed twice, its first heading hit")
+                << false << tre << QStringList{"!H"} + ritirato + QStringList{"H"} + ritirato
+                << tuttiERitirato << QStringList{"10 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi", "Non Leggibili"};
+            riga("the memory printed twice, its second heading hit")
+                << false << tre << ritirato + QStringList{"!H"} + ritirato
+                << tuttiERitirato << QStringList{"10 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi", "Non Leggibili"};
+            // A printer reset (its heading, the number typed again) in a memory printed twice,
+            // the first heading hit: 12's last switches are its own, not copies of its first.
+            const QStringList conReset = QStringList{"12 10:00:00.00", "_ 10:01:00.00", "H"}
+                                         + QStringList{"12 10:02:00.00", "_ 10:03:00.00"}
+                                         + ritiratoInFila.mid(4);
+            riga("first switch only, a reset, the memory printed twice, its first heading hit")
+                << true << tre << QStringList{"!H"} + conReset + QStringList{"H"} + conReset
+                << inFilaERitirato << QStringList{"10 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi", "Non Leggibili"};
+            // A block sent again whose last line came with a digit of its time changed, order
+            // kept: the block's whole copy proves it, so the changed line is a copy. Which of the
+            // two times is the passage's nothing says: none is placed and the crew is named, on a
+            // crew that retired one switch short and on one that ran whole.
+            const QStringList corto{"12 10:00:00.00", "15 10:01:00.00", "21 10:01:30.00", "12 10:02:00.00",
+                                    "15 10:03:00.00", "21 10:03:30.00", "12 10:04:00.00", "15 10:05:00.00",
+                                    "12 10:06:00.00", "15 10:07:00.00", "21 10:07:30.00"};
+            riga("a changed copy in a block, a crew retired one switch short")
+                << false << tre << corto + QStringList{"15 10:07:00.00", "21 10:07:30.05"}
+                << tuttiERitirato << QStringList{"Eq. N. : 21 --> T.: 10:07:30:00", "2 Righe Ripetute"}
+                << QStringList{"Più Passaggi", "Incerti", "10:07:30:05"};
+            QStringList intero = corto;
+            intero.insert(8, QStringLiteral("21 10:05:30.00"));
+            riga("a changed copy in a block, a crew that ran whole")
+                << false << tre << intero + QStringList{"15 10:07:00.00", "21 10:07:30.05"}
+                << QStringList(tuttiERitirato) + QStringList{"21/3/10:05:30:00"}
+                << QStringList{"Eq. N. : 21 --> T.: 10:07:30:00", "2 Righe Ripetute"}
+                << QStringList{"Più Passaggi", "Incerti", "10:07:30:05", "Passaggi Su"};
+            // The memory printed twice, a digit of the first print's line changed: the second
+            // print's place proves the copy, and which time is right nothing says.
+            QStringList cambiata = ritirato;
+            cambiata[5] = QStringLiteral("21 10:03:30.07");
+            riga("the memory printed twice, a digit changed in the first print")
+                << false << tre << cambiata + QStringList{"H"} + ritirato
+                << QStringList(tutti) + QStringList{"21/1/10:01:30:00"}
+                << QStringList{"Eq. N. : 21 --> T.: 10:03:30:07", "10 Righe Ripetute"}
+                << QStringList{"Più Passaggi", "Incerti"};
             // Two passages, each taking its switch: no time to place, both told.
             riga("two lines of a crew without a time")
                 << false << due

@@ -12,11 +12,16 @@ QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char le
 QByteArray StampaCronometro(const QStringList &righe, bool cp540)
 {
     const QByteArray intestazione = cp540 ? QByteArray("RUN 7\r\n") : QByteArray("MEMORY PRINT       \r");
-    QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + intestazione + "SN 04711\r\n"
-                             : "TAG HEUER CP520     \r" + intestazione;
-    for (const QString &r : righe) {
-        if (r == u'H') {
-            testo += intestazione;
+    // One byte of the heading hit on the line.
+    QByteArray colpita = intestazione;
+    colpita[2] = 'x';
+    const bool primaColpita = !righe.isEmpty() && righe.first() == QLatin1String("!H");
+    QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + (primaColpita ? colpita : intestazione) + "SN 04711\r\n"
+                             : "TAG HEUER CP520     \r" + (primaColpita ? colpita : intestazione);
+    for (qsizetype k = primaColpita; k < righe.size(); ++k) {
+        const QString &r = righe[k];
+        if (r == u'H' || r == QLatin1String("!H")) {
+            testo += r == u'H' ? intestazione : colpita;
             continue;
         }
         const bool danneggiata = r.startsWith(u'!');

@@ -173,6 +173,20 @@ private slots:
             << QStringList{"|0|", "|1|"};
         QTest::newRow("cp520 a heading never printed first is a damaged line")
             << false << intestazioni520 + r1 + "RUN 2\r" + r2 << QStringList{"|0|", "|0|", "|0|"};
+        // One byte of a heading hit, where it was first printed or between the lines, as the
+        // closing text is found; two bytes, or a byte of a text too short to tell, is no heading.
+        const QByteArray colpite520("TAG HEUER CP520     \rMEMxRY PRINT       \r");
+        QTest::newRow("cp520 a heading hit where first printed")
+            << false << colpite520 + r1 + "MEMORY PRINT       \r" + r2 << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading hit between the lines")
+            << false << intestazioni520 + r1 + "MEMORY PRI\xCET       \r" + r2 << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading two bytes off is a damaged line")
+            << false << colpite520 + r1 + "MEMORY PRIxT       \r" + r2 << QStringList{"|0|", "|0|", "|0|"};
+        QTest::newRow("cp520 a short text one byte off is a damaged line")
+            << false << "TAG HEUER CP520     \rAB12\r" + r1 + "AB13\r" + r2
+            << QStringList{"|0|", "|0|", "|0|"};
+        QTest::newRow("cp520 a short text whole starts a new run")
+            << false << "TAG HEUER CP520     \rAB12\r" + r1 + "AB12\r" + r2 << QStringList{"|0|", "|1|"};
         QByteArray persa = RigaCP520("  12", "10:01:00.00");
         persa.remove(9, 1);
         QTest::newRow("cp520 a damaged line's time read from its line end")
@@ -186,6 +200,11 @@ private slots:
         QTest::newRow("cp540 a heading again starts a new run")
             << true
             << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000") + "RUN 3\r\n"
+                   + RigaCP540("  13", "09:00:00.00000")
+            << QStringList{"0001|0|", "0001|1|"};
+        QTest::newRow("cp540 a heading hit where first printed")
+            << true
+            << RigaAccettazioneCP540() + "RUN\x01" "3\r\n" + RigaCP540("  12", "10:00:00.00000") + "RUN 3\r\n"
                    + RigaCP540("  13", "09:00:00.00000")
             << QStringList{"0001|0|", "0001|1|"};
     }
