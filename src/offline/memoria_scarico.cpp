@@ -89,15 +89,18 @@ bool Prova(const RecordCronometro &prima, const RecordCronometro &copia)
 
 QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
 
-// Where a second day begins in a memory that printed no heading between the days: a step back
-// of more than an hour with an ordered run on either side of it (the last times before it and
-// the first ones from it each a step forward of less than an hour). A single time changed by an
-// hour or more breaks one of those runs, and stays a time out of order.
+// Where a second day begins in a memory that printed no heading between the days: a step back,
+// however short, with an ordered run on either side of it (the last times before it and the
+// first ones from it each a step forward of less than an hour) that no single changed time
+// explains: the time after the step is before the one two back, and the next still before the
+// one before the step. A single time changed leaves one of those in order, and stays a time out
+// of order.
 bool NuovoGiorno(const std::vector<int> &c, size_t p)
 {
     constexpr qint64 Ora = 360000;
     constexpr size_t Lato = 2; // steps of each run
-    if (p < 2 || p + Lato >= c.size() || Passo(c[p - 1], c[p]) >= -Ora) return false;
+    if (p < 2 || p + Lato >= c.size() || Passo(c[p - 1], c[p]) >= 0) return false;
+    if (Passo(c[p - 2], c[p]) >= 0 || Passo(c[p - 1], c[p + 1]) >= 0) return false;
     const auto avanti = [&](size_t k) {
         const qint64 passo = Passo(c[k - 1], c[k]);
         return passo >= 0 && passo < Ora;
@@ -108,6 +111,10 @@ bool NuovoGiorno(const std::vector<int> &c, size_t p)
         if (!avanti(k)) return false;
     return true;
 }
+
+// How far back in the memory a block sent again may begin: the printer sends again a few lines,
+// or a block over one it has just sent.
+constexpr qsizetype Ritorno = 64;
 
 // The copies found so far and the memory's own lines of the current run, in their order.
 class RicercaCopie {
@@ -136,10 +143,6 @@ public:
     }
 
 private:
-    // How far back in the memory a block sent again may begin: the printer sends again a few
-    // lines, or a block over one it has just sent.
-    static constexpr qsizetype Ritorno = 64;
-
     const RecordCronometro &vista(qsizetype a) const
     {
         const qsizetype s = c_.sostituto[size_t(a)];
@@ -152,6 +155,15 @@ private:
         memoria_.push_back(i);
     }
 
+    // The received lines from da on, at most quante, up to the download's end or a heading.
+    std::vector<qsizetype> seguenti(qsizetype da, qsizetype quante) const
+    {
+        std::vector<qsizetype> v;
+        for (qsizetype b = da; b < da + quante && b < r_.size() && (b == da || !r_[b].nuovaSerie); ++b)
+            v.push_back(b);
+        return v;
+    }
+
     // Pairs the memory's lines with the received lines from da on. The last pair that proves a
     // copy, when every pair may be one, one proves it, and after it only damaged lines stand and
     // at most one changed copy (a line hit once; two lines without a time there, or two lines
@@ -161,9 +173,9 @@ private:
                         qsizetype da) const
     {
         qsizetype provata = -1, dubbia = -1, cambiate = 0;
-        for (qsizetype t = 0; mDa + t < mA; ++t) {
-            const qsizetype b = da + t;
-            if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
+        const std::vector<qsizetype> ricevute = seguenti(da, mA - mDa);
+        for (qsizetype t = 0; t < qsizetype(ricevute.size()); ++t) {
+            const qsizetype b = ricevute[size_t(t)];
             const RecordCronometro &m = vista(memoria[size_t(mDa + t)]);
             if (Accordano(m, r_[b]) == Accordo::Nessuno) return -1;
             if (Prova(m, r_[b])) {
@@ -179,12 +191,11 @@ private:
     // for its whole copy where the copy reads as it does, and wherever the copy's place is proved
     // by a later pair (or by the whole run printed again): the place says which line it is. A
     // changed copy is one, and leaves its line's time in doubt.
-    void marca(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA, qsizetype da,
-               qsizetype provata, bool ristampa)
+    void marca(const std::vector<qsizetype> &memoria, qsizetype mDa,
+               const std::vector<qsizetype> &ricevute, qsizetype provata, bool ristampa)
     {
-        for (qsizetype t = 0; mDa + t < mA; ++t) {
-            const qsizetype b = da + t;
-            if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
+        for (qsizetype t = 0; t < qsizetype(ricevute.size()); ++t) {
+            const qsizetype b = ricevute[size_t(t)];
             const qsizetype a = memoria[size_t(mDa + t)];
             Accordo accordo = Accordano(vista(a), r_[b]);
             if (accordo == Accordo::Forse && !vista(a).leggibile && Intera(r_[b])
@@ -203,15 +214,13 @@ private:
         }
     }
 
-    // The pairs that prove a copy, of the memory's lines from mDa against the received from da.
-    qsizetype prove(const std::vector<qsizetype> &memoria, qsizetype mDa, qsizetype mA, qsizetype da) const
+    // The pairs that prove a copy, of the memory's lines from mDa against the received lines.
+    qsizetype prove(const std::vector<qsizetype> &memoria, qsizetype mDa,
+                    const std::vector<qsizetype> &ricevute) const
     {
         qsizetype quante = 0;
-        for (qsizetype t = 0; mDa + t < mA; ++t) {
-            const qsizetype b = da + t;
-            if (b >= r_.size() || (t > 0 && r_[b].nuovaSerie)) break;
-            quante += Prova(vista(memoria[size_t(mDa + t)]), r_[b]);
-        }
+        for (qsizetype t = 0; t < qsizetype(ricevute.size()); ++t)
+            quante += Prova(vista(memoria[size_t(mDa + t)]), r_[ricevute[size_t(t)]]);
         return quante;
     }
 
@@ -226,7 +235,7 @@ private:
         for (qsizetype s = m - 1; s >= 0 && s >= m - Ritorno; --s)
             if (((Intera(vista(memoria[size_t(s)])) && Chiave(vista(memoria[size_t(s)])) == Chiave(r_[i + 1]))
                  || !vista(memoria[size_t(s)]).leggibile)
-                && allineati(memoria, s, m, i + 1) >= 0 && prove(memoria, s, m, i + 1) > provate)
+                && allineati(memoria, s, m, i + 1) >= 0 && prove(memoria, s, seguenti(i + 1, m - s)) > provate)
                 return true;
         return false;
     }
@@ -256,27 +265,41 @@ private:
                 // whole one) is no block where that line may be the memory's own, with a block
                 // proved after it.
                 if (b == 0 && !Prova(vista(memoria_[size_t(s)]), r_[i])
-                    && bloccoDopo(i, prove(memoria_, s, fine, i)))
+                    && bloccoDopo(i, prove(memoria_, s, seguenti(i, fine - s))))
                     continue;
                 memoria_.resize(size_t(fine));
-                marca(memoria_, s - b, fine, i - b, provata, false);
+                marca(memoria_, s - b, seguenti(i - b, fine - (s - b)), provata, false);
                 return true;
             }
         return false;
     }
 
     // After a heading at line i, the memory printed again: a run that repeats an earlier run
-    // line for line (to the download's end when that comes first), or that the earlier run
-    // repeats up to where its print stopped (the print started again: the run goes on after
-    // it). A line of the earlier run that may repeat the line before it (a copy sent on the
-    // line, not proved there; a damaged line) may be missing from the second print: the second
-    // print then proves it a copy.
+    // line for line, or only its first lines (the print stopped: the download ended, or the
+    // memory was printed again), or that the earlier run repeats up to where its print stopped
+    // (the print started again: the run goes on after it). A line of the earlier run that may
+    // repeat the line before it (a copy sent on the line, not proved there; a damaged line) may
+    // be missing from the second print: the second print then proves it a copy.
     void ristampa(qsizetype i)
     {
         qsizetype fine = i + 1;
         while (fine < r_.size() && !r_[fine].nuovaSerie) ++fine;
-        const qsizetype m = fine - i;
-        const bool finoAllaFine = fine == r_.size();
+        // A block sent again during the print: a whole line repeating one of the print's own
+        // just before it stands for it and takes no place in the print.
+        std::vector<qsizetype> nuove, ripetute(size_t(fine - i), -1);
+        QHash<QString, qsizetype> ultima;
+        for (qsizetype b = i; b < fine; ++b) {
+            if (Intera(r_[b])) {
+                const auto it = ultima.constFind(Chiave(r_[b]));
+                if (it != ultima.cend() && b - *it <= Ritorno) {
+                    ripetute[size_t(b - i)] = *it;
+                    continue;
+                }
+                ultima.insert(Chiave(r_[b]), b);
+            }
+            nuove.push_back(b);
+        }
+        const qsizetype m = qsizetype(nuove.size());
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             const std::vector<qsizetype> &e = *s;
             const qsizetype n = qsizetype(e.size());
@@ -290,7 +313,6 @@ private:
                         ++k;
                         break;
                     }
-            if (!finoAllaFine && m < n - k) continue;
             // Reachable (t, d): t lines of the earlier run taken, d of them left out; how reached.
             const qsizetype w = k + 1;
             std::vector<char> da(size_t((n + 1) * w), 0); // 0 unreachable, 1 matched, 2 skipped, 3 start
@@ -299,20 +321,18 @@ private:
                 for (qsizetype d = 0; d < w && d <= t; ++d) {
                     if (!da[size_t(t * w + d)]) continue;
                     const qsizetype u = t - d;
-                    if (u < m && Accordano(vista(e[size_t(t)]), r_[i + u]) != Accordo::Nessuno
+                    if (u < m && Accordano(vista(e[size_t(t)]), r_[nuove[size_t(u)]]) != Accordo::Nessuno
                         && !da[size_t((t + 1) * w + d)])
                         da[size_t((t + 1) * w + d)] = 1;
                     if (saltabile[size_t(t)] && d + 1 < w && !da[size_t((t + 1) * w + d + 1)])
                         da[size_t((t + 1) * w + d + 1)] = 2;
                 }
-            // The whole run against the earlier one (or its start, where the download ends),
-            // else the whole earlier one against the run's first lines.
+            // The whole run against the earlier one or its start, the fewest of its lines left
+            // out (two passages a character apart are no line printed twice unless the second
+            // print says so), else the whole earlier one against the run's first lines.
             qsizetype fineT = -1, fineD = -1;
-            for (qsizetype d = 0; d < w && fineT < 0; ++d) {
-                const qsizetype t = m + d;
-                if (t > n || (!finoAllaFine && t != n)) continue;
-                if (da[size_t(t * w + d)]) fineT = t, fineD = d;
-            }
+            for (qsizetype d = 0; d < w && fineT < 0; ++d)
+                if (const qsizetype t = m + d; t <= n && da[size_t(t * w + d)]) fineT = t, fineD = d;
             for (qsizetype d = 0; d < w && fineT < 0; ++d)
                 if (n - d < m && da[size_t(n * w + d)]) fineT = n, fineD = d;
             if (fineT < 0) continue;
@@ -325,8 +345,12 @@ private:
                 } else allineata.push_back(e[size_t(t - 1)]);
             }
             std::reverse(allineata.begin(), allineata.end());
-            if (prove(allineata, 0, copie, i) == 0) continue;
-            marca(allineata, 0, copie, i, copie, true);
+            const std::vector<qsizetype> stampate(nuove.begin(), nuove.begin() + copie);
+            if (prove(allineata, 0, stampate) == 0) continue;
+            marca(allineata, 0, stampate, copie, true);
+            for (qsizetype b = i; b < fine && (copie == m || b < nuove[size_t(copie)]); ++b)
+                if (const qsizetype di = ripetute[size_t(b - i)]; di >= 0)
+                    c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
             // A line the second print has not is no line of the memory: a copy of the one before.
             for (qsizetype c : saltate) {
                 qsizetype prima = c - 1;
@@ -394,9 +418,16 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
     std::vector<bool> giorno(size_t(record.size()), false);
     std::vector<qsizetype> righe;
     std::vector<int> centesimi;
+    // A line after the step that repeats one before it, whole or a character off, is a block
+    // sent again that no pair proved: no day.
+    const auto ripete = [&](size_t p) {
+        for (size_t q = p; q-- > 0 && q + size_t(Ritorno) >= p;)
+            if (Accordano(record[righe[q]], record[righe[p]]) != Accordo::Nessuno) return true;
+        return false;
+    };
     const auto chiudi = [&] {
         for (size_t p = 1; p < centesimi.size(); ++p)
-            if (NuovoGiorno(centesimi, p)) giorno[size_t(righe[p])] = true;
+            if (NuovoGiorno(centesimi, p) && !ripete(p)) giorno[size_t(righe[p])] = true;
         righe.clear();
         centesimi.clear();
     };

@@ -41,9 +41,9 @@ QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevut
 
 // The run of the memory each line belongs to, counted from 0: a new one begins after a heading
 // (not one that prints the memory again: the print goes on in its run) and where a second day
-// begins without one (a step back of more than an hour between two ordered stretches of the
-// memory's own times). The memory's order starts again in each run, and a crew's number at the
-// first switch only is counted within one.
+// begins without one (a step back between two ordered stretches of the memory's own times that
+// one changed time cannot explain). The memory's order starts again in each run, and a crew's
+// number at the first switch only is counted within one.
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
                                    const std::vector<qsizetype> &originale);
 

@@ -103,6 +103,13 @@ private slots:
         QTest::newRow("two changed copies within a block")
             << abcd + QStringList{"12 10:00", "15 10:01:00.05", "12 10:02:00.05", "15 10:03"}
             << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
+        QTest::newRow("a changed copy before a proof and one after it")
+            << abcd + QStringList{"12 10:00", "15 10:01:00.05", "12 10:02", "15 10:03:00.05"}
+            << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
+        // A block goes no further than a heading: the run after it is the memory's.
+        QTest::newRow("a block cut by a heading")
+            << abcd + QStringList{"12 10:02", "H", "15 10:03", "12 10:04"}
+            << QList<int>{-1, -1, -1, -1, 2, -1, -1} << QList<int>{0, 0, 0, 0, 0, 1, 1};
         // A second print goes on in the run it prints again.
         QTest::newRow("the memory printed twice")
             << abcd + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
@@ -118,6 +125,19 @@ private slots:
         QTest::newRow("a print stopped after three lines")
             << abcd.mid(0, 3) + QStringList{"H"} + abcd << QList<int>{-1, -1, -1, 0, 1, 2, -1}
             << QList<int>(7, 0);
+        QTest::newRow("a block sent again during the second print")
+            << abcd + QStringList{"H"} + abcd.mid(0, 3) + abcd.mid(1, 2) + abcd.mid(3)
+            << QList<int>{-1, -1, -1, -1, 0, 1, 2, 1, 2, 3} << QList<int>(10, 0);
+        QTest::newRow("the second print stopped, the memory printed again")
+            << abcd + QStringList{"H"} + abcd.mid(0, 2) + QStringList{"H"} + abcd
+            << QList<int>{-1, -1, -1, -1, 0, 1, 0, 1, 2, 3} << QList<int>(10, 0);
+        // The run goes on over both prints: a block sent again reaches back over the first.
+        QTest::newRow("a print stopped, a block sent again over it")
+            << abcd.mid(0, 2) + QStringList{"H"} + abcd + abcd.mid(1)
+            << QList<int>{-1, -1, 0, 1, -1, -1, 1, 4, 5} << QList<int>(9, 0);
+        QTest::newRow("a print stopped, a block sent again during the next")
+            << abcd.mid(0, 2) + QStringList{"H"} + abcd.mid(0, 3) + abcd.mid(1, 2) + abcd.mid(3)
+            << QList<int>{-1, -1, 0, 1, -1, 1, 4, -1} << QList<int>(8, 0);
         QTest::newRow("a reset: a new run")
             << abcd.mid(0, 2) + QStringList{"H"} + abcd.mid(2) << QList<int>(4, -1) << QList<int>{0, 0, 1, 1};
         // Lines without a time are alike, never the same: nothing proves a second print.
@@ -127,6 +147,16 @@ private slots:
         QTest::newRow("a new day without a heading")
             << abcd + QStringList{"12 08:00", "15 08:01", "12 08:02", "15 08:03"}
             << QList<int>(8, -1) << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
+        // However short the step back, when no one changed time explains it.
+        QTest::newRow("a new day minutes before the last")
+            << abcd + QStringList{"12 09:50", "15 09:51", "12 09:52", "15 09:53"}
+            << QList<int>(8, -1) << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
+        QTest::newRow("one time changed back by minutes: no new day")
+            << QStringList{"12 10:00", "15 10:01", "12 10:02", "15 09:58", "12 10:04", "15 10:05"}
+            << QList<int>(6, -1) << QList<int>(6, 0);
+        QTest::newRow("one time changed on by minutes: no new day")
+            << QStringList{"12 10:00", "15 10:01", "12 10:09", "15 10:03", "12 10:04", "15 10:05"}
+            << QList<int>(6, -1) << QList<int>(6, 0);
         QTest::newRow("one time changed by hours: no new day")
             << QStringList{"12 10:00", "15 10:01", "12 10:02", "15 08:03", "12 10:04", "15 10:05"}
             << QList<int>(6, -1) << QList<int>(6, 0);

@@ -484,6 +484,30 @@ private slots:
                 << true << tre << QStringList{"!H"} + conReset + QStringList{"H"} + conReset
                 << inFilaERitirato << QStringList{"10 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
                 << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi", "Non Leggibili"};
+            // A second print that is not the memory line for line: a block sent again during it,
+            // or stopped and the memory printed once more.
+            const QStringList bloccoInStampa =
+                ritirato.mid(0, 5) + ritirato.mid(3, 2) + ritirato.mid(5);
+            riga("the memory printed twice, a block sent again during the second print")
+                << false << tre << ritirato + QStringList{"H"} + bloccoInStampa << tuttiERitirato
+                << QStringList{"12 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi"};
+            riga("the second print stopped and the memory printed again")
+                << false << tre << ritirato + QStringList{"H"} + ritirato.mid(0, 3) + QStringList{"H"} + ritirato
+                << tuttiERitirato << QStringList{"13 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi"};
+            // 12's last two switches a few hundredths apart, one character off: two passages.
+            const QStringList vicini{"12 10:00:00.00", "15 10:01:00.00", "21 10:01:30.00", "12 10:02:00.00",
+                                     "15 10:03:00.00", "21 10:03:30.00", "12 10:04:00.00", "12 10:04:00.05",
+                                     "15 10:05:00.00", "15 10:07:00.00"};
+            riga("the memory printed twice, a block sent again during it, two times a character apart")
+                << false << tre << vicini + QStringList{"H"} + vicini.mid(0, 8) + vicini.mid(6)
+                << QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00", "12/3/10:04:00:00",
+                               "12/4/10:04:00:05", "15/1/10:01:00:00", "15/2/10:03:00:00",
+                               "15/3/10:05:00:00", "15/4/10:07:00:00", "21/1/10:01:30:00",
+                               "21/2/10:03:30:00"}
+                << QStringList{"12 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi"};
             // A block sent again whose last line came with a digit of its time changed, order
             // kept: the block's whole copy proves it, so the changed line is a copy. Which of the
             // two times is the passage's nothing says: none is placed and the crew is named, on a
@@ -647,6 +671,23 @@ private slots:
                                "12/4/08:06:00:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
                                "15/3/08:05:00:00", "15/4/08:07:00:00"}
                 << QStringList{} << QStringList{"Fuori Ordine"};
+            // Two days without a heading, each shorter than the step back between them.
+            riga("two short days without a heading")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "15 10:03:00.00",
+                               "12 09:40:00.00", "15 09:41:00.00", "12 09:42:00.00", "15 09:43:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00", "12/3/09:40:00:00",
+                               "12/4/09:42:00:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
+                               "15/3/09:41:00:00", "15/4/09:43:00:00"}
+                << QStringList{} << QStringList{"Fuori Ordine", "Due Volte", "Incerti"};
+            riga("first switch only, two short days without a heading")
+                << true << due
+                << QStringList{"12 10:00:00.00", "_ 10:01:00.00", "15 10:02:00.00", "_ 10:03:00.00",
+                               "12 09:40:00.00", "_ 09:41:00.00", "15 09:42:00.00", "_ 09:43:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:01:00:00", "12/3/09:40:00:00",
+                               "12/4/09:41:00:00", "15/1/10:02:00:00", "15/2/10:03:00:00",
+                               "15/3/09:42:00:00", "15/4/09:43:00:00"}
+                << QStringList{} << QStringList{"Fuori Ordine", "Due Volte", "Incerti"};
             // Blocks sent again, each copy standing for its original: the same block twice, a
             // block reaching back over one just sent, and over a damaged line the first block
             // sent whole.
