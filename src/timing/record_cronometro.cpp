@@ -345,16 +345,16 @@ struct StatoRighe {
     bool nuovaSerie = false;
 };
 
-// A heading of a new run between the lines: one the printer printed before its data, alone on
-// its line, one byte of it possibly hit here or where it was first printed (as the closing text
-// is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
-// among the headings) is a heading only whole: one byte off it is any short fragment.
 // A line's text as a heading is remembered and compared: as it came, control bytes included.
 QByteArray TestoIntestazione(const QByteArray &grezza)
 {
     return (grezza.endsWith('\r') ? grezza.chopped(1) : grezza).trimmed();
 }
 
+// A heading of a new run between the lines: one the printer printed before its data, alone on
+// its line, one byte of it possibly hit here or where it was first printed (as the closing text
+// is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
+// among the headings) is a heading only whole: one byte off it is any short fragment.
 bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
 {
     constexpr qsizetype Corta = 5;
