@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("two changed copies within a block")
             << abcd + QStringList{"12 10:00", "15 10:01:00.05", "12 10:02:00.05", "15 10:03"}
             << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
+        // An impossible time a character off the memory's is no changed copy: a line without a
+        // time, which ends no block.
+        QTest::newRow("an impossible time at a block's end: passages")
+            << abcd + QStringList{"12 10:02", "15 10:63"} << QList<int>(6, -1) << QList<int>(6, 0);
         QTest::newRow("a changed copy before a proof and one after it")
             << abcd + QStringList{"12 10:00", "15 10:01:00.05", "12 10:02", "15 10:03:00.05"}
             << QList<int>{-1, -1, -1, -1, 0, 1, 2, 3} << zeri;
@@ -151,11 +155,12 @@ private slots:
         QTest::newRow("a new day minutes before the last")
             << abcd + QStringList{"12 09:50", "15 09:51", "12 09:52", "15 09:53"}
             << QList<int>(8, -1) << QList<int>{0, 0, 0, 0, 1, 1, 1, 1};
+        // Six crews, so that no line after the step repeats one before it.
         QTest::newRow("one time changed back by minutes: no new day")
-            << QStringList{"12 10:00", "15 10:01", "12 10:02", "15 09:58", "12 10:04", "15 10:05"}
+            << QStringList{"12 10:00", "15 10:01", "21 10:02", "33 09:58", "44 10:04", "55 10:05"}
             << QList<int>(6, -1) << QList<int>(6, 0);
         QTest::newRow("one time changed on by minutes: no new day")
-            << QStringList{"12 10:00", "15 10:01", "12 10:09", "15 10:03", "12 10:04", "15 10:05"}
+            << QStringList{"12 10:00", "15 10:01", "21 10:09", "33 10:03", "44 10:04", "55 10:05"}
             << QList<int>(6, -1) << QList<int>(6, 0);
         QTest::newRow("one time changed by hours: no new day")
             << QStringList{"12 10:00", "15 10:01", "12 10:02", "15 08:03", "12 10:04", "15 10:05"}
