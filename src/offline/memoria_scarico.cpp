@@ -348,9 +348,12 @@ private:
             const std::vector<qsizetype> stampate(nuove.begin(), nuove.begin() + copie);
             if (prove(allineata, 0, stampate) == 0) continue;
             marca(allineata, 0, stampate, copie, true);
-            for (qsizetype b = i; b < fine && (copie == m || b < nuove[size_t(copie)]); ++b)
-                if (const qsizetype di = ripetute[size_t(b - i)]; di >= 0)
-                    c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
+            // A block sent again during a whole second print; in a print started again, the
+            // block search of the run it goes on finds it.
+            if (copie == m)
+                for (qsizetype b = i; b < fine; ++b)
+                    if (const qsizetype di = ripetute[size_t(b - i)]; di >= 0)
+                        c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
             // A line the second print has not is no line of the memory: a copy of the one before.
             for (qsizetype c : saltate) {
                 qsizetype prima = c - 1;
