@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <string_view>
+
 namespace {
 
 // The two small laptop screens the program runs on, side by side.
@@ -129,9 +131,9 @@ private slots:
         QCOMPARE(int(r), risposta);
     }
 
-    // Every title the program may show, in a message box and in an input box, on a 1366x768
-    // screen with a text of two letters (the narrowest box): the box is wide enough for the
-    // window manager to write its title whole.
+    // Every title the program may show, in a message box, in the box whose text scrolls and in
+    // an input box, on a 1366x768 screen with a text of two letters or of short lines (the
+    // narrowest boxes): the box is wide enough for the window manager to write its title whole.
     void titoliInteri()
     {
         AmbienteTest env(false);
@@ -148,11 +150,13 @@ private slots:
         for (const char *t : {"Importazione Terminata", "Impossibile Avviare Tarvo",
                               "Inserimento Numero della Manche da Scaricare"})
             QVERIFY2(titoli.contains(QString::fromUtf8(t)), t);
+        // A text of more lines than the screen holds, of short lines: the box that scrolls.
+        const QString lungo = QStringLiteral("N. 1\r\n").repeated(200);
         BackendMessaggiWidgets widgets;
         ImpostaBackendMessaggi(&widgets);
         QStringList tagliati;
         for (const QString &titolo : titoli) {
-            for (const bool input : {false, true}) {
+            for (const char *tipo : {"box", "box scorrevole", "input"}) {
                 int larghezza = 0;
                 QTimer::singleShot(0, this, [&] {
                     QWidget *box = QApplication::activeModalWidget();
@@ -160,11 +164,12 @@ private slots:
                     larghezza = box->frameGeometry().width();
                     if (auto *d = qobject_cast<QDialog *>(box)) d->reject();
                 });
-                if (input) InputBox(QStringLiteral("No"), titolo);
-                else Messaggio(Icona::Informazione, titolo, QStringLiteral("No"));
+                if (tipo == std::string_view("input")) InputBox(QStringLiteral("No"), titolo);
+                else if (tipo == std::string_view("box")) Messaggio(Icona::Informazione, titolo, QStringLiteral("No"));
+                else Messaggio(Icona::Informazione, titolo, lungo);
                 if (larghezza < larghezzaTitolo(titolo))
                     tagliati << QStringLiteral("%1 \"%2\": %3 < %4")
-                                    .arg(input ? "input" : "box", titolo).arg(larghezza).arg(larghezzaTitolo(titolo));
+                                    .arg(QLatin1String(tipo), titolo).arg(larghezza).arg(larghezzaTitolo(titolo));
             }
         }
         ImpostaBackendMessaggi(&env.messaggi);
