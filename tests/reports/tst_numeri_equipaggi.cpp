@@ -291,7 +291,7 @@ private slots:
     // Over the test done Alfa leads with 2 and Beta follows with 5; once the second is marked
     // done (in its window, as the user does) Beta leads with 5 and Alfa follows with 52. The
     // board, the workbook, the site's overall page, the cards printed and published and the SMS
-    // say the same, each time.
+    // say the same, each time, and their team totals 7, then 57.
     void provaNonSvolta()
     {
         AmbienteTest env;
@@ -301,8 +301,11 @@ private slots:
         ImpostaManifestazioneCorrente(idMan);
         const qint32 pa1 = fixture::prova(idMan, {{"Nom", "PA1"}});
         const qint32 pa2 = fixture::prova(idMan, {{"Nom", "PA2"}, {"Svo", 0}});
-        const qint32 alfa = fixture::equipaggio(idMan, {{"Num", 1}, {"Cog", "Alfa"}, {"Omo", "A1"}, {"Ann", 1950}});
-        const qint32 beta = fixture::equipaggio(idMan, {{"Num", 2}, {"Cog", "Beta"}, {"Omo", "A2"}, {"Ann", 1950}});
+        const qint32 squadra = fixture::squadra(idMan, "Rossa");
+        const qint32 alfa = fixture::equipaggio(idMan, {{"Num", 1}, {"Cog", "Alfa"}, {"Omo", "A1"}, {"Ann", 1950},
+                                                        {"IDSqu_FK", squadra}});
+        const qint32 beta = fixture::equipaggio(idMan, {{"Num", 2}, {"Cog", "Beta"}, {"Omo", "A2"}, {"Ann", 1950},
+                                                        {"IDSqu_FK", squadra}});
         fixture::tempi(alfa, pa1, "10:00:00:00", "10:01:02:00");
         fixture::tempi(alfa, pa2, "11:00:00:00", "11:01:50:00");
         fixture::tempi(beta, pa1, "10:00:00:00", "10:01:05:00");
@@ -312,6 +315,10 @@ private slots:
             comando("mnuClasAssoluta")(nullptr);
             QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "txtPos"), posti);
             QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "txtPenCla"), totali);
+            // The team of both: the sum of their totals.
+            comando("mnuClasSquadre")(nullptr);
+            QCOMPARE(reg.testiDi("txtPenClaSqu"),
+                     QStringList{QString::number(totali.value("Alfa").toInt() + totali.value("Beta").toInt())});
 
             const qsizetype prima = aperti.size();
             comando("mnuClasAssolutaExcel")(nullptr);
