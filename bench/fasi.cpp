@@ -108,7 +108,7 @@ void punteggio(Banco &banco)
 // untimed: no caller waits for that.
 void classificaAssoluta(Banco &)
 {
-    if (!GeneraClassifica(0, 0, QString(), false, true, false, true, false))
+    if (!GeneraClassifica(0, 0, QString(), false, true, false, false))
         throw db::Errore(-1, QStringLiteral("classifica non costruita"));
 }
 

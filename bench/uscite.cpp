@@ -138,21 +138,20 @@ void scompatta(const QString &file, const QString &cartella)
     zip_close(zip);
 }
 
-void classifica(const QString &nome, qint16 filtroASI, qint32 gruppo, const QString &giorno, bool femminile,
-                bool soloSvolte)
+void classifica(const QString &nome, qint16 filtroASI, qint32 gruppo, const QString &giorno, bool femminile)
 {
     eventi << QStringLiteral("classification %1").arg(nome);
     // Printed, then exported: the report, the workbook and the table of each.
-    GeneraClassifica(filtroASI, gruppo, giorno, femminile, false, false, soloSvolte, true);
-    GeneraClassifica(filtroASI, gruppo, giorno, femminile, false, true, soloSvolte, true);
+    GeneraClassifica(filtroASI, gruppo, giorno, femminile, false, false, true);
+    GeneraClassifica(filtroASI, gruppo, giorno, femminile, false, true, true);
     scrivi(QStringLiteral("tabelle/classifica-%1.txt").arg(nome), tabella(QStringLiteral("SELECT * FROM Classifica ORDER BY rowid")));
 }
 
 void squadre(const QString &nome, const QString &giorno)
 {
     eventi << QStringLiteral("teams %1").arg(nome);
-    GeneraClassificaSquadre(giorno, false, false, giorno.isEmpty(), true);
-    GeneraClassificaSquadre(giorno, true, false, giorno.isEmpty(), true);
+    GeneraClassificaSquadre(giorno, false, false, true);
+    GeneraClassificaSquadre(giorno, true, false, true);
     scrivi(QStringLiteral("tabelle/squadre-%1.txt").arg(nome), tabella(QStringLiteral("SELECT * FROM Classifica ORDER BY rowid")));
 }
 
@@ -165,14 +164,13 @@ void uscite(const QString &passo)
         while (q.next()) g << q.value(0).toInt();
         return g;
     }();
-    classifica(passo + QStringLiteral("/assoluta"), 0, 0, QString(), false, true);
-    classifica(passo + QStringLiteral("/assoluta-tutte"), 0, 0, QString(), false, false);
-    classifica(passo + QStringLiteral("/asi"), 1, 0, QString(), false, true);
-    classifica(passo + QStringLiteral("/nonasi"), 2, 0, QString(), false, true);
-    classifica(passo + QStringLiteral("/femminile"), 0, 0, QString(), true, true);
-    for (qint32 g : gruppi) classifica(passo + QStringLiteral("/gruppo%1").arg(g), 0, g, QString(), false, true);
-    classifica(passo + QStringLiteral("/giorno1"), 0, 0, QStringLiteral("1/6/2024"), false, false);
-    classifica(passo + QStringLiteral("/giorno2-asi"), 1, 0, QStringLiteral("02/06/2024"), false, false);
+    classifica(passo + QStringLiteral("/assoluta"), 0, 0, QString(), false);
+    classifica(passo + QStringLiteral("/asi"), 1, 0, QString(), false);
+    classifica(passo + QStringLiteral("/nonasi"), 2, 0, QString(), false);
+    classifica(passo + QStringLiteral("/femminile"), 0, 0, QString(), true);
+    for (qint32 g : gruppi) classifica(passo + QStringLiteral("/gruppo%1").arg(g), 0, g, QString(), false);
+    classifica(passo + QStringLiteral("/giorno1"), 0, 0, QStringLiteral("1/6/2024"), false);
+    classifica(passo + QStringLiteral("/giorno2-asi"), 1, 0, QStringLiteral("02/06/2024"), false);
     squadre(passo + QStringLiteral("/tutte"), QString());
     squadre(passo + QStringLiteral("/giorno2"), QStringLiteral("2/6/2024"));
 

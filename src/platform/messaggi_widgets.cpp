@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +41,22 @@ QStyle::StandardPixmap iconaStile(Icona icona)
     case Icona::Nessuna: break;
     }
     return QStyle::SP_MessageBoxQuestion;
+}
+
+// The width a box needs for the window manager to show its whole title. The manager draws the
+// title in a font of its own, commonly bold and drawn a little wider than Qt measures it, between
+// the window's icon and its three buttons, and cuts what does not fit; Qt's message box leaves
+// only 50 pixels beside the title measured in the box's font, so a box with a short text cut its
+// title. Ours is taken bold, a twentieth wider, and each button and the icon a square as tall as
+// the title bar, with one more for the borders; never wider than the screen allows.
+int larghezzaPerTitolo(const QString &titolo, const QWidget *finestra, int massimo)
+{
+    QFont carattere = QApplication::font();
+    carattere.setBold(true);
+    const QFontMetrics fm(carattere);
+    const int barra = std::max(finestra->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, finestra),
+                               fm.height() + 8);
+    return std::min(fm.horizontalAdvance(titolo) * 21 / 20 + 5 * barra, massimo);
 }
 
 struct Scelte {
@@ -133,7 +151,8 @@ Risposta mostraScorrevole(const Box &box, const QString &testo, QWidget *genitor
         larghezza = std::max(larghezza, fm.horizontalAdvance(r));
     larghezza += lato + 6 * d.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)
                  + elenco->verticalScrollBar()->sizeHint().width() + 60;
-    d.resize(std::clamp(larghezza, 480, spazio.width()), spazio.height());
+    d.resize(std::clamp(std::max(larghezza, larghezzaPerTitolo(box.titolo, &d, spazio.width())), 480, spazio.width()),
+             spazio.height());
     if (box.predefinita == Risposta::No && scelte.no) {
         auto *no = static_cast<QPushButton *>(scelte.no);
         no->setDefault(true);
@@ -164,16 +183,26 @@ Risposta BackendMessaggiWidgets::mostra(const Box &box)
         mb.setDefaultButton(static_cast<QPushButton *>(scelte.no));
         mb.setEscapeButton(scelte.no);
     }
+    // The box sizes itself on showing, to no less than its layout's minimum: a blank as wide as
+    // the title needs, across the last row, sets that minimum.
+    if (auto *griglia = qobject_cast<QGridLayout *>(mb.layout()))
+        griglia->addItem(new QSpacerItem(larghezzaPerTitolo(box.titolo, &mb, spazio.width()), 0,
+                                         QSizePolicy::Minimum, QSizePolicy::Fixed),
+                         griglia->rowCount(), 0, 1, griglia->columnCount());
     mb.exec();
     return scelte.risposta(mb.clickedButton(), box.pulsanti);
 }
 
 std::optional<QString> BackendMessaggiWidgets::chiedi(const RichiestaInput &richiesta)
 {
-    bool ok = false;
-    const QString testo = QInputDialog::getText(QApplication::activeWindow(), richiesta.titolo,
-                                                richiesta.prompt, QLineEdit::Normal,
-                                                richiesta.predefinito, &ok);
-    if (!ok) return std::nullopt;
-    return testo;
+    QWidget *genitore = QApplication::activeWindow();
+    QInputDialog d(genitore);
+    d.setWindowTitle(richiesta.titolo);
+    d.setLabelText(richiesta.prompt);
+    d.setTextValue(richiesta.predefinito);
+    // The dialog takes its minimum from its layout, whatever is set on it: the field sets it.
+    if (auto *campo = d.findChild<QLineEdit *>())
+        campo->setMinimumWidth(larghezzaPerTitolo(richiesta.titolo, &d, spazioSchermo(genitore).width() - 40));
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return d.textValue();
 }

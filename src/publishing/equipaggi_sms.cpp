@@ -3,6 +3,7 @@
 #include "publishing/pagina_html.h"
 #include "shell/db.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -36,16 +37,13 @@ bool CellulareCorretto(const QString &cellulare)
     return cellulare.startsWith(QLatin1Char('+'));
 }
 
-TestiSMS::TestiSMS() : punteggio_(IDManCorrente)
+TestiSMS::TestiSMS() : punteggio_(IDManCorrente), svolte_(punteggio_.proveContate(QString()))
 {
-    QSqlQuery q = db::esegui(
-        QStringLiteral("SELECT IDPro, Nom FROM Prove WHERE Svo=1 AND IDMan_FK=? ORDER BY IDPro"),
-        {IDManCorrente});
-    while (q.next()) {
-        const int indice = punteggio_.indiceProva(q.value(0).toInt());
-        if (indice >= 0) prove_.emplace_back(indice, q.value(1).toString());
-    }
-    svolte_ = punteggio_.seleziona(QString(), true);
+    // The lines are the tests the total counts, in running order.
+    QHash<qint32, QString> nomi;
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT IDPro, Nom FROM Prove WHERE IDMan_FK=?"), {IDManCorrente});
+    while (q.next()) nomi.insert(q.value(0).toInt(), q.value(1).toString());
+    for (int i : svolte_.prove) prove_.emplace_back(i, nomi.value(punteggio_.prove()[size_t(i)].idPro));
 }
 
 QString TestiSMS::testo(qint32 idEqu) const

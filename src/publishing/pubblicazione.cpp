@@ -234,14 +234,13 @@ void Pubblicazione::scrivi(const QString &radice)
         p.chiudi();
     }
 
-    // Every classification counts all the tests of the event, done or not, and keeps the
-    // vehicle-year check.
+    // Every classification counts the tests the board counts, and keeps the vehicle-year check.
     const auto classifica = [&](const QString &etichetta, const QString &file,
                                 const QString &titolo, qint16 filtroASI, qint32 idGruppo) {
         stato(etichetta);
         auto p = nuova(file, QLatin1String(" - ") + titolo + QLatin1String("</title>"));
         ScriviTitoloClassifica(*p, titolo);
-        richiedi(GeneraClassifica(lettura, filtroASI, idGruppo, QString(), false, true, false, false, false));
+        richiedi(GeneraClassifica(lettura, filtroASI, idGruppo, QString(), false, true, false, false));
         ScriviTabellaClassifica(*p);
         p->chiudi();
     };
@@ -263,7 +262,7 @@ void Pubblicazione::scrivi(const QString &radice)
         auto p = nuova(QLatin1String(PaginaClassificaSquadre),
                        QStringLiteral(" - Classifica per Squadre </title>"));
         ScriviTitoloSquadre(*p);
-        richiedi(GeneraClassificaSquadre(lettura, QString(), false, true, false, false));
+        richiedi(GeneraClassificaSquadre(lettura, QString(), false, true, false));
         ScriviTabellaSquadre(*p, squadre);
         p->chiudi();
     }

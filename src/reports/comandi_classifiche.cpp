@@ -14,17 +14,17 @@ namespace {
 using Intera = void (*)(bool inExcel);
 using Giornaliera = void (*)(const QString &giorno, bool inExcel);
 
-void assoluta(bool x) { GeneraClassifica(0, 0, QString(), false, false, x, true, false); }
-void asi(bool x) { GeneraClassifica(1, 0, QString(), false, false, x, true, false); }
-void nonAsi(bool x) { GeneraClassifica(2, 0, QString(), false, false, x, true, false); }
-void femminile(bool x) { GeneraClassifica(0, 0, QString(), true, false, x, true, false); }
-void squadre(bool x) { GeneraClassificaSquadre(QString(), x, false, true, false); }
+void assoluta(bool x) { GeneraClassifica(0, 0, QString(), false, false, x, false); }
+void asi(bool x) { GeneraClassifica(1, 0, QString(), false, false, x, false); }
+void nonAsi(bool x) { GeneraClassifica(2, 0, QString(), false, false, x, false); }
+void femminile(bool x) { GeneraClassifica(0, 0, QString(), true, false, x, false); }
+void squadre(bool x) { GeneraClassificaSquadre(QString(), x, false, false); }
 void coefficienti(bool x) { GeneraProspettoCoefficienti(x); }
 
-void giornoTutti(const QString &g, bool x) { GeneraClassifica(0, 0, g, false, false, x, false, false); }
-void giornoAsi(const QString &g, bool x) { GeneraClassifica(1, 0, g, false, false, x, false, false); }
-void giornoNonAsi(const QString &g, bool x) { GeneraClassifica(2, 0, g, false, false, x, false, false); }
-void giornoSquadre(const QString &g, bool x) { GeneraClassificaSquadre(g, x, false, false, false); }
+void giornoTutti(const QString &g, bool x) { GeneraClassifica(0, 0, g, false, false, x, false); }
+void giornoAsi(const QString &g, bool x) { GeneraClassifica(1, 0, g, false, false, x, false); }
+void giornoNonAsi(const QString &g, bool x) { GeneraClassifica(2, 0, g, false, false, x, false); }
+void giornoSquadre(const QString &g, bool x) { GeneraClassificaSquadre(g, x, false, false); }
 
 const QString TitoloGiorno = QStringLiteral("Data Classifica Giornaliera");
 const QString TitoloGiornoSquadre = QStringLiteral("Data Classifica Giornaliera Per Squadre");

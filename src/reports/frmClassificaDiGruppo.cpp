@@ -80,10 +80,7 @@ void FinestraClassificaGruppo::StampaClassificaGruppo()
     if (scelti.isEmpty()) return;
     const qint32 idGru = scelti.constFirst()->text(0).toInt();
     CursoreAttesa clessidra;
-    if (DataClassifica.isEmpty())
-        GeneraClassifica(0, idGru, QString(), false, false, inExcel_, true, false);
-    else
-        GeneraClassifica(0, idGru, DataClassifica, false, false, inExcel_, false, false);
+    GeneraClassifica(0, idGru, DataClassifica, false, false, inExcel_, false);
 }
 
 frmClassificaDiGruppo::frmClassificaDiGruppo(QWidget *g) : FinestraClassificaGruppo(false, g) {}

@@ -25,10 +25,10 @@ struct Posto {
 };
 using Copia = std::vector<Posto>;
 
-// A silent run over every test, without the vehicle-year check, and the table it left.
+// A silent run of the whole event, without the vehicle-year check, and the table it left.
 std::optional<Copia> classifica(LetturaCondivisa &lettura, qint16 filtroASI)
 {
-    if (!GeneraClassifica(lettura, filtroASI, 0, QString(), false, true, false, false, true)) return std::nullopt;
+    if (!GeneraClassifica(lettura, filtroASI, 0, QString(), false, true, false, true)) return std::nullopt;
     Copia copia;
     QSqlQuery q = db::esegui(QStringLiteral("SELECT Gru, IDEqu_FK, Pen, Pos FROM Classifica ORDER BY IDCla"));
     while (q.next())
@@ -216,7 +216,10 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
                                        posNonAsi = posizioni(*nonAsi);
         const auto posGruppi = posizioniNeiGruppi(*assoluta);
 
-        for (int p = 0; p < nProve; ++p)
+        // A card's rows are the tests its total and places count: a test not yet run or
+        // cancelled is on no card.
+        const std::vector<int> contate = m.proveContate(QString()).prove;
+        for (int p : contate)
             costruite->aggiungiProva({prove.at(p).first, m.prove()[size_t(p)].idPro, prove.at(p).second});
         costruite->riserva(qsizetype(equipaggi.size()));
         const Rilevato nessuno = SchedeCostruite::nessuno();
@@ -245,7 +248,7 @@ std::shared_ptr<const SchedeCostruite> CostruisciSchede(LetturaCondivisa &lettur
                                            conGruppo ? gruppo->second : QVariant(0.0),
                                            conGruppo ? gruppo->first : QVariant()});
             const std::vector<Rilevato> riga = dallaLettura ? std::vector<Rilevato>() : std::move(rilevamenti[size_t(em)]);
-            for (int p = 0; p < nProve; ++p) {
+            for (int p : contate) {
                 const Rilevato *letto = dallaLettura ? m.rilevato(em, p) : riga.empty() ? nullptr : &riga[size_t(p)];
                 const Rilevato &r = letto ? *letto : nessuno;
                 const Centesimi trascorso = DifferenzaOrari(costruite->orario(r.tArr), costruite->orario(r.tPar));

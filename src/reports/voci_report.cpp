@@ -1,5 +1,6 @@
 #include "reports/voci_report.h"
 
+#include "reports/colonne_ai_valori.h"
 #include "reports/layout_report.h"
 #include "shell/db.h"
 #include "shell/valori_letti.h"
@@ -488,7 +489,9 @@ DocumentoReport PreparaReport(const VoceReport &voce, const ArgomentiReport &arg
     }
     db::LetturaDiretta query(q.sql, q.valori, conn);
     if (layout.raggruppato()) return Impagina(layout, GruppiDaQuery(query, voce.gruppo, colonneDelleRighe(layout)));
-    return Impagina(layout, RigheDaQuery(query, colonneDelleRighe(layout)));
+    const QList<Riga> righe = RigheDaQuery(query, colonneDelleRighe(layout));
+    ColonneAiValori(layout, righe);
+    return Impagina(layout, righe);
 }
 
 } // namespace report

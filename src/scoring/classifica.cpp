@@ -56,16 +56,16 @@ struct Posto {
 } // namespace
 
 bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, bool femminile,
-                      bool silenzioso, bool inExcel, bool soloSvolte, bool senzaControlloAnni)
+                      bool silenzioso, bool inExcel, bool senzaControlloAnni)
 {
     LetturaCondivisa propria;
     return GeneraClassifica(propria, filtroASI, idGruppo, giorno, femminile, silenzioso, inExcel,
-                            soloSvolte, senzaControlloAnni);
+                            senzaControlloAnni);
 }
 
 bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGruppo,
                       const QString &giorno, bool femminile, bool silenzioso, bool inExcel,
-                      bool soloSvolte, bool senzaControlloAnni)
+                      bool senzaControlloAnni)
 {
     return Intrappola([&] {
         if (!ControllaManifestazioneCorrente(TitoloRifiuto) || !GiornoValido(giorno)) return false;
@@ -88,8 +88,7 @@ bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGrup
             const Esclusioni esclusioni(m);
             db::esegui(QStringLiteral("DELETE FROM Classifica"));
 
-            const SelezioneProve prove =
-                giorno.isEmpty() ? m.seleziona(QString(), soloSvolte) : m.seleziona(giorno, false);
+            const SelezioneProve prove = m.proveContate(giorno);
             std::vector<Posto> posti;
             for (size_t i = 0; i < m.equipaggi().size(); ++i) {
                 const DatiEquipaggio &e = m.equipaggi()[i];

@@ -11,14 +11,14 @@
 using namespace classifiche;
 
 bool GeneraClassificaSquadre(const QString &giorno, bool inExcel, bool silenzioso,
-                             bool soloSvolte, bool senzaControlloAnni)
+                             bool senzaControlloAnni)
 {
     LetturaCondivisa propria;
-    return GeneraClassificaSquadre(propria, giorno, inExcel, silenzioso, soloSvolte, senzaControlloAnni);
+    return GeneraClassificaSquadre(propria, giorno, inExcel, silenzioso, senzaControlloAnni);
 }
 
 bool GeneraClassificaSquadre(LetturaCondivisa &lettura, const QString &giorno, bool inExcel,
-                             bool silenzioso, bool soloSvolte, bool senzaControlloAnni)
+                             bool silenzioso, bool senzaControlloAnni)
 {
     return Intrappola([&] {
         if (!ControllaManifestazioneCorrente(TitoloRifiuto) || !GiornoValido(giorno)) return false;
@@ -31,8 +31,7 @@ bool GeneraClassificaSquadre(LetturaCondivisa &lettura, const QString &giorno, b
             db::esegui(QStringLiteral("DELETE FROM Classifica"));
             const Esclusioni esclusioni(m);
 
-            const SelezioneProve prove =
-                giorno.isEmpty() ? m.seleziona(QString(), soloSvolte) : m.seleziona(giorno, false);
+            const SelezioneProve prove = m.proveContate(giorno);
             std::vector<std::pair<int, double>> penalita; // crew, its Pen
             std::map<qint32, double> totali;               // by team key
             for (size_t i = 0; i < m.equipaggi().size(); ++i) {

@@ -19,22 +19,22 @@ inline constexpr double PenalitaEsclusione = 999999999;
 // filtroASI: 0 all crews, 1 ASI crews, 2 the others, any other value none (and no output).
 // idGruppo: a group key, 0 = none. giorno: "" for the whole event, else a day d/m/yyyy as typed
 // (the title keeps it as typed). femminile selects crews whose driver and co-driver are both
-// "F" and takes precedence over the group, the group over filtroASI. soloSvolte counts only the
-// tests done, for the whole event only: a day counts all its tests.
+// "F" and takes precedence over the group, the group over filtroASI. The tests counted are
+// PunteggioManifestazione::proveContate's, for every caller alike.
 bool GeneraClassifica(qint16 filtroASI, qint32 idGruppo, const QString &giorno, bool femminile,
-                      bool silenzioso, bool inExcel, bool soloSvolte, bool senzaControlloAnni);
+                      bool silenzioso, bool inExcel, bool senzaControlloAnni);
 
 // Every crew with a team, each team's total on all its crews, the teams placed by total.
 bool GeneraClassificaSquadre(const QString &giorno, bool inExcel, bool silenzioso,
-                             bool soloSvolte, bool senzaControlloAnni);
+                             bool senzaControlloAnni);
 
 // The same builds from the reading a run of builds shares (read by the first that needs it);
 // the ones above read the event for themselves.
 bool GeneraClassifica(LetturaCondivisa &lettura, qint16 filtroASI, qint32 idGruppo,
                       const QString &giorno, bool femminile, bool silenzioso, bool inExcel,
-                      bool soloSvolte, bool senzaControlloAnni);
+                      bool senzaControlloAnni);
 bool GeneraClassificaSquadre(LetturaCondivisa &lettura, const QString &giorno, bool inExcel,
-                             bool silenzioso, bool soloSvolte, bool senzaControlloAnni);
+                             bool silenzioso, bool senzaControlloAnni);
 
 // For every crew: test penalties and additional penalties over the tests done, coefficient,
 // total. Not a classification: no places, no exclusion.

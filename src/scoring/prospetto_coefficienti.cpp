@@ -32,7 +32,7 @@ bool GeneraProspettoCoefficienti(bool inExcel)
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
             // Every crew, excluded or not, over the tests done; additional penalties are never
             // multiplied by the coefficient.
-            const SelezioneProve svolte = m.seleziona(QString(), true);
+            const SelezioneProve svolte = m.proveContate(QString());
             for (size_t i = 0; i < m.equipaggi().size(); ++i) {
                 const DatiEquipaggio &e = m.equipaggi()[i];
                 const PunteggioEquipaggio p = m.punteggio(int(i), svolte);

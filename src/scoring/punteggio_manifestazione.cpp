@@ -136,6 +136,11 @@ SelezioneProve PunteggioManifestazione::seleziona(const QString &giorno, bool so
     return s;
 }
 
+SelezioneProve PunteggioManifestazione::proveContate(const QString &giorno) const
+{
+    return seleziona(giorno, giorno.isEmpty());
+}
+
 double PunteggioManifestazione::penalitaProva(int equipaggio, int prova, bool senzaPenAgg) const
 {
     const DatiRilevamento *r = rilevamento(equipaggio, prova);

@@ -73,6 +73,11 @@ public:
 
     // giorno: "" for the whole event, else a day "d/m/yyyy"; soloSvolte: only the tests done.
     SelezioneProve seleziona(const QString &giorno, bool soloSvolte) const;
+    // The tests a result counts, the one rule every output reads (the printed and exported
+    // classifications, the site, the score cards and their places, the SMS): the whole event
+    // ("") counts the tests marked done, so a test not yet run or cancelled weighs on no crew;
+    // a day counts every test of that day, done or not.
+    SelezioneProve proveContate(const QString &giorno) const;
 
     // As PenalitaProva and ScartoProva; penalitaProva needs parameters without difetto.
     double penalitaProva(int equipaggio, int prova, bool senzaPenAgg) const;

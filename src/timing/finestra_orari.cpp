@@ -183,16 +183,23 @@ void FinestraOrari::cmdSalva_Click()
     }
     std::optional<qint32> daIDPro;
     if (!provaIniziale(daIDPro)) return;
+    OrariScritti scritti;
     {
         CursoreAttesa attesa;
         try {
-            SalvaOrariPartenza(righe(), daIDPro);
+            scritti = SalvaOrariPartenza(righe(), daIDPro);
         } catch (const db::Errore &e) {
             // Nothing was written: the list stays, to be saved again.
             attesa.rilascia();
             MostraErroreTempi(e);
             return;
         }
+    }
+    // The success words only over something written; the list stays.
+    if (scritti.rilevamenti == 0) {
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Salvare"),
+                  QStringLiteral("Nessun Equipaggio della Lista Ha Rilevamenti nei Controlli Orari da Aggiornare"));
+        return;
     }
     lstOrari_->clear();
     hide();

@@ -1,6 +1,7 @@
 #pragma once
-// New start times after a restart: the start list of the time controls, saved only into the
-// unchained time controls from the chosen one onwards; those before it keep their start times.
+// New start times after a restart: the start list of the time controls, saved into the chosen
+// time control (a chained one is unchained: the restart is where the chain breaks) and the
+// unchained ones after it; those before it keep their start times.
 
 #include "timing/finestra_orari.h"
 

@@ -76,7 +76,7 @@ std::vector<RigaOrario> RigheRicevute(const QByteArray &testo, ModelloCronometro
     return righe;
 }
 
-void SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optional<qint32> daIDPro)
+OrariScritti SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optional<qint32> daIDPro)
 {
     QStringList orari;
     for (const RigaOrario &r : righe) {
@@ -90,14 +90,23 @@ void SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optional<qint
         "UPDATE Rilevamenti SET TPar=? WHERE IDEqu_FK=? AND IDPro_FK IN (SELECT IDPro FROM Prove "
         "WHERE IDMan_FK=? AND Tip='CO' AND ConA=0");
     sql += daIDPro ? QStringLiteral(" AND IDPro>=?)") : QStringLiteral(")");
+    OrariScritti scritti;
     db::Transazione t;
+    if (daIDPro)
+        scritti.catenaSpezzata =
+            db::esegui(QStringLiteral("UPDATE Prove SET ConA=0 WHERE IDPro=? AND IDMan_FK=? AND Tip='CO' AND ConA<>0"),
+                       {*daIDPro, IDManCorrente})
+                .numRowsAffected()
+            > 0;
     db::Istruzione scrivi(sql);
     for (size_t i = 0; i < righe.size(); ++i) {
         QVariantList valori{orari[qsizetype(i)], righe[i].idEqu, IDManCorrente};
         if (daIDPro) valori << *daIDPro;
-        scrivi.esegui(valori);
+        scritti.rilevamenti += scrivi.esegui(valori).numRowsAffected();
     }
+    if (scritti.rilevamenti == 0) return {};
     t.commit();
+    return scritti;
 }
 
 std::vector<ControlloOrario> ControlliOrari()

@@ -33,12 +33,20 @@ std::optional<std::vector<RigaOrario>> GeneraOrariPartenza(const QString &primoO
 // time-control precision for the crew's class. Throws db::Errore.
 std::vector<RigaOrario> RigheRicevute(const QByteArray &testo, ModelloCronometro modello);
 
+// What a save of start times changed.
+struct OrariScritti {
+    int rilevamenti = 0;        // records whose start time was written
+    bool catenaSpezzata = false; // the restart's control was chained and is no longer
+};
+
 // Writes each row's time ("." read as ":") into the start time of the crew's records of the
 // current event's unchained time controls, those from daIDPro on when given, in list order, all in
-// one transaction: on a failure nothing is written. A row whose time is not a time of day is
-// refused before anything is written, so a stored start is never replaced by a blank.
-// Throws db::Errore.
-void SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optional<qint32> daIDPro = {});
+// one transaction: on a failure nothing is written. A restart (daIDPro) breaks the chain at its
+// control: a chained one is unchained, so the new start times reach it and no arrival at the
+// control before is carried over them later. When no record is written nothing is (the chain
+// stays too), and the result says so. A row whose time is not a time of day is refused before
+// anything is written, so a stored start is never replaced by a blank. Throws db::Errore.
+OrariScritti SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optional<qint32> daIDPro = {});
 
 struct ControlloOrario {
     QString nom;

@@ -1,4 +1,5 @@
 #include "registro_report.h"
+#include "reports/misura_testo.h"
 #include "reports/frmClassificaDiGruppo.h"
 #include "reports/uscita_classifiche_report.h"
 #include "shell/db.h"
@@ -6,6 +7,7 @@
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -74,6 +76,67 @@ private slots:
         emit f.lstRag->itemDoubleClicked(f.lstRag->topLevelItem(0), 0);
         QCOMPARE(reg.documenti.size(), 2);
         QCOMPARE(reg.ultimo().didascalia, titolo);
+    }
+
+    // A total with three decimals, "3623,466", four figures wide before its comma: on the group's
+    // preview it stands in the type of its column, clear of the rules on both sides, however many
+    // crews the group has; the headings stand over the fields.
+    void penalitaATreDecimali_data()
+    {
+        QTest::addColumn<int>("equipaggi");
+        QTest::newRow("un equipaggio") << 1;
+        QTest::newRow("trenta equipaggi") << 30;
+    }
+    void penalitaATreDecimali()
+    {
+        QFETCH(int, equipaggi);
+        AmbienteTest env;
+        RegistroReport reg;
+        InstallaUscitaClassifiche();
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 prova = fixture::prova(idMan);
+        const qint32 gruppo = fixture::raggruppamento(idMan, "Anteguerra", 1, 1900, 1959);
+        for (int n = 1; n <= equipaggi; ++n) {
+            const qint32 e = fixture::equipaggio(idMan, {{"Num", n}, {"Ann", 1950}, {"IDGru_FK", gruppo},
+                                                         {"Cog", "Della Valle Brambilla"}, {"Mar", "Alfa Romeo"},
+                                                         {"Mod", "6C 2500 Super Sport Villa d'Este"}});
+            // 3623" late, and 0,466 added: 3623,466 for the first; the others a second less each.
+            fixture::tempi(e, prova, "10:00:00:00", QStringLiteral("11:01:%1:00").arg(24 - n, 2, 10, QChar('0')), 0.466);
+        }
+        frmClassificaDiGruppo f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(f.lstRag->viewport(), Qt::LeftButton, {},
+                          f.lstRag->visualItemRect(f.lstRag->topLevelItem(0)).center());
+        QTest::mouseClick(f.cmdStampa, Qt::LeftButton);
+        QCOMPARE(reg.documenti.size(), 1);
+
+        const report::Pagina pagina = reg.ultimo().pagine.at(0);
+        QStringList totali;
+        for (const report::TestoPosizionato &t : pagina.testi) {
+            if (t.controllo.compare("txtPenCla", Qt::CaseInsensitive) != 0) continue;
+            totali << t.testo;
+            QCOMPARE(t.carattere.punti, 9.75);
+            // The rules beside the field, in its band.
+            int sinistra = INT_MIN, destra = INT_MAX;
+            for (const report::LineaPosizionata &l : pagina.linee) {
+                if (l.banda != t.banda || l.linea.x1() != l.linea.x2()) continue;
+                if (l.linea.x1() <= t.rettangolo.center().x()) sinistra = std::max(sinistra, l.linea.x1());
+                else destra = std::min(destra, l.linea.x1());
+            }
+            const int larghezza = QFontMetrics(report::FontInTwip(t.carattere)).horizontalAdvance(t.testo);
+            const int da = t.rettangolo.center().x() - larghezza / 2, a = da + larghezza;
+            QVERIFY2(da - sinistra >= 45 && destra - a >= 45,
+                     qPrintable(QStringLiteral("%1: %2..%3 between rules at %4 and %5").arg(t.testo).arg(da).arg(a)
+                                    .arg(sinistra).arg(destra)));
+            const report::TestoPosizionato *titolo = pagina.trova("lblPenCla");
+            QVERIFY(titolo);
+            QCOMPARE(titolo->rettangolo.left(), t.rettangolo.left());
+            QCOMPARE(titolo->rettangolo.width(), t.rettangolo.width());
+        }
+        QVERIFY(totali.contains("3623,466"));
+        QCOMPARE(totali.size(), equipaggi);
     }
 
     void excelEChiusura()

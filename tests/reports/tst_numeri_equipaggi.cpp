@@ -1,4 +1,6 @@
+#include "event_setup/frmProveSvolte.h"
 #include "excel/lettore_xlsx.h"
+#include "publishing/equipaggi_sms.h"
 #include "publishing/pubblicazione.h"
 #include "publishing/schede_html.h"
 #include "registro_report.h"
@@ -8,12 +10,15 @@
 #include "reports/schede.h"
 #include "reports/uscita_classifiche_report.h"
 #include "scoring/classifiche.h"
+#include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeWidget>
 
 // One crew, one number: whatever number a crew is registered under (small, beyond 16 bits, a
 // text another tool stored), every classification and every card, printed, published and in a
@@ -23,6 +28,9 @@
 // 7" late, Beta (second number, not ASI, in the group and the team) 5", Gamma (500, ASI, no
 // group nor team) 6". What each output must show is worked out from that alone: overall Beta 1,
 // Gamma 2, Alfa 3; ASI Gamma 1, Alfa 2; non-ASI Beta 1; group Beta 1, Alfa 2; the team first.
+//
+// And one crew, one total: mid-event every output of the whole event counts the tests marked
+// done, as the board does.
 
 namespace {
 
@@ -197,7 +205,7 @@ private slots:
             QCOMPARE(perEquipaggio(doc, chiave, "txtNum"), numeri(s.equipaggi));
             if (!s.posti.isEmpty()) QCOMPARE(perEquipaggio(doc, chiave, "txtPos"), s.posti);
         }
-        QVERIFY(GeneraClassifica(0, gruppo, QString(), false, false, false, true, false));
+        QVERIFY(GeneraClassifica(0, gruppo, QString(), false, false, false, false));
         QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "txtNum"), numeri({"Alfa", "Beta"}));
         QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "txtPos"), (QMap<QString, QString>{{"Alfa", "2"}, {"Beta", "1"}}));
         QVERIFY(CreaClassificaProva(*MembroClassificaProvaDi("frmClassificaDiProva"), {prova}));
@@ -276,6 +284,94 @@ private slots:
             QVERIFY2(scheda.contains("ASI : " + a.asiNonAsi + " di Raggr."), qPrintable(scheda.left(600)));
             if (!a.gruppo.isEmpty()) QVERIFY(scheda.contains("(Anteguerra) : " + a.gruppo));
         }
+    }
+
+    // Two crews, two tests of 1'00"; the second not yet done. Alfa is 2" late in the first and
+    // 50" in the second, Beta 5" late in the first and on time in the second; one point a second.
+    // Over the test done Alfa leads with 2 and Beta follows with 5; once the second is marked
+    // done (in its window, as the user does) Beta leads with 5 and Alfa follows with 52. The
+    // board, the workbook, the site's overall page, the cards printed and published and the SMS
+    // say the same, each time, and their team totals 7, then 57.
+    void provaNonSvolta()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        ImpostaCartellaEsportazioni(env.cartella());
+        const qint32 idMan = fixture::manifestazione({{"Nom", "Coppa a Meta"}});
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 pa1 = fixture::prova(idMan, {{"Nom", "PA1"}});
+        const qint32 pa2 = fixture::prova(idMan, {{"Nom", "PA2"}, {"Svo", 0}});
+        const qint32 squadra = fixture::squadra(idMan, "Rossa");
+        const qint32 alfa = fixture::equipaggio(idMan, {{"Num", 1}, {"Cog", "Alfa"}, {"Omo", "A1"}, {"Ann", 1950},
+                                                        {"IDSqu_FK", squadra}});
+        const qint32 beta = fixture::equipaggio(idMan, {{"Num", 2}, {"Cog", "Beta"}, {"Omo", "A2"}, {"Ann", 1950},
+                                                        {"IDSqu_FK", squadra}});
+        fixture::tempi(alfa, pa1, "10:00:00:00", "10:01:02:00");
+        fixture::tempi(alfa, pa2, "11:00:00:00", "11:01:50:00");
+        fixture::tempi(beta, pa1, "10:00:00:00", "10:01:05:00");
+        fixture::tempi(beta, pa2, "11:00:00:00", "11:01:00:00");
+
+        const auto controlla = [&](const QMap<QString, QString> &posti, const QMap<QString, QString> &totali) {
+            comando("mnuClasAssoluta")(nullptr);
+            QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "txtPos"), posti);
+            QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "txtPenCla"), totali);
+            // The team of both: the sum of their totals.
+            comando("mnuClasSquadre")(nullptr);
+            QCOMPARE(reg.testiDi("txtPenClaSqu"),
+                     QStringList{QString::number(totali.value("Alfa").toInt() + totali.value("Beta").toInt())});
+
+            const qsizetype prima = aperti.size();
+            comando("mnuClasAssolutaExcel")(nullptr);
+            QCOMPARE(aperti.size(), prima + 1);
+            const LettoreXlsx x(aperti.last());
+            for (const QString &nome : posti.keys()) {
+                const QVariantList riga = rigaFoglio(x, nome);
+                QVERIFY2(riga.size() > 2, qPrintable(nome));
+                QCOMPARE(riga.at(1), QVariant(posti.value(nome).toDouble()));
+                QCOMPARE(riga.at(3), QVariant(totali.value(nome).toDouble()));
+            }
+
+            QVERIFY(PopolaSchede({}));
+            QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
+            QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "txtPosAss"), posti);
+            QCOMPARE(perEquipaggio(reg.ultimo(), "txtCon", "sumPenCorr"), totali);
+
+            const QString sito = env.percorso("sito");
+            QDir(sito).removeRecursively();
+            QVERIFY(QDir().mkpath(sito));
+            QVERIFY(Pubblicazione(sito, {}).esegui());
+            AttendiPubblicazioniInCorso();
+            const QList<QStringList> assoluta = righeHtml(sito + "/files/assoluta.htm");
+            const TestiSMS sms;
+            for (const auto &[nome, num, idEqu] : {std::tuple{QStringLiteral("Alfa"), 1, alfa},
+                                                   std::tuple{QStringLiteral("Beta"), 2, beta}}) {
+                QCOMPARE(rigaDi(assoluta, nome).mid(0, 3),
+                         (QStringList{posti.value(nome), QString::number(num), totali.value(nome)}));
+                const QString scheda = QString::fromLatin1(LeggiFile(sito + "/files/" + NomePaginaScheda(num)))
+                                           .replace(QRegularExpression("<[^>]*>"), " ")
+                                           .simplified();
+                QVERIFY2(scheda.contains("Assoluta : " + posti.value(nome) + " Class. "), qPrintable(scheda));
+                QVERIFY2(scheda.endsWith("PENALITA' TOTALI DELLA MANIFESTAZIONE " + totali.value(nome)),
+                         qPrintable(scheda.right(200)));
+                QVERIFY2(sms.testo(idEqu).endsWith(" Pen.Tot. " + totali.value(nome)), qPrintable(sms.testo(idEqu)));
+            }
+        };
+        controlla({{"Alfa", "1"}, {"Beta", "2"}}, {{"Alfa", "2"}, {"Beta", "5"}});
+        if (QTest::currentTestFailed()) return;
+
+        {
+            frmProveSvolte svolte;
+            svolte.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&svolte));
+            auto *lista = svolte.findChild<QTreeWidget *>("lstProve");
+            lista->setFocus();
+            QTest::keyClick(lista, Qt::Key_End);
+            QCOMPARE(lista->currentItem()->text(0), "PA2");
+            QTest::keyClick(lista, Qt::Key_Space);
+            QTest::mouseClick(svolte.findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+        }
+        QCOMPARE(db::valore("SELECT Svo FROM Prove WHERE IDPro=?", {pa2}).toInt(), 1);
+        controlla({{"Alfa", "2"}, {"Beta", "1"}}, {{"Alfa", "52"}, {"Beta", "5"}});
     }
 };
 

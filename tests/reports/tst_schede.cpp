@@ -29,7 +29,7 @@
 
 namespace {
 
-// Year coefficient on; two tests (the second of 5'30" and not done); crews: 1 ASI in a group of
+// Year coefficient on; two tests, both done (the second of 5'30"); crews: 1 ASI in a group of
 // factor 1.2, 2 non-ASI in the same group, 3 ASI without group, 4 ASI excluded in a group of
 // factor 0; registered out of number order.
 qint32 evento()
@@ -37,7 +37,7 @@ qint32 evento()
     const qint32 idMan = fixture::manifestazione({{"Nom", "Coppa Primavera"}, {"FatAnn", 1}});
     ImpostaManifestazioneCorrente(idMan);
     const qint32 a = fixture::prova(idMan, {{"Nom", "Prova A"}});
-    const qint32 b = fixture::prova(idMan, {{"Nom", "Prova B"}, {"Tem", "00:05:30"}, {"Svo", 0}});
+    const qint32 b = fixture::prova(idMan, {{"Nom", "Prova B"}, {"Tem", "00:05:30"}});
     const qint32 g1 = fixture::raggruppamento(idMan, "Anteguerra", 1.2, 1900, 1959);
     const qint32 g0 = fixture::raggruppamento(idMan, "Zero", 0, 1970, 1990);
     const qint32 e3 = fixture::equipaggio(idMan, {{"Num", 3}, {"Cog", "Neri"}, {"Ann", 1970}, {"Omo", "A3"}});

@@ -60,7 +60,7 @@ private slots:
             if (c.r2 >= 0) tempo(e, p2, c.r2);
         }
 
-        QVERIFY(GeneraClassifica(0, 0, "", false, false, false, true, false));
+        QVERIFY(GeneraClassifica(0, 0, "", false, false, false, false));
         QVERIFY(env.messaggi.boxes.size() == 1); // the tests-not-done warning only
         QCOMPARE(colonna("Num"), (QStringList{"7", "5", "12", "31"}));
         QCOMPARE(colonna("Pos"), (QStringList{"1", "2", "3", "4"}));
@@ -75,7 +75,7 @@ private slots:
                                                "Esclusi : N. 12 Rilevamenti Mancanti - N. 31 Rilevamenti Mancanti"}));
 
         // In Excel the same table goes to the exporter with the text as its extra.
-        QVERIFY(GeneraClassifica(0, 0, "", false, false, true, true, false));
+        QVERIFY(GeneraClassifica(0, 0, "", false, false, true, false));
         QCOMPARE(uscite.ultima(), (QStringList{"esporta", "Classifica", "CLASSIFICA ASSOLUTA",
                                                "Esclusi : N. 12 Rilevamenti Mancanti - N. 31 Rilevamenti Mancanti"}));
     }
@@ -91,7 +91,7 @@ private slots:
             {1, 1960, 5}, {2, QVariant(), 5}, {3, 1950, 5}, {4, 1950, 5}, {5, 1999, 4}, {6, 1930, 6}};
         for (const auto &c : crews) tempo(fixture::equipaggio(idMan, {{"Num", c.num}, {"Ann", c.anno}}), p, c.ritardo);
 
-        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, true, false));
+        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, false));
         // The lower total first; on equal totals the older vehicle, an unknown year first of all,
         // equal years in the order met; no place shared.
         QStringList nums;
@@ -125,11 +125,11 @@ private slots:
             fixture::tempi(e, p2, "10:00:00:00", CentesimiInOrario(OrarioInCentesimi("10:01:00:00") + c.c2));
         }
 
-        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, true, false));
+        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, false));
         QCOMPARE(colonna("Num"), (QStringList{"2", "1"})); // the older vehicle first
 
         // Teams on equal totals keep the order of their keys, and the total is the one shown.
-        QVERIFY(GeneraClassificaSquadre("", false, true, true, false));
+        QVERIFY(GeneraClassificaSquadre("", false, true, false));
         QCOMPARE(colonna("Squ"), (QStringList{QString::number(rossa), QString::number(blu)}));
         QCOMPARE(fixture::conta("SELECT count(*) FROM Classifica WHERE PenSqu=0.3"), 2);
     }
@@ -173,22 +173,20 @@ private slots:
     void proveNonSvolte_data()
     {
         QTest::addColumn<QString>("giorno");
-        QTest::addColumn<bool>("soloSvolte");
         QTest::addColumn<bool>("avviso");
         QTest::addColumn<QString>("pen");
         QTest::addColumn<QString>("titolo");
         // Day 1 holds a done test (2 points) and one not done (3 points); day 2 one done (4).
-        QTest::newRow("intera, solo svolte") << "" << true << true << "6" << "CLASSIFICA ASSOLUTA";
-        QTest::newRow("intera, tutte") << "" << false << true << "9" << "CLASSIFICA ASSOLUTA";
+        // The whole event counts the tests done, whoever asks.
+        QTest::newRow("intera, solo svolte") << "" << true << "6" << "CLASSIFICA ASSOLUTA";
         // The day as typed finds the tests stored as dd/mm/yyyy; all the day's tests count.
-        QTest::newRow("giorno senza zeri") << "5/3/2010" << true << true << "5" << "CLASSIFICA ASSOLUTA DEL 5/3/2010";
-        QTest::newRow("giorno con zeri") << "05/03/2010" << true << true << "5" << "CLASSIFICA ASSOLUTA DEL 05/03/2010";
-        QTest::newRow("giorno tutto svolto") << "6/3/2010" << true << false << "4" << "CLASSIFICA ASSOLUTA DEL 6/3/2010";
+        QTest::newRow("giorno senza zeri") << "5/3/2010" << true << "5" << "CLASSIFICA ASSOLUTA DEL 5/3/2010";
+        QTest::newRow("giorno con zeri") << "05/03/2010" << true << "5" << "CLASSIFICA ASSOLUTA DEL 05/03/2010";
+        QTest::newRow("giorno tutto svolto") << "6/3/2010" << false << "4" << "CLASSIFICA ASSOLUTA DEL 6/3/2010";
     }
     void proveNonSvolte()
     {
         QFETCH(QString, giorno);
-        QFETCH(bool, soloSvolte);
         QFETCH(bool, avviso);
         QFETCH(QString, pen);
         QFETCH(QString, titolo);
@@ -204,7 +202,7 @@ private slots:
         tempo(e, p2, 3);
         tempo(e, p3, 4);
 
-        QVERIFY(GeneraClassifica(0, 0, giorno, false, false, false, soloSvolte, false));
+        QVERIFY(GeneraClassifica(0, 0, giorno, false, false, false, false));
         if (avviso) {
             QCOMPARE(env.messaggi.boxes.size(), 1);
             QCOMPARE(env.messaggi.ultimo().icona, Icona::Informazione);
@@ -260,7 +258,7 @@ private slots:
         fixture::equipaggio(idMan, {{"Omo", ""}, {"Ses", "M"}, {"SesNav", "F"}});
         rigaPrecedente();
 
-        QVERIFY(GeneraClassifica(qint16(filtroASI), gruppo ? g : 0, giorno, femminile, false, false, false, false));
+        QVERIFY(GeneraClassifica(qint16(filtroASI), gruppo ? g : 0, giorno, femminile, false, false, false));
         QCOMPARE(colonna("Num", "Classifica", "Num"), numeri);
         if (titolo.isEmpty()) QVERIFY(uscite.uscite.isEmpty());
         else QCOMPARE(uscite.ultima().value(3), titolo);
@@ -282,7 +280,7 @@ private slots:
         // is excluded, nothing is handed over.
         for (bool silenzioso : {false, true}) {
             env.messaggi.svuota();
-            QVERIFY(!GeneraClassifica(0, 0, "", false, silenzioso, false, true, false));
+            QVERIFY(!GeneraClassifica(0, 0, "", false, silenzioso, false, false));
             QCOMPARE(env.messaggi.boxes.size(), 1);
             QCOMPARE(env.messaggi.ultimo().icona, Icona::Esclamazione);
             QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Generare la Classifica");
@@ -291,7 +289,7 @@ private slots:
                      "ma gli Anni\r\ndei seguenti Equipaggi sono Mancanti o Incorretti\r\n\r\n"
                      "8 - Rossi Verdi Lancia Aurelia\r\n");
             QCOMPARE(colonna("Num"), QStringList{"777"});
-            QVERIFY(!GeneraClassificaSquadre("", false, silenzioso, true, false));
+            QVERIFY(!GeneraClassificaSquadre("", false, silenzioso, false));
             QCOMPARE(colonna("Num"), QStringList{"777"});
         }
         QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi WHERE Esc=1"), 0);
@@ -299,7 +297,7 @@ private slots:
 
         // Without the check the crew scores with coefficient 1 and its error box.
         env.messaggi.svuota();
-        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, true, true));
+        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, true));
         QCOMPARE(colonna("Num", "Classifica", "Num"), (QStringList{"3", "8"}));
     }
 
@@ -330,8 +328,8 @@ private slots:
         // Every builder, silent or not, refuses alike and leaves the other build's table.
         for (bool silenzioso : {false, true}) {
             env.messaggi.svuota();
-            QVERIFY(!GeneraClassifica(0, 0, giorno, false, silenzioso, false, true, false));
-            QVERIFY(!GeneraClassificaSquadre(giorno, false, silenzioso, true, false));
+            QVERIFY(!GeneraClassifica(0, 0, giorno, false, silenzioso, false, false));
+            QVERIFY(!GeneraClassificaSquadre(giorno, false, silenzioso, false));
             QCOMPARE(env.messaggi.boxes.size(), 2);
             for (const Box &b : env.messaggi.boxes) {
                 QCOMPARE(b.icona, Icona::Esclamazione);
@@ -355,8 +353,8 @@ private slots:
         db::esegui("CREATE TRIGGER guasto BEFORE INSERT ON Classifica WHEN NEW.Num=2 "
                    "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END");
 
-        QVERIFY(!GeneraClassifica(0, 0, "", false, false, false, true, false));
-        QVERIFY(!GeneraClassificaSquadre("", false, false, true, false));
+        QVERIFY(!GeneraClassifica(0, 0, "", false, false, false, false));
+        QVERIFY(!GeneraClassificaSquadre("", false, false, false));
         QCOMPARE(env.messaggi.boxes.size(), 2);
         for (const Box &b : env.messaggi.boxes) {
             QCOMPARE(b.icona, Icona::Critico);
@@ -369,7 +367,7 @@ private slots:
         QVERIFY(uscite.uscite.isEmpty());
         // The connection is still usable.
         db::esegui("DROP TRIGGER guasto");
-        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, true, false));
+        QVERIFY(GeneraClassifica(0, 0, "", false, true, false, false));
         QCOMPARE(colonna("Num"), (QStringList{"1", "2", "3"}));
     }
 
@@ -423,7 +421,7 @@ private slots:
             if (c.ritardo >= 0) tempo(e, p, c.ritardo, c.penAgg);
         }
 
-        QVERIFY(GeneraClassificaSquadre("", false, false, true, false));
+        QVERIFY(GeneraClassificaSquadre("", false, false, false));
         QStringList righe;
         QSqlQuery q = db::esegui("SELECT Pos, Squ, PenSqu, Num, Pen FROM Classifica ORDER BY Pos, Num");
         while (q.next())
@@ -445,11 +443,11 @@ private slots:
         QCOMPARE(uscite.ultima(), (QStringList{"squadre", "", "Esclusi : N. 4 Rilevamenti Mancanti"}));
         QVERIFY(env.messaggi.boxes.isEmpty()); // no warning for tests not done in this build
 
-        QVERIFY(GeneraClassificaSquadre("5/6/2024", true, false, false, false));
+        QVERIFY(GeneraClassificaSquadre("5/6/2024", true, false, false));
         QCOMPARE(uscite.ultima(), (QStringList{"esporta", "PerSquadre", "Classifica per Squadre del 5/6/2024",
                                                "Esclusi : N. 4 Rilevamenti Mancanti"}));
         QCOMPARE(uscite.uscite.size(), 2);
-        QVERIFY(GeneraClassificaSquadre("", false, true, true, false));
+        QVERIFY(GeneraClassificaSquadre("", false, true, false));
         QCOMPARE(uscite.uscite.size(), 2);
     }
 

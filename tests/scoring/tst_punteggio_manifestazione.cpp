@@ -149,7 +149,7 @@ private slots:
             QVERIFY(!EscludiIncompleti(m).empty());
         }
         QCOMPARE(esclusiNelFile(), 1);
-        QVERIFY(GeneraClassifica(lettura, 0, 0, "", false, true, false, true, true));
+        QVERIFY(GeneraClassifica(lettura, 0, 0, "", false, true, false, true));
         QCOMPARE(fixture::conta("SELECT count(*) FROM Classifica WHERE Pen=?", {PenalitaEsclusione}), 1);
 
         const std::vector<int> esclusi = EscludiIncompleti(m);

@@ -1,3 +1,4 @@
+#include "../shell/modali.h"
 #include "platform/impostazioni.h"
 #include "platform/messaggi_widgets.h"
 #include "shell/aiuti.h"
@@ -406,6 +407,70 @@ private slots:
         QCOMPARE(tPar(s.equ[22], s.co1), "08:00:00:00");
         QCOMPARE(tPar(s.equ[22], s.co2), "08:00:00:00");
         QCOMPARE(tPar(s.equ[22], s.co3), "14:00:00:00");
+    }
+
+    // A restart at a time control chained to the one before (CO3 to CO2), chosen with a click in
+    // the list as the user does: the new start times reach it, in every crew's record, and the
+    // chain breaks there, so the arrival at CO2 is no longer carried over them; CO1 and CO2 keep
+    // theirs. And where no crew of the list has a record to take the time, the window says so,
+    // writes nothing (the chain stays) and never says "Ripartenza Creata".
+    void ripartenzaAControlloConcatenato_data()
+    {
+        QTest::addColumn<bool>("conRilevamenti");
+        QTest::newRow("scritta") << true;
+        QTest::newRow("nulla da scrivere") << false;
+    }
+    void ripartenzaAControlloConcatenato()
+    {
+        QFETCH(bool, conRilevamenti);
+        AmbienteTest env;
+        const Scena s = scena();
+        if (!conRilevamenti) db::esegui("DELETE FROM Rilevamenti WHERE IDPro_FK IN (?, ?)", {s.co2, s.co3});
+        frmRipartenza w;
+        QVERIFY(apriSulPrimoOrario(w));
+        auto *lstPro = w.findChild<QTreeWidget *>("lstPro");
+        QTreeWidgetItem *co3 = lstPro->topLevelItem(2);
+        QCOMPARE(co3->text(0), "CO3");
+        QTest::mouseClick(lstPro->viewport(), Qt::LeftButton, {}, lstPro->visualItemRect(co3).center());
+        QCOMPARE(lstPro->currentItem(), co3);
+        scrivi(&w, "txtTem", "140000");
+        scrivi(&w, "txtIntervalloPartenze", "30");
+        QTest::mouseClick(w.findChild<QPushButton *>("cmdGenera"), Qt::LeftButton);
+        QCOMPARE(lista(&w), (QStringList{"3 14:00:00.00", "7 14:00:30.00", "15 14:01:00.00", "22 14:01:30.00"}));
+
+        // What the message window says while it shows, if it shows.
+        QString detto;
+        QTimer guarda;
+        guarda.setInterval(1);
+        connect(&guarda, &QTimer::timeout, this, [&detto] {
+            if (QWidget *m = FinestraVisibile("frmMSG")) detto = m->findChild<QLabel *>("lblMsg")->text();
+        });
+        guarda.start();
+        QTest::mouseClick(w.findChild<QPushButton *>("cmdSalva"), Qt::LeftButton);
+        guarda.stop();
+        const QMap<int, QString> attesi{{3, "14:00:00:00"}, {7, "14:00:30:00"}, {15, "14:01:00:00"}, {22, "14:01:30:00"}};
+        if (conRilevamenti) {
+            QCOMPARE(detto, "Ripartenza Creata");
+            QVERIFY(env.messaggi.boxes.isEmpty());
+            QVERIFY(!w.isVisible());
+            for (auto e = attesi.cbegin(); e != attesi.cend(); ++e) {
+                QCOMPARE(tPar(s.equ[e.key()], s.co3), e.value());
+                QCOMPARE(tPar(s.equ[e.key()], s.co1), "08:00:00:00");
+                QCOMPARE(tPar(s.equ[e.key()], s.co2), "08:00:00:00");
+            }
+            QCOMPARE(db::valore("SELECT ConA FROM Prove WHERE IDPro=?", {s.co3}).toInt(), 0);
+        } else {
+            QVERIFY(detto.isEmpty());
+            QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Salvare");
+            QCOMPARE(env.messaggi.ultimo().testo,
+                     "Nessun Equipaggio della Lista Ha Rilevamenti nei Controlli Orari da Aggiornare");
+            QVERIFY(w.isVisible());
+            QCOMPARE(lista(&w).size(), 4);
+            QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE TPar LIKE '14:%'"), 0);
+            QCOMPARE(db::valore("SELECT ConA FROM Prove WHERE IDPro=?", {s.co3}).toInt(), s.co2);
+            env.messaggi.rispondi(Risposta::Si);
+            w.reject();
+        }
     }
 
     void ripartenzaSenzaControlliOrari()
