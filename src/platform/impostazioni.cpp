@@ -108,9 +108,10 @@ void liberaAbbandonato(const QString &percorso)
 // painting while another program saves.
 bool prendiBlocco(QLockFile &blocco, const QString &nome)
 {
+    // The lock itself is probed: the library's mark of a takeover beside it (.rmlock), which it
+    // would wait on, is never needed.
     const auto prova = [&] {
         liberaAbbandonato(nome);
-        liberaAbbandonato(nome + QStringLiteral(".rmlock"));
         return blocco.tryLock(0);
     };
     if (prova()) return true;
@@ -174,11 +175,10 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
         const int e = ErroreScrittura(cartella);
         return fallito(e ? e : EBUSY);
     }
-    // Every save of ours is made under that lock: the library's own lock, or its mark, standing
-    // now is none of a live save of ours, and one no live process holds is gone at once rather
-    // than waited for until it is old.
+    // Every save of ours is made under that lock: the library's own lock standing now is none of a
+    // live save of ours, and one no live process holds is gone at once rather than waited for
+    // until it is old.
     liberaAbbandonato(file + QStringLiteral(".lock"));
-    liberaAbbandonato(file + QStringLiteral(".lock.rmlock"));
     RendiRileggibili(file);
     auto s = store();
     s->setValue(sezione + QLatin1Char('/') + chiave, testo);
