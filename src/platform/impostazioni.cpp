@@ -13,6 +13,7 @@
 #include <QLockFile>
 #include <QSettings>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -28,6 +29,8 @@ namespace {
 constexpr int AttesaSalvataggioMs = 10000;
 // How often a save that waits tries the lock again.
 constexpr int PassoAttesaMs = 20;
+// How often the GUI thread looks whether its save, on a thread of its own, is over.
+constexpr int PassoSalvataggioMs = 2;
 // A holder locks the file it made within a moment: a younger file may not be locked yet.
 constexpr qint64 EtaBloccoAbbandonatoMs = 1000;
 
@@ -103,9 +106,7 @@ void liberaAbbandonato(const QString &percorso)
     ::unlink(nome.constData());
 }
 
-// Takes the save's lock within AttesaSalvataggioMs. On the GUI thread the wait runs the event loop,
-// the user's input held back: a window closing or a file dialog remembering its folder goes on
-// painting while another program saves.
+// Takes the save's lock within AttesaSalvataggioMs.
 bool prendiBlocco(QLockFile &blocco, const QString &nome)
 {
     // The lock itself is probed: the library's mark of a takeover beside it (.rmlock), which it
@@ -118,17 +119,14 @@ bool prendiBlocco(QLockFile &blocco, const QString &nome)
     if (blocco.error() != QLockFile::LockFailedError) return false;
     QElapsedTimer trascorso;
     trascorso.start();
-    if (!ThreadInterfaccia()) {
-        while (trascorso.elapsed() < AttesaSalvataggioMs) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(PassoAttesaMs));
-            if (prova()) return true;
-        }
-        return false;
+    while (trascorso.elapsed() < AttesaSalvataggioMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PassoAttesaMs));
+        if (prova()) return true;
     }
-    bool preso = false;
-    AttendiConCiclo([&] { return (preso = prova()) || trascorso.elapsed() >= AttesaSalvataggioMs; }, PassoAttesaMs);
-    return preso;
+    return false;
 }
+
+bool salva(const QString &sezione, const QString &chiave, const QVariant &valore, int *errore);
 
 } // namespace
 
@@ -146,6 +144,27 @@ int RendiPrivateImpostazioni()
 }
 
 bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore, int *errore)
+{
+    if (!ThreadInterfaccia()) return salva(sezione, chiave, valore, errore);
+    // On the GUI thread the save runs on a thread of its own, its wait for another program's save
+    // and its write to the disk included, and the event loop goes on meanwhile (the user's input
+    // held back): a window closing or a file dialog remembering its folder goes on painting.
+    std::atomic<bool> finito = false;
+    bool salvata = false;
+    int e = 0;
+    std::thread filo([&] {
+        salvata = salva(sezione, chiave, valore, &e);
+        finito = true;
+    });
+    AttendiConCiclo([&finito] { return finito.load(); }, PassoSalvataggioMs);
+    filo.join();
+    if (!salvata && errore) *errore = e;
+    return salvata;
+}
+
+namespace {
+
+bool salva(const QString &sezione, const QString &chiave, const QVariant &valore, int *errore)
 {
     const QString file = FileImpostazioni();
     const QString testo = valore.toString();
@@ -192,6 +211,8 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
     RendiPrivateImpostazioni();
     return true;
 }
+
+} // namespace
 
 QString MotivoImpostazioneNonSalvata(int errore)
 {

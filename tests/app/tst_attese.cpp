@@ -132,18 +132,25 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return scrittura->tenuta(); }, 30000));
             battito.arma();
         };
+        // The pause that counts is the wait's: until the write ends. What the command does after
+        // it (its own syncs to a disk other programs keep busy) is any command's.
+        qint64 pausa = -1;
+        QTimer fine;
+        fine.setInterval(1);
+        QObject::connect(&fine, &QTimer::timeout, [&] {
+            if (scrittura && !ScrittureAParteInCorso() && pausa < 0) pausa = battito.disarma();
+        });
+        fine.start();
         QString detto;
         bool duranteLaScrittura = false;
         QuandoAppare("frmAttesa", [&](QWidget *w) {
             detto = figlio<QLabel>(w, "lblTesto")->text();
             duranteLaScrittura = ScrittureAParteInCorso();
         });
-        qint64 pausa = -1;
         int righeMostrate = -1;
         if (comando == "apertura") {
             avvia();
             QuandoAppare("frmRicezioneOFFLINE", [&](QWidget *w) {
-                pausa = battito.disarma();
                 w->close();
             });
             principale.eseguiVoce("mnuRXOFFLINE");
@@ -153,7 +160,6 @@ private slots:
                 fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:12"}, {"TArr", "10:01:00:34"}});
                 avvia();
                 QTest::mouseClick(figlio<QPushButton>(w, "cmdSalva"), Qt::LeftButton);
-                pausa = battito.disarma();
                 w->close();
             });
             principale.eseguiVoce("mnuRXOFFLINE");
@@ -165,7 +171,6 @@ private slots:
                 QTest::mouseClick(intestazione->viewport(), Qt::LeftButton, {},
                                   QPoint(intestazione->sectionViewportPosition(1) + intestazione->sectionSize(1) / 2,
                                          intestazione->height() / 2));
-                pausa = battito.disarma();
                 righeMostrate = figlio<QTableView>(w, "grTempi")->model()->rowCount();
                 w->close();
             });
@@ -176,7 +181,6 @@ private slots:
                 QTest::keyClicks(figlio<QLineEdit>(w, "txtNum"), "7");
                 avvia();
                 QTest::mouseClick(figlio<QPushButton>(w, "cmdSalva"), Qt::LeftButton);
-                pausa = battito.disarma();
                 w->close();
             });
             principale.eseguiVoce("mnuModuloIscrizioni");
