@@ -9,9 +9,10 @@ QString LeggiImpostazione(const QString &sezione, const QString &chiave,
                           const QString &predefinito = QString());
 // False when the store could not be written; errore (when given) then holds the system's error
 // number of why (a full disk as such; EBUSY: another process held the save's lock past the wait).
-// Saves from every process are made one at a time; on the GUI thread the wait for another's runs
-// the event loop (the user's input held back), so the windows go on painting. A lock file no live
-// process holds (left by a program killed or run by another user) is removed. RendiPrivateImpostazioni
+// Saves from every process are made one at a time; on the GUI thread the save (its wait for
+// another's and its sync to the disk) runs on a thread of its own while the event loop goes on
+// (the user's input held back), so the windows go on painting. A lock file no live process holds
+// (left by a program killed or run by another user) is removed. RendiPrivateImpostazioni
 // runs before anything goes in and after each write. A value not saved is lost: the caller says
 // so, or knows why it need not.
 [[nodiscard]] bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore,
