@@ -44,6 +44,9 @@ const ElencoValori &ModelloStaging::elenco(int colonna) const
 
 void ModelloStaging::aggiorna()
 {
+    // The model's own statement goes round the db layer: it waits for a write of ours as that
+    // layer's do, before it begins.
+    AttendiScrittureAParteInInterfaccia();
     if (!select()) throw db::ErroreSQLite(lastError());
     while (canFetchMore()) fetchMore();
 }

@@ -429,12 +429,13 @@ bool RicezioneOffline::puoChiudere()
     } catch (const db::Errore &e) {
         MostraErroreTempi(e);
     }
-    SalvaImpostazione(QStringLiteral("com"), QStringLiteral("offline"), QString::number(portaOffline_));
-    SalvaImpostazione(QStringLiteral("numero"), QStringLiteral("offline"),
-                      chkNumero_->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    QList<ValoreImpostazione> valori{
+        {QStringLiteral("com"), QStringLiteral("offline"), QString::number(portaOffline_)},
+        {QStringLiteral("numero"), QStringLiteral("offline"), chkNumero_->isChecked() ? QStringLiteral("1") : QStringLiteral("0")}};
     if (cboChrono_)
-        SalvaImpostazione(QStringLiteral("chrono"), QStringLiteral("offline"),
-                          QString::number(cboChrono_->currentIndex()));
+        valori.append({QStringLiteral("chrono"), QStringLiteral("offline"), QString::number(cboChrono_->currentIndex())});
+    // The window closes either way: what was not saved is told.
+    SalvaImpostazioniOAvvisa(valori);
     return true;
 }
 

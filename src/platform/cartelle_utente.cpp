@@ -49,5 +49,6 @@ QString PercorsoIniziale(TipoFile tipo, const QString &nomeFile)
 void RicordaCartella(TipoFile tipo, const QString &fileScelto)
 {
     if (fileScelto.isEmpty()) return;
-    SalvaImpostazione(Sezione, chiave(tipo), QFileInfo(fileScelto).absolutePath());
+    // The file goes where it was chosen either way: a folder not remembered is told.
+    SalvaImpostazioniOAvvisa({{Sezione, chiave(tipo), QFileInfo(fileScelto).absolutePath()}});
 }

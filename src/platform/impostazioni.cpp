@@ -1,24 +1,38 @@
 #include "platform/impostazioni.h"
 
+#include "platform/chiave_installazione.h"
 #include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
+#include "platform/lavori_in_corso.h"
+#include "platform/messaggi.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 // How long a save waits for another process's save: each holds the lock for one rewrite.
 constexpr int AttesaSalvataggioMs = 10000;
+// How often a save that waits tries the lock again.
+constexpr int PassoAttesaMs = 20;
+// How often the GUI thread looks whether its save, on a thread of its own, is over.
+constexpr int PassoSalvataggioMs = 2;
+// A holder locks the file it made within a moment: a younger file may not be locked yet.
+constexpr qint64 EtaBloccoAbbandonatoMs = 1000;
 
 std::unique_ptr<QSettings> store()
 {
@@ -68,6 +82,52 @@ int rendiPrivato(const Descrittore &d, mode_t modo)
     return (st.st_mode & 07777) == modo ? 0 : EPERM;
 }
 
+// A lock file is held by a live process for as long as that process keeps it locked (flock): the
+// library locks each one it makes a moment after making it, and keeps it so until it removes it.
+// One that nobody has locked, older than that moment, is left by a program killed or a power cut
+// (empty, if it came between the making and the writing) or by another user's run: removed, by its
+// name, while this probe holds it and the name is still that file's, so that two savers never
+// remove each other's. The library would rather open it for writing (which another user's file
+// refuses) and wait until it is old (30 s for its own lock), and not take its mark over at all.
+void liberaAbbandonato(const QString &percorso)
+{
+    const QByteArray nome = QFile::encodeName(percorso);
+    const Descrittore fd(::open(nome.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return;
+    struct stat st {};
+    if (::fstat(fd.fd(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    struct timespec ora {};
+    ::clock_gettime(CLOCK_REALTIME, &ora);
+    const qint64 eta = (qint64(ora.tv_sec) - st.st_mtim.tv_sec) * 1000 + (ora.tv_nsec - st.st_mtim.tv_nsec) / 1000000;
+    if (eta < EtaBloccoAbbandonatoMs) return;
+    if (::flock(fd.fd(), LOCK_EX | LOCK_NB) != 0) return;
+    struct stat adesso {};
+    if (::lstat(nome.constData(), &adesso) != 0 || adesso.st_dev != st.st_dev || adesso.st_ino != st.st_ino) return;
+    ::unlink(nome.constData());
+}
+
+// Takes the save's lock within AttesaSalvataggioMs.
+bool prendiBlocco(QLockFile &blocco, const QString &nome)
+{
+    // The lock itself is probed: the library's mark of a takeover beside it (.rmlock), which it
+    // would wait on, is never needed.
+    const auto prova = [&] {
+        liberaAbbandonato(nome);
+        return blocco.tryLock(0);
+    };
+    if (prova()) return true;
+    if (blocco.error() != QLockFile::LockFailedError) return false;
+    QElapsedTimer trascorso;
+    trascorso.start();
+    while (trascorso.elapsed() < AttesaSalvataggioMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(PassoAttesaMs));
+        if (prova()) return true;
+    }
+    return false;
+}
+
+bool salva(const QString &sezione, const QString &chiave, const QVariant &valore, int *errore);
+
 } // namespace
 
 int RendiPrivateImpostazioni()
@@ -84,6 +144,27 @@ int RendiPrivateImpostazioni()
 }
 
 bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVariant &valore, int *errore)
+{
+    if (!ThreadInterfaccia()) return salva(sezione, chiave, valore, errore);
+    // On the GUI thread the save runs on a thread of its own, its wait for another program's save
+    // and its write to the disk included, and the event loop goes on meanwhile (the user's input
+    // held back): a window closing or a file dialog remembering its folder goes on painting.
+    std::atomic<bool> finito = false;
+    bool salvata = false;
+    int e = 0;
+    std::thread filo([&] {
+        salvata = salva(sezione, chiave, valore, &e);
+        finito = true;
+    });
+    AttendiConCiclo([&finito] { return finito.load(); }, PassoSalvataggioMs);
+    filo.join();
+    if (!salvata && errore) *errore = e;
+    return salvata;
+}
+
+namespace {
+
+bool salva(const QString &sezione, const QString &chiave, const QVariant &valore, int *errore)
 {
     const QString file = FileImpostazioni();
     const QString testo = valore.toString();
@@ -104,14 +185,19 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
     // file can pass for the new file, and a rewrite from it drops what the other wrote (a key made
     // at that moment). Every save of ours is made under a lock of our own, with the file's time
     // moved on first: every copy is read again, and no save of ours replaces the file meanwhile.
-    QLockFile blocco(file + QStringLiteral(".salva.lock"));
+    const QString nomeBlocco = file + QStringLiteral(".salva.lock");
+    QLockFile blocco(nomeBlocco);
     // A save holds it for one rewrite: a lock file left empty by a power cut is taken over within
     // the wait (one of a live process never is).
     blocco.setStaleLockTime(AttesaSalvataggioMs / 2);
-    if (!blocco.tryLock(AttesaSalvataggioMs)) {
+    if (!prendiBlocco(blocco, nomeBlocco)) {
         const int e = ErroreScrittura(cartella);
         return fallito(e ? e : EBUSY);
     }
+    // Every save of ours is made under that lock: the library's own lock standing now is none of a
+    // live save of ours, and one no live process holds is gone at once rather than waited for
+    // until it is old.
+    liberaAbbandonato(file + QStringLiteral(".lock"));
     RendiRileggibili(file);
     auto s = store();
     s->setValue(sezione + QLatin1Char('/') + chiave, testo);
@@ -124,6 +210,30 @@ bool SalvaImpostazione(const QString &sezione, const QString &chiave, const QVar
     // The value is saved whatever this says: whoever needs the file private checks it.
     RendiPrivateImpostazioni();
     return true;
+}
+
+} // namespace
+
+QString MotivoImpostazioneNonSalvata(int errore)
+{
+    const QString file = FileImpostazioni();
+    if (errore != EBUSY) return DescrizioneSistema(errore, file, OggettoSistema::File);
+    const QString blocco = file + QStringLiteral(".salva.lock");
+    return QStringLiteral("Le Impostazioni Sono %1:\n%2").arg(TitolareBlocco(blocco), QDir::toNativeSeparators(blocco));
+}
+
+bool SalvaImpostazioniOAvvisa(const QList<ValoreImpostazione> &valori)
+{
+    int errore = 0;
+    // The first that fails ends the saves: the others would meet the same cause, each after its
+    // own wait.
+    for (const ValoreImpostazione &v : valori)
+        if (!SalvaImpostazione(v.sezione, v.chiave, v.valore, &errore)) break;
+    if (!errore) return true;
+    Messaggio(Icona::Esclamazione, QStringLiteral("Impostazioni Non Salvate"),
+              QStringLiteral("Impossibile Salvare le Impostazioni: Alla Prossima Apertura Saranno Quelle di Prima.\n")
+                  + MotivoImpostazioneNonSalvata(errore));
+    return false;
 }
 
 QString FileImpostazioni() { return store()->fileName(); }

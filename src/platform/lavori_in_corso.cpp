@@ -1,7 +1,10 @@
 #include "platform/lavori_in_corso.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QThread>
+#include <QTimer>
 #include <QtGlobal>
 
 namespace {
@@ -43,4 +46,22 @@ void SegnalaErroreLavoro(std::exception_ptr errore)
             else qWarning("Tarvo: errore di un lavoro in un altro thread senza chi lo dica");
         },
         Qt::QueuedConnection);
+}
+
+void AttendiConCiclo(const std::function<bool()> &finito, int intervalloMs, const std::function<void()> &passo)
+{
+    QEventLoop ciclo;
+    QTimer controllo;
+    QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+        if (finito()) ciclo.quit();
+        else if (passo) passo();
+    });
+    controllo.start(intervalloMs);
+    ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool ThreadInterfaccia()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }

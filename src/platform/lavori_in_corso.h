@@ -40,6 +40,14 @@ private:
     std::atomic<int> quanti_ = 0;
 };
 
+// A wait of the GUI thread for work elsewhere: the event loop runs, the user's input held back (no
+// command starts meanwhile, the windows paint), until finito says so, asked every intervalloMs;
+// passo (when given) runs at each step that does not end the wait.
+void AttendiConCiclo(const std::function<bool()> &finito, int intervalloMs, const std::function<void()> &passo = {});
+
+// Whether the caller runs on the GUI thread (the application's).
+bool ThreadInterfaccia();
+
 // A failure that a work on a thread of its own let out: handed, on the main thread, to what
 // ImpostaAvvisoErroreLavoro set (the program's error boundary), so that it is told as any other
 // and the run goes on; an exception left to end such a thread would end the process.

@@ -303,10 +303,12 @@ void SchedeCostruite::scriviTabella(QSqlDatabase conn, const std::function<void(
 ScritturaTabellaSchede::ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede)
     : schede_(std::move(schede))
 {
-    filo_ = std::thread([this, aParte = std::make_unique<ScritturaAParte>()]() mutable {
+    auto scrittura = std::make_unique<ScritturaAParte>(QString::fromLatin1(TestoScritturaSchede));
+    filo_ = std::thread([this, aParte = std::move(scrittura)]() mutable {
         const QString nome = QStringLiteral("ScritturaSchede");
         try {
-            schede_->scriviTabella(ApriConnessione(nome));
+            // Its rows are what a wait for it counts.
+            schede_->scriviTabella(ApriConnessione(nome), [&aParte](int fatte, int totale) { aParte->avanza(fatte, totale); });
             ChiudiConnessione(nome);
         } catch (...) {
             errore_ = std::current_exception();

@@ -139,6 +139,8 @@ private:
 // under it. Meanwhile the caller holds no read of the database open (the write would wait for it
 // at SQLite's lock); a read of the GUI thread made meanwhile waits there until the write ends,
 // however long its transaction holds the file (ScritturaAParte).
+// What a wait for that write says it waits for.
+inline constexpr const char *TestoScritturaSchede = "Scrittura delle Schede Individuali nell'Archivio in Corso...";
 class ScritturaTabellaSchede {
 public:
     explicit ScritturaTabellaSchede(std::shared_ptr<const SchedeCostruite> schede);

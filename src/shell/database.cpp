@@ -12,8 +12,10 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <vector>
 
 QString PercorsoDati;
 qint32 IDManCorrente = 0;
@@ -47,7 +49,18 @@ LavoriInCorso &scrittureAParte()
     return *s;
 }
 
-std::function<void()> &avvisoAttesa()
+// The same writes, for what a wait for them shows: made with new for the same reason.
+struct ElencoScritture {
+    std::mutex m;
+    std::vector<const ScritturaAParte *> scritture;
+};
+ElencoScritture &elencoScritture()
+{
+    static auto *e = new ElencoScritture;
+    return *e;
+}
+
+std::function<void()> &attesaScritture()
 {
     static std::function<void()> a;
     return a;
@@ -55,39 +68,23 @@ std::function<void()> &avvisoAttesa()
 
 // How long a statement waits for a lock held by anyone else before it fails as busy.
 constexpr auto AttesaMassima = std::chrono::milliseconds(5000);
-// From when a read of the GUI thread held up by our own write shows that it waits.
-constexpr auto AttesaSilenziosa = std::chrono::milliseconds(300);
+// How often a wait without a window of its own looks whether the writes are over.
+constexpr int IntervalloAttesaMs = 20;
 
-bool threadInterfaccia()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-// SQLite's busy handler on each of our connections. Anyone's lock is waited for up to
-// AttesaMassima, as the busy timeout did. Beyond that the GUI thread goes on waiting for as long
-// as a write of ours runs in another thread: that write's transaction may hold the file for
-// seconds on a slow disk (a spill of a large table, then every sync to the commit), and a read of
-// the main window that failed there would fail for nothing the user did. Such a write never waits
-// for the GUI thread's reads (they hold no lock while they wait), and its own connection keeps the
-// plain timeout, so the wait ends with it. Other threads keep the plain timeout.
+// SQLite's busy handler on each of our connections: anyone's lock is waited for up to
+// AttesaMassima, as the busy timeout did. A write of ours in another thread may hold the file for
+// minutes on a slow disk (a spill of a large table, then every sync to the commit): the GUI thread
+// never sleeps here for it, as its windows would freeze that long. Its statements wait for such a
+// write before they begin, with the event loop running; one that meets it all the same fails busy
+// at once, and its command says so.
 int attendiBlocco(void *, int volte)
 {
     using Orologio = std::chrono::steady_clock;
     thread_local Orologio::time_point inizio;
-    thread_local bool avvisato = false;
     const Orologio::time_point ora = Orologio::now();
-    if (volte == 0) {
-        inizio = ora;
-        avvisato = false;
-    }
-    const auto trascorso = ora - inizio;
-    const bool nostra = scrittureAParte().quanti() > 0 && threadInterfaccia();
-    if (trascorso >= AttesaMassima && !nostra) return 0;
-    if (nostra && trascorso >= AttesaSilenziosa && !avvisato) {
-        avvisato = true;
-        if (avvisoAttesa()) avvisoAttesa()();
-    }
+    if (volte == 0) inizio = ora;
+    if (ora - inizio >= AttesaMassima) return 0;
+    if (scrittureAParte().quanti() > 0 && ThreadInterfaccia()) return 0;
     // Short steps first, as SQLite's own timeout takes them: most locks are gone in a moment.
     std::this_thread::sleep_for(std::chrono::milliseconds(volte < 10 ? 1 + volte : 20));
     return 1;
@@ -131,15 +128,54 @@ void chiudi(const QString &nome)
 
 } // namespace
 
-ScritturaAParte::ScritturaAParte() { scrittureAParte().inizia(); }
+ScritturaAParte::ScritturaAParte(const QString &testo) : testo_(testo)
+{
+    {
+        const std::lock_guard l(elencoScritture().m);
+        elencoScritture().scritture.push_back(this);
+    }
+    scrittureAParte().inizia();
+}
 
-ScritturaAParte::~ScritturaAParte() { scrittureAParte().finisce(); }
+ScritturaAParte::~ScritturaAParte()
+{
+    {
+        const std::lock_guard l(elencoScritture().m);
+        std::erase(elencoScritture().scritture, this);
+    }
+    scrittureAParte().finisce();
+}
+
+void ScritturaAParte::avanza(qint64 fatte, qint64 totale)
+{
+    totale_ = totale;
+    fatte_ = fatte;
+}
 
 bool ScrittureAParteInCorso() { return scrittureAParte().quanti() > 0; }
 
+StatoScrittureAParte LeggiStatoScrittureAParte()
+{
+    const std::lock_guard l(elencoScritture().m);
+    if (elencoScritture().scritture.empty()) return {};
+    const ScritturaAParte *s = elencoScritture().scritture.front();
+    const qint64 totale = s->totale_;
+    return {s->testo_, totale > 0 ? double(s->fatte_) / double(totale) : -1.0};
+}
+
 void AttendiScrittureAParte() { scrittureAParte().attendiNessuno(); }
 
-void ImpostaAvvisoAttesaScrittura(std::function<void()> avviso) { avvisoAttesa() = std::move(avviso); }
+void AttendiScrittureAParteInInterfaccia()
+{
+    if (scrittureAParte().quanti() == 0 || !ThreadInterfaccia()) return;
+    if (attesaScritture()) {
+        attesaScritture()();
+        return;
+    }
+    AttendiConCiclo([] { return scrittureAParte().quanti() == 0; }, IntervalloAttesaMs);
+}
+
+void ImpostaAttesaScrittureAParte(std::function<void()> attesa) { attesaScritture() = std::move(attesa); }
 
 QString PercorsoProgramma()
 {
@@ -180,6 +216,8 @@ void ChiudiDatabase()
 {
     if (!QSqlDatabase::contains(nomeConn) || !Conn().isOpen())
         throw db::Errore(-1, QStringLiteral("Database non aperto"));
+    // On the GUI thread the wait runs the event loop: done before the checks, which then hold.
+    AttendiScrittureAParteInInterfaccia();
     // Both checked before either closes: a refusal leaves both open.
     db::VerificaChiusura(Conn());
     db::VerificaChiusura(ConnShape());

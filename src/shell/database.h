@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // The data folder: the folder named by TARVO_DIR, else the program folder. It holds the database,
@@ -49,30 +50,56 @@ QSqlDatabase ApriConnessione(const QString &nome);
 void ChiudiConnessione(const QString &nome);
 
 // Every connection opened here waits for a lock held elsewhere up to 5 seconds, then fails busy
-// (db::Errore). A read of the GUI thread goes on waiting while a ScritturaAParte is held: it
-// waits for that write to end, however slow the disk, rather than fail.
+// (db::Errore). The GUI thread never sleeps there for a write of ours (below): its statements wait
+// for such a write before they begin (AttendiScrittureAParteInInterfaccia), and one that meets it
+// all the same fails busy at once.
+
+// What a wait for the writes of ours shows: the words of the first one held, and how far it has
+// got (0 to 1), or a negative number while it has counted nothing.
+struct StatoScrittureAParte {
+    QString testo;
+    double frazione = -1;
+};
+StatoScrittureAParte LeggiStatoScrittureAParte();
 
 // Held by a write of ours on a connection of its own in another thread that goes on after the
 // code that started it has moved on (the score-card table after a publication), from the write's
 // start to its end. ChiudiDatabase waits until none is held: what follows a close (a new build
-// with its own write, an export, the exit's byte copy of the file) finds the file quiet.
+// with its own write, an export, the exit's byte copy of the file) finds the file quiet. Made on
+// the GUI thread, before the write's thread starts: a statement of the GUI thread that found none
+// held meets none before it ends.
 class ScritturaAParte {
 public:
-    ScritturaAParte();
+    // testo: what is written, in the words a wait for it shows.
+    explicit ScritturaAParte(const QString &testo = QStringLiteral("Scrittura dell'Archivio in Corso..."));
     ~ScritturaAParte();
     ScritturaAParte(const ScritturaAParte &) = delete;
     ScritturaAParte &operator=(const ScritturaAParte &) = delete;
+    // The rows written so far of totale, from the write's own thread: a wait for it counts them.
+    void avanza(qint64 fatte, qint64 totale);
+
+private:
+    friend StatoScrittureAParte LeggiStatoScrittureAParte();
+    QString testo_;
+    std::atomic<qint64> fatte_ = 0;
+    std::atomic<qint64> totale_ = 0;
 };
 
 // Whether a ScritturaAParte is held now, in any thread: a refresh that would wait for it at the
 // file's lock is put off instead.
 bool ScrittureAParteInCorso();
 
+
 // Waits until no ScritturaAParte is held: ChiudiDatabase's wait, for a caller that shows a window
 // meanwhile (the exit's).
 void AttendiScrittureAParte();
 
-// What shows the user that the GUI thread waits for a write of ours (above): called on the GUI
-// thread, once a wait has lasted a moment, from inside the read that waits. It may paint, but
-// must deliver no event: the read is in the middle of a statement. Empty: nothing is shown.
-void ImpostaAvvisoAttesaScrittura(std::function<void()> avviso);
+// On the GUI thread while a ScritturaAParte is held: waits until none is, in what
+// ImpostaAttesaScrittureAParte set, with the event loop running (the user's input held back, so
+// that no command starts meanwhile); elsewhere, or with none held, it returns at once. Every
+// statement of the db layer on the GUI thread outside a transaction calls it before it begins; a
+// statement that goes round that layer (a grid's model) is preceded by it.
+void AttendiScrittureAParteInInterfaccia();
+// The window of that wait: it runs the event loop, user input excluded, until no ScritturaAParte
+// is held. Empty: the loop runs with nothing shown.
+void ImpostaAttesaScrittureAParte(std::function<void()> attesa);

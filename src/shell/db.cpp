@@ -167,6 +167,14 @@ void verificaTransazione(sqlite3 *db, const QString &sql)
         throw Errore(SQLITE_ABORT, QStringLiteral("La transazione è stata annullata dal database"), sql);
 }
 
+// Before a statement begins outside a transaction: on the GUI thread, the write of ours in another
+// thread is waited for here, with the event loop running, and not inside SQLite. Inside a
+// transaction the connection already holds the file.
+void attendiScritture(sqlite3 *db)
+{
+    if (sqlite3_get_autocommit(db)) AttendiScrittureAParteInInterfaccia();
+}
+
 sqlite3 *maniglia(QSqlDatabase conn, const QString &sql)
 {
     if (!conn.isOpen()) throw Errore(-1, QStringLiteral("Database non aperto"), sql);
@@ -182,6 +190,7 @@ sqlite3_stmt *preparaDiretta(QSqlDatabase conn, const QString &sql)
 {
     sqlite3 *db = maniglia(conn, sql);
     const QByteArray testo = sql.toUtf8();
+    attendiScritture(db);
     verificaTransazione(db, sql);
     sqlite3_stmt *istruzione = nullptr;
     if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione, nullptr) != SQLITE_OK) {
@@ -312,7 +321,9 @@ Errore ErroreSQLite(const QSqlError &e, const QString &sql, bool lettura)
 
 QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase conn)
 {
-    verificaTransazione(maniglia(conn, sql), sql);
+    sqlite3 *db = maniglia(conn, sql);
+    attendiScritture(db);
+    verificaTransazione(db, sql);
     QSqlQuery q(conn);
     prepara(q, sql);
     lega(q, valori);
@@ -446,6 +457,7 @@ void ScritturaDiretta::legaIntero(int n, qint64 valore)
 
 void ScritturaDiretta::esegui()
 {
+    attendiScritture(sqlite3_db_handle(istruzione_));
     verificaTransazione(sqlite3_db_handle(istruzione_), sql_);
     const int esito = sqlite3_step(istruzione_);
     // Reset at once: no statement stays in progress when the transaction ends.
@@ -562,6 +574,7 @@ Istruzione::Istruzione(const QString &sql, QSqlDatabase conn)
 
 QSqlQuery &Istruzione::esegui(const QVariantList &valori)
 {
+    attendiScritture(db_);
     verificaTransazione(db_, sql_);
     lega(query_, valori);
     if (!query_.exec()) throw ErroreSQLite(query_.lastError(), sql_, lettura(query_));

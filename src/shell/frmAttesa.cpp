@@ -1,16 +1,18 @@
 #include "shell/frmAttesa.h"
 
+#include "platform/lavori_in_corso.h"
+#include "shell/database.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -34,8 +36,7 @@ frmAttesa::frmAttesa(const QString &testo, QWidget *parent) : QDialog(parent)
     lblTesto->setAlignment(Qt::AlignCenter);
     barra = new QProgressBar(this);
     barra->setObjectName(QStringLiteral("barra"));
-    barra->setRange(0, 1000);
-    barra->setValue(0);
+    barra->setRange(0, 0);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(24, 18, 24, 18);
     l->setSpacing(12);
@@ -44,7 +45,22 @@ frmAttesa::frmAttesa(const QString &testo, QWidget *parent) : QDialog(parent)
     setMinimumWidth(std::max(360, lblTesto->sizeHint().width() + 48));
 }
 
-void frmAttesa::imposta(int millesimi) { barra->setValue(std::clamp(millesimi, 0, 1000)); }
+void frmAttesa::imposta(int millesimi)
+{
+    if (millesimi < 0) {
+        barra->setRange(0, 0);
+        return;
+    }
+    barra->setRange(0, 1000);
+    barra->setValue(std::min(millesimi, 1000));
+}
+
+void frmAttesa::impostaTesto(const QString &testo)
+{
+    if (lblTesto->text() == testo) return;
+    lblTesto->setText(testo);
+    setMinimumWidth(std::max(minimumWidth(), lblTesto->sizeHint().width() + 48));
+}
 
 void frmAttesa::termina()
 {
@@ -63,40 +79,53 @@ void frmAttesa::reject()
     if (terminata) QDialog::reject();
 }
 
+namespace {
+
+// The event loop under frmAttesa until finito says so; segui keeps the window up to date.
+void attendi(const QString &testo, const std::function<bool()> &finito,
+             const std::function<void(frmAttesa &)> &segui)
+{
+    frmAttesa finestra(testo, QApplication::activeWindow());
+    QElapsedTimer orologio;
+    orologio.start();
+    // The user's clicks and keys wait for the work: the exit's copy must not meet a command
+    // of the main window, nor the start's check a click on a window about to open.
+    AttendiConCiclo(finito, IntervalloMs, [&] {
+        if (!finestra.isVisible() && orologio.elapsed() >= RitardoFinestraMs) finestra.show();
+        segui(finestra);
+    });
+    finestra.termina();
+}
+
+} // namespace
+
 void EseguiInAttesa(const QString &testo, const LavoroLungo &lavoro)
 {
-    std::atomic<int> millesimi{0};
+    // Nothing counted yet: the bar runs to and fro.
+    std::atomic<int> millesimi{-1};
     std::atomic<bool> finito{false};
     std::exception_ptr errore;
     std::thread filo([&] {
         try {
-            lavoro([&millesimi](double f) { millesimi.store(int(f * 1000)); });
+            lavoro([&millesimi](double f) { millesimi.store(f < 0 ? -1 : int(f * 1000)); });
         } catch (...) {
             errore = std::current_exception();
         }
         finito.store(true);
     });
-    {
-        frmAttesa finestra(testo, QApplication::activeWindow());
-        QEventLoop ciclo;
-        QElapsedTimer orologio;
-        orologio.start();
-        QTimer controllo;
-        controllo.setInterval(IntervalloMs);
-        QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
-            if (finito.load()) {
-                ciclo.quit();
-                return;
-            }
-            if (!finestra.isVisible() && orologio.elapsed() >= RitardoFinestraMs) finestra.show();
-            finestra.imposta(millesimi.load());
-        });
-        controllo.start();
-        // The user's clicks and keys wait for the work: the exit's copy must not meet a command
-        // of the main window, nor the start's check a click on a window about to open.
-        ciclo.exec(QEventLoop::ExcludeUserInputEvents);
-        finestra.termina();
-    }
+    attendi(testo, [&finito] { return finito.load(); },
+            [&millesimi](frmAttesa &finestra) { finestra.imposta(millesimi.load()); });
     filo.join();
     if (errore) std::rethrow_exception(errore);
+}
+
+void AttendiScrittureInFinestra()
+{
+    if (!ScrittureAParteInCorso()) return;
+    const auto testo = [] { return QStringLiteral("Attendere: ") + LeggiStatoScrittureAParte().testo; };
+    attendi(testo(), [] { return !ScrittureAParteInCorso(); }, [&testo](frmAttesa &finestra) {
+        const StatoScrittureAParte stato = LeggiStatoScrittureAParte();
+        if (!stato.testo.isEmpty()) finestra.impostaTesto(QStringLiteral("Attendere: ") + stato.testo);
+        finestra.imposta(stato.frazione < 0 ? -1 : int(stato.frazione * 1000));
+    });
 }

@@ -12,8 +12,10 @@ class frmAttesa : public QDialog {
     Q_OBJECT
 public:
     explicit frmAttesa(const QString &testo, QWidget *parent = nullptr);
-    // Thousandths of the work done.
+    // Thousandths of the work done; a negative number while nothing can be counted: the bar
+    // then runs to and fro, which is how it starts.
     void imposta(int millesimi);
+    void impostaTesto(const QString &testo);
     void termina();
 
 protected:
@@ -28,6 +30,11 @@ private:
 
 // Runs lavoro on a thread of its own. Meanwhile the GUI thread goes on handling its events (the
 // windows repaint, the desktop sees the program alive; the user's input waits) and, from a
-// twentieth of a second on, frmAttesa says testo and follows the work. An exception of the work
-// is thrown here.
+// twentieth of a second on, frmAttesa says testo and follows the work (a bar that runs to and fro
+// until the work tells how far it has got; a negative fraction sets it so again). An exception of
+// the work is thrown here.
 void EseguiInAttesa(const QString &testo, const LavoroLungo &lavoro);
+
+// The GUI thread's wait for the writes of ours in other threads (ImpostaAttesaScrittureAParte):
+// the same window, which says what is written and counts its rows, until none is held.
+void AttendiScrittureInFinestra();

@@ -148,23 +148,10 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     frmInfo->hide();
     lblMani->setText(nessunaManifestazione);
     InstallaGuida(this);
-    ImpostaAvvisoAttesaScrittura([this] { mostraAttesaScrittura(); });
+    ImpostaAttesaScrittureAParte(AttendiScrittureInFinestra);
 }
 
-frmMain::~frmMain() { ImpostaAvvisoAttesaScrittura({}); }
-
-void frmMain::mostraAttesaScrittura()
-{
-    // Drawn on the spot: the read that waits is in the middle of a statement, and nothing queued
-    // may run before it ends. Taken back once the event loop runs again, after the read.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    statusBar()->showMessage(AttesaScrittura);
-    statusBar()->repaint();
-    QTimer::singleShot(0, this, [this] {
-        statusBar()->clearMessage();
-        QGuiApplication::restoreOverrideCursor();
-    });
-}
+frmMain::~frmMain() { ImpostaAttesaScrittureAParte({}); }
 
 bool frmMain::carica(bool fineIrregolare)
 {

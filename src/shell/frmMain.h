@@ -50,7 +50,6 @@ private:
     void esegui(const VoceMenu &voce);
     void eseguiInterna(const QString &nome);
     void aggiornaOrologio();
-    void mostraAttesaScrittura();
     void leggiPannello();
     void rinviaAggiornamento();
 

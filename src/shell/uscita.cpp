@@ -16,11 +16,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -783,16 +785,25 @@ QStringList ConsegnaAggiornatore()
 
 namespace {
 
-// What a publication left for after its window (the deletion of the pages it replaced, the rest of
-// the write of Schede) ends here, rather than cut short by the process's end: in a window that
-// names it, up before anything waits (the close of the database would wait for that write).
+// What a publication left for after its window (the rest of the write of Schede, the deletion of
+// the pages it replaced) ends here, rather than cut short by the process's end: in a window that
+// names what is pending, up before anything waits (the close of the database would wait for that
+// write). The write's rows are counted as they go; the deletion has nothing to count.
 void attendiLavoriAParte(const EsecutoreLavori &esecutore)
 {
-    if (!LavoriDopo().inCorso() && !ScrittureAParteInCorso()) return;
-    esecutore(QString::fromLatin1(TestoConclusionePubblicazione), [](const AvanzamentoLavoro &) {
-        LavoriDopo().attendi();
-        AttendiScrittureAParte();
-    });
+    const QString conclusione = QString::fromLatin1(TestoConclusionePubblicazione);
+    if (const StatoScrittureAParte stato = LeggiStatoScrittureAParte(); !stato.testo.isEmpty()) {
+        esecutore(conclusione + stato.testo, [](const AvanzamentoLavoro &avanzamento) {
+            while (ScrittureAParteInCorso()) {
+                avanzamento(LeggiStatoScrittureAParte().frazione);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            AttendiScrittureAParte();
+        });
+    }
+    if (LavoriDopo().inCorso())
+        esecutore(conclusione + QString::fromLatin1(TestoEliminazionePagine),
+                  [](const AvanzamentoLavoro &) { LavoriDopo().attendi(); });
 }
 
 } // namespace

@@ -129,11 +129,11 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione = {},
 // name; then update is emptied of files. When the new updater could not be put in place, update
 // keeps it for the next exit.
 QStringList ConsegnaAggiornatore();
-inline constexpr const char *TestoConclusionePubblicazione =
-    "Conclusione della Pubblicazione: Eliminazione delle Pagine Sostituite in Corso...";
-// Closes the database, then does both of the above, the copy through esecutore. The work jobs
-// left for after their windows (LavoriDopo) and our writes in other threads are waited for first,
-// through esecutore too, under TestoConclusionePubblicazione: the exit's window is up before
-// anything waits.
+inline constexpr const char *TestoConclusionePubblicazione = "Conclusione della Pubblicazione: ";
+inline constexpr const char *TestoEliminazionePagine = "Eliminazione delle Pagine Sostituite in Corso...";
+// Closes the database, then does both of the above, the copy through esecutore. Our writes in
+// other threads and then the work jobs left for after their windows (LavoriDopo) are waited for
+// first, through esecutore too, each under TestoConclusionePubblicazione and its own words (the
+// write's, with its rows counted; the deletion's): the exit's window is up before anything waits.
 QStringList LavoriDiUscita(const SessioneArchivio &sessione = {},
                            const EsecutoreLavori &esecutore = EseguiSulPosto);

@@ -197,10 +197,11 @@ void frmOrologio::cmdAnnulla_Click()
 
 void frmOrologio::done(int esito)
 {
-    SalvaImpostazione(QStringLiteral("com"), QStringLiteral("TABOrologio"), QString::number(portaTab_));
-    SalvaImpostazione(QStringLiteral("com"), QStringLiteral("TAGOrologio"), QString::number(portaTag_));
-    SalvaImpostazione(QStringLiteral("Formato"), QStringLiteral("FormatoOrologio"),
-                      QString::number(orologio_.formato()));
+    // The window closes either way: what was not saved is told.
+    SalvaImpostazioniOAvvisa({{QStringLiteral("com"), QStringLiteral("TABOrologio"), QString::number(portaTab_)},
+                              {QStringLiteral("com"), QStringLiteral("TAGOrologio"), QString::number(portaTag_)},
+                              {QStringLiteral("Formato"), QStringLiteral("FormatoOrologio"),
+                               QString::number(orologio_.formato())}});
     orologio_.chiudi();
     QDialog::done(esito);
 }

@@ -205,9 +205,10 @@ void frmRicezioneLista::ElaboraRicezione(const QByteArray &testo)
 void frmRicezioneLista::done(int esito)
 {
     if (inRicezione()) return;
-    SalvaImpostazione(QStringLiteral("com"), QStringLiteral("lista"),
-                      QString::number(cboPortaCOM_->currentIndex() + 1));
-    SalvaImpostazione(QStringLiteral("chrono"), QStringLiteral("lista"),
-                      QString::number(cboChrono_->currentIndex()));
+    // The window closes either way: what was not saved is told.
+    SalvaImpostazioniOAvvisa({{QStringLiteral("com"), QStringLiteral("lista"),
+                               QString::number(cboPortaCOM_->currentIndex() + 1)},
+                              {QStringLiteral("chrono"), QStringLiteral("lista"),
+                               QString::number(cboChrono_->currentIndex())}});
     QDialog::done(esito);
 }

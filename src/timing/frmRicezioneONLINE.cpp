@@ -272,12 +272,12 @@ void frmRicezioneONLINE::done(int esito)
             ErroreLinea errore;
             PulisciTabellone(LineaSuPorta(portaTabellone_, VelocitaTabellone), errore);
         }
-        SalvaImpostazione(QStringLiteral("com"), QStringLiteral("online"),
-                          QString::number(PortaOnline()));
-        SalvaImpostazione(QStringLiteral("chrono"), QStringLiteral("offline"),
-                          QString::number(cboChrono_->currentIndex()));
-        SalvaImpostazione(QStringLiteral("com"), QStringLiteral("tabellone"),
-                          portaTabellone_ != 0 ? QString::number(portaTabellone_) : QString());
+        // The window closes either way: what was not saved is told.
+        SalvaImpostazioniOAvvisa({{QStringLiteral("com"), QStringLiteral("online"), QString::number(PortaOnline())},
+                                  {QStringLiteral("chrono"), QStringLiteral("offline"),
+                                   QString::number(cboChrono_->currentIndex())},
+                                  {QStringLiteral("com"), QStringLiteral("tabellone"),
+                                   portaTabellone_ != 0 ? QString::number(portaTabellone_) : QString()}});
     }
     frmTempiManuale::done(esito);
 }

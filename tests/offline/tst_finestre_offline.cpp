@@ -87,8 +87,8 @@ void ScaricaCP540(RegistroMessaggi &messaggi, std::unique_ptr<frmRicezioneOFFLIN
                   const QList<QByteArray> &righe)
 {
     PseudoTerminale pty;
-    SalvaImpostazione("porte", "COM1", pty.percorso());
-    SalvaImpostazione("chrono", "offline", "1");
+    ImpostaPerProva("porte", "COM1", pty.percorso());
+    ImpostaPerProva("chrono", "offline", "1");
     SimulatoreCP540 cp540(pty, "04711");
     cp540.aggiungiManche(3, righe);
     messaggi.digita("3");
@@ -143,9 +143,9 @@ std::unique_ptr<frmRicezioneOFFLINE> Scarica(AmbienteTest &env, bool cp540, bool
                                              const QByteArray &intestazione)
 {
     PseudoTerminale pty;
-    SalvaImpostazione("porte", "COM1", pty.percorso());
-    SalvaImpostazione("chrono", "offline", cp540 ? "1" : "0");
-    SalvaImpostazione("numero", "offline", soloPrimo ? "1" : "0");
+    ImpostaPerProva("porte", "COM1", pty.percorso());
+    ImpostaPerProva("chrono", "offline", cp540 ? "1" : "0");
+    ImpostaPerProva("numero", "offline", soloPrimo ? "1" : "0");
     SimulatoreCP540 cp540Sim(pty, "04711");
     cp540Sim.aggiungiManche(3, righe);
     env.messaggi.digita("3");
@@ -195,9 +195,9 @@ private slots:
         QFETCH(QString, modello);
         AmbienteTest env;
         scena();
-        SalvaImpostazione("com", "offline", salvate[0]);
-        SalvaImpostazione("numero", "offline", salvate[1]);
-        SalvaImpostazione("chrono", "offline", salvate[2]);
+        ImpostaPerProva("com", "offline", salvate[0]);
+        ImpostaPerProva("numero", "offline", salvate[1]);
+        ImpostaPerProva("chrono", "offline", salvate[2]);
         RiempiTabelleLavoro();
         frmRicezioneOFFLINE f;
         QCOMPARE(f.windowTitle(), QStringLiteral("Ricezione OFFLINE da TAG CP520 e CP540"));
@@ -219,7 +219,7 @@ private slots:
         AmbienteTest env;
         scena();
         PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM3", pty.percorso());
+        ImpostaPerProva("porte", "COM3", pty.percorso());
         frmRicezioneOFFLINE f;
         f.impostaTempiRicezione(Rapidi);
         figlio<QComboBox>(&f, "cboPortaCOM")->setCurrentIndex(2);
@@ -626,7 +626,7 @@ private slots:
         AmbienteTest env;
         const Scena s = scena();
         PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM1", pty.percorso());
+        ImpostaPerProva("porte", "COM1", pty.percorso());
         frmRicezioneOFFLINE f;
         f.impostaTempiRicezione(Rapidi);
         spunta(&f, {0, 1});
@@ -824,8 +824,8 @@ private slots:
         const qint32 eq12 = fixture::equipaggio(s.idMan, {{"Num", 12}, {"Cog", "Bianchi"}});
         const qint32 eq35 = fixture::equipaggio(s.idMan, {{"Num", 35}, {"Cog", "Neri"}});
         PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM1", pty.percorso());
-        SalvaImpostazione("chrono", "offline", cp540 ? "1" : "0");
+        ImpostaPerProva("porte", "COM1", pty.percorso());
+        ImpostaPerProva("chrono", "offline", cp540 ? "1" : "0");
         const auto linea = [&](const char *num, const char *ora) {
             return cp540 ? RigaCP540(num, QByteArray(ora) + "000") : RigaCP520(num, ora);
         };
@@ -1238,7 +1238,7 @@ private slots:
                                    + RigaCP520("   2", "11:00:00.56") + RigaCP520("   2", "11:01:00.00");
         const auto scarica = [&] {
             PseudoTerminale pty;
-            SalvaImpostazione("porte", "COM1", pty.percorso());
+            ImpostaPerProva("porte", "COM1", pty.percorso());
             auto f = std::make_unique<frmRicezioneOFFLINE>();
             f->impostaTempiRicezione(Rapidi);
             f->show();
@@ -1386,7 +1386,7 @@ private slots:
         AmbienteTest env;
         const Scena s = scena();
         PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM1", pty.percorso());
+        ImpostaPerProva("porte", "COM1", pty.percorso());
         fixture::inserisci("ErroriSca", {{"Num", 5}});
         frmRicezioneProvediMedia f;
         f.impostaTempiRicezione(Rapidi);

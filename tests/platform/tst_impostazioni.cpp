@@ -5,6 +5,7 @@
 #include "platform/impostazioni.h"
 #include "support/ambiente.h"
 
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QSettings>
 
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -194,6 +196,62 @@ private slots:
         QCOMPARE(errore, EBUSY);
         tenuto.unlock();
         QVERIFY(!QSettings(FileImpostazioni(), QSettings::IniFormat).value("Prova/Valore").toString().contains('3'));
+    }
+
+    // Lock files that no running program holds, left by a program killed at the wrong moment
+    // (empty, or naming a process that is gone) or by another user's run (a file this user cannot
+    // open for writing), let the next save through within the save's own wait, 10 s: the library
+    // would wait until its lock is 30 s old, and not take its mark over at all, nor a file it
+    // cannot open for writing. One that a live process holds, even empty and old, is never taken.
+    void blocchiAbbandonati_data()
+    {
+        QTest::addColumn<QString>("nome"); // beside the settings
+        QTest::addColumn<QByteArray>("contenuto");
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("tenuto"); // by a live process
+        QTest::newRow("the library's lock, empty") << ".lock" << QByteArray() << 0644 << false;
+        QTest::newRow("the mark of a takeover, empty") << ".salva.lock.rmlock" << QByteArray() << 0644 << false;
+        QTest::newRow("another user's save lock") << ".salva.lock" << QByteArray("2147480000\ntarvo\n\n") << 0444 << false;
+        QTest::newRow("an empty save lock a live process holds") << ".salva.lock" << QByteArray() << 0644 << true;
+    }
+    void blocchiAbbandonati()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, contenuto);
+        QFETCH(int, modo);
+        QFETCH(bool, tenuto);
+        if (tenuto && qEnvironmentVariableIntValue("TARVO_ATTESE_LUNGHE") <= 0) QSKIP("waits 10 s: TARVO_ATTESE_LUNGHE=1");
+        AmbienteTest env(false);
+        QVERIFY(SalvaImpostazione("Prova", "Valore", "1"));
+        const QString file = FileImpostazioni() + nome;
+        const QByteArray percorso = QFile::encodeName(file);
+        // A takeover's mark stands beside the lock it was taking over.
+        if (nome.endsWith(".rmlock")) ScriviFile(FileImpostazioni() + ".salva.lock", QByteArray());
+        ScriviFile(file, contenuto);
+        QCOMPARE(::chmod(percorso.constData(), mode_t(modo)), 0);
+        const int fd = tenuto ? ::open(percorso.constData(), O_RDONLY | O_CLOEXEC) : -1;
+        if (fd >= 0) QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        // Left a while ago, though not as long as the library's own wait for its lock.
+        for (const QString &f : {file, FileImpostazioni() + ".salva.lock"}) {
+            const struct timespec prima[2] = {{::time(nullptr) - 6, 0}, {::time(nullptr) - 6, 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), prima, 0);
+        }
+        QElapsedTimer orologio;
+        orologio.start();
+        int errore = 0;
+        const bool salvata = SalvaImpostazione("Prova", "Valore", "2", &errore);
+        const qint64 durata = orologio.elapsed();
+        if (fd >= 0) ::close(fd);
+        if (tenuto) {
+            QVERIFY(!salvata);
+            QCOMPARE(errore, EBUSY);
+            QVERIFY(QFileInfo::exists(file));
+            QCOMPARE(LeggiImpostazione("Prova", "Valore"), QStringLiteral("1"));
+            return;
+        }
+        QVERIFY2(salvata, qPrintable(QString::number(errore)));
+        QVERIFY2(durata < 10000, qPrintable(QString::number(durata)));
+        QCOMPARE(LeggiImpostazione("Prova", "Valore"), QStringLiteral("2"));
     }
 };
 

@@ -531,7 +531,7 @@ private slots:
     {
         AmbienteTest env(false);
         const QString file = FileImpostazioni();
-        SalvaImpostazione("IDMan", "IDMan", "3");
+        ImpostaPerProva("IDMan", "IDMan", "3");
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                 | QFile::ReadOther));
         QVERIFY(QDir().mkpath(env.percorso("sito")));
@@ -539,7 +539,7 @@ private slots:
         const QByteArray chiave = LeggiChiaveInstallazione().valore;
         QCOMPARE(chiave.size(), 32);
         QCOMPARE(permessi(file), mode_t(0600));
-        SalvaImpostazione("IDMan", "IDMan", "4");
+        ImpostaPerProva("IDMan", "IDMan", "4");
         QCOMPARE(permessi(file), mode_t(0600));
         QCOMPARE(LeggiImpostazione("IDMan", "IDMan"), "4");
         QCOMPARE(LeggiChiaveInstallazione().valore, chiave);

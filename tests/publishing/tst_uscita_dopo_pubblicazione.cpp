@@ -64,6 +64,7 @@ int eliminazioneLenta()
 // that went well.
 int pubblicaEdEsci(int argc, char *argv[])
 {
+    if (argc != 4) return 2;
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     const QString sito = QFile::decodeName(argv[2]);
@@ -200,14 +201,5 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    if (argc == 4 && qstrcmp(argv[1], argomentoFiglio) == 0) return pubblicaEdEsci(argc, argv);
-    PreparaProcessoTest();
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    TestUscitaDopoPubblicazione test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+TARVO_TEST_MAIN_CON_FIGLIO(TestUscitaDopoPubblicazione, argomentoFiglio, pubblicaEdEsci)
 #include "tst_uscita_dopo_pubblicazione.moc"

@@ -610,6 +610,10 @@ private slots:
                 QCOMPARE(env.messaggi.boxes.size(), 0);
                 QVERIFY(LeggiFile(sito + "/files/1.htm").contains("Prova B"));
                 QVERIFY(!QFile::exists(sito + "/files/99.htm"));
+                // Every row written, the write waits for the reader at its commit: a wait for it
+                // names it and counts them all.
+                QCOMPARE(LeggiStatoScrittureAParte().testo, QString::fromLatin1(TestoScritturaSchede));
+                QTRY_COMPARE(LeggiStatoScrittureAParte().frazione, 1.0);
                 q.finish();
                 QVERIFY(q.exec("COMMIT"));
             }

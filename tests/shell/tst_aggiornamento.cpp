@@ -42,7 +42,7 @@ private slots:
     {
         AmbienteTest env(false);
         ServerHttpTest server;
-        SalvaImpostazione("aggiornamento", "server", server.indirizzo());
+        ImpostaPerProva("aggiornamento", "server", server.indirizzo());
         server.pubblica(percorsoVersione, "2\r\n7\r\n2\r\n");
         QVERIFY(!ControllaAggiornamento(nullptr));
         QCOMPARE(server.richieste, QStringList{percorsoVersione});
@@ -54,14 +54,14 @@ private slots:
     void serverIrraggiungibile()
     {
         AmbienteTest env(false);
-        SalvaImpostazione("aggiornamento", "server", "http://127.0.0.1:1");
+        ImpostaPerProva("aggiornamento", "server", "http://127.0.0.1:1");
         QVERIFY(!ControllaAggiornamento(nullptr));
         QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Effettuare l'Aggiornamento");
         QCOMPARE(env.messaggi.ultimo().testo,
                  "La Connessione ad Internet Potrebbe Essere non Disponibile\r\n"
                  "Oppure il Server di Aggiornamento è Momentaneamente Irraggiungibile");
         ServerHttpTest server;
-        SalvaImpostazione("aggiornamento", "server", server.indirizzo());
+        ImpostaPerProva("aggiornamento", "server", server.indirizzo());
         QVERIFY(!ControllaAggiornamento(nullptr));
         QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Effettuare l'Aggiornamento");
         QVERIFY(!QFile::exists(env.percorso("tarvover.txt")));
@@ -71,7 +71,7 @@ private slots:
     {
         AmbienteTest env(false);
         ServerHttpTest server;
-        SalvaImpostazione("aggiornamento", "server", server.indirizzo() + "/");
+        ImpostaPerProva("aggiornamento", "server", server.indirizzo() + "/");
         server.pubblica(percorsoVersione, "2\r\n8\r\n0\r\n");
 
         // Declined: nothing starts, and the check works the same a second time.

@@ -4,8 +4,11 @@
 #include "shell/libreria_sqlite.h"
 #include "shell/schema.h"
 #include "support/ambiente.h"
+#include "support/battito.h"
 #include "support/costruttore.h"
+#include "support/scrittura_a_parte.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include <QFile>
@@ -547,8 +550,7 @@ private slots:
     }
 
     // A thread other than the GUI's keeps the plain limit of a wait for a lock, even while a write
-    // of ours is held (only the GUI thread waits for that write without end), and times each wait
-    // from its own start. Such a thread waits twice for a lock held 3 s (each within the limit:
+    // of ours is held, and times each wait from its own start. Such a thread waits twice for a lock held 3 s (each within the limit:
     // both succeed, though together they pass it), then for one held past the limit: that wait
     // fails busy, and does end.
     void attesaDegliAltriThread()
@@ -579,15 +581,17 @@ private slots:
         });
         using Orologio = std::chrono::steady_clock;
         Orologio::time_point inizio;
+        // Round the db layer, whose statements on this thread would wait for the write of ours.
+        QSqlQuery blocco(Conn());
         for (int i = 0; i < 3; ++i) {
-            db::esegui("BEGIN EXCLUSIVE");
+            QVERIFY(blocco.exec("BEGIN EXCLUSIVE"));
             passo = 2 * i + 1;
             inizio = Orologio::now();
             // The last hold lasts until the other thread gives up, or past any limit.
             const auto tenuta = i < 2 ? 3s : 30s;
             while (passo.load() == 2 * i + 1 && Orologio::now() - inizio < tenuta)
                 std::this_thread::sleep_for(5ms);
-            db::esegui("COMMIT");
+            QVERIFY(blocco.exec("COMMIT"));
             while (passo.load() != 2 * i + 2) std::this_thread::sleep_for(1ms);
         }
         altro.join();
@@ -598,6 +602,48 @@ private slots:
         QCOMPARE(codici[2], 5); // SQLITE_BUSY
         QVERIFY2(Orologio::now() - inizio < 20s, "the other thread waited past its limit");
         QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "0,1");
+    }
+
+    // The main thread never sleeps inside SQLite for a write of ours in another thread: a
+    // statement of the db layer waits for that write before it begins, the main thread answering
+    // meanwhile, then runs; one that goes round the layer and meets the write fails busy at once,
+    // while the write still holds the file.
+    void interfacciaNonAttendeNelDatabase()
+    {
+        using namespace std::chrono_literals;
+        AmbienteTest env;
+        db::esegui("CREATE TABLE Voci (v)");
+        {
+            ScritturaInAltroThread scrittura([](QSqlDatabase c) { db::esegui("INSERT INTO Voci VALUES (1)", {}, c); },
+                                             3000ms);
+            QTRY_VERIFY(scrittura.tenuta());
+            QSqlQuery q(Conn());
+            QVERIFY(!q.exec("BEGIN IMMEDIATE"));
+            QCOMPARE(q.lastError().nativeErrorCode(), "5"); // SQLITE_BUSY
+            QVERIFY(ScrittureAParteInCorso());
+            Battito battito;
+            battito.arma();
+            db::esegui("INSERT INTO Voci VALUES (2)");
+            const qint64 pausa = battito.disarma();
+            QVERIFY2(pausa < 100, qPrintable(QString::number(pausa)));
+            QVERIFY(!ScrittureAParteInCorso());
+            QVERIFY(!scrittura.attendi());
+        }
+        QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "1,2");
+        // The close of the file (a new build, an export) waits for the write the same way.
+        {
+            ScritturaInAltroThread scrittura([](QSqlDatabase c) { db::esegui("INSERT INTO Voci VALUES (3)", {}, c); },
+                                             1500ms);
+            QTRY_VERIFY(scrittura.tenuta());
+            Battito battito;
+            battito.arma();
+            RiapriDatabase();
+            const qint64 pausa = battito.disarma();
+            QVERIFY2(pausa < 100, qPrintable(QString::number(pausa)));
+            QVERIFY(!ScrittureAParteInCorso());
+            QVERIFY(!scrittura.attendi());
+        }
+        QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "1,2,3");
     }
 
     void chiudiERiapri()

@@ -82,13 +82,13 @@ private slots:
             QSettings s(env.percorso("tarvo.ini"), QSettings::IniFormat);
             s.setValue("IDMan/IDMan", cartella);
         }
-        if (!utente.isNull()) SalvaImpostazione("IDMan", "IDMan", utente);
+        if (!utente.isNull()) ImpostaPerProva("IDMan", "IDMan", utente);
         LeggiManifestazioneCorrente();
         QCOMPARE(IDManCorrente, atteso);
         if (cartella.isNull()) {
             QCOMPARE(ManifestazioneSalvata(), QString::number(atteso));
             // Taken over once: the per-user value no longer matters to this folder.
-            SalvaImpostazione("IDMan", "IDMan", "99");
+            ImpostaPerProva("IDMan", "IDMan", "99");
             LeggiManifestazioneCorrente();
             QCOMPARE(IDManCorrente, atteso);
         }

@@ -257,14 +257,14 @@ private slots:
         };
         if (percorso == "programma") {
             strumento(env.percorso("bin/msinfo"));
-            SalvaImpostazione("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", env.percorso("bin/msinfo"));
+            ImpostaPerProva("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", env.percorso("bin/msinfo"));
         } else if (!percorso.isEmpty()) {
-            SalvaImpostazione("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", env.percorso(percorso));
+            ImpostaPerProva("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", env.percorso(percorso));
         }
         if (!cartella.isEmpty()) {
             QDir().mkpath(env.percorso(cartella));
             if (conTool) strumento(env.percorso(cartella + "/MSINFO32.EXE"));
-            SalvaImpostazione("SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", env.percorso(cartella));
+            ImpostaPerProva("SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO", env.percorso(cartella));
         }
         frmInformazioni f;
         f.findChild<QPushButton *>("cmdSysInfo")->click();

@@ -854,8 +854,10 @@ private slots:
         altra.show();
         altra.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&altra));
-        auto scrittura = std::make_unique<ScritturaAParte>();
+        // Written before the write of ours is held: a statement of the main thread meanwhile
+        // would wait for it to end.
         db::esegui("UPDATE Manifestazioni SET Nom='Trofeo' WHERE IDMan=?", {id});
+        auto scrittura = std::make_unique<ScritturaAParte>();
         finestra.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&finestra));
         QCOMPARE(finestra.statusBar()->currentMessage(), frmMain::AttesaScrittura);
@@ -868,8 +870,10 @@ private slots:
     }
 
     // The exit right after a publication: what it left to do in another thread (the rest of its
-    // write, the deletion of the pages it replaced) is waited for in the exit's window, which
-    // names it and is up while that work still runs: nothing waits before the window is up.
+    // write, then the deletion of the pages it replaced) is waited for in the exit's windows, each
+    // up while that work still runs (nothing waits before a window is up) and saying what is
+    // pending: the write with its rows counted as they go, then the deletion with a bar that runs
+    // to and fro, as it has nothing to count.
     void uscitaAttendeNellaFinestra()
     {
         using namespace std::chrono_literals;
@@ -877,25 +881,50 @@ private slots:
         frmMain finestra;
         QVERIFY(finestra.carica());
         finestra.show();
-        std::atomic<bool> vista = false;
-        LavoriDopo().avvia([&vista, aParte = std::make_unique<ScritturaAParte>()] {
-            // Until the test has seen the window; a bound, so that an exit that waits first
-            // still ends.
-            const auto fine = std::chrono::steady_clock::now() + 10s;
-            while (!vista && std::chrono::steady_clock::now() < fine) std::this_thread::sleep_for(5ms);
+        const QString conclusione = QString::fromLatin1(TestoConclusionePubblicazione);
+        const QString scrittura = conclusione + "Scrittura di Prova in Corso...";
+        const QString eliminazione = conclusione + QString::fromLatin1(TestoEliminazionePagine);
+        // 1: the write's window seen; 2: its count seen; 3: the deletion's window seen.
+        std::atomic<int> passo = 0;
+        LavoriDopo().avvia([&passo, aParte = std::make_unique<ScritturaAParte>("Scrittura di Prova in Corso...")]() mutable {
+            // Each step until the test has seen the window; bounded, so that an exit that waits
+            // first still ends.
+            const auto attendi = [&passo](int visto) {
+                const auto fine = std::chrono::steady_clock::now() + 10s;
+                while (passo < visto && std::chrono::steady_clock::now() < fine) std::this_thread::sleep_for(5ms);
+            };
+            attendi(1);
+            aParte->avanza(5, 10);
+            attendi(2);
+            aParte.reset();
+            attendi(3);
         });
-        QString detto;
-        bool inCorso = false;
-        QuandoAppare("frmAttesa", [&](QWidget *w) {
-            detto = w->findChild<QLabel *>("lblTesto")->text();
-            inCorso = ScrittureAParteInCorso();
-            vista = true;
+        bool contataAllInizio = true, occupataPoi = false;
+        QTimer sonda;
+        sonda.setInterval(5);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            QWidget *w = FinestraVisibile("frmAttesa");
+            if (!w) return;
+            const QString detto = w->findChild<QLabel *>("lblTesto")->text();
+            const QProgressBar *barra = w->findChild<QProgressBar *>("barra");
+            if (passo == 0 && detto == scrittura) {
+                contataAllInizio = barra->maximum() != 0;
+                passo = 1;
+            } else if (passo == 1 && detto == scrittura && barra->maximum() == 1000 && barra->value() == 500) {
+                passo = 2;
+            } else if (passo == 2 && detto == eliminazione) {
+                occupataPoi = barra->maximum() == 0;
+                passo = 3;
+            }
         });
+        sonda.start();
         QSignalSpy chiusa(&finestra, &frmMain::chiusa);
         finestra.close();
         QCOMPARE(chiusa.size(), 1);
-        QCOMPARE(detto, QString::fromLatin1(TestoConclusionePubblicazione));
-        QVERIFY(inCorso);
+        QCOMPARE(passo.load(), 3);
+        // Nothing counted yet: the bar ran to and fro rather than stand at 0.
+        QVERIFY(!contataAllInizio);
+        QVERIFY(occupataPoi);
         QVERIFY(!ScrittureAParteInCorso());
         QVERIFY(env.messaggi.boxes.isEmpty());
     }

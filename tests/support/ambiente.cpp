@@ -1,5 +1,6 @@
 #include "support/ambiente.h"
 
+#include "platform/impostazioni.h"
 #include "platform/orologio.h"
 #include "shell/database.h"
 #include "shell/schema.h"
@@ -70,4 +71,11 @@ void ScriviFile(const QString &percorso, const QByteArray &dati)
 {
     QFile f(percorso);
     if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) qFatal("cannot write %s", qPrintable(percorso));
+}
+
+void ImpostaPerProva(const QString &sezione, const QString &chiave, const QVariant &valore)
+{
+    int errore = 0;
+    if (!SalvaImpostazione(sezione, chiave, valore, &errore))
+        qFatal("cannot save %s/%s: %s", qPrintable(sezione), qPrintable(chiave), qPrintable(MotivoImpostazioneNonSalvata(errore)));
 }

@@ -32,6 +32,9 @@ private:
     QTemporaryDir programma_;
 };
 
+// A setting a test starts from: saved, or the test program ends (a fixture that failed).
+void ImpostaPerProva(const QString &sezione, const QString &chiave, const QVariant &valore);
+
 // A fixture file's bytes, read or written whole; a failure ends the test program.
 QByteArray LeggiFile(const QString &percorso);
 void ScriviFile(const QString &percorso, const QByteArray &dati);
@@ -41,9 +44,15 @@ void ScriviFile(const QString &percorso, const QByteArray &dati);
 void PreparaProcessoTest();
 
 // QTEST_MAIN with the process prepared as above and the program's locale.
-#define TARVO_TEST_MAIN(Classe)                                                                    \
+#define TARVO_TEST_MAIN(Classe) TARVO_TEST_MAIN_CON_FIGLIO(Classe, nullptr, [](int, char **) { return 0; })
+
+// The same, for a test that starts processes of its own from its program: a run whose first
+// argument is argomento is such a process, figlio(argc, argv) and nothing else.
+#define TARVO_TEST_MAIN_CON_FIGLIO(Classe, argomento, figlio)                                      \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        const char *const daFiglio = argomento;                                                    \
+        if (daFiglio && argc >= 2 && qstrcmp(argv[1], daFiglio) == 0) return figlio(argc, argv);  \
         PreparaProcessoTest();                                                                     \
         QApplication app(argc, argv);                                                              \
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));                            \

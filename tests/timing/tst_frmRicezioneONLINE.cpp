@@ -57,7 +57,7 @@ std::vector<ProvaOnline> catena(const Scena &s)
 
 void porta(int n, const QString &dispositivo)
 {
-    SalvaImpostazione(QStringLiteral("porte"), QStringLiteral("COM%1").arg(n), dispositivo);
+    ImpostaPerProva(QStringLiteral("porte"), QStringLiteral("COM%1").arg(n), dispositivo);
 }
 
 template <typename T> T *figlio(QWidget &w, const char *nome)
@@ -106,9 +106,9 @@ private slots:
         PseudoTerminale pannello;
         SimulatoreTabellone tabellone(pannello);
         porta(5, pannello.percorso());
-        SalvaImpostazione("com", "tabellone", "5");
-        SalvaImpostazione("com", "online", "3");
-        SalvaImpostazione("chrono", "offline", "1");
+        ImpostaPerProva("com", "tabellone", "5");
+        ImpostaPerProva("com", "online", "3");
+        ImpostaPerProva("chrono", "offline", "1");
         {
             frmRicezioneONLINE w;
             QVERIFY(figlio<QCheckBox>(w, "chkTabellone")->isChecked());
@@ -258,7 +258,7 @@ private slots:
         SimulatoreTabellone tabellone(pannello);
         porta(1, stampante.percorso());
         porta(2, pannello.percorso());
-        SalvaImpostazione("com", "tabellone", "2");
+        ImpostaPerProva("com", "tabellone", "2");
         frmRicezioneONLINE w;
         w.impostaCatena(catena(s));
         w.impostaTempi(Rapidi);

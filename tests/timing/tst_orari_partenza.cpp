@@ -503,9 +503,9 @@ private slots:
         AmbienteTest env;
         const Scena s = scena();
         PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM3", pty.percorso());
-        SalvaImpostazione("com", "lista", "3");
-        SalvaImpostazione("chrono", "lista", "1");
+        ImpostaPerProva("porte", "COM3", pty.percorso());
+        ImpostaPerProva("com", "lista", "3");
+        ImpostaPerProva("chrono", "lista", "1");
         SimulatoreCP540 cp540(pty, "04711");
         cp540.aggiungiManche(7, {RigaCP540("  15", "10:16:02.50000"), RigaCP540("0099", "10:17:00.00000"),
                                  RigaCP540("   7", "10:15:27.64000")});
@@ -558,7 +558,7 @@ private slots:
         AmbienteTest env;
         const Scena s = scena();
         PseudoTerminale pty;
-        SalvaImpostazione("porte", "COM1", pty.percorso());
+        ImpostaPerProva("porte", "COM1", pty.percorso());
         frmRipartenza opener;
         opener.show();
         opener.impostaRighe({{"3", "09:00:00.00", s.equ[3]}});
@@ -581,7 +581,7 @@ private slots:
     {
         AmbienteTest env;
         scena();
-        SalvaImpostazione("porte", "COM1", env.percorso("nessuna-porta"));
+        ImpostaPerProva("porte", "COM1", env.percorso("nessuna-porta"));
         frmGestioneOrariDiPartenza opener;
         opener.show();
         opener.impostaRighe({{"3", "09:00:00.00", 1}});

@@ -14,7 +14,7 @@ namespace {
 
 void porta(int n, const QString &dispositivo)
 {
-    SalvaImpostazione(QStringLiteral("porte"), QStringLiteral("COM%1").arg(n), dispositivo);
+    ImpostaPerProva(QStringLiteral("porte"), QStringLiteral("COM%1").arg(n), dispositivo);
 }
 
 QRadioButton *opzione(QWidget &w, const QString &nome)

@@ -47,7 +47,7 @@ private slots:
         AmbienteTest env(false);
         PseudoTerminale pty;
         SimulatoreTabellone tabellone(pty);
-        SalvaImpostazione("porte", "COM3", pty.percorso());
+        ImpostaPerProva("porte", "COM3", pty.percorso());
         const ApriLinea linea = LineaSuPorta(3, VelocitaTabellone);
 
         ErroreLinea errore;

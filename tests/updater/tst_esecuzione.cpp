@@ -41,7 +41,7 @@ struct Installazione {
         if (programma.open(QIODevice::WriteOnly)) programma.write(ProgrammaFinto("vecchio"));
         programma.close();
         programma.setPermissions(programma.permissions() | QFileDevice::ExeOwner);
-        SalvaImpostazione("aggiornamento", "server", server.indirizzo());
+        ImpostaPerProva("aggiornamento", "server", server.indirizzo());
         server.pubblica(cartellaServer + "tarvover.txt", "2\r\n8\r\n1\r\n");
     }
     void pubblicaArchivio(const QByteArray &archivio)

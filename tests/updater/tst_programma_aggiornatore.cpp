@@ -42,7 +42,7 @@ private slots:
         QVERIFY(scriviEseguibile(aggiornatore, leggi(QStringLiteral(TARVO_AGGIORNATORE))));
         QVERIFY(scriviEseguibile(QDir(programma).filePath("tarvo"), ProgrammaFinto("vecchio")));
         ServerHttpTest server;
-        SalvaImpostazione("aggiornamento", "server", server.indirizzo());
+        ImpostaPerProva("aggiornamento", "server", server.indirizzo());
         const QString cartella = QStringLiteral("/software/tarvo/update/");
         const QByteArray archivio =
             ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}});
@@ -88,7 +88,7 @@ private slots:
         // The journal, then leggimi.txt; stopped before the program.
         QVERIFY(EseguiInterrotto(3, [&] { InstallaAggiornamento(programma); }));
         QCOMPARE(leggi(QDir(programma).filePath("leggimi.txt")), "nuovo");
-        SalvaImpostazione("aggiornamento", "server", "http://127.0.0.1:9");
+        ImpostaPerProva("aggiornamento", "server", "http://127.0.0.1:9");
 
         QProcess run;
         run.start(aggiornatore, {});
