@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -189,11 +190,14 @@ class TestTastieraCelle : public QObject {
                         && m->index(r, c).data().toString() == QLatin1String("1"))
                         riga = r;
         } else if (nome == QLatin1String("scarico")) {
+            // The window empties the staging table as it opens: rows as a download stages them,
+            // shown by ordering the grid on the start time.
+            g.finestra = std::make_unique<frmRicezioneOFFLINE>();
             fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:00"}});
             fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq2}, {"TArr", "10:31:00:00"}});
             fixture::inserisci("TempRil", {{"IDPro_FK", s.co}, {"IDEqu_FK", s.eq3}, {"TPar", "11:00:00:00"}});
-            g.finestra = std::make_unique<frmRicezioneOFFLINE>();
             g.vista = g.finestra->findChild<QTableView *>(QStringLiteral("grTempi"));
+            g.vista->horizontalHeader()->sectionClicked(StgTPar);
             g.leggi = [] { return Tabella(QStringLiteral("SELECT * FROM TempRil ORDER BY IDTmp")); };
             riga = 1;
             colonna = campo == QLatin1String("Equipaggio") ? int(StgEquipaggio) : int(StgTArr);
@@ -211,184 +215,206 @@ class TestTastieraCelle : public QObject {
         return g;
     }
 
-private slots:
-    void initTestCase() { ImpostaDurataMessaggio(1); }
-
-    void tuttiITasti_data()
+    // One table of the grids' cells, a test function per grid so that each runs on its own.
+    static void righe(const char *griglia)
     {
         QTest::addColumn<QString>("griglia");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<int>("genere");
         QTest::addColumn<QString>("prima");
         QTest::addColumn<QString>("dopo");
-        const auto riga = [](const char *g, const char *c, Genere k, const char *prima, const char *dopo) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(g), QLatin1String(c))))
-                << QString::fromLatin1(g) << QString::fromUtf8(c) << int(k) << QString::fromLatin1(prima)
-                << QString::fromLatin1(dopo);
+        struct Riga {
+            const char *griglia, *campo;
+            Genere genere;
+            const char *prima, *dopo; // typed before and after the key
         };
-        riga("iscrizioni", "Tel.", Genere::Testo, "AB", "C");
-        riga("iscrizioni", "Città", Genere::Lista, "AB", "C");
-        riga("iscrizioni", "Squadra", Genere::Scelta, "", "");
-        riga("iscrizioni", "Scadenza Pat.", Genere::Data, "01022030", "1");
-        riga("iscrizioni", "Cilindr.", Genere::Numero, "12", "3");
-        riga("rapida", "Omolog. ASI", Genere::Testo, "AB", "C");
-        riga("rapida", "Cognome Nav.", Genere::Lista, "AB", "C");
-        riga("rapida", "Squadra", Genere::Scelta, "", "");
-        riga("rapida", "Cilindr.", Genere::Numero, "12", "3");
-        riga("scarico", "Equipaggio", Genere::Scelta, "", "");
-        riga("scarico", "Arrivo", Genere::Orario, "12345678", "1");
-        riga("foglio", "T. Passaggio", Genere::Orario, "12345678", "1");
-        riga("foglio", "P.A.", Genere::Numero, "12", "3");
+        static const Riga tabella[] = {
+            {"iscrizioni", "Tel.", Genere::Testo, "AB", "C"},
+            {"iscrizioni", "Città", Genere::Lista, "AB", "C"},
+            {"iscrizioni", "Squadra", Genere::Scelta, "", ""},
+            {"iscrizioni", "Scadenza Pat.", Genere::Data, "01022030", "1"},
+            {"iscrizioni", "Cilindr.", Genere::Numero, "12", "3"},
+            {"rapida", "Omolog. ASI", Genere::Testo, "AB", "C"},
+            {"rapida", "Cognome Nav.", Genere::Lista, "AB", "C"},
+            {"rapida", "Squadra", Genere::Scelta, "", ""},
+            {"rapida", "Cilindr.", Genere::Numero, "12", "3"},
+            {"scarico", "Equipaggio", Genere::Scelta, "", ""},
+            {"scarico", "Arrivo", Genere::Orario, "12345678", "1"},
+            {"foglio", "T. Passaggio", Genere::Orario, "12345678", "1"},
+            {"foglio", "P.A.", Genere::Numero, "12", "3"},
+        };
+        static const char *const generi[] = {"testo", "lista", "scelta", "orario", "data", "numero"};
+        // Named by the editor's kind, one of each kind at most per grid.
+        for (const Riga &r : tabella)
+            if (qstrcmp(r.griglia, griglia) == 0)
+                QTest::newRow(generi[int(r.genere)]) << QString::fromLatin1(r.griglia) << QString::fromUtf8(r.campo)
+                                       << int(r.genere) << QString::fromLatin1(r.prima) << QString::fromLatin1(r.dopo);
     }
 
-    void tuttiITasti()
-    {
-        QFETCH(QString, griglia);
-        QFETCH(QString, campo);
-        QFETCH(int, genere);
-        QFETCH(QString, prima);
-        QFETCH(QString, dopo);
-        const Genere g = Genere(genere);
-        AmbienteTest env;
-        const Scena s = Prepara();
-        int riga = -1, colonna = -1;
-        Griglia gr = apri(griglia, s, riga, colonna, campo);
-        QVERIFY(gr.vista);
-        QDialog *f = gr.finestra.get();
-        f->show();
-        QApplication::setActiveWindow(f);
-        QVERIFY(QTest::qWaitForWindowActive(f));
-        QVERIFY(riga >= 0 && colonna >= 0);
-        QTableView *v = gr.vista;
-        // Any other window a key opens is a fault: closed, and named.
-        QStringList aperte;
-        QTimer guardia;
-        connect(&guardia, &QTimer::timeout, this, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (w && w != f) {
-                aperte << w->windowTitle();
-                if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
-                else w->close();
-            }
-        });
-        guardia.start(20);
+    void spazza();
 
-        const QList<Tasto> tastiera = Tastiera();
-        const Qt::KeyboardModifiers modi[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
-        QStringList guasti;
-        int giro = 0;
-        const auto fuoco = [v] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(v); };
-        for (const Tasto &t : tastiera) {
-            for (const Qt::KeyboardModifiers m : modi) {
-                const QString nome = QStringLiteral("%1%2").arg(m == Qt::ShiftModifier ? "Shift+" : m == Qt::ControlModifier ? "Ctrl+" : m == Qt::AltModifier ? "Alt+" : "", t.nome);
-                const QModelIndex cella = v->model()->index(riga, colonna);
-                const QMap<QString, QString> primaDi = gr.leggi();
-                const qsizetype detti = env.messaggi.boxes.size();
-                // Opened as a user opens it: a click on the cell, then F2 (a click on the current
-                // cell would open it only after the double-click time).
-                v->scrollTo(cella);
-                if (v->currentIndex() != cella)
-                    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
-                if (!v->indexWidget(cella)) QTest::keyClick(v, Qt::Key_F2);
-                QCoreApplication::processEvents();
-                QWidget *editor = v->indexWidget(cella);
-                if (!editor) {
-                    guasti << nome + QStringLiteral(": the cell did not open");
-                    continue;
-                }
-                QWidget *dentro = fuoco();
-                if (!prima.isEmpty()) {
-                    QTest::keyClick(dentro, Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(dentro, prima);
-                }
-                QTest::sendKeyEvent(QTest::Click, fuoco(), t.codice, TestoCon(t, m), m);
-                QCoreApplication::processEvents();
-                // A menu the key opened is closed as a user closes it.
-                for (int i = 0; i < 3 && QApplication::activePopupWidget()
-                                && !QApplication::activePopupWidget()->isAncestorOf(editor)
-                                && !editor->isAncestorOf(QApplication::activePopupWidget()); ++i)
-                    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-                const bool lascia = Lascia(t, m, g);
-                const bool aperta = qobject_cast<QComboBox *>(editor) && static_cast<QComboBox *>(editor)->view()->isVisible();
-                if (g != Genere::Scelta && !lascia && v->indexWidget(cella) != editor)
-                    guasti << nome + QStringLiteral(": left the cell");
-                if (!lascia && v->indexWidget(cella) == editor && !aperta) QTest::keyClicks(fuoco(), dopo);
-                // A list the key opened is closed as a user closes it without choosing.
-                if (auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella)); c && c->view()->isVisible())
-                    QTest::keyClick(c->view(), Qt::Key_Escape);
-                // Left as a user leaves: Enter, Tab or a click on another row, in turn; then a
-                // click on another row, which writes the registration grids' rows.
-                if (v->indexWidget(cella)) {
-                    switch (giro++ % 3) {
-                    case 0: QTest::keyClick(fuoco(), Qt::Key_Return); break;
-                    case 1: QTest::keyClick(fuoco(), Qt::Key_Tab); break;
-                    default: break;
-                    }
-                }
-                const QModelIndex altra = v->model()->index(riga == 0 ? 1 : 0, colonna);
-                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(altra).center());
-                // A refused value keeps its editor: given up with Escape, as a user would.
-                QCoreApplication::processEvents();
-                for (int i = 0; i < 3 && editorAperto(v); ++i) {
-                    QTest::keyClick(fuoco(), Qt::Key_Escape);
-                    QCoreApplication::processEvents();
-                }
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                if (f->isHidden()) {
-                    guasti << nome + QStringLiteral(": closed the window");
-                    f->show();
-                }
-                const QMap<QString, QString> dopoDi = gr.leggi();
-                QStringList cambiati;
-                for (auto i = dopoDi.cbegin(); i != dopoDi.cend(); ++i)
-                    if (primaDi.value(i.key()) != i.value()) cambiati << i.key();
-                for (auto i = primaDi.cbegin(); i != primaDi.cend(); ++i)
-                    if (!dopoDi.contains(i.key())) cambiati << i.key() + QStringLiteral(" gone");
-                QString scritto;
-                if (cambiati.size() > 1) {
-                    guasti << nome + QStringLiteral(": changed ") + cambiati.join(QLatin1Char(','));
-                } else if (cambiati.size() == 1) {
-                    scritto = dopoDi.value(cambiati.first());
-                    const QString digitato = prima + TestoCon(t, m) + dopo;
-                    bool soloDigitato = true;
-                    for (const QChar c : scritto)
-                        if (!digitato.contains(c) && !(g == Genere::Orario && c == u':') && !(g == Genere::Data && c == u'/')
-                            && !(g == Genere::Orario && c == u'0'))
-                            soloDigitato = false;
-                    if (g == Genere::Scelta) guasti << nome + QStringLiteral(": a closed list chose ") + scritto;
-                    else if (!soloDigitato) guasti << nome + QStringLiteral(": stored \"%1\"").arg(scritto);
-                    else if (!lascia && (g == Genere::Testo || g == Genere::Lista || g == Genere::Numero) && !scritto.contains(dopo))
-                        guasti << nome + QStringLiteral(": lost what was typed after it (\"%1\")").arg(scritto);
-                }
-                Q_UNUSED(detti);
-            }
+private slots:
+    void initTestCase() { ImpostaDurataMessaggio(1); }
+
+    // "Tabella Iscrizioni", the quick table, the staged passages of "Ricezione OFF LINE", the
+    // time sheet.
+    void iscrizioni_data() { righe("iscrizioni"); }
+    void iscrizioni() { spazza(); }
+    void rapida_data() { righe("rapida"); }
+    void rapida() { spazza(); }
+    void scarico_data() { righe("scarico"); }
+    void scarico() { spazza(); }
+    void foglio_data() { righe("foglio"); }
+    void foglio() { spazza(); }
+};
+
+void TestTastieraCelle::spazza()
+{
+    QFETCH(QString, griglia);
+    QFETCH(QString, campo);
+    QFETCH(int, genere);
+    QFETCH(QString, prima);
+    QFETCH(QString, dopo);
+    const Genere g = Genere(genere);
+    AmbienteTest env;
+    const Scena s = Prepara();
+    int riga = -1, colonna = -1;
+    Griglia gr = apri(griglia, s, riga, colonna, campo);
+    QVERIFY(gr.vista);
+    QDialog *f = gr.finestra.get();
+    f->show();
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(riga >= 0 && colonna >= 0);
+    QTableView *v = gr.vista;
+    // Any other window a key opens is a fault: closed, and named.
+    QStringList aperte;
+    QTimer guardia;
+    connect(&guardia, &QTimer::timeout, this, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w != f) {
+            aperte << w->windowTitle();
+            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+            else w->close();
         }
-        guardia.stop();
-        // A closed list still changes through its opened list: F4, the next item, Enter.
-        if (g == Genere::Scelta) {
+    });
+    guardia.start(20);
+
+    const QList<Tasto> tastiera = Tastiera();
+    const Qt::KeyboardModifiers modi[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
+    QStringList guasti;
+    int giro = 0;
+    const auto fuoco = [v] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(v); };
+    for (const Tasto &t : tastiera) {
+        for (const Qt::KeyboardModifiers m : modi) {
+            const QString nome = QStringLiteral("%1%2").arg(m == Qt::ShiftModifier ? "Shift+" : m == Qt::ControlModifier ? "Ctrl+" : m == Qt::AltModifier ? "Alt+" : "", t.nome);
             const QModelIndex cella = v->model()->index(riga, colonna);
             const QMap<QString, QString> primaDi = gr.leggi();
+            const qsizetype detti = env.messaggi.boxes.size();
+            // Opened as a user opens it: a click on the cell, then F2 (a click on the current
+            // cell would open it only after the double-click time).
+            v->scrollTo(cella);
             if (v->currentIndex() != cella)
                 QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
             if (!v->indexWidget(cella)) QTest::keyClick(v, Qt::Key_F2);
-            auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella));
-            QVERIFY(c);
-            QTest::keyClick(c, Qt::Key_F4);
-            QTRY_VERIFY(c->view()->isVisible());
-            QTest::keyClick(c->view(), Qt::Key_Down);
-            QTest::keyClick(c->view(), Qt::Key_Return);
-            QTRY_VERIFY(!c->view()->isVisible());
-            QTest::keyClick(c, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QPointer<QWidget> editor = v->indexWidget(cella);
+            if (!editor) {
+                guasti << nome + QStringLiteral(": the cell did not open");
+                continue;
+            }
+            QWidget *dentro = fuoco();
+            if (!prima.isEmpty()) {
+                QTest::keyClick(dentro, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(dentro, prima);
+            }
+            QTest::sendKeyEvent(QTest::Click, fuoco(), t.codice, TestoCon(t, m), m);
+            QCoreApplication::processEvents();
+            // A menu the key opened is closed as a user closes it.
+            for (int i = 0; i < 3 && editor && QApplication::activePopupWidget()
+                            && !editor->isAncestorOf(QApplication::activePopupWidget()); ++i)
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            const bool lascia = Lascia(t, m, g);
+            const auto *lista = qobject_cast<QComboBox *>(editor.data());
+            const bool aperta = lista && lista->view()->isVisible();
+            if (g != Genere::Scelta && !lascia && v->indexWidget(cella) != editor)
+                guasti << nome + QStringLiteral(": left the cell");
+            if (!lascia && v->indexWidget(cella) == editor && !aperta) QTest::keyClicks(fuoco(), dopo);
+            // A list the key opened is closed as a user closes it without choosing.
+            if (auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella)); c && c->view()->isVisible())
+                QTest::keyClick(c->view(), Qt::Key_Escape);
+            // Left as a user leaves: Enter, Tab or a click on another row, in turn; then a
+            // click on another row, which writes the registration grids' rows.
+            if (v->indexWidget(cella)) {
+                switch (giro++ % 3) {
+                case 0: QTest::keyClick(fuoco(), Qt::Key_Return); break;
+                case 1: QTest::keyClick(fuoco(), Qt::Key_Tab); break;
+                default: break;
+                }
+            }
             const QModelIndex altra = v->model()->index(riga == 0 ? 1 : 0, colonna);
             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(altra).center());
-            QCOMPARE(gr.leggi().size(), primaDi.size());
-            QVERIFY2(gr.leggi() != primaDi, "the opened list did not change the cell");
+            // A refused value keeps its editor: given up with Escape, as a user would.
+            QCoreApplication::processEvents();
+            for (int i = 0; i < 3 && editorAperto(v); ++i) {
+                QTest::keyClick(fuoco(), Qt::Key_Escape);
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (f->isHidden()) {
+                guasti << nome + QStringLiteral(": closed the window");
+                f->show();
+            }
+            const QMap<QString, QString> dopoDi = gr.leggi();
+            QStringList cambiati;
+            for (auto i = dopoDi.cbegin(); i != dopoDi.cend(); ++i)
+                if (primaDi.value(i.key()) != i.value()) cambiati << i.key();
+            for (auto i = primaDi.cbegin(); i != primaDi.cend(); ++i)
+                if (!dopoDi.contains(i.key())) cambiati << i.key() + QStringLiteral(" gone");
+            QString scritto;
+            if (cambiati.size() > 1) {
+                guasti << nome + QStringLiteral(": changed ") + cambiati.join(QLatin1Char(','));
+            } else if (cambiati.size() == 1) {
+                scritto = dopoDi.value(cambiati.first());
+                const QString digitato = prima + TestoCon(t, m) + dopo;
+                bool soloDigitato = true;
+                for (const QChar c : scritto)
+                    if (!digitato.contains(c) && !(g == Genere::Orario && c == u':') && !(g == Genere::Data && c == u'/')
+                        && !(g == Genere::Orario && c == u'0'))
+                        soloDigitato = false;
+                if (g == Genere::Scelta) guasti << nome + QStringLiteral(": a closed list chose ") + scritto;
+                else if (!soloDigitato) guasti << nome + QStringLiteral(": stored \"%1\"").arg(scritto);
+                else if (!lascia && (g == Genere::Testo || g == Genere::Lista || g == Genere::Numero) && !scritto.contains(dopo))
+                    guasti << nome + QStringLiteral(": lost what was typed after it (\"%1\")").arg(scritto);
+            }
+            Q_UNUSED(detti);
         }
-        f->reject();
-        QVERIFY2(aperte.isEmpty(), qPrintable(aperte.join(QLatin1Char('\n'))));
-        QVERIFY2(guasti.isEmpty(), qPrintable(QLatin1Char('\n') + guasti.join(QLatin1Char('\n'))));
     }
-};
+    guardia.stop();
+    // A closed list still changes through its opened list: F4, the next item, Enter.
+    if (g == Genere::Scelta) {
+        const QModelIndex cella = v->model()->index(riga, colonna);
+        const QMap<QString, QString> primaDi = gr.leggi();
+        if (v->currentIndex() != cella)
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
+        if (!v->indexWidget(cella)) QTest::keyClick(v, Qt::Key_F2);
+        auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella));
+        QVERIFY(c);
+        QTest::keyClick(c, Qt::Key_F4);
+        QTRY_VERIFY(c->view()->isVisible());
+        QTest::keyClick(c->view(), Qt::Key_Down);
+        QTest::keyClick(c->view(), Qt::Key_Return);
+        QTRY_VERIFY(!c->view()->isVisible());
+        QTest::keyClick(c, Qt::Key_Return);
+        const QModelIndex altra = v->model()->index(riga == 0 ? 1 : 0, colonna);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(altra).center());
+        QCOMPARE(gr.leggi().size(), primaDi.size());
+        QVERIFY2(gr.leggi() != primaDi, "the opened list did not change the cell");
+    }
+    f->reject();
+    QVERIFY2(aperte.isEmpty(), qPrintable(aperte.join(QLatin1Char('\n'))));
+    QVERIFY2(guasti.isEmpty(), qPrintable(QLatin1Char('\n') + guasti.join(QLatin1Char('\n'))));
+}
 
 TARVO_TEST_MAIN(TestTastieraCelle)
 #include "tst_tastiera_celle.moc"
