@@ -482,8 +482,9 @@ bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
         if (QAbstractItemView *vista = vistaDi(editor)) vista->viewport()->installEventFilter(this);
         break;
     case QEvent::Wheel:
-        if (QAbstractItemView *vista = vistaDi(editor); vista && genereDi(editor) == Genere::Scelta && !listaAperta(editor)) {
-            // The wheel scrolls the grid, as it does over any other cell.
+        if (QAbstractItemView *vista = vistaDi(editor); vista && qobject_cast<QComboBox *>(editor) && !listaAperta(editor)) {
+            // The wheel over a closed list, one that takes typing too, scrolls the grid, as it
+            // does over any other cell: it would pick another item.
             const auto *r = static_cast<QWheelEvent *>(e);
             QWheelEvent copia(vista->viewport()->mapFromGlobal(r->globalPosition()), r->globalPosition(),
                               r->pixelDelta(), r->angleDelta(), r->buttons(), r->modifiers(), r->phase(),

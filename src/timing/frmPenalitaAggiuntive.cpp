@@ -202,6 +202,12 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
 
 frmPenalitaAggiuntive::~frmPenalitaAggiuntive() = default;
 
+void frmPenalitaAggiuntive::done(int esito)
+{
+    if (!static_cast<DelegatoCelle *>(grT_->itemDelegate())->terminaEditorAperto(grT_)) return;
+    QDialog::done(esito);
+}
+
 void frmPenalitaAggiuntive::passaEquipaggio(int passo) { PassaEquipaggio(lstEq_, passo); }
 
 void frmPenalitaAggiuntive::mostraEquipaggio(QTreeWidgetItem *voce)
