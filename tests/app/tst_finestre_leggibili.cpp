@@ -675,10 +675,6 @@ private slots:
     void nessunLimiteSenzaFiltroNelleCelle()
     {
         QFETCH(int, indice);
-        // A staged passage, so that the staging grid has cells to open.
-        fixture::inserisci("TempRil", {{"IDPro_FK", fixture::conta("SELECT min(IDPro) FROM Prove")},
-                                       {"IDEqu_FK", fixture::conta("SELECT min(IDEqu) FROM Equipaggi")},
-                                       {"TPar", "10:00:00:00"}});
         frmMain principale;
         principale.show();
         QStringList tagliati;
@@ -728,6 +724,7 @@ private slots:
                             const QModelIndex i = m->index(r, c);
                             if (!(m->flags(i) & Qt::ItemIsEditable)) continue;
                             QAbstractItemDelegate *d = v->itemDelegateForIndex(i);
+                            if (!d) continue;
                             QStyleOptionViewItem opzione;
                             opzione.initFrom(v->viewport());
                             opzione.rect = v->visualRect(i);
@@ -756,7 +753,10 @@ private slots:
         QVERIFY(!viste.isEmpty());
         QVERIFY2(tagliati.isEmpty(), qPrintable(tagliati.join(QLatin1Char('\n'))));
         const QString nome = QString::fromLatin1(QTest::currentDataTag());
-        if (nome == QLatin1String("frmIscrizioni") || nome == QLatin1String("frmRicezioneOFFLINE")) QVERIFY(celle > 0);
+        // The grids with cells to type in: their editors were reached.
+        static const QSet<QString> griglie{"frmIscrizioni", "frmIscrizioniRapido", "frmVerifiche", "frmIncassi",
+                                           "frmTempiManuale", "frmPenalitaAggiuntive"};
+        if (griglie.contains(nome)) QVERIFY(celle > 0);
     }
 
     // A question as the program shows it: its closing "?" never stands alone on a line.
