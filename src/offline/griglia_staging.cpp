@@ -171,16 +171,15 @@ void DelegatoStaging::setEditorData(QWidget *editor, const QModelIndex &i) const
     QStyledItemDelegate::setEditorData(editor, i);
 }
 
-void DelegatoStaging::setModelData(QWidget *editor, QAbstractItemModel *modello,
-                                   const QModelIndex &i) const
+bool DelegatoStaging::scrivi(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const
 {
     if (auto *cbo = qobject_cast<QComboBox *>(editor)) {
         // Only a listed value is taken, and only a change is written.
         const QVariant prima = i.data(Qt::EditRole);
         if (cbo->currentIndex() >= 0 && (prima.isNull() || cbo->currentData().toInt() != prima.toInt()))
-            scriviCella(modello, i, cbo->currentData());
-        return;
+            return scriviCella(modello, i, cbo->currentData());
+        return true;
     }
     // The times: the masked editor's whole value, as the base writes it.
-    DelegatoCelle::setModelData(editor, modello, i);
+    return DelegatoCelle::scrivi(editor, modello, i);
 }

@@ -69,8 +69,9 @@ public:
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &opzione,
                           const QModelIndex &i) const override;
     void setEditorData(QWidget *editor, const QModelIndex &i) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *modello,
-                      const QModelIndex &i) const override;
+
+protected:
+    bool scrivi(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const override;
 
 private:
     ModelloStaging *modello_;

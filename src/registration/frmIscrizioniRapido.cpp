@@ -126,26 +126,21 @@ public:
         MostraTestoIntero(static_cast<QLineEdit *>(editor), indice.data().toString());
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const override
+protected:
+    bool scrivi(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const override
     {
         auto *combo = qobject_cast<QComboBox *>(editor);
         const bool scelta = combo && !combo->isEditable();
         const QString valore = scelta ? combo->currentData().toString()
                                : combo ? combo->currentText()
                                        : static_cast<QLineEdit *>(editor)->text();
-        if (indice.data().toString() == (scelta ? combo->currentText() : valore)) return;
-        if (!f_->AccettaCella(indice.row(), indice.column(), valore)) {
-            // The cell stays in edit with the value refused.
-            const int riga = indice.row(), colonna = indice.column();
-            QTimer::singleShot(0, f_, [f = f_, riga, colonna] { f->modifica(riga, colonna); });
-            return;
-        }
-        if (scelta) {
-            if (scriviCella(modello, indice, combo->currentData(), RuoloChiave))
-                scriviCella(modello, indice, combo->currentText());
-        } else {
-            scriviCella(modello, indice, valore);
-        }
+        if (indice.data().toString() == (scelta ? combo->currentText() : valore)) return true;
+        // Refused: the cell stays in edit with the value refused.
+        if (!f_->AccettaCella(indice.row(), indice.column(), valore)) return false;
+        if (scelta)
+            return scriviCella(modello, indice, combo->currentData(), RuoloChiave)
+                   && scriviCella(modello, indice, combo->currentText());
+        return scriviCella(modello, indice, valore);
     }
 
 private:

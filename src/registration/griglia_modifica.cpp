@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -69,9 +68,10 @@ QWidget *DelegatoGriglia::createEditor(QWidget *genitore, const QStyleOptionView
     }
     case TipoColonna::Numero: {
         auto *e = new QLineEdit(genitore);
-        // A validator, not a key filter: pasted text is held to the same rule.
-        e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(lunghezza > 0 ? lunghezza : 9)), e));
+        // A validator, not a key filter: pasted text is held to the same rule. The length is
+        // held apart, so that a digit too many is refused with a word, not dropped.
+        ApplicaSoloNumeri(e);
+        LimitaLunghezza(e, lunghezza > 0 ? lunghezza : 9);
         return e;
     }
     case TipoColonna::Testo: {
@@ -110,8 +110,7 @@ void DelegatoGriglia::setEditorData(QWidget *editor, const QModelIndex &indice) 
     else MostraTestoIntero(e, tipoDi(indice) == TipoColonna::Data ? DataPerMaschera(v.toString()) : v.toString());
 }
 
-void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,
-                                   const QModelIndex &indice) const
+bool DelegatoGriglia::scrivi(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const
 {
     if (auto *c = qobject_cast<QComboBox *>(editor)) {
         // Every current cell opens its editor: a list only crossed must not change the cell
@@ -119,18 +118,19 @@ void DelegatoGriglia::setModelData(QWidget *editor, QAbstractItemModel *modello,
         const QVariant prima = indice.data(Qt::EditRole);
         if (c->isEditable()) {
             if (c->currentText() != c->property(TestoAperto).toString())
-                scriviCella(modello, indice, c->currentText());
+                return scriviCella(modello, indice, c->currentText());
         } else if (c->currentIndex() >= 0 && (prima.isNull() || c->currentData().toString() != prima.toString())) {
-            scriviCella(modello, indice, c->currentData());
+            return scriviCella(modello, indice, c->currentData());
         }
-        return;
+        return true;
     }
     if (auto *e = qobject_cast<QLineEdit *>(editor)) {
         // A date: written whole or refused, as every masked cell.
-        if (!e->inputMask().isEmpty()) return DelegatoCelle::setModelData(editor, modello, indice);
-        if (!e->isModified()) return;
-        scriviCella(modello, indice, e->text());
+        if (!e->inputMask().isEmpty()) return DelegatoCelle::scrivi(editor, modello, indice);
+        if (!e->isModified()) return true;
+        return scriviCella(modello, indice, e->text());
     }
+    return true;
 }
 
 void DelegatoGriglia::initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const
@@ -153,9 +153,8 @@ bool DelegatoGriglia::eventFilter(QObject *oggetto, QEvent *evento)
         const auto *k = static_cast<QKeyEvent *>(evento);
         auto *foglio = qobject_cast<GrigliaModifica *>(vistaDi(editor));
         if (foglio && foglio->tastieraFoglio() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            QKeyEvent copia(QEvent::KeyPress, Qt::Key_Down, k->modifiers());
-            QApplication::sendEvent(foglio, &copia);
-            return true;
+            QKeyEvent giu(QEvent::KeyPress, Qt::Key_Down, k->modifiers() & ~(Qt::KeypadModifier | Qt::AltModifier));
+            return DelegatoCelle::eventFilter(oggetto, &giu);
         }
     }
     return DelegatoCelle::eventFilter(oggetto, evento);
@@ -214,22 +213,17 @@ void GrigliaModifica::tornaA(int riga, const QString &campo)
     });
 }
 
-void GrigliaModifica::confermaEditor()
+bool GrigliaModifica::confermaEditor()
 {
     // The editor of the current cell stays open while another window has the focus.
-    QWidget *editor = indexWidget(currentIndex());
-    if (!editor) editor = QApplication::focusWidget();
-    if (!editor || !viewport()->isAncestorOf(editor)) return;
-    // The editor is a child of the viewport, or a combo's line edit inside one.
-    while (editor->parentWidget() != viewport()) editor = editor->parentWidget();
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    auto *delegato = dynamic_cast<DelegatoCelle *>(itemDelegate());
+    return !delegato || delegato->terminaEditorAperto(this);
 }
 
 bool GrigliaModifica::scriviRigaCorrente()
 {
     if (!modello_) return true;
-    confermaEditor();
+    if (!confermaEditor()) return false;
     if (!scrivi(currentIndex().row())) return false;
     // Rows filled without the cursor (the archive copy) are written as well.
     for (int r = 0; r < modello_->righeDati(); ++r)
@@ -243,7 +237,7 @@ void GrigliaModifica::keyPressEvent(QKeyEvent *evento)
     if (foglio_ && !(evento->modifiers() & Qt::AltModifier)
         && (tasto == Qt::Key_Down || tasto == Qt::Key_Return || tasto == Qt::Key_Enter)) {
         // Committed before the move, so a bottom row just begun already has its fresh row below.
-        confermaEditor();
+        if (!confermaEditor()) return;
         QKeyEvent giu(QEvent::KeyPress, Qt::Key_Down, evento->modifiers() & ~Qt::KeypadModifier);
         QTableView::keyPressEvent(&giu);
         return;

@@ -21,10 +21,9 @@ public:
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &opzioni,
                           const QModelIndex &indice) const override;
     void setEditorData(QWidget *editor, const QModelIndex &indice) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *modello,
-                      const QModelIndex &indice) const override;
 
 protected:
+    bool scrivi(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &indice) const override;
     void initStyleOption(QStyleOptionViewItem *opzioni, const QModelIndex &indice) const override;
     bool eventFilter(QObject *oggetto, QEvent *evento) override;
 };
@@ -67,7 +66,8 @@ protected:
     QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers modificatori) override;
 
 private:
-    void confermaEditor();
+    // Ends the open edit as Enter does: false when its value was refused or not written.
+    bool confermaEditor();
     bool scrivi(int riga);
 
     ModelloGriglia *modello_ = nullptr;

@@ -207,25 +207,73 @@ void avvisa(const QString &titolo, const QString &perche)
 
 constexpr const char *TestoAperto = "celleTestoAperto";
 
-// What a closed list passes to its grid: the keys that would otherwise pick another item.
-bool tastoDellaGriglia(const QKeyEvent *k)
+// What an editor is decides which keys it keeps: a text editor (a line edit, a list that takes
+// typing) or a choice list (a drop-down that takes none).
+enum class Genere { Testo, Scelta, Altro };
+
+Genere genereDi(const QObject *editor)
 {
-    if (k->modifiers() & Qt::AltModifier) return false; // Alt+Down and Alt+Up open the list
+    if (const auto *c = qobject_cast<const QComboBox *>(editor)) return c->isEditable() ? Genere::Testo : Genere::Scelta;
+    if (qobject_cast<const QLineEdit *>(editor)) return Genere::Testo;
+    return Genere::Altro;
+}
+
+bool listaAperta(const QObject *o)
+{
+    const auto *c = qobject_cast<const QComboBox *>(o);
+    return c && c->view()->isVisible();
+}
+
+// The keys that move the view's cursor up or down, which no editor of a cell has a use for: a
+// list would pick its next item with them unopened, whatever modifier is held. Alt+Down opens a
+// list.
+bool tastoCheSposta(const QKeyEvent *k)
+{
     switch (k->key()) {
+    case Qt::Key_Down: return !(k->modifiers() & Qt::AltModifier);
     case Qt::Key_Up:
-    case Qt::Key_Down:
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End: return true;
+    case Qt::Key_PageDown: return true;
     default: return false;
     }
 }
 
-bool listaChiusa(const QObject *o)
+// What a closed choice list, which has no caret, passes to its grid beside those: Home and End,
+// which would pick its first or last item, and Left and Right.
+bool tastoDellaGriglia(const QKeyEvent *k)
 {
-    const auto *c = qobject_cast<const QComboBox *>(o);
-    return c && !c->view()->isVisible();
+    switch (k->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
+    default: return tastoCheSposta(k);
+    }
+}
+
+// A key a closed choice list would take as a choice by its first letters. Space opens the list.
+bool sceltaDaTasto(const QKeyEvent *k)
+{
+    if (k->text().isEmpty()) return false;
+    switch (k->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return false;
+    default: return true;
+    }
+}
+
+// Whether the focus, gone from editor, is still the editor's: in a part of it (a list's text box,
+// its opened list, a box's own menu), or in another window (a message, a program) over this one.
+bool fuocoDellEditor(const QWidget *editor)
+{
+    if (QApplication::activeWindow() != editor->window()) return true;
+    for (const QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == editor) return true;
+    return false;
 }
 
 // The click that took the focus from an editor holding a refused value: it is the editor's
@@ -280,58 +328,77 @@ bool DelegatoCelle::editorEvent(QEvent *evento, QAbstractItemModel *modello,
 bool DelegatoCelle::scriviCella(QAbstractItemModel *modello, const QModelIndex &i,
                                 const QVariant &valore, int ruolo) const
 {
-    scritta_ = modello->setData(i, valore, ruolo);
-    return scritta_;
+    return modello->setData(i, valore, ruolo);
 }
 
-void DelegatoCelle::setModelData(QWidget *editor, QAbstractItemModel *modello,
-                                 const QModelIndex &i) const
+namespace {
+// Why a masked editor's value cannot be written; empty when it can, or was not changed.
+QString rifiuto(const QWidget *editor)
 {
+    const auto *campo = qobject_cast<const QLineEdit *>(editor);
+    return campo && mascherato(campo) && campo->isModified() ? RifiutoMaschera(campo) : QString();
+}
+
+// Without a window manager nothing gives the window back after a message.
+void riprendi(QWidget *editor)
+{
+    if (!editor->isVisible()) return;
+    editor->activateWindow();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+} // namespace
+
+void DelegatoCelle::setModelData(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const
+{
+    scrivi(editor, modello, i);
+}
+
+bool DelegatoCelle::scrivi(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const
+{
+    // Opened and left untouched: the stored value stays as it is, digits the cell does not show
+    // (hundredths beyond the event's precision) included.
+    if (auto *campo = qobject_cast<QLineEdit *>(editor); campo && !campo->isModified()) return true;
     if (!mascherato(editor)) {
         // What Qt's own would write, the editor's user property, through the one checked write.
         const QByteArray proprieta = editor->metaObject()->userProperty().name();
-        if (!proprieta.isEmpty()) scriviCella(modello, i, editor->property(proprieta.constData()));
-        return;
+        return proprieta.isEmpty() || scriviCella(modello, i, editor->property(proprieta.constData()));
     }
     auto *campo = static_cast<QLineEdit *>(editor);
-    // Opened and left untouched: the stored value stays as it is, digits the cell does not show
-    // (hundredths beyond the event's precision) included.
-    if (!campo->isModified()) return;
-    // The view also commits on its own (its cursor moved by a key the editor leaves to it).
-    if (const QString perche = RifiutoMaschera(campo); !perche.isEmpty()) {
-        scritta_ = false;
+    if (const QString perche = rifiuto(campo); !perche.isEmpty()) {
         avvisa(titolo(campo), perche);
-        return;
+        return false;
     }
-    scriviCella(modello, i, ValoreMascherato(campo));
+    return scriviCella(modello, i, ValoreMascherato(campo));
 }
 
 bool DelegatoCelle::termina(QWidget *editor, EndEditHint suggerimento)
 {
-    auto *campo = qobject_cast<QLineEdit *>(editor);
-    if (campo && mascherato(campo) && campo->isModified()) {
-        if (const QString perche = RifiutoMaschera(campo); !perche.isEmpty()) {
-            avvisa(titolo(campo), perche);
-            // Without a window manager nothing gives the window back after the message.
-            if (editor->isVisible()) {
-                editor->activateWindow();
-                editor->setFocus(Qt::OtherFocusReason);
-            }
-            return false;
-        }
-    }
-    scritta_ = true;
-    emit commitData(editor);
-    if (!scritta_) {
-        // Refused or failed, and told by the model: what was typed stays to be sent again.
-        if (editor->isVisible()) {
-            editor->activateWindow();
-            editor->setFocus(Qt::OtherFocusReason);
-        }
+    QAbstractItemView *vista = vistaDi(editor);
+    if (!vista || !vista->model()) return false;
+    // The editor covers its cell.
+    QModelIndex i = vista->indexAt(editor->geometry().center());
+    if (!i.isValid()) i = vista->currentIndex();
+    if (!scrivi(editor, vista->model(), i)) {
+        // Refused and told, or not taken and told by the model: what was typed stays to be
+        // sent again.
+        riprendi(editor);
         return false;
     }
     emit closeEditor(editor, suggerimento);
     return true;
+}
+
+void DelegatoCelle::sposta(QWidget *editor, const QKeyEvent *tasto)
+{
+    QAbstractItemView *vista = vistaDi(editor);
+    if (!termina(editor, NoHint)) {
+        // A masked value refused by a move: told, and the stored value stays as the cursor moves.
+        // A write the model did not take keeps the editor to send it again.
+        if (rifiuto(editor).isEmpty()) return;
+        emit closeEditor(editor, RevertModelCache);
+    }
+    QKeyEvent copia(QEvent::KeyPress, tasto->key(), tasto->modifiers(), tasto->text());
+    QApplication::sendEvent(vista, &copia);
 }
 
 bool DelegatoCelle::terminaEditorAperto(QAbstractItemView *vista)
@@ -352,14 +419,15 @@ void DelegatoCelle::annulla(QWidget *editor)
                   QStringLiteral("Il Valore Digitato Non è Stato Registrato. Il Valore Precedente Resta Registrato."));
 }
 
-bool DelegatoCelle::lasciato(QLineEdit *campo, Qt::FocusReason ragione)
+bool DelegatoCelle::lasciato(QWidget *editor, Qt::FocusReason ragione)
 {
-    const QString perche = campo->isModified() ? RifiutoMaschera(campo) : QString();
+    const QString perche = rifiuto(editor);
     if (perche.isEmpty()) {
-        scritta_ = true;
-        if (campo->isModified()) emit commitData(campo);
-        if (scritta_) {
-            emit closeEditor(campo, NoHint);
+        QAbstractItemView *vista = vistaDi(editor);
+        QModelIndex i = vista ? vista->indexAt(editor->geometry().center()) : QModelIndex();
+        if (vista && !i.isValid()) i = vista->currentIndex();
+        if (!vista || scrivi(editor, vista->model(), i)) {
+            emit closeEditor(editor, NoHint);
             return false;
         }
     }
@@ -368,20 +436,33 @@ bool DelegatoCelle::lasciato(QLineEdit *campo, Qt::FocusReason ragione)
     // would read the rows again); a refusal is told once the focus change is over (a box in the
     // middle of one would take the click).
     if (ragione == Qt::MouseFocusReason) new ClicRifiutato(this);
-    const QString intestazione = titolo(campo);
-    QPointer<QLineEdit> aperto(campo);
+    const auto *campo = qobject_cast<QLineEdit *>(editor);
+    const QString intestazione = campo ? titolo(campo) : QString();
+    QPointer<QWidget> aperto(editor);
     QTimer::singleShot(0, this, [aperto, intestazione, perche] {
         if (!perche.isEmpty()) avvisa(intestazione, perche);
-        if (aperto && aperto->isVisible()) {
-            aperto->activateWindow();
-            aperto->setFocus(Qt::OtherFocusReason);
-        }
+        if (aperto) riprendi(aperto);
     });
     return false;
 }
 
+bool DelegatoCelle::tastoNonUsato(QObject *viewport, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress) return false;
+    // Only a key an editor ignored comes up to the viewport: the view gets its own keys itself.
+    const QWidget *w = QApplication::focusWidget();
+    while (w && w->parentWidget() != viewport) w = w->parentWidget();
+    if (!w) return false;
+    // Taken, so the view and its window never move or act (add a row, delete one) under what is
+    // being typed or looked at: the keys that leave have been dealt with by the editor's filter.
+    e->accept();
+    return true;
+}
+
 bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
 {
+    if (auto *vista = qobject_cast<QAbstractItemView *>(o->parent()); vista && vista->viewport() == o)
+        return tastoNonUsato(o, e);
     auto *editor = qobject_cast<QWidget *>(o);
     if (!editor) return QStyledItemDelegate::eventFilter(o, e);
     // The text box of a list that takes typing gets the wheel before its list: watched for it alone.
@@ -397,10 +478,13 @@ bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
             c->setProperty(TestoAperto, c->currentText());
             if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
         }
+        // The keys a text editor leaves unused come up to the viewport: watched there.
+        if (QAbstractItemView *vista = vistaDi(editor)) vista->viewport()->installEventFilter(this);
         break;
     case QEvent::Wheel:
-        if (QAbstractItemView *vista = vistaDi(editor); vista && listaChiusa(editor)) {
-            // The wheel scrolls the grid, as it does over any other cell.
+        if (QAbstractItemView *vista = vistaDi(editor); vista && qobject_cast<QComboBox *>(editor) && !listaAperta(editor)) {
+            // The wheel over a closed list, one that takes typing too, scrolls the grid, as it
+            // does over any other cell: it would pick another item.
             const auto *r = static_cast<QWheelEvent *>(e);
             QWheelEvent copia(vista->viewport()->mapFromGlobal(r->globalPosition()), r->globalPosition(),
                               r->pixelDelta(), r->angleDelta(), r->buttons(), r->modifiers(), r->phase(),
@@ -410,19 +494,23 @@ bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
         }
         break;
     case QEvent::KeyPress: {
+        // An opened list takes its own keys: Enter there is the choice, Escape closes it.
+        if (listaAperta(o)) return false;
+        if (!vistaDi(editor)) break;
         const auto *k = static_cast<QKeyEvent *>(e);
-        if (QAbstractItemView *vista = vistaDi(editor); vista && listaChiusa(o) && tastoDellaGriglia(k)) {
-            QKeyEvent copia(QEvent::KeyPress, k->key(), k->modifiers());
-            QApplication::sendEvent(vista, &copia);
-            return true;
-        }
+        const Genere genere = genereDi(editor);
         if (k->matches(QKeySequence::Cancel)) {
             annulla(editor);
             return true;
         }
-        // Qt's own handling takes a mask with blank places as no input at all and does nothing
-        // on Enter and Tab: the hundredths a stopwatch does not give would hold the editor.
-        if (!mascherato(o)) break;
+        if (genere == Genere::Scelta && sceltaDaTasto(k)) {
+            QApplication::beep();
+            return true;
+        }
+        if (genere == Genere::Testo ? tastoCheSposta(k) : tastoDellaGriglia(k)) {
+            sposta(editor, k);
+            return true;
+        }
         switch (k->key()) {
         case Qt::Key_Tab: termina(editor, EditNextItem); return true;
         case Qt::Key_Backtab: termina(editor, EditPreviousItem); return true;
@@ -432,20 +520,13 @@ bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
         }
         break;
     }
-    case QEvent::FocusOut: {
+    case QEvent::FocusOut:
         // A message or a list over the window, another window taken up, the window going away:
         // none is the user leaving the cell, and what is being destroyed must not be written to
         // (its close has ended the edit already, terminaEditorAperto). Qt's own handling takes
         // them all for a leave and closes the editor, a partly typed value lost without a word.
-        const auto ragione = static_cast<QFocusEvent *>(e)->reason();
-        if (ragione == Qt::ActiveWindowFocusReason || ragione == Qt::PopupFocusReason
-            || !editor->isActiveWindow())
-            return false;
-        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (w == editor) return false;
-        if (mascherato(o)) return lasciato(static_cast<QLineEdit *>(editor), ragione);
-        break;
-    }
+        if (fuocoDellEditor(editor)) return false;
+        return lasciato(editor, static_cast<QFocusEvent *>(e)->reason());
     default: break;
     }
     return QStyledItemDelegate::eventFilter(o, e);

@@ -42,16 +42,30 @@ void SelezionaGruppo(QLineEdit *campo, int posto);
 QString RifiutoMaschera(const QLineEdit *campo);
 
 // The base of every grid's cell editors (the registration tables, the checks, the staged download,
-// the time sheets): how an editor is read, left and written is decided here once, not by Qt's
-// defaults.
+// the time sheets, the additional penalties): how an editor is read, left and written is decided
+// here once, by what the editor is, not by Qt's defaults.
 //
-// Drop-down cells change only by a click in their opened list or by its keys once opened (Alt+Down
-// and F4 open it): the arrows, Page Up/Down, Home/End and the wheel over a closed list go to the
-// grid, which moves or scrolls, as over any other cell.
+// A text editor (a line edit, masked or not, and a list that takes typing, whose list only offers
+// earlier values) keeps every key it has a use for: the caret and editing keys (Home, End, Left,
+// Right, Backspace, Delete, Ctrl+A, Ctrl+Z) and every printable key. The grid gets from it only the
+// keys that leave: Tab, Enter, Escape, and the arrows up and down and Page Up/Down, which it has no
+// use for. Nothing else it leaves unused reaches the grid, which would move or act while what is
+// typed next went to another cell.
+//
+// A choice list (a drop-down that takes no typing) changes only by a click in its opened list or
+// by its keys once opened (Alt+Down, F4 and Space open it). Closed, it takes no printable key as a
+// choice (refused with a beep); the arrows, Page Up/Down, Home/End and the wheel go to the grid,
+// which moves or scrolls, as over any other cell, and no other key reaches the grid.
 //
 // A lost activation is not a leave: another window taking the focus (a program, a PDF, a message
-// over this one) keeps the editor open with what it holds. Only a key, a click elsewhere or the
-// window's close (terminaEditorAperto) leave it.
+// over this one) keeps the editor open with what it holds, and so does a list or menu of the
+// editor's own. Only a key, a click elsewhere or the window's close (terminaEditorAperto) leave it.
+//
+// Every editor is left through termina, the one path: it writes through scrivi, called directly,
+// which says whether the model took the value; a refused value or a write the model refused or
+// failed keeps the editor open with what was typed (the user was told why). A key that moves the
+// cursor (the arrows, Page Up/Down) leaves the same way, and moves only once the cell is left; a
+// masked value refused so is told and the stored value stays.
 //
 // Masked cells (times, dates) take their mask from ApplicaMaschera, and a double-click opens them
 // with the two digits under the pointer selected. They write what they show (LetturaMaschera), when
@@ -59,15 +73,11 @@ QString RifiutoMaschera(const QLineEdit *campo);
 // date with a blank place, a time with a blank hour, minute or second, a time that is no time of
 // day) is never written: the user is told and the editor stays open with it. Enter, Tab and the
 // close are refused so; a click elsewhere is refused before it acts (the button, heading or cell
-// clicked does nothing). A move of the view's cursor by a key tells it and the old value stays. An
-// editor the user did not change writes nothing, so passing through the cells never rewrites them.
+// clicked does nothing). An editor the user did not change writes nothing, so passing through the
+// cells never rewrites them.
 //
 // Escape gives the stored value back; when the user had changed the editor, a message says that
 // what was typed was not stored.
-//
-// Every write goes through scriviCella, which keeps whether the model took it: a write the model
-// refused or failed keeps an editor left by Enter, Tab or the close open (the model told the user
-// why and shows what the file holds).
 
 class DelegatoCelle : public QStyledItemDelegate {
 public:
@@ -75,8 +85,9 @@ public:
 
     bool editorEvent(QEvent *evento, QAbstractItemModel *modello, const QStyleOptionViewItem &opzione,
                      const QModelIndex &i) override;
-    void setModelData(QWidget *editor, QAbstractItemModel *modello,
-                      const QModelIndex &i) const override;
+    // Qt's own commits (the view's cursor set by the program, the view closing) write as termina
+    // does, through scrivi.
+    void setModelData(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const final;
 
     // Ends the edit open in vista's current cell, if any, as Enter does, for a window about to
     // close or to show other rows. False when the editor holds a value that cannot be written or
@@ -87,6 +98,11 @@ protected:
     // A masked line editor for cell i, genitore being the view's viewport.
     QLineEdit *editorMascherato(QWidget *genitore, const QModelIndex &i, const QString &maschera) const;
     bool eventFilter(QObject *o, QEvent *e) override;
+    // What editor holds, written to cell i when it is a change: true when nothing needed writing
+    // or the model took it; false when it was refused (the user told) or the model refused it or
+    // failed (the model told why). The base writes the editor's user property; masked editors
+    // write their whole value or refuse it.
+    virtual bool scrivi(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const;
     // The one write of a cell: false when the model refused it or failed (it has told the user).
     bool scriviCella(QAbstractItemModel *modello, const QModelIndex &i, const QVariant &valore,
                      int ruolo = Qt::EditRole) const;
@@ -97,13 +113,15 @@ private:
     // Writes and closes editor with suggerimento; a value that cannot be written is told and
     // keeps the editor open (false).
     bool termina(QWidget *editor, EndEditHint suggerimento);
+    // A key that moves the view's cursor: the cell is left first, then the key goes to the view.
+    void sposta(QWidget *editor, const QKeyEvent *tasto);
     // The focus went elsewhere within the window: a click or a key of the window's.
-    bool lasciato(QLineEdit *editor, Qt::FocusReason ragione);
+    bool lasciato(QWidget *editor, Qt::FocusReason ragione);
     void annulla(QWidget *editor);
+    // A key a text editor left unused, come up to its grid's viewport: taken there.
+    bool tastoNonUsato(QObject *viewport, QEvent *e);
 
     // The cell a double-click is opening, and where the pointer was (viewport coordinates).
     mutable QPersistentModelIndex doppioClic_;
     QPoint punto_;
-    // Whether the last commit reached the model and was taken.
-    mutable bool scritta_ = true;
 };

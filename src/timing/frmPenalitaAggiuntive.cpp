@@ -6,6 +6,7 @@
 #include "shell/comandi.h"
 #include "shell/db.h"
 #include "shell/etichetta_nome.h"
+#include "shell/maschere.h"
 #include "timing/lista_equipaggi_ui.h"
 #include "timing/vista_foglio_tempi.h"
 
@@ -92,9 +93,9 @@ private:
 
 namespace {
 // Four digits at most in the penalty, 255 characters in the description.
-class DelegatoPenalita final : public QStyledItemDelegate {
+class DelegatoPenalita final : public DelegatoCelle {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using DelegatoCelle::DelegatoCelle;
     QWidget *createEditor(QWidget *genitore, const QStyleOptionViewItem &, const QModelIndex &i) const override
     {
         auto *e = new QLineEdit(genitore);
@@ -200,6 +201,12 @@ frmPenalitaAggiuntive::frmPenalitaAggiuntive(QWidget *genitore) : QDialog(genito
 }
 
 frmPenalitaAggiuntive::~frmPenalitaAggiuntive() = default;
+
+void frmPenalitaAggiuntive::done(int esito)
+{
+    if (!static_cast<DelegatoCelle *>(grT_->itemDelegate())->terminaEditorAperto(grT_)) return;
+    QDialog::done(esito);
+}
 
 void frmPenalitaAggiuntive::passaEquipaggio(int passo) { PassaEquipaggio(lstEq_, passo); }
 

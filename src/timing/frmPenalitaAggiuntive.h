@@ -26,6 +26,10 @@ public:
     void passaEquipaggio(int passo);
     QTableView *griglia() const { return grT_; }
 
+    // A cell still open is written before the window goes, whichever way it is closed; one the
+    // file does not take keeps the window open (the user was told).
+    void done(int esito) override;
+
 protected:
     void showEvent(QShowEvent *evento) override;
     bool event(QEvent *evento) override;

@@ -5,6 +5,7 @@
 #include "shell/aiuti.h"
 #include "shell/maschere.h"
 #include "timing/formato_orario.h"
+#include "timing/penalita_aggiuntive.h"
 #include "timing/vista_foglio_tempi.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +14,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
 namespace griglie_foglio {
@@ -168,8 +168,8 @@ public:
         if (griglie_foglio::colonnaOrario(i.column()))
             return editorMascherato(genitore, i, QStringLiteral("99:99:99:99"));
         auto *campo = new QLineEdit(genitore);
-        campo->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]{0,4}")), campo));
+        ApplicaSoloNumeri(campo);
+        LimitaLunghezza(campo, CifrePenalitaAggiuntiva);
         return campo;
     }
 

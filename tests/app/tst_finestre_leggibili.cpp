@@ -667,6 +667,98 @@ private slots:
         if (QLatin1String(QTest::currentDataTag()) == QLatin1String("frmModuloIscrizioni")) QVERIFY(limitate > 0);
     }
 
+    // The same for the cells of every grid: each editor every delegate makes, for the first and
+    // the last row of every column, refuses a paste one character beyond its length whole and
+    // with the words typing gets. A length held by a validator or by Qt's own limit alone would
+    // refuse it, or cut it, without a word.
+    void nessunLimiteSenzaFiltroNelleCelle_data() { nessunTestoTagliato_data(); }
+    void nessunLimiteSenzaFiltroNelleCelle()
+    {
+        QFETCH(int, indice);
+        frmMain principale;
+        principale.show();
+        QStringList tagliati;
+        QSet<QWidget *> viste;
+        QTimer guarda;
+        const auto pesa = [&](QWidget *w, QLineEdit *e, const QString &dove) {
+            if (e->isReadOnly() || !e->inputMask().isEmpty()) return;
+            const auto incolla = [e](int n) {
+                const QString testo(n, u'1');
+                QGuiApplication::clipboard()->setText(testo);
+                e->selectAll();
+                QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+                return e->text() == testo;
+            };
+            // The longest run of digits the editor takes.
+            int preso = 0;
+            int oltre = 1;
+            while (oltre <= 4096 && incolla(oltre)) {
+                preso = oltre;
+                oltre *= 2;
+            }
+            if (oltre > 4096) return; // no limit
+            while (oltre - preso > 1) {
+                const int mezzo = (preso + oltre) / 2;
+                if (incolla(mezzo)) preso = mezzo;
+                else oltre = mezzo;
+            }
+            if (preso == 0) return; // takes no digit at all
+            incolla(preso);
+            const qsizetype detti = env_->messaggi.boxes.size();
+            const bool intero = !incolla(preso + 1) && e->text() == QString(preso, u'1');
+            const bool detto = env_->messaggi.boxes.size() == detti + 1
+                               && env_->messaggi.ultimo().titolo == QLatin1String("Testo Troppo Lungo");
+            if (!intero || !detto) tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), dove).arg(preso);
+        };
+        int celle = 0;
+        connect(&guarda, &QTimer::timeout, this, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w) return;
+            if (!viste.contains(w)) {
+                viste.insert(w);
+                for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
+                    QAbstractItemModel *m = v->model();
+                    if (!m || v->editTriggers() == QAbstractItemView::NoEditTriggers) continue;
+                    for (int r : {0, m->rowCount() - 1}) {
+                        for (int c = 0; r >= 0 && c < m->columnCount(); ++c) {
+                            const QModelIndex i = m->index(r, c);
+                            if (!(m->flags(i) & Qt::ItemIsEditable)) continue;
+                            QAbstractItemDelegate *d = v->itemDelegateForIndex(i);
+                            if (!d) continue;
+                            QStyleOptionViewItem opzione;
+                            opzione.initFrom(v->viewport());
+                            opzione.rect = v->visualRect(i);
+                            QWidget *editor = d->createEditor(v->viewport(), opzione, i);
+                            if (!editor) continue;
+                            d->setEditorData(editor, i);
+                            QList<QLineEdit *> caselle = editor->findChildren<QLineEdit *>();
+                            if (auto *e = qobject_cast<QLineEdit *>(editor)) caselle << e;
+                            const QString dove = QStringLiteral("%1 %2:%3").arg(nomeDi(v)).arg(r).arg(
+                                m->headerData(c, Qt::Horizontal).toString());
+                            for (QLineEdit *e : caselle) {
+                                ++celle;
+                                pesa(w, e, dove);
+                            }
+                            delete editor;
+                        }
+                    }
+                }
+            }
+            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
+            else w->close();
+        });
+        guarda.start(50);
+        aperture()[indice].second(&principale);
+        guarda.stop();
+        QVERIFY(!viste.isEmpty());
+        QVERIFY2(tagliati.isEmpty(), qPrintable(tagliati.join(QLatin1Char('\n'))));
+        const QString nome = QString::fromLatin1(QTest::currentDataTag());
+        // The grids with cells to type in: their editors were reached.
+        static const QSet<QString> griglie{"frmIscrizioni", "frmIscrizioniRapido", "frmVerifiche", "frmIncassi",
+                                           "frmTempiManuale", "frmPenalitaAggiuntive"};
+        if (griglie.contains(nome)) QVERIFY(celle > 0);
+    }
+
     // A question as the program shows it: its closing "?" never stands alone on a line.
     void domandaSenzaPuntoIsolato()
     {

@@ -150,7 +150,8 @@ private slots:
 
     // Three crews typed with keys only, each closed by another key: every one is stored as a
     // crew of its own, and the next one starts in the first cell of the new row. A drop-down
-    // cell is chosen with the same keys (its first letter).
+    // cell ("v") is chosen in its opened list: F2 opens the cell, F4 its list, Down and Enter
+    // pick the next item (a letter typed would choose nothing).
     void tastiera()
     {
         AmbienteTest env;
@@ -167,14 +168,25 @@ private slots:
             Qt::Key fine;
         } equipaggi[] = {
             {{"1", "Rossi", "Mario", "", "", "Club A", "Fiat", "500", "1965", "", "", "Bruni", "Ada"}, Qt::Key_Tab},
-            {{"2", "Verdi", "Anna", "", "S", "", "Alfa Romeo", "Giulia"}, Qt::Key_Return},
-            {{"3", "Neri", "Luca", "", "S"}, Qt::Key_Down},
+            {{"2", "Verdi", "Anna", "", "v", "", "Alfa Romeo", "Giulia"}, Qt::Key_Return},
+            {{"3", "Neri", "Luca", "", "v"}, Qt::Key_Down},
         };
         for (int riga = 0; riga < int(std::size(equipaggi)); ++riga) {
             const auto &e = equipaggi[riga];
             for (int k = 0; k < e.celle.size(); ++k) {
                 if (k > 0) tasto(&f, Qt::Key_Tab);
-                digita(&f, e.celle.at(k));
+                if (e.celle.at(k) != QLatin1String("v")) {
+                    digita(&f, e.celle.at(k));
+                    continue;
+                }
+                tasto(&f, Qt::Key_F2);
+                auto *lista = qobject_cast<QComboBox *>(fuoco(&f));
+                QVERIFY(lista);
+                tasto(&f, Qt::Key_F4);
+                QTRY_VERIFY(lista->view()->isVisible());
+                QTest::keyClick(lista->view(), Qt::Key_Down);
+                QTest::keyClick(lista->view(), Qt::Key_Return);
+                QTRY_VERIFY(!lista->view()->isVisible());
             }
             tasto(&f, e.fine);
             QCOMPARE(g->currentIndex(), g->model()->index(riga + 1, ColNum));
@@ -190,7 +202,7 @@ private slots:
                 const QVariant v = campo(IDManCorrente, num, campi.at(k));
                 const QString atteso = e.celle.value(k);
                 if (k == 3) QCOMPARE(v.toInt(), 0);
-                else if (k == 4) QCOMPARE(v.toInt(), atteso.isEmpty() ? 0 : scuderia);
+                else if (k == 4) QCOMPARE(v.toInt(), atteso.isEmpty() ? 0 : scuderia); // "v": its next item
                 else QCOMPARE(v.isNull() ? QString() : v.toString(), atteso);
             }
         }

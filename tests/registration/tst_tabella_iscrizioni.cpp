@@ -526,16 +526,22 @@ private slots:
     }
 
     // A click on a drop-down cell opens its list's editor at once; the wheel, Page Up/Down and
-    // Home/End that follow go to the grid (it scrolls, its cursor moves) and choose nothing. Judged
-    // by the database once the window has written its rows: every crew as it was, nothing told.
+    // (over a list that takes no typing) Home/End that follow go to the grid (it scrolls, its
+    // cursor moves) and choose nothing. Judged by the database once the window has written its
+    // rows: every crew as it was, nothing told. A list that takes typing keeps Home/End for its
+    // caret (the keyboard sweep).
     void listaChiusaNonSceglie_data()
     {
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("gesto");
         for (const char *campo : {"Cog", "Mar", "IDSqu_FK", "Ses"})
-            for (const char *gesto : {"rotella giu", "rotella su", "PagGiu", "PagSu", "Home", "Fine"})
+            for (const char *gesto : {"rotella giu", "rotella su", "PagGiu", "PagSu", "Home", "Fine"}) {
+                const bool listaDiTesto = qstrcmp(campo, "Cog") == 0 || qstrcmp(campo, "Mar") == 0;
+                const bool riga = qstrcmp(gesto, "Home") == 0 || qstrcmp(gesto, "Fine") == 0;
+                if (listaDiTesto && riga) continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(campo, gesto)))
                     << QString::fromLatin1(campo) << QString::fromLatin1(gesto);
+            }
     }
     void listaChiusaNonSceglie()
     {

@@ -134,7 +134,9 @@ private slots:
         f.digita(1, ColTPassaggio, "0a9:30:00");
         QCOMPARE(tempo(e, s.t2, "TArr"), "09:30:00:00");
 
-        f.digita(0, ColPenAgg, "");
+        // A penalty typed and emptied again is stored as 0 (a cell only passed through writes
+        // nothing).
+        f.digita(0, ColPenAgg, "5\b");
         QCOMPARE(f.cella(0, ColPenAgg), "0");
 
         // Delete asks; No keeps the time, Yes clears it and its chained copy.

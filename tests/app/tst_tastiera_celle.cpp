@@ -1,0 +1,420 @@
+// The whole keyboard on every kind of cell editor of every grid: each key, alone and with Shift,
+// Ctrl and Alt, pressed through the real editor of the real grid between a few characters typed
+// before and after it, the cell then left as a user leaves it (Enter, Tab, a click on another
+// row). The database is read back after each key: no other cell changes, the edited cell holds
+// only what was typed (and what was typed after the key, unless the key is one that leaves the
+// cell), and a drop-down changes only through its opened list.
+
+#include "offline/frmCorrezioneOffLine.h"
+#include "offline/frmRicezioneOFFLINE.h"
+#include "offline/griglia_staging.h"
+#include "registration/frmIscrizioni.h"
+#include "registration/frmIscrizioniRapido.h"
+#include "registration/griglia_modifica.h"
+#include "shell/aiuti.h"
+#include "shell/db.h"
+#include "shell/manifestazione.h"
+#include "support/ambiente.h"
+#include "support/costruttore.h"
+#include "timing/vista_foglio_tempi.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A key as a keyboard sends it: its code and the text it types (none for the keys that type
+// nothing).
+struct Tasto {
+    Qt::Key codice;
+    QString testo;
+    QString nome;
+};
+
+QList<Tasto> Tastiera()
+{
+    QList<Tasto> t;
+    const std::pair<Qt::Key, const char *> speciali[] = {
+        {Qt::Key_Escape, "Esc"},       {Qt::Key_Tab, "Tab"},           {Qt::Key_Backtab, "Backtab"},
+        {Qt::Key_Backspace, "Backspace"}, {Qt::Key_Return, "Return"},  {Qt::Key_Enter, "Enter"},
+        {Qt::Key_Insert, "Insert"},    {Qt::Key_Delete, "Delete"},     {Qt::Key_Pause, "Pause"},
+        {Qt::Key_Print, "Print"},      {Qt::Key_SysReq, "SysReq"},     {Qt::Key_Clear, "Clear"},
+        {Qt::Key_Home, "Home"},        {Qt::Key_End, "End"},           {Qt::Key_Left, "Left"},
+        {Qt::Key_Up, "Up"},            {Qt::Key_Right, "Right"},       {Qt::Key_Down, "Down"},
+        {Qt::Key_PageUp, "PageUp"},    {Qt::Key_PageDown, "PageDown"}, {Qt::Key_Shift, "Shift"},
+        {Qt::Key_Control, "Control"},  {Qt::Key_Meta, "Meta"},         {Qt::Key_Alt, "Alt"},
+        {Qt::Key_AltGr, "AltGr"},      {Qt::Key_CapsLock, "CapsLock"}, {Qt::Key_NumLock, "NumLock"},
+        {Qt::Key_ScrollLock, "ScrollLock"}, {Qt::Key_Menu, "Menu"},    {Qt::Key_Super_L, "Super_L"},
+        {Qt::Key_Super_R, "Super_R"},
+    };
+    for (const auto &[codice, nome] : speciali) {
+        QString testo;
+        if (codice == Qt::Key_Escape) testo = QStringLiteral("\x1b");
+        else if (codice == Qt::Key_Tab) testo = QStringLiteral("\t");
+        else if (codice == Qt::Key_Backspace) testo = QStringLiteral("\b");
+        else if (codice == Qt::Key_Return || codice == Qt::Key_Enter) testo = QStringLiteral("\r");
+        else if (codice == Qt::Key_Delete) testo = QStringLiteral("\x7f");
+        t.append({codice, testo, QLatin1String(nome)});
+    }
+    for (int f = 0; f < 12; ++f)
+        t.append({Qt::Key(Qt::Key_F1 + f), QString(), QStringLiteral("F%1").arg(f + 1)});
+    // Every printable character of the keys that type one, and those of an Italian keyboard.
+    for (int c = 0x20; c <= 0x7e; ++c) {
+        if (c >= 'a' && c <= 'z') continue;
+        t.append({Qt::Key(c), QString(QChar(c)), QStringLiteral("'%1'").arg(QChar(c))});
+    }
+    for (const QChar c : QStringLiteral("àèéìòù°§£ç€"))
+        t.append({Qt::Key(c.toUpper().unicode()), QString(c), QStringLiteral("'%1'").arg(c)});
+    return t;
+}
+
+// The text a key with modifiers types: letters in capitals with Shift, and nothing printable
+// with Ctrl (a control character for the letters).
+QString TestoCon(const Tasto &t, Qt::KeyboardModifiers m)
+{
+    if (t.testo.size() != 1 || !t.testo.at(0).isPrint()) return t.testo;
+    const QChar c = t.testo.at(0);
+    if (m & Qt::ControlModifier) return c.isLetter() && c.unicode() < 0x80 ? QString(QChar(c.toUpper().unicode() - 0x40)) : QString();
+    if (c.isLetter()) return (m & Qt::ShiftModifier) ? QString(c.toUpper()) : QString(c.toLower());
+    return QString(c);
+}
+
+enum class Genere { Testo, Lista, Scelta, Orario, Data, Numero };
+
+// The keys that leave a cell: after them, what is typed goes to the grid, not to the cell.
+bool Lascia(const Tasto &t, Qt::KeyboardModifiers m, Genere g)
+{
+    switch (t.codice) {
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
+    // Alt+Down opens a list, and is nothing to a line edit.
+    case Qt::Key_Down: return !(m & Qt::AltModifier);
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    // A list that takes no typing has no caret: these move the grid's cursor.
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return g == Genere::Scelta;
+    default: return false;
+    }
+}
+
+// One grid of one window, as the test reaches it and reads its table.
+struct Griglia {
+    std::unique_ptr<QDialog> finestra;
+    QTableView *vista = nullptr;
+    // Every cell of the table behind the grid, "key|field" -> value.
+    std::function<QMap<QString, QString>()> leggi;
+};
+
+QMap<QString, QString> Tabella(const QString &sql, const QVariantList &valori = {})
+{
+    QMap<QString, QString> celle;
+    QSqlQuery q = db::esegui(sql, valori);
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        for (int c = 1; c < r.count(); ++c)
+            celle.insert(q.value(0).toString() + QLatin1Char('|') + r.fieldName(c),
+                         q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+    }
+    return celle;
+}
+
+// An editor open in the grid: the viewport's only children are its editors.
+bool editorAperto(const QTableView *v)
+{
+    const auto figli = v->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(figli.cbegin(), figli.cend(), [](const QWidget *w) { return w->isVisible(); });
+}
+
+struct Scena {
+    qint32 idMan = 0, pa = 0, co = 0, eq1 = 0, eq2 = 0, eq3 = 0, squ1 = 0;
+};
+
+Scena Prepara()
+{
+    Scena s;
+    s.idMan = fixture::manifestazione({{"PrePA", "DEC"}, {"PreCO", "SEC"}});
+    s.pa = fixture::prova(s.idMan, {{"Nom", "Prova 1"}, {"Tip", "PA"}, {"Svo", 0}});
+    s.co = fixture::prova(s.idMan, {{"Nom", "CO 1"}, {"Tip", "CO"}, {"Svo", 0}});
+    s.squ1 = fixture::squadra(s.idMan, "Scuderia Uno");
+    fixture::squadra(s.idMan, "Scuderia Due");
+    // Earlier values to offer in the lists that take typing.
+    fixture::equipaggio(fixture::manifestazione(), {{"Num", 9}, {"Cit", "ROMA"}, {"CogNav", "BIANCHI"}});
+    s.eq1 = fixture::equipaggio(s.idMan, {{"Num", 1}, {"Cog", "ROSSI"}, {"Cit", "MILANO"}, {"Tel", "0212"},
+                                          {"Cil", 1600}, {"IDSqu_FK", s.squ1}, {"CogNav", "VERDI"}, {"Omo", "A1"}});
+    s.eq2 = fixture::equipaggio(s.idMan, {{"Num", 2}, {"Cog", "NERI"}, {"Cit", "TORINO"}, {"Tel", "0113"},
+                                          {"Cil", 1300}, {"IDSqu_FK", s.squ1}, {"CogNav", "GIALLI"}, {"Omo", "B2"}});
+    s.eq3 = fixture::equipaggio(s.idMan, {{"Num", 3}, {"Cog", "BRUNI"}});
+    ImpostaManifestazioneCorrente(s.idMan);
+    return s;
+}
+
+} // namespace
+
+class TestTastieraCelle : public QObject {
+    Q_OBJECT
+
+    // The grid named, opened as a user finds it, and where in it the cell edited is.
+    Griglia apri(const QString &nome, const Scena &s, int &riga, int &colonna, const QString &campo)
+    {
+        Griglia g;
+        if (nome == QLatin1String("iscrizioni") || nome == QLatin1String("rapida")) {
+            if (nome == QLatin1String("iscrizioni")) g.finestra = std::make_unique<frmIscrizioni>();
+            else g.finestra = std::make_unique<frmIscrizioniRapido>();
+            g.vista = g.finestra->findChild<GrigliaModifica *>(QStringLiteral("grIS"));
+            g.leggi = [id = s.idMan] {
+                return Tabella(QStringLiteral("SELECT * FROM Equipaggi WHERE IDMan_FK=? ORDER BY IDEqu"), {id});
+            };
+            QAbstractItemModel *m = g.vista->model();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString titolo = m->headerData(c, Qt::Horizontal).toString();
+                if (titolo == campo) colonna = c;
+            }
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Num.")
+                        && m->index(r, c).data().toString() == QLatin1String("1"))
+                        riga = r;
+        } else if (nome == QLatin1String("scarico")) {
+            // The window empties the staging table as it opens: rows as a download stages them,
+            // shown by ordering the grid on the start time.
+            g.finestra = std::make_unique<frmRicezioneOFFLINE>();
+            fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq1}, {"TPar", "10:00:00:00"}});
+            fixture::inserisci("TempRil", {{"IDPro_FK", s.pa}, {"IDEqu_FK", s.eq2}, {"TArr", "10:31:00:00"}});
+            fixture::inserisci("TempRil", {{"IDPro_FK", s.co}, {"IDEqu_FK", s.eq3}, {"TPar", "11:00:00:00"}});
+            g.vista = g.finestra->findChild<QTableView *>(QStringLiteral("grTempi"));
+            g.vista->horizontalHeader()->sectionClicked(StgTPar);
+            g.leggi = [] { return Tabella(QStringLiteral("SELECT * FROM TempRil ORDER BY IDTmp")); };
+            riga = 1;
+            colonna = campo == QLatin1String("Equipaggio") ? int(StgEquipaggio) : int(StgTArr);
+        } else {
+            fixture::tempi(s.eq1, s.pa, "10:00:00:00", "10:02:00:00");
+            fixture::tempi(s.eq1, s.co, "10:30:00:00", "10:40:00:00");
+            auto *c = new frmCorrezioneOffLine;
+            c->impostaEquipaggio(s.eq1);
+            g.finestra.reset(c);
+            g.vista = c->foglio()->grigliaTempi();
+            g.leggi = [] { return Tabella(QStringLiteral("SELECT * FROM Rilevamenti ORDER BY IDRil")); };
+            riga = 0;
+            colonna = campo == QLatin1String("P.A.") ? int(ColPenAgg) : int(ColTPassaggio);
+        }
+        return g;
+    }
+
+    // One table of the grids' cells, a test function per grid so that each runs on its own.
+    static void righe(const char *griglia)
+    {
+        QTest::addColumn<QString>("griglia");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("genere");
+        QTest::addColumn<QString>("prima");
+        QTest::addColumn<QString>("dopo");
+        struct Riga {
+            const char *griglia, *campo;
+            Genere genere;
+            const char *prima, *dopo; // typed before and after the key
+        };
+        static const Riga tabella[] = {
+            {"iscrizioni", "Tel.", Genere::Testo, "AB", "C"},
+            {"iscrizioni", "Città", Genere::Lista, "AB", "C"},
+            {"iscrizioni", "Squadra", Genere::Scelta, "", ""},
+            {"iscrizioni", "Scadenza Pat.", Genere::Data, "01022030", "1"},
+            {"iscrizioni", "Cilindr.", Genere::Numero, "12", "3"},
+            {"rapida", "Omolog. ASI", Genere::Testo, "AB", "C"},
+            {"rapida", "Cognome Nav.", Genere::Lista, "AB", "C"},
+            {"rapida", "Squadra", Genere::Scelta, "", ""},
+            {"rapida", "Cilindr.", Genere::Numero, "12", "3"},
+            {"scarico", "Equipaggio", Genere::Scelta, "", ""},
+            {"scarico", "Arrivo", Genere::Orario, "12345678", "1"},
+            {"foglio", "T. Passaggio", Genere::Orario, "12345678", "1"},
+            {"foglio", "P.A.", Genere::Numero, "12", "3"},
+        };
+        static const char *const generi[] = {"testo", "lista", "scelta", "orario", "data", "numero"};
+        // Named by the editor's kind, one of each kind at most per grid.
+        for (const Riga &r : tabella)
+            if (qstrcmp(r.griglia, griglia) == 0)
+                QTest::newRow(generi[int(r.genere)]) << QString::fromLatin1(r.griglia) << QString::fromUtf8(r.campo)
+                                       << int(r.genere) << QString::fromLatin1(r.prima) << QString::fromLatin1(r.dopo);
+    }
+
+    void spazza();
+
+private slots:
+    void initTestCase() { ImpostaDurataMessaggio(1); }
+
+    // "Tabella Iscrizioni", the quick table, the staged passages of "Ricezione OFF LINE", the
+    // time sheet.
+    void iscrizioni_data() { righe("iscrizioni"); }
+    void iscrizioni() { spazza(); }
+    void rapida_data() { righe("rapida"); }
+    void rapida() { spazza(); }
+    void scarico_data() { righe("scarico"); }
+    void scarico() { spazza(); }
+    void foglio_data() { righe("foglio"); }
+    void foglio() { spazza(); }
+};
+
+void TestTastieraCelle::spazza()
+{
+    QFETCH(QString, griglia);
+    QFETCH(QString, campo);
+    QFETCH(int, genere);
+    QFETCH(QString, prima);
+    QFETCH(QString, dopo);
+    const Genere g = Genere(genere);
+    AmbienteTest env;
+    const Scena s = Prepara();
+    int riga = -1, colonna = -1;
+    Griglia gr = apri(griglia, s, riga, colonna, campo);
+    QVERIFY(gr.vista);
+    QDialog *f = gr.finestra.get();
+    f->show();
+    QApplication::setActiveWindow(f);
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QVERIFY(riga >= 0 && colonna >= 0);
+    QTableView *v = gr.vista;
+    // Any other window a key opens is a fault: closed, and named.
+    QStringList aperte;
+    QTimer guardia;
+    connect(&guardia, &QTimer::timeout, this, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w != f) {
+            aperte << w->windowTitle();
+            if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+            else w->close();
+        }
+    });
+    guardia.start(20);
+
+    const QList<Tasto> tastiera = Tastiera();
+    const Qt::KeyboardModifiers modi[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
+    QStringList guasti;
+    int giro = 0;
+    const auto fuoco = [v] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(v); };
+    for (const Tasto &t : tastiera) {
+        for (const Qt::KeyboardModifiers m : modi) {
+            const QString nome = QStringLiteral("%1%2").arg(m == Qt::ShiftModifier ? "Shift+" : m == Qt::ControlModifier ? "Ctrl+" : m == Qt::AltModifier ? "Alt+" : "", t.nome);
+            const QModelIndex cella = v->model()->index(riga, colonna);
+            const QMap<QString, QString> primaDi = gr.leggi();
+            const qsizetype detti = env.messaggi.boxes.size();
+            // Opened as a user opens it: a click on the cell, then F2 (a click on the current
+            // cell would open it only after the double-click time).
+            v->scrollTo(cella);
+            if (v->currentIndex() != cella)
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
+            if (!v->indexWidget(cella)) QTest::keyClick(v, Qt::Key_F2);
+            QCoreApplication::processEvents();
+            QPointer<QWidget> editor = v->indexWidget(cella);
+            if (!editor) {
+                guasti << nome + QStringLiteral(": the cell did not open");
+                continue;
+            }
+            QWidget *dentro = fuoco();
+            if (!prima.isEmpty()) {
+                QTest::keyClick(dentro, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(dentro, prima);
+            }
+            QTest::sendKeyEvent(QTest::Click, fuoco(), t.codice, TestoCon(t, m), m);
+            QCoreApplication::processEvents();
+            // A menu the key opened is closed as a user closes it.
+            for (int i = 0; i < 3 && editor && QApplication::activePopupWidget()
+                            && !editor->isAncestorOf(QApplication::activePopupWidget()); ++i)
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            const bool lascia = Lascia(t, m, g);
+            const auto *lista = qobject_cast<QComboBox *>(editor.data());
+            const bool aperta = lista && lista->view()->isVisible();
+            if (g != Genere::Scelta && !lascia && v->indexWidget(cella) != editor)
+                guasti << nome + QStringLiteral(": left the cell");
+            if (!lascia && v->indexWidget(cella) == editor && !aperta) QTest::keyClicks(fuoco(), dopo);
+            // A list the key opened is closed as a user closes it without choosing.
+            if (auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella)); c && c->view()->isVisible())
+                QTest::keyClick(c->view(), Qt::Key_Escape);
+            // Left as a user leaves: Enter, Tab or a click on another row, in turn; then a
+            // click on another row, which writes the registration grids' rows.
+            if (v->indexWidget(cella)) {
+                switch (giro++ % 3) {
+                case 0: QTest::keyClick(fuoco(), Qt::Key_Return); break;
+                case 1: QTest::keyClick(fuoco(), Qt::Key_Tab); break;
+                default: break;
+                }
+            }
+            const QModelIndex altra = v->model()->index(riga == 0 ? 1 : 0, colonna);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(altra).center());
+            // A refused value keeps its editor: given up with Escape, as a user would.
+            QCoreApplication::processEvents();
+            for (int i = 0; i < 3 && editorAperto(v); ++i) {
+                QTest::keyClick(fuoco(), Qt::Key_Escape);
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (f->isHidden()) {
+                guasti << nome + QStringLiteral(": closed the window");
+                f->show();
+            }
+            const QMap<QString, QString> dopoDi = gr.leggi();
+            QStringList cambiati;
+            for (auto i = dopoDi.cbegin(); i != dopoDi.cend(); ++i)
+                if (primaDi.value(i.key()) != i.value()) cambiati << i.key();
+            for (auto i = primaDi.cbegin(); i != primaDi.cend(); ++i)
+                if (!dopoDi.contains(i.key())) cambiati << i.key() + QStringLiteral(" gone");
+            QString scritto;
+            if (cambiati.size() > 1) {
+                guasti << nome + QStringLiteral(": changed ") + cambiati.join(QLatin1Char(','));
+            } else if (cambiati.size() == 1) {
+                scritto = dopoDi.value(cambiati.first());
+                const QString digitato = prima + TestoCon(t, m) + dopo;
+                bool soloDigitato = true;
+                for (const QChar c : scritto)
+                    if (!digitato.contains(c) && !(g == Genere::Orario && c == u':') && !(g == Genere::Data && c == u'/')
+                        && !(g == Genere::Orario && c == u'0'))
+                        soloDigitato = false;
+                if (g == Genere::Scelta) guasti << nome + QStringLiteral(": a closed list chose ") + scritto;
+                else if (!soloDigitato) guasti << nome + QStringLiteral(": stored \"%1\"").arg(scritto);
+                else if (!lascia && (g == Genere::Testo || g == Genere::Lista || g == Genere::Numero) && !scritto.contains(dopo))
+                    guasti << nome + QStringLiteral(": lost what was typed after it (\"%1\")").arg(scritto);
+            }
+            Q_UNUSED(detti);
+        }
+    }
+    guardia.stop();
+    // A closed list still changes through its opened list: F4, the next item, Enter.
+    if (g == Genere::Scelta) {
+        const QModelIndex cella = v->model()->index(riga, colonna);
+        const QMap<QString, QString> primaDi = gr.leggi();
+        if (v->currentIndex() != cella)
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
+        if (!v->indexWidget(cella)) QTest::keyClick(v, Qt::Key_F2);
+        auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella));
+        QVERIFY(c);
+        QTest::keyClick(c, Qt::Key_F4);
+        QTRY_VERIFY(c->view()->isVisible());
+        QTest::keyClick(c->view(), Qt::Key_Down);
+        QTest::keyClick(c->view(), Qt::Key_Return);
+        QTRY_VERIFY(!c->view()->isVisible());
+        QTest::keyClick(c, Qt::Key_Return);
+        const QModelIndex altra = v->model()->index(riga == 0 ? 1 : 0, colonna);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(altra).center());
+        QCOMPARE(gr.leggi().size(), primaDi.size());
+        QVERIFY2(gr.leggi() != primaDi, "the opened list did not change the cell");
+    }
+    f->reject();
+    QVERIFY2(aperte.isEmpty(), qPrintable(aperte.join(QLatin1Char('\n'))));
+    QVERIFY2(guasti.isEmpty(), qPrintable(QLatin1Char('\n') + guasti.join(QLatin1Char('\n'))));
+}
+
+TARVO_TEST_MAIN(TestTastieraCelle)
+#include "tst_tastiera_celle.moc"
