@@ -33,6 +33,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -338,20 +339,25 @@ private slots:
 
     // The database moved aside (a daily copy on its way back) or left empty (a copy back cut
     // short) while Backup holds today's copy of three events: the user is asked, No being the
-    // default, and whatever the answer today's copy keeps its three events after the exit.
+    // default, and whatever the answer today's copy keeps its three events after the exit. A
+    // Backup that cannot be listed may hold copies: the user is asked too, told that it could not
+    // be read.
     void archivioMancante_data()
     {
         QTest::addColumn<bool>("vuoto");
         QTest::addColumn<bool>("crea");
-        QTest::newRow("moved aside, close") << false << false;
-        QTest::newRow("moved aside, create") << false << true;
-        QTest::newRow("empty, close") << true << false;
-        QTest::newRow("empty, create") << true << true;
+        QTest::addColumn<bool>("nonElencata"); // Backup cannot be listed during the start
+        QTest::newRow("moved aside, close") << false << false << false;
+        QTest::newRow("moved aside, create") << false << true << false;
+        QTest::newRow("empty, close") << true << false << false;
+        QTest::newRow("empty, create") << true << true << false;
+        QTest::newRow("moved aside, Backup not listed, close") << false << false << true;
     }
     void archivioMancante()
     {
         QFETCH(bool, vuoto);
         QFETCH(bool, crea);
+        QFETCH(bool, nonElencata);
         AmbienteTest env;
         for (const char *nome : {"Prima", "Seconda", "Terza"}) fixture::manifestazione({{"Nom", nome}});
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
@@ -365,6 +371,8 @@ private slots:
 
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
         {
+            std::optional<GuastoDisco> backup;
+            if (nonElencata) backup.emplace(RegolaGuasto{ChiamataDisco::Cartella, CartellaCopie()});
             frmMain finestra;
             QCOMPARE(finestra.carica(), crea);
             if (crea) {
@@ -378,10 +386,13 @@ private slots:
         QCOMPARE(domanda.titolo, vuoto ? "Archivio Vuoto" : "Archivio Mancante");
         QCOMPARE(domanda.pulsanti, Pulsanti::SiNo);
         QCOMPARE(domanda.predefinita, Risposta::No);
+        const QString copie = nonElencata ? "Impossibile Leggere la Cartella delle Copie:\n"
+                                                + QDir::toNativeSeparators(CartellaCopie()) + "\n"
+                                                + CausaSistema(EIO) + "\n\n"
+                                          : "Ultima Copia Giornaliera:\n" + QDir::toNativeSeparators(copia) + "\n";
         QVERIFY2(domanda.testo.startsWith((vuoto ? QString::fromUtf8("Il File dell'Archivio \u00E8 Vuoto:\n")
                                                  : QString("Il File dell'Archivio Non Esiste:\n"))
-                                          + QDir::toNativeSeparators(FileDatabase()) + "\n\nUltima Copia "
-                                          "Giornaliera:\n" + QDir::toNativeSeparators(copia) + "\n"),
+                                          + QDir::toNativeSeparators(FileDatabase()) + "\n\n" + copie),
                  qPrintable(domanda.testo));
         QVERIFY2(domanda.testo.endsWith("Creare un Nuovo Archivio Vuoto? (No: Chiudere Tarvo)"),
                  qPrintable(domanda.testo));
@@ -866,16 +877,19 @@ private slots:
         QCOMPARE(QDir(CartellaCopie()).entryList({"tarvodb-*"}), QStringList{"tarvodb-05-03-2010.mdb"});
     }
 
-    // The disk fails under a run that started sound, and "Esci" is clicked: the file gone with its
-    // stick (every open and read), a device that no longer answers (reads), a bad sector met by
-    // the exit's check (the last page), or Backup that cannot be listed. The exit says what the
-    // disk refused, in a read's words, and names the copy that is left (or Backup that could not
-    // be read): it neither calls the file damaged nor copies it, beside or over the morning's copy.
+    // The disk fails under a run that started sound and changed the file, and "Esci" is clicked:
+    // the file gone with its stick (every open and read), a device that no longer answers (reads),
+    // a bad sector met by the exit's check (the last page), Backup that cannot be listed, or
+    // Backup lost between the exit's first listing and the one that writes the record of the
+    // copies. The exit says what the disk refused, in a read's words, and names the copy that is
+    // left (or Backup that could not be read): it neither calls the file damaged nor copies it,
+    // beside or over the morning's copy, nor rewrites the record.
     void uscitaConDiscoGuasto_data()
     {
         QTest::addColumn<int>("chiamate"); // a bit per ChiamataDisco
         QTest::addColumn<int>("errore");
         QTest::addColumn<bool>("ultimaPagina"); // only the reads of the last page
+        QTest::addColumn<int>("saltate"); // calls that go through first
         // The box begins and ends so; %F the file, %C the morning's copy, %B Backup.
         QTest::addColumn<QString>("inizio");
         QTest::addColumn<QString>("rimasta");
@@ -884,38 +898,50 @@ private slots:
                                                    "Stata Fatta.\n%F\nErrore di Lettura dal Disco (%1)\n\n");
         const QString rimasta = "Resta la Copia Precedente di Oggi:\n%C";
         QTest::newRow("stick gone") << (bit(ChiamataDisco::Apertura) | bit(ChiamataDisco::Lettura)) << EIO << false
-                                    << nonLetto.arg(MotivoSistema(EIO)) << rimasta;
-        QTest::newRow("device gone") << bit(ChiamataDisco::Lettura) << ENODEV << false
+                                    << 0 << nonLetto.arg(MotivoSistema(EIO)) << rimasta;
+        QTest::newRow("device gone") << bit(ChiamataDisco::Lettura) << ENODEV << false << 0
                                      << nonLetto.arg(MotivoSistema(ENODEV)) << rimasta;
-        QTest::newRow("bad sector") << bit(ChiamataDisco::Lettura) << EIO << true
+        QTest::newRow("bad sector") << bit(ChiamataDisco::Lettura) << EIO << true << 0
                                     << nonLetto.arg(MotivoSistema(EIO)) << rimasta;
+        const QString nonElencata = "Impossibile Leggere la Cartella delle Copie:\n%B\n" + CausaSistema(EIO);
+        QTest::newRow("Backup lost before the record")
+            << bit(ChiamataDisco::Cartella) << EIO << false << 1
+            << QString::fromUtf8("Impossibile Creare la Copia Giornaliera dell'Archivio:\n%C\n"
+                                 "Impossibile Registrare Quale Copia Giornaliera \u00C8 l'Ultima:\n")
+            << nonElencata;
         QTest::newRow("Backup not listed")
-            << bit(ChiamataDisco::Cartella) << EIO << false
+            << bit(ChiamataDisco::Cartella) << EIO << false << 0
             << QString::fromUtf8("Impossibile Creare la Copia Giornaliera dell'Archivio:\n%C\n")
                    + CausaSistema(EIO) + QString::fromUtf8("\n\nL'Archivio Non \u00E8 Stato Modificato. ")
-            << "Impossibile Leggere la Cartella delle Copie:\n%B\n" + CausaSistema(EIO);
+            << nonElencata;
     }
     void uscitaConDiscoGuasto()
     {
         QFETCH(int, chiamate);
         QFETCH(int, errore);
         QFETCH(bool, ultimaPagina);
+        QFETCH(int, saltate);
         QFETCH(QString, inizio);
         QFETCH(QString, rimasta);
         AmbienteTest env;
-        const auto [pagina, copia, archivio] = giornataCopiata();
+        const auto [pagina, copia, mattino] = giornataCopiata();
         const QStringList copie = QDir(CartellaCopie()).entryList(QDir::Files);
+        const QByteArray record = leggi(FileUltimaCopia());
         frmMain finestra;
         QVERIFY(finestra.carica());
         finestra.show();
         QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
         QVERIFY(env.messaggi.boxes.isEmpty());
+        // The afternoon's work: a copy put in place would now differ from the morning's.
+        fixture::equipaggio(IDManCorrente);
+        const QByteArray archivio = leggi(FileDatabase());
+        QVERIFY(archivio != mattino);
         std::vector<std::unique_ptr<GuastoDisco>> guasti;
         for (ChiamataDisco c : {ChiamataDisco::Apertura, ChiamataDisco::Lettura, ChiamataDisco::Cartella}) {
             if (!(chiamate & (1 << int(c)))) continue;
             const QString dove = c == ChiamataDisco::Cartella ? CartellaCopie() : FileDatabase();
             guasti.push_back(std::make_unique<GuastoDisco>(
-                RegolaGuasto{c, dove, errore, ultimaPagina ? archivio.size() - pagina : 0}));
+                RegolaGuasto{c, dove, errore, ultimaPagina ? archivio.size() - pagina : 0, saltate}));
         }
         cliccaEsci(finestra);
         QVERIFY(!QTest::currentTestFailed());
@@ -933,8 +959,9 @@ private slots:
         QVERIFY2(detto.endsWith(percorsi(rimasta)), qPrintable(detto));
         QVERIFY2(!detto.contains("Danneggiato") && !detto.contains("Non Esiste"), qPrintable(detto));
         QCOMPARE(leggi(FileDatabase()), archivio);
-        QCOMPARE(leggi(copia), archivio);
+        QCOMPARE(leggi(copia), mattino);
         QCOMPARE(QDir(CartellaCopie()).entryList(QDir::Files), copie);
+        QCOMPARE(leggi(FileUltimaCopia()), record);
     }
 
     // A refresh never waits for a write of ours in another thread: while one is held the panel is
