@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <array>
 #include <atomic>
 #include <cstdarg>
@@ -64,9 +65,16 @@ bool dentro(const std::string &percorso, const std::string &regola)
 }
 
 // What the call must do: 0 go on, else the error to fail with (after any delay, slept here).
-int decidi(ChiamataDisco chiamata, const std::string &percorso, long long fine = -1)
+// dove gives the path the call is about, asked only while some fault lives.
+template <typename Dove>
+int decidi(ChiamataDisco chiamata, const Dove &dove, long long fine = -1)
 {
-    if (vivi.load(std::memory_order_acquire) == 0 || percorso.empty()) return 0;
+    if (vivi.load(std::memory_order_acquire) == 0) return 0;
+    // A call let through leaves errno as the real call leaves it.
+    const int errnoPrima = errno;
+    const auto ripristina = qScopeGuard([errnoPrima] { errno = errnoPrima; });
+    const std::string percorso = dove();
+    if (percorso.empty()) return 0;
     int errore = 0;
     std::chrono::milliseconds ritardo{0};
     {
@@ -149,7 +157,7 @@ int open(const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(open, percorsoIn(AT_FDCWD, percorso))
+    TARVO_APERTURA(open, [&] { return percorsoIn(AT_FDCWD, percorso); })
     static const auto f = reale<int (*)(const char *, int, ...)>("open");
     return f(percorso, flags, modo);
 }
@@ -160,7 +168,7 @@ int open64(const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(open64, percorsoIn(AT_FDCWD, percorso))
+    TARVO_APERTURA(open64, [&] { return percorsoIn(AT_FDCWD, percorso); })
     static const auto f = reale<int (*)(const char *, int, ...)>("open64");
     return f(percorso, flags, modo);
 }
@@ -171,7 +179,7 @@ int openat(int cartella, const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(openat, percorsoIn(cartella, percorso))
+    TARVO_APERTURA(openat, [&] { return percorsoIn(cartella, percorso); })
     static const auto f = reale<int (*)(int, const char *, int, ...)>("openat");
     return f(cartella, percorso, flags, modo);
 }
@@ -182,7 +190,7 @@ int openat64(int cartella, const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(openat64, percorsoIn(cartella, percorso))
+    TARVO_APERTURA(openat64, [&] { return percorsoIn(cartella, percorso); })
     static const auto f = reale<int (*)(int, const char *, int, ...)>("openat64");
     return f(cartella, percorso, flags, modo);
 }
@@ -192,8 +200,11 @@ int openat64(int cartella, const char *percorso, int flags, ...)
 ssize_t read(int fd, void *buffer, size_t n)
 {
     if (vivi.load(std::memory_order_acquire) > 0) {
+        const int errnoPrima = errno;
         const off_t dove = ::lseek(fd, 0, SEEK_CUR);
-        if (const int e = decidi(ChiamataDisco::Lettura, percorsoDi(fd), dove < 0 ? 0 : dove + off_t(n))) {
+        errno = errnoPrima;
+        if (const int e = decidi(ChiamataDisco::Lettura, [fd] { return percorsoDi(fd); },
+                                 dove < 0 ? 0 : dove + off_t(n))) {
             errno = e;
             return -1;
         }
@@ -204,7 +215,7 @@ ssize_t read(int fd, void *buffer, size_t n)
 
 ssize_t pread(int fd, void *buffer, size_t n, off_t dove)
 {
-    if (const int e = vivi.load() ? decidi(ChiamataDisco::Lettura, percorsoDi(fd), dove + off_t(n)) : 0) {
+    if (const int e = decidi(ChiamataDisco::Lettura, [fd] { return percorsoDi(fd); }, dove + off_t(n))) {
         errno = e;
         return -1;
     }
@@ -214,7 +225,7 @@ ssize_t pread(int fd, void *buffer, size_t n, off_t dove)
 
 ssize_t pread64(int fd, void *buffer, size_t n, off64_t dove)
 {
-    if (const int e = vivi.load() ? decidi(ChiamataDisco::Lettura, percorsoDi(fd), dove + off64_t(n)) : 0) {
+    if (const int e = decidi(ChiamataDisco::Lettura, [fd] { return percorsoDi(fd); }, dove + off64_t(n))) {
         errno = e;
         return -1;
     }
@@ -224,7 +235,7 @@ ssize_t pread64(int fd, void *buffer, size_t n, off64_t dove)
 
 DIR *opendir(const char *percorso)
 {
-    if (const int e = decidi(ChiamataDisco::Cartella, percorsoIn(AT_FDCWD, percorso))) {
+    if (const int e = decidi(ChiamataDisco::Cartella, [&] { return percorsoIn(AT_FDCWD, percorso); })) {
         errno = e;
         return nullptr;
     }
@@ -234,7 +245,7 @@ DIR *opendir(const char *percorso)
 
 struct dirent *readdir(DIR *cartella)
 {
-    if (const int e = vivi.load() ? decidi(ChiamataDisco::Lettura, percorsoDi(::dirfd(cartella))) : 0) {
+    if (const int e = decidi(ChiamataDisco::Lettura, [cartella] { return percorsoDi(::dirfd(cartella)); })) {
         errno = e;
         return nullptr;
     }
@@ -244,7 +255,7 @@ struct dirent *readdir(DIR *cartella)
 
 struct dirent64 *readdir64(DIR *cartella)
 {
-    if (const int e = vivi.load() ? decidi(ChiamataDisco::Lettura, percorsoDi(::dirfd(cartella))) : 0) {
+    if (const int e = decidi(ChiamataDisco::Lettura, [cartella] { return percorsoDi(::dirfd(cartella)); })) {
         errno = e;
         return nullptr;
     }
@@ -255,7 +266,7 @@ struct dirent64 *readdir64(DIR *cartella)
 #define TARVO_SINCRONIZZA(nome)                                                                    \
     int nome(int fd)                                                                               \
     {                                                                                              \
-        if (const int e = vivi.load() ? decidi(ChiamataDisco::Sincronizzazione, percorsoDi(fd)) : 0) { \
+        if (const int e = decidi(ChiamataDisco::Sincronizzazione, [fd] { return percorsoDi(fd); })) {   \
             errno = e;                                                                             \
             return -1;                                                                             \
         }                                                                                          \
@@ -269,7 +280,7 @@ TARVO_SINCRONIZZA(syncfs)
 
 int rename(const char *da, const char *a)
 {
-    if (const int e = decidi(ChiamataDisco::Rinomina, percorsoIn(AT_FDCWD, da))) {
+    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(AT_FDCWD, da); })) {
         errno = e;
         return -1;
     }
@@ -279,7 +290,7 @@ int rename(const char *da, const char *a)
 
 int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
 {
-    if (const int e = decidi(ChiamataDisco::Rinomina, percorsoIn(cartellaDa, da))) {
+    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(cartellaDa, da); })) {
         errno = e;
         return -1;
     }
@@ -289,7 +300,7 @@ int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
 
 int renameat2(int cartellaDa, const char *da, int cartellaA, const char *a, unsigned int flags)
 {
-    if (const int e = decidi(ChiamataDisco::Rinomina, percorsoIn(cartellaDa, da))) {
+    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(cartellaDa, da); })) {
         errno = e;
         return -1;
     }
