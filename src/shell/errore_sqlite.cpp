@@ -58,10 +58,13 @@ int GuastoDelDisco(int codice, sqlite3 *db)
     int sistema = 0;
     if (db) {
         sistema = sqlite3_system_errno(db);
-        if (!numeroDelDisco(sistema)) sistema = ultimoDelFile(db);
+        if (!numeroDelDisco(sistema))
+            if (const int ultimo = ultimoDelFile(db)) sistema = ultimo;
     }
     if (numeroDelDisco(sistema)) return sistema;
-    // SQLite's own I/O errors come from the system whatever number it kept.
+    // The system named another cause (a lock refused, a permission): it is told as SQLite tells it.
+    if (sistema) return 0;
+    // An I/O error whose number SQLite did not keep came from the system all the same.
     if (primario == SQLITE_IOERR || codice == SQLITE_IOERR_CORRUPTFS) return EIO;
     return 0;
 }
