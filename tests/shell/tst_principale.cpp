@@ -820,8 +820,8 @@ private slots:
         else QVERIFY(QDir(CartellaCopie()).entryList({"*danneggiato*"}).isEmpty());
     }
 
-    // A file the start's check cannot read (every byte: a stick gone; its last page: a bad sector)
-    // is asked about as a read that failed, with the file and the cause: not as a damaged file,
+    // A file the start's check cannot read (every byte: a stick gone; every byte once opened: a stick
+    // pulled out just then; its last page: a bad sector) is asked about as a read that failed, with the file and the cause: not as a damaged file,
     // and with no way back to a copy, since the file may be sound. No (the default) closes; Yes
     // goes on, and the exit checks the file again, says it could not read it, and copies nothing,
     // neither over today's copy nor beside it as damaged.
@@ -829,20 +829,23 @@ private slots:
     {
         QTest::addColumn<bool>("tutto"); // every open and read fails; else the reads of the last page
         QTest::addColumn<bool>("prosegui");
-        QTest::newRow("whole file, close") << true << false;
-        QTest::newRow("last page, close") << false << false;
-        QTest::newRow("last page, go on") << false << true;
+        QTest::addColumn<int>("letture"); // reads that go through first (those of the opening)
+        QTest::newRow("whole file, close") << true << false << 0;
+        QTest::newRow("after the opening, close") << false << false << 1;
+        QTest::newRow("last page, close") << false << false << 0;
+        QTest::newRow("last page, go on") << false << true << 0;
     }
     void avvioConArchivioNonLetto()
     {
         QFETCH(bool, tutto);
         QFETCH(bool, prosegui);
+        QFETCH(int, letture);
         AmbienteTest env;
         const auto [dimensionePagina, copia, archivio] = giornataCopiata();
         env.messaggi.rispondi(prosegui ? Risposta::Si : Risposta::No);
         std::vector<std::unique_ptr<GuastoDisco>> guasti;
         guasti.push_back(std::make_unique<GuastoDisco>(RegolaGuasto{
-            ChiamataDisco::Lettura, FileDatabase(), EIO, tutto ? 0 : archivio.size() - dimensionePagina}));
+            ChiamataDisco::Lettura, FileDatabase(), EIO, tutto || letture ? 0 : archivio.size() - dimensionePagina, letture}));
         if (tutto) guasti.push_back(std::make_unique<GuastoDisco>(RegolaGuasto{ChiamataDisco::Apertura, FileDatabase()}));
         {
             frmMain finestra;
