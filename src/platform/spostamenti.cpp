@@ -481,7 +481,10 @@ QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &vo
         if (f.riserva.errore) return fermo(f.riserva.errore, v.riserva);
         fatti.push_back(f);
     }
-    if (!annotato) scriviGiornale(c, voci, true);
+    // Unmarked, the journal would have the next recovery finish the moves this undo had begun
+    // to take back: one file new, another old. Left as they are, the moves are finished whole.
+    if (!annotato)
+        if (const int e = scriviGiornale(c, voci, true)) return motivoPer(e, c.giornale());
     for (std::size_t i = voci.size(); i-- > 0;) {
         const Spostamento &v = voci[i];
         const Fatti &f = fatti[i];

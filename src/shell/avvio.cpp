@@ -29,6 +29,8 @@ struct FattiArchivio {
     QString ultimaCopia;
     // Backup holds only the copy of a damaged file: no way back, but what the user may need.
     QString danneggiata;
+    // Backup could not be listed: it may hold copies.
+    bool copieNonLette = false;
 
     bool nuovo() const { return !presente || dimensione == 0; }
 };
@@ -41,13 +43,18 @@ FattiArchivio leggiFatti()
     f.dimensione = f.presente ? file.size() : 0;
     for (const char *suffisso : {"-journal", "-wal"})
         f.giornale = f.giornale || QFileInfo(FileDatabase() + QLatin1String(suffisso)).size() > 0;
-    f.ultimaCopia = UltimaCopiaGiornaliera();
+    int errore = 0;
+    f.ultimaCopia = UltimaCopiaGiornaliera(&errore);
+    f.copieNonLette = errore != 0;
     if (f.ultimaCopia.isEmpty()) f.danneggiata = UltimaCopiaDanneggiata();
     return f;
 }
 
-QString ritornoAllaCopia(const QString &ultima)
+QString ritornoAllaCopia()
 {
+    int errore = 0;
+    const QString ultima = UltimaCopiaGiornaliera(&errore);
+    if (errore) return CartellaCopieNonLetta(errore) + QStringLiteral("\n\n");
     if (ultima.isEmpty()) {
         const QString danneggiata = UltimaCopiaDanneggiata();
         return QStringLiteral("Non Esiste Alcuna Copia Giornaliera in %1\n\n")
@@ -97,7 +104,7 @@ EsitoControllo controlla(TipoVerifica tipo, const AvanzamentoLavoro &avanzamento
         c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         bool aperta = c.open();
         // A file that cannot be read fails already here, and is told as the check tells it.
-        if (!aperta) esito.verifica = VerificaNonAperta(c.lastError());
+        if (!aperta) esito.verifica = LetturaNonRiuscita(c.lastError(), FileDatabase());
         if (aperta) {
             QSqlQuery q(c);
             int versione = 0;
@@ -108,8 +115,12 @@ EsitoControllo controlla(TipoVerifica tipo, const AvanzamentoLavoro &avanzamento
             const bool scritta =
                 letta && q.exec(QStringLiteral("PRAGMA user_version=%1").arg(versione));
             const QSqlError errore = q.lastError();
+            // A read the disk refused is no file that cannot be written, nor a damaged one.
+            if (!letta) esito.verifica = LetturaNonRiuscita(errore, FileDatabase(), c);
             QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
-            if (!scritta) {
+            if (!scritta && esito.verifica.letturaFallita) {
+                aperta = false;
+            } else if (!scritta) {
                 bool ok = false;
                 const int codice = errore.nativeErrorCode().toInt(&ok);
                 if (ok && nonScrivibile(codice))
@@ -163,7 +174,7 @@ QString TestoArchivioDanneggiato(const QString &danno)
 {
     return QStringLiteral("Il File dell'Archivio \u00E8 Danneggiato:\n%1\n%2\n\n")
                .arg(QDir::toNativeSeparators(FileDatabase()), DescrizioneDanno(danno))
-           + ritornoAllaCopia(UltimaCopiaGiornaliera())
+           + ritornoAllaCopia()
            + QStringLiteral("Proseguire con l'Archivio Danneggiato? (No: Chiudere Tarvo)");
 }
 
@@ -172,7 +183,7 @@ QString TestoArchivioMancante(bool vuoto)
     return (vuoto ? QStringLiteral("Il File dell'Archivio \u00E8 Vuoto:\n%1\n\n")
                   : QStringLiteral("Il File dell'Archivio Non Esiste:\n%1\n\n"))
                .arg(QDir::toNativeSeparators(FileDatabase()))
-           + ritornoAllaCopia(UltimaCopiaGiornaliera())
+           + ritornoAllaCopia()
            + QStringLiteral("Creare un Nuovo Archivio Vuoto? (No: Chiudere Tarvo)");
 }
 
@@ -196,7 +207,7 @@ EsitoAvvio AvviaArchivio(bool fineIrregolare, const EsecutoreLavori &esecutore)
         // A daily copy on its way back, or a copy back cut short: a new file would go unnoticed
         // and, at the exit, stand beside the copy the user wanted. A copy of a damaged file alone
         // says as much: this folder held data.
-        if ((!fatti.ultimaCopia.isEmpty() || !fatti.danneggiata.isEmpty())
+        if ((!fatti.ultimaCopia.isEmpty() || !fatti.danneggiata.isEmpty() || fatti.copieNonLette)
             && !DomandaNo(fatti.presente ? QStringLiteral("Archivio Vuoto")
                                          : QStringLiteral("Archivio Mancante"),
                           TestoArchivioMancante(fatti.presente)))

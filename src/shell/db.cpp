@@ -1,6 +1,7 @@
 #include "shell/db.h"
 #include "shell/valori_letti.h"
 
+#include "platform/errori_sistema.h"
 #include "shell/errore_sqlite.h"
 
 #include <QSqlDriver>
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -62,10 +64,10 @@ QString fraseSQLite(int primario, bool lettura = false)
     }
 }
 
-void prepara(QSqlQuery &q, const QString &sql)
+void prepara(QSqlQuery &q, const QString &sql, sqlite3 *db)
 {
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw ErroreSQLite(q.lastError(), sql);
+    if (!q.prepare(sql)) throw ErroreSQLite(q.lastError(), sql, false, db);
 }
 
 void lega(QSqlQuery &q, const QVariantList &valori)
@@ -90,8 +92,8 @@ bool lettura(const QSqlQuery &q)
 
 [[noreturn]] void erroreDiretto(sqlite3_stmt *istruzione, int codice, const QString &sql)
 {
-    throw ErroreSQLite(codice, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(istruzione))), sql,
-                       lettura(istruzione));
+    sqlite3 *db = sqlite3_db_handle(istruzione);
+    throw ErroreSQLite(codice, QString::fromUtf8(sqlite3_errmsg(db)), sql, lettura(istruzione), db);
 }
 
 // Binds values the way QtSql's SQLite driver binds them.
@@ -195,8 +197,8 @@ sqlite3_stmt *preparaDiretta(QSqlDatabase conn, const QString &sql)
     sqlite3_stmt *istruzione = nullptr;
     if (sqlite3_prepare_v2(db, testo.constData(), int(testo.size()), &istruzione, nullptr) != SQLITE_OK) {
         QSqlQuery q(conn);
-        prepara(q, sql);
-        throw ErroreSQLite(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql);
+        prepara(q, sql, db);
+        throw ErroreSQLite(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)), sql, false, db);
     }
     istruzioniDirette().insert(istruzione);
     return istruzione;
@@ -300,21 +302,29 @@ Errore::Errore(int numero, const QString &descrizione, const QString &sql)
 {
 }
 
-Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql, bool lettura)
+Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql, bool lettura, sqlite3 *db)
 {
-    const QString frase = fraseSQLite(codice & 0xff, lettura);
-    return Errore(codice, dettaglio.isEmpty() ? frase : frase + QStringLiteral(" (") + dettaglio + QLatin1Char(')'),
-                  sql);
+    int primario = codice & 0xff;
+    QString perche = dettaglio;
+    // SQLite's words for a disk that failed under it ("database disk image is malformed") would
+    // call a sound file damaged: the system's say what happened.
+    if (const int sistema = GuastoDelDisco(codice, db); sistema && primario != SQLITE_FULL) {
+        primario = sistema == ENOSPC ? SQLITE_FULL : SQLITE_IOERR;
+        perche = MotivoSistema(sistema);
+    }
+    const QString frase = fraseSQLite(primario, lettura);
+    return Errore(codice, perche.isEmpty() ? frase : frase + QStringLiteral(" (") + perche + QLatin1Char(')'), sql);
 }
 
-Errore ErroreSQLite(const QSqlError &e, const QString &sql, bool lettura)
+Errore ErroreSQLite(const QSqlError &e, const QString &sql, bool lettura, sqlite3 *db)
 {
     bool ok = false;
     const int numero = e.nativeErrorCode().toInt(&ok);
     // QtSql puts its own words ("Unable to fetch row", translated) before SQLite's: only SQLite's
     // say what happened.
     if (ok)
-        return ErroreSQLite(numero, e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql, lettura);
+        return ErroreSQLite(numero, e.databaseText().isEmpty() ? e.driverText() : e.databaseText(), sql, lettura,
+                            db);
     return Errore(static_cast<int>(e.type()), fraseSQLite(-1) + QStringLiteral(" (") + e.text() + QLatin1Char(')'),
                   sql);
 }
@@ -325,9 +335,9 @@ QSqlQuery esegui(const QString &sql, const QVariantList &valori, QSqlDatabase co
     attendiScritture(db);
     verificaTransazione(db, sql);
     QSqlQuery q(conn);
-    prepara(q, sql);
+    prepara(q, sql, db);
     lega(q, valori);
-    if (!q.exec()) throw ErroreSQLite(q.lastError(), sql, lettura(q));
+    if (!q.exec()) throw ErroreSQLite(q.lastError(), sql, lettura(q), db);
     return q;
 }
 
@@ -569,7 +579,7 @@ QVariant valore(const QString &sql, const QVariantList &valori, QSqlDatabase con
 Istruzione::Istruzione(const QString &sql, QSqlDatabase conn)
     : query_(conn), sql_(sql), db_(maniglia(conn, sql))
 {
-    prepara(query_, sql);
+    prepara(query_, sql, db_);
 }
 
 QSqlQuery &Istruzione::esegui(const QVariantList &valori)
@@ -577,7 +587,7 @@ QSqlQuery &Istruzione::esegui(const QVariantList &valori)
     attendiScritture(db_);
     verificaTransazione(db_, sql_);
     lega(query_, valori);
-    if (!query_.exec()) throw ErroreSQLite(query_.lastError(), sql_, lettura(query_));
+    if (!query_.exec()) throw ErroreSQLite(query_.lastError(), sql_, lettura(query_), db_);
     return query_;
 }
 

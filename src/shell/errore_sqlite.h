@@ -7,17 +7,38 @@
 
 #include <QString>
 
+class QSqlDatabase;
 class QSqlError;
+struct sqlite3;
 
 namespace db {
+
+// A failure of the disk under SQLite, told by what the system said rather than by SQLite's code:
+// SQLite reports a read that failed with EIO as damage (SQLITE_CORRUPT, from
+// SQLITE_IOERR_CORRUPTFS), a page its check could not read as a row of the check ("unable to get
+// the page. error code=8458"), and an open that failed as SQLITE_CANTOPEN; yet the file may be
+// whole, on a stick pulled out or a disk with a bad sector. The system's error number (EIO, ENXIO,
+// ENODEV, ENOSPC), or 0 when the failure says nothing of the disk and is what SQLite says it is.
+// codice: SQLite's result, primary or extended; db: the connection it came from (the last error of
+// its file), when there is one.
+int GuastoDelDisco(int codice, sqlite3 *db = nullptr);
+// The same from QtSql's report on conn. A connection that could not be opened leaves nothing to
+// ask: its file (when given) is opened and read by us, and the system answers.
+int GuastoDelDisco(const QSqlError &errore, const QSqlDatabase &conn, const QString &file = QString());
+// A row of SQLite's check that is a page it could not read, not a page it read and found wrong.
+bool RigaNonLetta(const QString &riga);
 
 // The words of a read that failed on the disk (SQLite's I/O error), wherever one is told.
 extern const QString ErroreLetturaDisco;
 
 // codice: SQLite's result code, primary or extended; it stays the error's number. lettura: the
 // statement only read, so the words say nothing was changed rather than that a change was lost.
-Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql = QString(), bool lettura = false);
+// db (when given): the connection, asked whether the disk failed (GuastoDelDisco); a failing disk is
+// worded as one, with the system's reason, whatever SQLite's code.
+Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql = QString(), bool lettura = false,
+                    sqlite3 *db = nullptr);
 // The same from QtSql's report; without SQLite's code (a driver that did not load) its own text.
-Errore ErroreSQLite(const QSqlError &errore, const QString &sql = QString(), bool lettura = false);
+Errore ErroreSQLite(const QSqlError &errore, const QString &sql = QString(), bool lettura = false,
+                    sqlite3 *db = nullptr);
 
 } // namespace db

@@ -25,6 +25,7 @@
 #include <thread>
 
 #ifndef Q_OS_WIN
+#include <dirent.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -219,12 +220,48 @@ std::optional<IdentitaCopia> identitaFile(const QString &percorso)
 
 } // namespace
 
-std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno)
+namespace {
+
+// The names in a folder; a folder that does not exist holds none. A folder that cannot be listed
+// (a disk gone, no permission) is no empty folder: *errore gets the system's number.
+QStringList nomiIn(const QString &cartella, int *errore)
+{
+    *errore = 0;
+    DIR *d = ::opendir(QFile::encodeName(cartella).constData());
+    if (!d) {
+        if (errno != ENOENT) *errore = errno;
+        return {};
+    }
+    QStringList nomi;
+    for (;;) {
+        errno = 0;
+        const dirent *voce = ::readdir(d);
+        if (!voce) {
+            *errore = errno;
+            break;
+        }
+        if (std::strcmp(voce->d_name, ".") != 0 && std::strcmp(voce->d_name, "..") != 0)
+            nomi << QFile::decodeName(voce->d_name);
+    }
+    ::closedir(d);
+    return *errore ? QStringList() : nomi;
+}
+
+} // namespace
+
+QString CartellaCopieNonLetta(int errore)
+{
+    return righe(QStringLiteral("Impossibile Leggere la Cartella delle Copie:"), CartellaCopie(),
+                 CausaSistema(errore, OggettoSistema::Cartella));
+}
+
+std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno, int *errore)
 {
     std::vector<VoceCopia> copie;
     const QDir cartella(CartellaCopie());
-    const QStringList nomi = cartella.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                | QDir::NoDotAndDotDot);
+    int nonLetta = 0;
+    const QStringList nomi = nomiIn(cartella.path(), &nonLetta);
+    if (errore) *errore = nonLetta;
     for (const QString &nome : nomi) {
         const std::optional<NomeCopia> letto = LeggiNomeCopia(nome);
         if (!letto || (giorno.isValid() && letto->giorno != giorno)) continue;
@@ -330,7 +367,7 @@ struct CopiaInOrdine {
 };
 
 // The order of CopieInOrdineDeiDati, each copy with whether the record knows it.
-std::vector<CopiaInOrdine> ordineDeiDati()
+std::vector<CopiaInOrdine> ordineDeiDati(int *errore)
 {
     // The record says the order of the copies it knows, whatever their names; the names say it
     // only as far as the clock was right. A copy the record does not know in the state it holds
@@ -348,7 +385,7 @@ std::vector<CopiaInOrdine> ordineDeiDati()
     // exit stopped before its rewrite: it is no record, and the names decide.
     std::vector<std::pair<qsizetype, VoceCopia>> inOrdine;
     const std::optional<std::vector<VoceRecord>> record = leggiRecord();
-    for (const VoceCopia &copia : CopieGiornaliere()) {
+    for (const VoceCopia &copia : CopieGiornaliere(QDate(), errore)) {
         if (!copia.file) continue;
         const QString nome = QFileInfo(copia.percorso).fileName();
         // Where two states of a name match (one tick of the clock, the same size), the one of
@@ -376,16 +413,16 @@ std::vector<CopiaInOrdine> ordineDeiDati()
 
 } // namespace
 
-std::vector<VoceCopia> CopieInOrdineDeiDati()
+std::vector<VoceCopia> CopieInOrdineDeiDati(int *errore)
 {
     std::vector<VoceCopia> copie;
-    for (CopiaInOrdine &c : ordineDeiDati()) copie.push_back(std::move(c.copia));
+    for (CopiaInOrdine &c : ordineDeiDati(errore)) copie.push_back(std::move(c.copia));
     return copie;
 }
 
-QString UltimaCopiaGiornaliera()
+QString UltimaCopiaGiornaliera(int *errore)
 {
-    const std::vector<VoceCopia> copie = CopieInOrdineDeiDati();
+    const std::vector<VoceCopia> copie = CopieInOrdineDeiDati(errore);
     return copie.empty() ? QString() : copie.back().percorso;
 }
 
@@ -418,18 +455,23 @@ QString registraCopia(const QString &copia, const QString &temporaneo, bool *per
     QByteArray testo;
     *perPosto = true;
     const std::optional<NomeCopia> questa = LeggiNomeCopia(nomeCopia);
-    for (const CopiaInOrdine &c : ordineDeiDati()) {
+    // A record written from a folder that could not be listed would forget the copies it holds.
+    const std::vector<CopiaInOrdine> copie = ordineDeiDati(&errore);
+    if (errore) *perPosto = false;
+    for (const CopiaInOrdine &c : copie) {
         testo += rigaRecord(QFileInfo(c.copia.percorso).fileName(), c.copia.identita);
         const auto ordine = [](const NomeCopia &n) { return std::pair(n.giorno, n.numero); };
         if (!c.conosciuta && QFileInfo(c.copia.percorso).fileName() != nomeCopia
             && (!questa || ordine(c.copia.nome) > ordine(*questa)))
             *perPosto = false;
     }
-    errno = 0;
-    if (const std::optional<IdentitaCopia> id = identitaFile(temporaneo))
-        testo += rigaRecord(QFileInfo(copia).fileName(), *id);
-    else
-        errore = errno ? errno : EIO;
+    if (!errore) {
+        errno = 0;
+        if (const std::optional<IdentitaCopia> id = identitaFile(temporaneo))
+            testo += rigaRecord(QFileInfo(copia).fileName(), *id);
+        else
+            errore = errno ? errno : EIO;
+    }
     if (!errore) errore = FermataSulDisco();
     // One left by an exit cut short goes first.
     if (!errore && ::unlink(QFile::encodeName(nuovo).constData()) != 0 && errno != ENOENT)
@@ -483,7 +525,9 @@ namespace {
 // Which copy the user still has after an exit that did not write today's.
 QString copiaRimasta()
 {
-    const QString copia = UltimaCopiaGiornaliera();
+    int errore = 0;
+    const QString copia = UltimaCopiaGiornaliera(&errore);
+    if (errore) return CartellaCopieNonLetta(errore);
     if (copia.isEmpty()) return QStringLiteral("Non Esiste Alcuna Copia Giornaliera.");
     const std::optional<NomeCopia> nome = LeggiNomeCopia(QFileInfo(copia).fileName());
     return (nome && nome->giorno == Oggi() ? QStringLiteral("Resta la Copia Precedente di Oggi:\n")
@@ -703,7 +747,13 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
     }
     // Only today's last copy can be replaced, so the order of the numbers stays the order of the
     // data. Counting what the file and that copy hold reads their timing records.
-    const std::vector<VoceCopia> diOggi = CopieGiornaliere(Oggi());
+    int nonLetta = 0;
+    const std::vector<VoceCopia> diOggi = CopieGiornaliere(Oggi(), &nonLetta);
+    // Without the names of today's copies the copy could take the place of one that holds more.
+    if (nonLetta)
+        return {righe(QStringLiteral("Impossibile Creare la Copia Giornaliera dell'Archivio:"), copia,
+                      CausaSistema(nonLetta, OggettoSistema::Cartella))
+                + QStringLiteral("\n\nL'Archivio Non \u00E8 Stato Modificato. ") + copiaRimasta()};
     std::optional<ContenutoArchivio> contenuto;
     QString destinazione, tenuta;
     QStringList assentiTenuta;

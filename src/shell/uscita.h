@@ -62,7 +62,11 @@ struct VoceCopia {
     bool file = false;
     IdentitaCopia identita; // of a plain file
 };
-std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno = QDate());
+// A Backup that cannot be listed is no empty one: errore (when given) gets the system's number, 0
+// when it could be listed or does not exist.
+std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno = QDate(), int *errore = nullptr);
+// Words for a Backup that could not be listed (errore: the system's number).
+QString CartellaCopieNonLetta(int errore);
 // Copies are named by the day the computer's clock says: with the clock set wrong (a day ahead,
 // or back to 2010 after a flat battery) the latest day in a name says nothing of the latest data.
 // So each exit records in this file of Backup every plain copy it finds there, in the order of
@@ -79,9 +83,10 @@ QString FileUltimaCopia();
 // as the latest), in the order of their names, each only when it begins as a database does. A
 // state the record names that the folder does not hold (an exit stopped before its copy took its
 // place, a copy deleted by hand) is passed over. Without a record, the order of the names.
-std::vector<VoceCopia> CopieInOrdineDeiDati();
-// The last of CopieInOrdineDeiDati: the copy to go back to. Empty when there is none.
-QString UltimaCopiaGiornaliera();
+std::vector<VoceCopia> CopieInOrdineDeiDati(int *errore = nullptr);
+// The last of CopieInOrdineDeiDati: the copy to go back to. Empty when there is none, or when
+// Backup could not be listed (errore, as for CopieGiornaliere).
+QString UltimaCopiaGiornaliera(int *errore = nullptr);
 // The copy of a damaged file with the latest day in its name; empty when Backup holds none.
 QString UltimaCopiaDanneggiata();
 

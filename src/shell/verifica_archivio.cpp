@@ -1,5 +1,6 @@
 #include "shell/verifica_archivio.h"
 
+#include "platform/errori_sistema.h"
 #include "platform/lavori_in_corso.h"
 #include "shell/errore_sqlite.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -20,18 +22,15 @@
 
 namespace {
 
-bool erroreDiLettura(const QSqlError &e)
+// The words of a read that failed on the disk, with the system's reason.
+QString testoLettura(int sistema)
 {
-    bool ok = false;
-    const int codice = e.nativeErrorCode().toInt(&ok);
-    return ok && (codice & 0xff) == SQLITE_IOERR;
+    return db::ErroreLetturaDisco + QStringLiteral(" (") + MotivoSistema(sistema) + QLatin1Char(')');
 }
 
 QString testoErrore(const QSqlError &e)
 {
-    const QString testo = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (erroreDiLettura(e)) return db::ErroreLetturaDisco + QStringLiteral(" (") + testo + QLatin1Char(')');
-    return testo;
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
 // A check runs in two stages. First one step of SQLite's machine walks every page of the file:
@@ -158,9 +157,10 @@ EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanz
                                  : QStringLiteral("PRAGMA quick_check(8)");
     QStringList esiti;
     EsitoVerifica esito;
+    int sistema = 0;
     const auto errore = [&](const QSqlError &e) {
+        if (!sistema) sistema = db::GuastoDelDisco(e, conn);
         esiti << testoErrore(e);
-        esito.letturaFallita = esito.letturaFallita || erroreDiLettura(e);
     };
     {
         std::optional<PrimaParte> primaParte;
@@ -168,7 +168,11 @@ EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanz
         if (!q.exec(sql)) {
             errore(q.lastError());
         } else {
-            while (q.next()) esiti << q.value(0).toString();
+            while (q.next()) {
+                esiti << q.value(0).toString();
+                // A page the disk would not give says nothing of what the file holds.
+                if (!sistema && db::RigaNonLetta(esiti.constLast())) sistema = EIO;
+            }
             // A file too damaged to step through fails here rather than at exec.
             if (q.lastError().isValid()) errore(q.lastError());
         }
@@ -176,6 +180,7 @@ EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanz
     }
     if (db) sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (!cachePrima.isEmpty()) q.exec(QStringLiteral("PRAGMA cache_size=") + cachePrima);
+    if (sistema) return {testoLettura(sistema), true};
     if (esiti != QStringList{QStringLiteral("ok")})
         esito.testo = esiti.isEmpty() ? QStringLiteral("Verifica Non Eseguita") : esiti.join(QLatin1Char('\n'));
     return esito;
@@ -190,17 +195,19 @@ EsitoVerifica VerificaFileArchivio(const QString &file, TipoVerifica tipo, const
         c.setDatabaseName(file);
         c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
         if (c.open()) esito = VerificaArchivio(c, tipo, avanzamento);
-        else esito = {testoErrore(c.lastError()), erroreDiLettura(c.lastError())};
+        else if (esito = LetturaNonRiuscita(c.lastError(), file); esito.testo.isEmpty())
+            esito.testo = testoErrore(c.lastError());
         c.close();
     }
     QSqlDatabase::removeDatabase(nome);
     return esito;
 }
 
-EsitoVerifica VerificaNonAperta(const QSqlError &errore)
+EsitoVerifica LetturaNonRiuscita(const QSqlError &errore, const QString &file, const QSqlDatabase &conn)
 {
-    if (!erroreDiLettura(errore)) return {};
-    return {testoErrore(errore), true};
+    const int sistema = db::GuastoDelDisco(errore, conn, file);
+    if (!sistema) return {};
+    return {testoLettura(sistema), true};
 }
 
 QString DescrizioneDanno(const QString &danno)

@@ -43,9 +43,11 @@ EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo = TipoVerifi
 // The same on a closed file, through a read-only connection of its own.
 EsitoVerifica VerificaFileArchivio(const QString &file, TipoVerifica tipo = TipoVerifica::Completa,
                                    const AvanzamentoLavoro &avanzamento = {});
-// The check's answer for a file whose connection could not be opened (errore: why): a read's
-// failure when it was one; else nothing, and the opening tells why.
-EsitoVerifica VerificaNonAperta(const QSqlError &errore);
+// The check's answer for a failure met before the check could run (errore: on conn, or on the
+// opening of file when conn is not open): a read's failure when the disk failed; else nothing,
+// and the caller tells why.
+EsitoVerifica LetturaNonRiuscita(const QSqlError &errore, const QString &file,
+                                 const QSqlDatabase &conn = QSqlDatabase());
 // What the check found in a file it could read, for the user: an Italian sentence, SQLite's
 // words in brackets.
 QString DescrizioneDanno(const QString &danno);

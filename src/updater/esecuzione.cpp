@@ -158,10 +158,7 @@ void EsecuzioneAggiornamento::installa()
     const EsitoInstallazione esito =
         InstallaAggiornamento(cartella_, [this](const QString &t) { emit informazione(t); });
     if (!esito.riuscita) {
-        concludi(Icona::Esclamazione, titoloImpossibile,
-                 QStringLiteral("Aggiornamento Non Riuscito: Tarvo è Rimasto alla Versione "
-                                "Precedente.\r\n")
-                     + esito.errore);
+        concludi(Icona::Esclamazione, titoloImpossibile, TestoInstallazioneFallita(esito));
         return;
     }
     concludi(Icona::Informazione, QStringLiteral("Aggiornamento OK"),

@@ -84,11 +84,15 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
         spostamenti.esegui();
         spostamenti.conferma();
     } catch (const ErroreSpostamento &e) {
+        EsitoInstallazione esito = fallita(e.salvataggio ? QStringLiteral("Impossibile Salvare il File:")
+                                                         : QStringLiteral("Impossibile Sostituire il File:"),
+                                           e.percorso, e.motivo);
         // Its journal puts back at the next start what could not be put back now.
-        if (!e.ripristinato) lavoro->mantieni();
-        return fallita(e.salvataggio ? QStringLiteral("Impossibile Salvare il File:")
-                                     : QStringLiteral("Impossibile Sostituire il File:"),
-                       e.percorso, e.motivo);
+        if (!e.ripristinato) {
+            lavoro->mantieni();
+            esito.incompleta = lavoro->percorso();
+        }
+        return esito;
     }
     // The replaced copies under their backup names. A backup name that the update itself
     // installs (tarv_ beside tarvo) keeps the installed file.
@@ -103,6 +107,17 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
 }
 
 } // namespace
+
+QString TestoInstallazioneFallita(const EsitoInstallazione &esito)
+{
+    if (esito.incompleta.isEmpty())
+        return QStringLiteral("Aggiornamento Non Riuscito: Tarvo \u00E8 Rimasto alla Versione Precedente.\r\n")
+               + esito.errore;
+    return QStringLiteral("Aggiornamento Non Riuscito: Tarvo \u00E8 Incompleto.\r\n") + esito.errore
+           + QStringLiteral("\r\nI File da Rimettere al Loro Posto Sono in %1. Avviare di Nuovo Tarvo per "
+                            "Ripristinarlo.")
+                 .arg(QDir::toNativeSeparators(esito.incompleta));
+}
 
 EsitoInstallazione InstallaAggiornamento(const QString &cartella,
                                          const AvanzamentoInstallazione &avanzamento)

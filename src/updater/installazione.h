@@ -16,9 +16,18 @@ inline constexpr const char *NomeCartellaAggiornamento = "update";
 
 struct EsitoInstallazione {
     bool riuscita = true;
-    // Why it failed, for the user; the program folder is then as it was.
+    // Why it failed, for the user.
     QString errore;
+    // Empty when the program folder is as it was. Else the failure came after files had gone in
+    // place, and what they replaced could not be put back (the disk gone meanwhile): the working
+    // folder that holds them, kept with its journal for the next start of the program or of the
+    // updater, which finishes or undoes the installation.
+    QString incompleta;
 };
+
+// What the user is told of a failed installation: whether Tarvo stayed as it was, or is now part
+// new and part old, and where the files to put back are.
+QString TestoInstallazioneFallita(const EsitoInstallazione &esito);
 
 // Told the step under way ("Decompressione File...", "Copia di tarvo ...").
 using AvanzamentoInstallazione = std::function<void(const QString &)>;

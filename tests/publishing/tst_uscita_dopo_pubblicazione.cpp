@@ -6,8 +6,8 @@
 #include "shell/manifestazione.h"
 #include "publishing/pubblicazione.h"
 #include "shell/database.h"
-#include "shell/disco_sqlite.h"
 #include "support/ambiente.h"
+#include "support/guasti_disco.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -164,7 +164,8 @@ private slots:
         QVERIFY(principale.carica());
         principale.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
-        const SincronizzazioneLenta lenta(1s);
+        // Every sync of the file and its journal by another thread is 1 s slower.
+        const GuastoDisco lenta({ChiamataDisco::Sincronizzazione, FileDatabase(), 0, 0, 0, 1s, true});
         qint64 precedente = -1, pausa = 0;
         bool primo = true, scritturaInCorso = false;
         QString parola;

@@ -7,6 +7,8 @@
 #include "support/battito.h"
 #include "support/costruttore.h"
 #include "support/scrittura_a_parte.h"
+#include "support/guasti_disco.h"
+#include "platform/errori_sistema.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -547,6 +549,67 @@ private slots:
             QVERIFY2(e.descrizione().endsWith(" (" + dettaglio + ")"), qPrintable(e.descrizione()));
         }
         QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "A");
+    }
+
+    // A read the disk refuses (EIO from a bad sector, ENXIO from a device gone), made at the C
+    // library's calls, which SQLite reports as a damaged file, reaches the user as a read that
+    // failed, with the system's reason, through every interface; a page that reads but holds
+    // garbage is still called damaged. The row read before the fault is what it was.
+    void letturaGuastaNonDanno_data()
+    {
+        QTest::addColumn<QString>("via");
+        QTest::addColumn<int>("guasto"); // the system's error; 0: the page is overwritten instead
+        QTest::addColumn<QString>("frase");
+        const QString lettura = "Errore di Lettura dal Disco: i Dati Non Sono Stati Modificati (";
+        for (const char *via : {"esegui", "istruzione", "diretta"}) {
+            QTest::newRow(qPrintable(QStringLiteral("EIO, ") + via)) << via << EIO << lettura + MotivoSistema(EIO) + ")";
+            QTest::newRow(qPrintable(QStringLiteral("ENXIO, ") + via)) << via << ENXIO << lettura + MotivoSistema(ENXIO) + ")";
+            QTest::newRow(qPrintable(QStringLiteral("damaged, ") + via))
+                << via << 0 << "Il File del Database è Danneggiato (database disk image is malformed)";
+        }
+    }
+    void letturaGuastaNonDanno()
+    {
+        QFETCH(QString, via);
+        QFETCH(int, guasto);
+        QFETCH(QString, frase);
+        AmbienteTest env;
+        db::esegui("CREATE TABLE Voci (v)");
+        {
+            db::Transazione t;
+            for (int i = 0; i < 400; ++i) db::esegui("INSERT INTO Voci VALUES (?)", {QString(300, QChar('a' + i % 26))});
+            t.commit();
+        }
+        const QString leggi = "SELECT count(*), max(v) FROM Voci";
+        const qint64 pagina = db::valore("PRAGMA page_size").toLongLong();
+        env.chiudiDatabase();
+        const QByteArray prima = LeggiFile(FileDatabase());
+        // The last page is a leaf of Voci.
+        if (!guasto) {
+            QByteArray rotto = prima;
+            rotto.replace(rotto.size() - pagina, pagina, QByteArray(pagina, '\xff'));
+            ScriviFile(FileDatabase(), rotto);
+        }
+        env.apriDatabase();
+        std::optional<GuastoDisco> disco;
+        if (guasto) disco.emplace(RegolaGuasto{ChiamataDisco::Lettura, FileDatabase(), guasto, prima.size() - pagina});
+        try {
+            if (via == "esegui") {
+                db::esegui(leggi);
+            } else if (via == "istruzione") {
+                db::Istruzione(leggi).esegui();
+            } else {
+                db::LetturaDiretta righe(leggi);
+                while (righe.next()) {}
+            }
+            QFAIL("no error");
+        } catch (const db::Errore &e) {
+            QVERIFY2(e.descrizione() == frase, qPrintable(e.descrizione()));
+        }
+        if (disco) QVERIFY(disco->colpite() > 0);
+        disco.reset();
+        env.chiudiDatabase();
+        if (guasto) QCOMPARE(LeggiFile(FileDatabase()), prima);
     }
 
     // A thread other than the GUI's keeps the plain limit of a wait for a lock, even while a write

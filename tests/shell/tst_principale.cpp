@@ -1,6 +1,6 @@
 #include "modali.h"
-#include "disco_sqlite.h"
 #include "platform/chiave_installazione.h"
+#include "platform/errori_sistema.h"
 #include "platform/impostazioni.h"
 #include "platform/lavori_in_corso.h"
 #include "platform/orologio.h"
@@ -17,6 +17,7 @@
 #include "shell/uscita.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/guasti_disco.h"
 #include "support/scrittura_a_parte.h"
 
 #include <QDialogButtonBox>
@@ -32,6 +33,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -75,6 +77,40 @@ QByteArray leggi(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The day's work on 5 March 2010: an event "Coppa" of 200 crews, made current, and the exit of
+// 9:00, whose copy is the day's first; then the clock says 18:00.
+struct Giornata {
+    qint64 pagina;      // the file's page size
+    QString copia;      // the morning's copy
+    QByteArray archivio; // the file's bytes, and the copy's
+};
+Giornata giornataCopiata()
+{
+    ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
+    const qint32 id = fixture::manifestazione({{"Nom", "Coppa"}});
+    ImpostaManifestazioneCorrente(id);
+    db::Transazione t;
+    for (int i = 0; i < 200; ++i) fixture::equipaggio(id);
+    t.commit();
+    const qint64 pagina = db::valore("PRAGMA page_size").toLongLong();
+    if (const QStringList errori = LavoriDiUscita(); !errori.isEmpty()) qFatal("%s", qPrintable(errori.join('\n')));
+    Giornata g{pagina, QDir(CartellaCopie()).filePath("tarvodb-05-03-2010.mdb"), leggi(FileDatabase())};
+    if (leggi(g.copia) != g.archivio) qFatal("the morning's copy is not the file");
+    ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
+    return g;
+}
+
+// "Esci" of the main menu, clicked; the window is closed by the time it returns.
+void cliccaEsci(frmMain &finestra)
+{
+    QSignalSpy chiusa(&finestra, &frmMain::chiusa);
+    QMenuBar *barra = finestra.menuBar();
+    QAction *esci = finestra.findChild<QAction *>("mnuEsci");
+    QVERIFY(esci && esci->isEnabled());
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(esci).center());
+    QTRY_COMPARE(chiusa.size(), 1);
 }
 
 int eventi(const QString &file)
@@ -303,20 +339,25 @@ private slots:
 
     // The database moved aside (a daily copy on its way back) or left empty (a copy back cut
     // short) while Backup holds today's copy of three events: the user is asked, No being the
-    // default, and whatever the answer today's copy keeps its three events after the exit.
+    // default, and whatever the answer today's copy keeps its three events after the exit. A
+    // Backup that cannot be listed may hold copies: the user is asked too, told that it could not
+    // be read.
     void archivioMancante_data()
     {
         QTest::addColumn<bool>("vuoto");
         QTest::addColumn<bool>("crea");
-        QTest::newRow("moved aside, close") << false << false;
-        QTest::newRow("moved aside, create") << false << true;
-        QTest::newRow("empty, close") << true << false;
-        QTest::newRow("empty, create") << true << true;
+        QTest::addColumn<bool>("nonElencata"); // Backup cannot be listed during the start
+        QTest::newRow("moved aside, close") << false << false << false;
+        QTest::newRow("moved aside, create") << false << true << false;
+        QTest::newRow("empty, close") << true << false << false;
+        QTest::newRow("empty, create") << true << true << false;
+        QTest::newRow("moved aside, Backup not listed, close") << false << false << true;
     }
     void archivioMancante()
     {
         QFETCH(bool, vuoto);
         QFETCH(bool, crea);
+        QFETCH(bool, nonElencata);
         AmbienteTest env;
         for (const char *nome : {"Prima", "Seconda", "Terza"}) fixture::manifestazione({{"Nom", nome}});
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
@@ -330,6 +371,8 @@ private slots:
 
         ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
         {
+            std::optional<GuastoDisco> backup;
+            if (nonElencata) backup.emplace(RegolaGuasto{ChiamataDisco::Cartella, CartellaCopie()});
             frmMain finestra;
             QCOMPARE(finestra.carica(), crea);
             if (crea) {
@@ -343,10 +386,13 @@ private slots:
         QCOMPARE(domanda.titolo, vuoto ? "Archivio Vuoto" : "Archivio Mancante");
         QCOMPARE(domanda.pulsanti, Pulsanti::SiNo);
         QCOMPARE(domanda.predefinita, Risposta::No);
+        const QString copie = nonElencata ? "Impossibile Leggere la Cartella delle Copie:\n"
+                                                + QDir::toNativeSeparators(CartellaCopie()) + "\n"
+                                                + CausaSistema(EIO) + "\n\n"
+                                          : "Ultima Copia Giornaliera:\n" + QDir::toNativeSeparators(copia) + "\n";
         QVERIFY2(domanda.testo.startsWith((vuoto ? QString::fromUtf8("Il File dell'Archivio \u00E8 Vuoto:\n")
                                                  : QString("Il File dell'Archivio Non Esiste:\n"))
-                                          + QDir::toNativeSeparators(FileDatabase()) + "\n\nUltima Copia "
-                                          "Giornaliera:\n" + QDir::toNativeSeparators(copia) + "\n"),
+                                          + QDir::toNativeSeparators(FileDatabase()) + "\n\n" + copie),
                  qPrintable(domanda.testo));
         QVERIFY2(domanda.testo.endsWith("Creare un Nuovo Archivio Vuoto? (No: Chiudere Tarvo)"),
                  qPrintable(domanda.testo));
@@ -617,7 +663,8 @@ private slots:
         finestra.show();
         constexpr int Righe = 3000;
         {
-            const SincronizzazioneLenta lenta(std::chrono::milliseconds(2500));
+            const GuastoDisco lenta({ChiamataDisco::Sincronizzazione, FileDatabase(), 0, 0, 0,
+                                     std::chrono::milliseconds(2500), true});
             ScritturaInAltroThread scrittura([](QSqlDatabase c) {
                 db::esegui("PRAGMA cache_size=5", {}, c);
                 db::Istruzione ins("INSERT INTO Zavorra (Testo) VALUES (?)", c);
@@ -694,8 +741,8 @@ private slots:
         DimenticaComandi();
     }
 
-    // The database stops answering under the main window (every read fails with an I/O error from
-    // a chosen instant, as from a stick pulled out; or the event's table is gone). Each refresh,
+    // The database stops answering under the main window (from a chosen instant the disk refuses
+    // every open and read of the file, as a stick pulled out does; or the event's table is gone). Each refresh,
     // whatever activates the window, shows the failure in the status bar in a read's words, and
     // never in a box: a box's closing activates the window, whose refresh would open it again.
     // The menu stays in reach, and its "Esci", clicked, ends the run. Once the file answers again
@@ -714,7 +761,7 @@ private slots:
         AmbienteTest env;
         ImpostaManifestazioneCorrente(fixture::manifestazione({{"Nom", "Coppa"}}));
         env.chiudiDatabase();
-        LetturaGuasta lettura;
+        std::vector<std::unique_ptr<GuastoDisco>> guasti;
         frmMain finestra;
         QVERIFY(finestra.carica());
         finestra.show();
@@ -727,8 +774,12 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&finestra));
         };
         auto guasta = [&](bool si) {
-            if (disco) lettura.guasta(si);
-            else db::esegui(si ? "ALTER TABLE Manifestazioni RENAME TO Altrove" : "ALTER TABLE Altrove RENAME TO Manifestazioni");
+            guasti.clear();
+            if (!disco)
+                db::esegui(si ? "ALTER TABLE Manifestazioni RENAME TO Altrove" : "ALTER TABLE Altrove RENAME TO Manifestazioni");
+            else if (si)
+                for (ChiamataDisco c : {ChiamataDisco::Apertura, ChiamataDisco::Lettura})
+                    guasti.push_back(std::make_unique<GuastoDisco>(RegolaGuasto{c, FileDatabase()}));
         };
         QLabel *stato = finestra.findChild<QLabel *>("stArchivio");
         QVERIFY(stato);
@@ -749,63 +800,53 @@ private slots:
         guasta(true);
         riattiva();
         QTRY_VERIFY(!stato->text().isEmpty());
-        QSignalSpy chiusa(&finestra, &frmMain::chiusa);
-        QMenuBar *barra = finestra.menuBar();
-        QAction *esci = finestra.findChild<QAction *>("mnuEsci");
-        QVERIFY(esci && esci->isEnabled());
-        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(esci).center());
-        QTRY_COMPARE(chiusa.size(), 1);
+        cliccaEsci(finestra);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(!finestra.isVisible());
         // The exit says what it could not do, once; the run ends all the same. A disk that cannot
         // be read tells nothing of the file: it is not called damaged, nor copied as such.
         QVERIFY(env.messaggi.boxes.size() <= 1);
-        for (const auto &box : env.messaggi.boxes) {
+        for (const auto &box : env.messaggi.boxes)
             QVERIFY2(!box.testo.contains("Danneggiato"), qPrintable(box.testo));
-            if (disco) QVERIFY2(box.testo.startsWith("Impossibile Leggere l'Archivio"), qPrintable(box.testo));
+        if (disco) {
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QVERIFY2(env.messaggi.ultimo().testo.startsWith(
+                         QString::fromUtf8("Impossibile Leggere l'Archivio: la Copia Giornaliera Non \u00E8 Stata Fatta.\n")
+                         + QDir::toNativeSeparators(FileDatabase()) + "\nErrore di Lettura dal Disco ("),
+                     qPrintable(env.messaggi.ultimo().testo));
         }
-        QVERIFY(QDir(CartellaCopie()).entryList({"*danneggiato*"}).isEmpty());
-        lettura.guasta(false);
+        guasti.clear();
+        if (disco) QVERIFY(QDir(CartellaCopie()).entryList({"tarvodb-*"}).isEmpty());
+        else QVERIFY(QDir(CartellaCopie()).entryList({"*danneggiato*"}).isEmpty());
     }
 
-    // A file the start's check cannot read (every byte: a stick gone; its last page: a bad sector)
-    // is asked about as a read that failed, with the file and the cause: not as a damaged file,
+    // A file the start's check cannot read (every byte: a stick gone; every byte once opened: a stick
+    // pulled out just then; its last page: a bad sector) is asked about as a read that failed, with the file and the cause: not as a damaged file,
     // and with no way back to a copy, since the file may be sound. No (the default) closes; Yes
     // goes on, and the exit checks the file again, says it could not read it, and copies nothing,
     // neither over today's copy nor beside it as damaged.
     void avvioConArchivioNonLetto_data()
     {
-        QTest::addColumn<bool>("tutto"); // every read fails; else those of the last page
+        QTest::addColumn<bool>("tutto"); // every open and read fails; else the reads of the last page
         QTest::addColumn<bool>("prosegui");
-        QTest::newRow("whole file, close") << true << false;
-        QTest::newRow("last page, close") << false << false;
-        QTest::newRow("last page, go on") << false << true;
+        QTest::addColumn<int>("letture"); // reads that go through first (those of the opening)
+        QTest::newRow("whole file, close") << true << false << 0;
+        QTest::newRow("after the opening, close") << false << false << 1;
+        QTest::newRow("last page, close") << false << false << 0;
+        QTest::newRow("last page, go on") << false << true << 0;
     }
     void avvioConArchivioNonLetto()
     {
         QFETCH(bool, tutto);
         QFETCH(bool, prosegui);
+        QFETCH(int, letture);
         AmbienteTest env;
-        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(9, 0)));
-        const qint32 id = fixture::manifestazione({{"Nom", "Coppa"}});
-        ImpostaManifestazioneCorrente(id);
-        {
-            db::Transazione t;
-            for (int i = 0; i < 200; ++i) fixture::equipaggio(id);
-            t.commit();
-        }
-        QSqlQuery pagina(Conn());
-        QVERIFY(pagina.exec("PRAGMA page_size") && pagina.next());
-        const qint64 dimensionePagina = pagina.value(0).toLongLong();
-        pagina.finish();
-        QVERIFY(LavoriDiUscita().isEmpty());
-        const QString copia = env.percorso("Backup/tarvodb-05-03-2010.mdb");
-        const QByteArray archivio = leggi(FileDatabase());
-        QCOMPARE(leggi(copia), archivio);
+        const auto [dimensionePagina, copia, archivio] = giornataCopiata();
         env.messaggi.rispondi(prosegui ? Risposta::Si : Risposta::No);
-
-        ImpostaOrologio(QDateTime(QDate(2010, 3, 5), QTime(18, 0)));
-        LetturaGuasta lettura;
-        lettura.guastaDa(tutto ? 0 : archivio.size() - dimensionePagina);
+        std::vector<std::unique_ptr<GuastoDisco>> guasti;
+        guasti.push_back(std::make_unique<GuastoDisco>(RegolaGuasto{
+            ChiamataDisco::Lettura, FileDatabase(), EIO, tutto || letture ? 0 : archivio.size() - dimensionePagina, letture}));
+        if (tutto) guasti.push_back(std::make_unique<GuastoDisco>(RegolaGuasto{ChiamataDisco::Apertura, FileDatabase()}));
         {
             frmMain finestra;
             QCOMPARE(finestra.carica(), prosegui);
@@ -815,7 +856,7 @@ private slots:
                 finestra.close();
             }
         }
-        lettura.guasta(false);
+        guasti.clear();
         QVERIFY(!Conn().isOpen());
         QVERIFY(env.messaggi.boxes.size() >= 1);
         const Box &domanda = env.messaggi.boxes[0];
@@ -837,6 +878,93 @@ private slots:
         QCOMPARE(leggi(FileDatabase()), archivio);
         QCOMPARE(leggi(copia), archivio);
         QCOMPARE(QDir(CartellaCopie()).entryList({"tarvodb-*"}), QStringList{"tarvodb-05-03-2010.mdb"});
+    }
+
+    // The disk fails under a run that started sound and changed the file, and "Esci" is clicked:
+    // the file gone with its stick (every open and read), a device that no longer answers (reads),
+    // a bad sector met by the exit's check (the last page), Backup that cannot be listed, or
+    // Backup lost between the exit's first listing and the one that writes the record of the
+    // copies. The exit says what the disk refused, in a read's words, and names the copy that is
+    // left (or Backup that could not be read): it neither calls the file damaged nor copies it,
+    // beside or over the morning's copy, nor rewrites the record.
+    void uscitaConDiscoGuasto_data()
+    {
+        QTest::addColumn<int>("chiamate"); // a bit per ChiamataDisco
+        QTest::addColumn<int>("errore");
+        QTest::addColumn<bool>("ultimaPagina"); // only the reads of the last page
+        QTest::addColumn<int>("saltate"); // calls that go through first
+        // The box begins and ends so; %F the file, %C the morning's copy, %B Backup.
+        QTest::addColumn<QString>("inizio");
+        QTest::addColumn<QString>("rimasta");
+        const auto bit = [](ChiamataDisco c) { return 1 << int(c); };
+        const QString nonLetto = QString::fromUtf8("Impossibile Leggere l'Archivio: la Copia Giornaliera Non \u00E8 "
+                                                   "Stata Fatta.\n%F\nErrore di Lettura dal Disco (%1)\n\n");
+        const QString rimasta = "Resta la Copia Precedente di Oggi:\n%C";
+        QTest::newRow("stick gone") << (bit(ChiamataDisco::Apertura) | bit(ChiamataDisco::Lettura)) << EIO << false
+                                    << 0 << nonLetto.arg(MotivoSistema(EIO)) << rimasta;
+        QTest::newRow("device gone") << bit(ChiamataDisco::Lettura) << ENODEV << false << 0
+                                     << nonLetto.arg(MotivoSistema(ENODEV)) << rimasta;
+        QTest::newRow("bad sector") << bit(ChiamataDisco::Lettura) << EIO << true << 0
+                                    << nonLetto.arg(MotivoSistema(EIO)) << rimasta;
+        const QString nonElencata = "Impossibile Leggere la Cartella delle Copie:\n%B\n" + CausaSistema(EIO);
+        QTest::newRow("Backup lost before the record")
+            << bit(ChiamataDisco::Cartella) << EIO << false << 1
+            << QString::fromUtf8("Impossibile Creare la Copia Giornaliera dell'Archivio:\n%C\n"
+                                 "Impossibile Registrare Quale Copia Giornaliera \u00C8 l'Ultima:\n")
+            << nonElencata;
+        QTest::newRow("Backup not listed")
+            << bit(ChiamataDisco::Cartella) << EIO << false << 0
+            << QString::fromUtf8("Impossibile Creare la Copia Giornaliera dell'Archivio:\n%C\n")
+                   + CausaSistema(EIO) + QString::fromUtf8("\n\nL'Archivio Non \u00E8 Stato Modificato. ")
+            << nonElencata;
+    }
+    void uscitaConDiscoGuasto()
+    {
+        QFETCH(int, chiamate);
+        QFETCH(int, errore);
+        QFETCH(bool, ultimaPagina);
+        QFETCH(int, saltate);
+        QFETCH(QString, inizio);
+        QFETCH(QString, rimasta);
+        AmbienteTest env;
+        const auto [pagina, copia, mattino] = giornataCopiata();
+        const QStringList copie = QDir(CartellaCopie()).entryList(QDir::Files);
+        const QByteArray record = leggi(FileUltimaCopia());
+        frmMain finestra;
+        QVERIFY(finestra.carica());
+        finestra.show();
+        QCOMPARE(testo(&finestra, "lblMani"), "Coppa");
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        // The afternoon's work: a copy put in place would now differ from the morning's.
+        fixture::equipaggio(IDManCorrente);
+        const QByteArray archivio = leggi(FileDatabase());
+        QVERIFY(archivio != mattino);
+        std::vector<std::unique_ptr<GuastoDisco>> guasti;
+        for (ChiamataDisco c : {ChiamataDisco::Apertura, ChiamataDisco::Lettura, ChiamataDisco::Cartella}) {
+            if (!(chiamate & (1 << int(c)))) continue;
+            const QString dove = c == ChiamataDisco::Cartella ? CartellaCopie() : FileDatabase();
+            guasti.push_back(std::make_unique<GuastoDisco>(
+                RegolaGuasto{c, dove, errore, ultimaPagina ? archivio.size() - pagina : 0, saltate}));
+        }
+        cliccaEsci(finestra);
+        QVERIFY(!QTest::currentTestFailed());
+        // The disk was met (a file that cannot be opened is never read).
+        QVERIFY(std::any_of(guasti.begin(), guasti.end(), [](const auto &g) { return g->colpite() > 0; }));
+        guasti.clear();
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        const QString detto = env.messaggi.ultimo().testo;
+        const auto percorsi = [&](QString t) {
+            return t.replace("%F", QDir::toNativeSeparators(FileDatabase()))
+                .replace("%C", QDir::toNativeSeparators(copia))
+                .replace("%B", QDir::toNativeSeparators(CartellaCopie()));
+        };
+        QVERIFY2(detto.startsWith(percorsi(inizio)), qPrintable(detto));
+        QVERIFY2(detto.endsWith(percorsi(rimasta)), qPrintable(detto));
+        QVERIFY2(!detto.contains("Danneggiato") && !detto.contains("Non Esiste"), qPrintable(detto));
+        QCOMPARE(leggi(FileDatabase()), archivio);
+        QCOMPARE(leggi(copia), mattino);
+        QCOMPARE(QDir(CartellaCopie()).entryList(QDir::Files), copie);
+        QCOMPARE(leggi(FileUltimaCopia()), record);
     }
 
     // A refresh never waits for a write of ours in another thread: while one is held the panel is

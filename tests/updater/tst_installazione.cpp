@@ -1,5 +1,6 @@
 #include "shell/uscita.h"
 #include "support/ambiente.h"
+#include "support/guasti_disco.h"
 #include "support/interruzione.h"
 #include "platform/spostamenti.h"
 #include "updater/archivi_zip.h"
@@ -260,6 +261,72 @@ private slots:
         QVERIFY(!QFileInfo::exists(env.percorso("x")));
         QCOMPARE(QDir(env.cartella()).entryList({".aggiornamento-*"}, QDir::AllEntries | QDir::Hidden),
                  QStringList());
+    }
+
+    // The disk fails under the installation's last steps (a sync, then the renames that would
+    // undo the moves: a stick pulled out), at every sync and rename in turn. Whatever the
+    // folder then holds, the words say it: "Rimasto alla Versione Precedente" only when every file
+    // is the old one; else Tarvo is incomplete and the words name the working folder, whose
+    // journal the next start obeys, leaving one version whole.
+    void discoGuastoNellInstallazione()
+    {
+        const QMap<QString, QByteArray> vecchio{{"leggimi.txt", "leggimi 1"}, {"tarvo", "tarvo 1"}};
+        const QMap<QString, QByteArray> nuovo{{"leggimi.txt", "leggimi 2"}, {"tarvo", "tarvo 2"}};
+        int incomplete = 0, intatte = 0;
+        // Up to the first count of syncs that lets the installation through.
+        bool riuscita = false;
+        for (int sincronie = 0; sincronie < 64 && !riuscita; ++sincronie) {
+            for (int rinomine = 0; rinomine < 16; ++rinomine) {
+                AmbienteTest env(false);
+                for (auto it = vecchio.cbegin(); it != vecchio.cend(); ++it) scrivi(env.percorso(it.key()), it.value(), true);
+                QList<VoceZip> voci;
+                for (auto it = nuovo.cbegin(); it != nuovo.cend(); ++it) voci.append({it.key(), it.value(), ModoEseguibile});
+                scrivi(env.percorso(NomeArchivioAggiornamento), ArchivioZip(voci));
+                const auto programma = [&] {
+                    QMap<QString, QByteArray> file;
+                    for (const QString &n : vecchio.keys()) file.insert(n, leggi(env.percorso(n)));
+                    return file;
+                };
+                EsitoInstallazione esito;
+                {
+                    const GuastoDisco sincronia({ChiamataDisco::Sincronizzazione, env.cartella(), EIO, 0, sincronie});
+                    const GuastoDisco rinomina({ChiamataDisco::Rinomina, env.cartella(), EIO, 0, rinomine});
+                    esito = InstallaAggiornamento(env.cartella());
+                }
+                const QMap<QString, QByteArray> dopo = programma();
+                if (esito.riuscita) {
+                    QCOMPARE(dopo, nuovo);
+                    // Later renames fail no more than these did.
+                    riuscita = sincronie > 0;
+                    break;
+                }
+                const QString detto = TestoInstallazioneFallita(esito);
+                const QString giro = QStringLiteral("%1 syncs, %2 renames: ").arg(sincronie).arg(rinomine) + detto;
+                if (dopo == vecchio && esito.incompleta.isEmpty()) {
+                    QVERIFY2(detto.startsWith(QString::fromUtf8("Aggiornamento Non Riuscito: Tarvo \u00E8 Rimasto alla "
+                                                                "Versione Precedente.\r\n")),
+                             qPrintable(giro));
+                    ++intatte;
+                } else {
+                    QVERIFY2(!detto.contains("Rimasto"), qPrintable(giro));
+                    QVERIFY2(detto.startsWith(QString::fromUtf8("Aggiornamento Non Riuscito: Tarvo \u00E8 Incompleto.\r\n")),
+                             qPrintable(giro));
+                    QVERIFY2(detto.endsWith(QString::fromUtf8("\r\nI File da Rimettere al Loro Posto Sono in %1. Avviare "
+                                                              "di Nuovo Tarvo per Ripristinarlo.")
+                                                .arg(QDir::toNativeSeparators(esito.incompleta))),
+                             qPrintable(giro));
+                    QVERIFY2(QFileInfo(esito.incompleta).isDir(), qPrintable(giro));
+                    ++incomplete;
+                }
+                QCOMPARE(RipristinaAggiornamentoInterrotto(env.cartella()), QString());
+                const QMap<QString, QByteArray> ripristinato = programma();
+                QVERIFY2(ripristinato == vecchio || ripristinato == nuovo, qPrintable(giro));
+            }
+        }
+        QVERIFY(riuscita);
+        // Both kinds of ending were met: the sweep reached the case of the words.
+        QVERIFY(incomplete > 0);
+        QVERIFY(intatte > 0);
     }
 
     // Stopped dead before any step of putting the files into place (the journal, every rename,

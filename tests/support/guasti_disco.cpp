@@ -1,0 +1,311 @@
+#include "support/guasti_disco.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <array>
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+struct Posto {
+    bool usato = false;
+    ChiamataDisco chiamata{};
+    std::string percorso;
+    int errore = 0;
+    long long daByte = 0;
+    int saltate = 0;
+    std::chrono::milliseconds ritardo{0};
+    bool soloAltriThread = false;
+    pthread_t creatore{};
+    int colpite = 0;
+};
+
+// Few faults live at once; a fixed table needs no allocation inside a read.
+std::array<Posto, 16> posti;
+std::mutex mutexPosti;
+std::atomic<int> vivi{0};
+
+// The path of a descriptor as the kernel names it; empty when it has none.
+std::string percorsoDi(int fd)
+{
+    if (fd == AT_FDCWD) {
+        char cwd[4096];
+        return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+    }
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char dove[4096];
+    const ssize_t n = ::readlink(link, dove, sizeof dove - 1);
+    return n > 0 ? std::string(dove, size_t(n)) : std::string();
+}
+
+std::string percorsoIn(int cartella, const char *nome)
+{
+    if (!nome) return {};
+    if (nome[0] == '/') return nome;
+    return percorsoDi(cartella) + '/' + nome;
+}
+
+bool dentro(const std::string &percorso, const std::string &regola)
+{
+    return !regola.empty() && percorso.compare(0, regola.size(), regola) == 0;
+}
+
+// What the call must do: 0 go on, else the error to fail with (after any delay, slept here).
+// dove gives the path the call is about, asked only while some fault lives.
+template <typename Dove>
+int decidi(ChiamataDisco chiamata, const Dove &dove, long long fine = -1)
+{
+    if (vivi.load(std::memory_order_acquire) == 0) return 0;
+    // A call let through leaves errno as the real call leaves it.
+    const int errnoPrima = errno;
+    const auto ripristina = qScopeGuard([errnoPrima] { errno = errnoPrima; });
+    const std::string percorso = dove();
+    if (percorso.empty()) return 0;
+    int errore = 0;
+    std::chrono::milliseconds ritardo{0};
+    {
+        std::lock_guard<std::mutex> blocco(mutexPosti);
+        for (Posto &p : posti) {
+            if (!p.usato || p.chiamata != chiamata || !dentro(percorso, p.percorso)) continue;
+            if (fine >= 0 && fine <= p.daByte) continue;
+            if (p.soloAltriThread && pthread_equal(pthread_self(), p.creatore)) continue;
+            if (p.saltate > 0) {
+                --p.saltate;
+                continue;
+            }
+            ++p.colpite;
+            ritardo = std::max(ritardo, p.ritardo);
+            if (!errore) errore = p.errore;
+        }
+    }
+    if (ritardo.count() > 0) std::this_thread::sleep_for(ritardo);
+    return errore;
+}
+
+template <typename F>
+F reale(const char *nome)
+{
+    void *f = ::dlsym(RTLD_NEXT, nome);
+    if (!f) std::abort();
+    return reinterpret_cast<F>(f);
+}
+
+mode_t modoDi(int flags, va_list argomenti)
+{
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(argomenti, int)) : 0;
+}
+
+} // namespace
+
+GuastoDisco::GuastoDisco(const RegolaGuasto &regola) : posto_(-1)
+{
+    const QFileInfo info(regola.percorso);
+    const QString assoluto = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    std::lock_guard<std::mutex> blocco(mutexPosti);
+    for (size_t i = 0; i < posti.size(); ++i) {
+        Posto &p = posti[i];
+        if (p.usato) continue;
+        p = Posto{true,          regola.chiamata, QFile::encodeName(assoluto).toStdString(),
+                  regola.errore, regola.daByte,   regola.saltate,
+                  regola.ritardo, regola.soloAltriThread, pthread_self(), 0};
+        posto_ = int(i);
+        vivi.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    qFatal("GuastoDisco: too many faults at once");
+}
+
+GuastoDisco::~GuastoDisco()
+{
+    std::lock_guard<std::mutex> blocco(mutexPosti);
+    posti[size_t(posto_)].usato = false;
+    vivi.fetch_sub(1, std::memory_order_release);
+}
+
+int GuastoDisco::colpite() const
+{
+    std::lock_guard<std::mutex> blocco(mutexPosti);
+    return posti[size_t(posto_)].colpite;
+}
+
+// The C library's names, as the program's own code, Qt and SQLite call them.
+extern "C" {
+
+#define TARVO_APERTURA(nome, ...)                                                                  \
+    if (const int e = decidi(ChiamataDisco::Apertura, __VA_ARGS__)) {                              \
+        errno = e;                                                                                 \
+        return -1;                                                                                 \
+    }
+
+int open(const char *percorso, int flags, ...)
+{
+    va_list a;
+    va_start(a, flags);
+    const mode_t modo = modoDi(flags, a);
+    va_end(a);
+    TARVO_APERTURA(open, [&] { return percorsoIn(AT_FDCWD, percorso); })
+    static const auto f = reale<int (*)(const char *, int, ...)>("open");
+    return f(percorso, flags, modo);
+}
+
+int open64(const char *percorso, int flags, ...)
+{
+    va_list a;
+    va_start(a, flags);
+    const mode_t modo = modoDi(flags, a);
+    va_end(a);
+    TARVO_APERTURA(open64, [&] { return percorsoIn(AT_FDCWD, percorso); })
+    static const auto f = reale<int (*)(const char *, int, ...)>("open64");
+    return f(percorso, flags, modo);
+}
+
+int openat(int cartella, const char *percorso, int flags, ...)
+{
+    va_list a;
+    va_start(a, flags);
+    const mode_t modo = modoDi(flags, a);
+    va_end(a);
+    TARVO_APERTURA(openat, [&] { return percorsoIn(cartella, percorso); })
+    static const auto f = reale<int (*)(int, const char *, int, ...)>("openat");
+    return f(cartella, percorso, flags, modo);
+}
+
+int openat64(int cartella, const char *percorso, int flags, ...)
+{
+    va_list a;
+    va_start(a, flags);
+    const mode_t modo = modoDi(flags, a);
+    va_end(a);
+    TARVO_APERTURA(openat64, [&] { return percorsoIn(cartella, percorso); })
+    static const auto f = reale<int (*)(int, const char *, int, ...)>("openat64");
+    return f(cartella, percorso, flags, modo);
+}
+
+#undef TARVO_APERTURA
+
+ssize_t read(int fd, void *buffer, size_t n)
+{
+    if (vivi.load(std::memory_order_acquire) > 0) {
+        const int errnoPrima = errno;
+        const off_t dove = ::lseek(fd, 0, SEEK_CUR);
+        errno = errnoPrima;
+        if (const int e = decidi(ChiamataDisco::Lettura, [fd] { return percorsoDi(fd); },
+                                 dove < 0 ? 0 : dove + off_t(n))) {
+            errno = e;
+            return -1;
+        }
+    }
+    static const auto f = reale<ssize_t (*)(int, void *, size_t)>("read");
+    return f(fd, buffer, n);
+}
+
+ssize_t pread(int fd, void *buffer, size_t n, off_t dove)
+{
+    if (const int e = decidi(ChiamataDisco::Lettura, [fd] { return percorsoDi(fd); }, dove + off_t(n))) {
+        errno = e;
+        return -1;
+    }
+    static const auto f = reale<ssize_t (*)(int, void *, size_t, off_t)>("pread");
+    return f(fd, buffer, n, dove);
+}
+
+ssize_t pread64(int fd, void *buffer, size_t n, off64_t dove)
+{
+    if (const int e = decidi(ChiamataDisco::Lettura, [fd] { return percorsoDi(fd); }, dove + off64_t(n))) {
+        errno = e;
+        return -1;
+    }
+    static const auto f = reale<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
+    return f(fd, buffer, n, dove);
+}
+
+DIR *opendir(const char *percorso)
+{
+    if (const int e = decidi(ChiamataDisco::Cartella, [&] { return percorsoIn(AT_FDCWD, percorso); })) {
+        errno = e;
+        return nullptr;
+    }
+    static const auto f = reale<DIR *(*)(const char *)>("opendir");
+    return f(percorso);
+}
+
+struct dirent *readdir(DIR *cartella)
+{
+    if (const int e = decidi(ChiamataDisco::Lettura, [cartella] { return percorsoDi(::dirfd(cartella)); })) {
+        errno = e;
+        return nullptr;
+    }
+    static const auto f = reale<struct dirent *(*)(DIR *)>("readdir");
+    return f(cartella);
+}
+
+struct dirent64 *readdir64(DIR *cartella)
+{
+    if (const int e = decidi(ChiamataDisco::Lettura, [cartella] { return percorsoDi(::dirfd(cartella)); })) {
+        errno = e;
+        return nullptr;
+    }
+    static const auto f = reale<struct dirent64 *(*)(DIR *)>("readdir64");
+    return f(cartella);
+}
+
+#define TARVO_SINCRONIZZA(nome)                                                                    \
+    int nome(int fd)                                                                               \
+    {                                                                                              \
+        if (const int e = decidi(ChiamataDisco::Sincronizzazione, [fd] { return percorsoDi(fd); })) {   \
+            errno = e;                                                                             \
+            return -1;                                                                             \
+        }                                                                                          \
+        static const auto f = reale<int (*)(int)>(#nome);                                          \
+        return f(fd);                                                                              \
+    }
+TARVO_SINCRONIZZA(fsync)
+TARVO_SINCRONIZZA(fdatasync)
+TARVO_SINCRONIZZA(syncfs)
+#undef TARVO_SINCRONIZZA
+
+int rename(const char *da, const char *a)
+{
+    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(AT_FDCWD, da); })) {
+        errno = e;
+        return -1;
+    }
+    static const auto f = reale<int (*)(const char *, const char *)>("rename");
+    return f(da, a);
+}
+
+int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
+{
+    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(cartellaDa, da); })) {
+        errno = e;
+        return -1;
+    }
+    static const auto f = reale<int (*)(int, const char *, int, const char *)>("renameat");
+    return f(cartellaDa, da, cartellaA, a);
+}
+
+int renameat2(int cartellaDa, const char *da, int cartellaA, const char *a, unsigned int flags)
+{
+    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(cartellaDa, da); })) {
+        errno = e;
+        return -1;
+    }
+    static const auto f = reale<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    return f(cartellaDa, da, cartellaA, a, flags);
+}
+
+} // extern "C"
