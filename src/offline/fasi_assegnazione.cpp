@@ -17,17 +17,6 @@ QString Modello(const QString &lettura)
     return m;
 }
 
-// The number a damaged line's number field shows whole (digits only, right-aligned in the field
-// as the printer writes it), -1 when it shows none.
-int NumeroIntero(const QString &lettura)
-{
-    const QString numero = lettura.trimmed();
-    if (numero.isEmpty() || numero.size() > 4 || !lettura.endsWith(numero)) return -1;
-    for (QChar c : numero)
-        if (c < u'0' || c > u'9') return -1;
-    return numero.toInt();
-}
-
 // Every number the reading's pattern may be with at most one character lost, gained or changed:
 // an unreadable character ('?') is such a change, never a wildcard on top of another. At most a
 // few dozen, found without looking at the crews, so a set of suspects costs what the reading
@@ -72,52 +61,65 @@ bool PuoEssereSenzaNumero(const RecordCronometro &r)
     return false;
 }
 
-// The crews of the event the download names whose number a damaged line's reading may be:
-// shown whole, or one character off (lost, gained or changed) where the reading is not a whole
-// number.
-QSet<int> LetteIntere(const QStringList &letture, const QHash<int, int> &passaggi,
-                      const Iscritti &iscritti)
+// The numbers damaged lines' number fields may be: the one a field shows whole, where the line's
+// layout stands on both sides of it, or else those one character off a reading (lost, gained or
+// changed). Each line narrows only to what it read itself.
+struct NumeriLetti {
+    QSet<int> interi, vicini;
+    QSet<int> tutti() const { return interi + vicini; }
+};
+NumeriLetti Letti(const RecordCronometro &r)
 {
-    QSet<int> lette;
-    const auto nominato = [&](int num) {
-        if (passaggi.contains(num) && iscritti.numeri.contains(num)) lette.insert(num);
-    };
-    for (const QString &lettura : letture) {
-        if (const int num = NumeroIntero(lettura); num >= 0) {
-            nominato(num);
-            continue;
-        }
-        const QString m = Modello(lettura);
-        if (m.isEmpty()) continue;
-        for (int num : Vicini(m)) nominato(num);
+    NumeriLetti n;
+    if (r.numeroIntero >= 0) {
+        n.interi.insert(r.numeroIntero);
+        return n;
     }
-    return lette;
+    for (const QString &lettura : r.letture)
+        for (int num : Vicini(Modello(lettura))) n.vicini.insert(num);
+    return n;
 }
 
-// The numbers a damaged line's readings may be: the one a reading shows whole, or those one
-// character off a reading that is not whole.
-QSet<int> NumeriLetti(const QStringList &letture)
+// Of those, the crews of the event the download names.
+NumeriLetti Nominati(const NumeriLetti &letti, const QHash<int, int> &passaggi, const Iscritti &iscritti)
 {
-    QSet<int> numeri;
-    for (const QString &lettura : letture) {
-        if (const int num = NumeroIntero(lettura); num >= 0) {
-            numeri.insert(num);
-            continue;
-        }
-        for (int num : Vicini(Modello(lettura))) numeri.insert(num);
-    }
-    return numeri;
+    const auto nominato = [&](int num) { return passaggi.contains(num) && iscritti.numeri.contains(num); };
+    NumeriLetti n;
+    for (int num : letti.interi)
+        if (nominato(num)) n.interi.insert(num);
+    for (int num : letti.vicini)
+        if (nominato(num)) n.vicini.insert(num);
+    return n;
 }
 
-// Crews with a time a wrong count could move all stay; of those the download never names (they
-// have no other time), the ones what was read of the number field allows, when any.
+// A reading names a crew whose own whole lines give it all its passages: those lines prove its
+// times while another crew the line may be has room for it (a field read whole may be a byte
+// gained inside it, one character off any neighbour). With nobody else short, the line must be
+// the named crew's and one of its lines is not its own (a first attempt before its true start):
+// its times are in doubt.
+QSet<int> SoloNominati(const QSet<int> &possibili, const NumeriLetti &nominati,
+                       const QHash<int, int> &passaggi, int pressostati)
+{
+    const auto completo = [&](int c) { return passaggi.value(c) >= pressostati; };
+    QSet<int> solo;
+    if (std::all_of(possibili.cbegin(), possibili.cend(), completo)) return solo;
+    for (int c : nominati.tutti())
+        if (completo(c)) solo.insert(c);
+    return solo;
+}
+
+// Of the crews with room for a lost passage (short of one, or never named), those one character
+// off what was read of the number field where the line's layout stands (a field read whole
+// included: a byte gained inside it leaves it whole); all of them when it reads none of theirs, or
+// nothing. A line whose field stands is the passage of a crew within one edit of it, so the
+// other crews with room keep their counts.
 QSet<int> Restringi(const QSet<int> &conTempi, const QSet<int> &senzaTempi, const QStringList &letture)
 {
     QSet<int> letti;
     for (const QString &lettura : letture)
         for (int num : Vicini(Modello(lettura)))
-            if (senzaTempi.contains(num)) letti.insert(num);
-    return conTempi + (letti.isEmpty() ? senzaTempi : letti);
+            if (conTempi.contains(num) || senzaTempi.contains(num)) letti.insert(num);
+    return letti.isEmpty() ? conTempi + senzaTempi : letti;
 }
 
 // The crews of the event short of a passage by the download's count, and those it never names.
@@ -132,6 +134,29 @@ Corti CortiEMai(const QHash<int, int> &passaggi, const Iscritti &iscritti)
     for (int num : iscritti.numeri)
         if (!passaggi.contains(num)) c.mai.insert(num);
     return c;
+}
+
+// A crew short of d passages with exactly d damaged lines that can be nobody else's has its lost
+// passages accounted for: no other damaged line can be its, and the crews it leaves are narrowed
+// again, until nothing changes. More such lines than it lacks prove nothing (one of them is
+// another's read wrong): the crew stays where it was.
+QSet<int> Escludi(std::vector<QSet<int>> &possibili, const QHash<int, int> &passaggi, const Iscritti &iscritti)
+{
+    QSet<int> esclusi;
+    for (bool cambiato = true; cambiato;) {
+        cambiato = false;
+        QHash<int, int> soli;
+        for (const QSet<int> &p : possibili)
+            if (p.size() == 1) ++soli[*p.cbegin()];
+        for (auto it = soli.cbegin(); it != soli.cend(); ++it) {
+            const int c = it.key();
+            if (esclusi.contains(c) || it.value() != iscritti.pressostati - passaggi.value(c)) continue;
+            esclusi.insert(c);
+            for (QSet<int> &p : possibili)
+                if (p.size() > 1 && p.remove(c)) cambiato = true;
+        }
+    }
+    return esclusi;
 }
 
 // The first line of each number among the memory's own whole lines with a crew.
@@ -200,15 +225,34 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     p.possibili.assign(size_t(record.size()), {});
     p.lette.assign(size_t(record.size()), {});
     p.ripartenze.assign(size_t(record.size()), {});
+    p.soloNominati.assign(size_t(record.size()), {});
     if (!soloPrimo) {
         const Corti c = CortiEMai(p.passaggi, iscritti);
         for (qsizetype i = 0; i < record.size(); ++i)
             if (perso(i)) {
                 const QStringList &letture = record[i].letture;
-                p.possibili[size_t(i)] =
-                    Restringi(c.corti + LetteIntere(letture, p.passaggi, iscritti), c.mai, letture);
-                p.lette[size_t(i)] = NumeriLetti(letture);
+                const NumeriLetti letti = Letti(record[i]);
+                const NumeriLetti nominati = Nominati(letti, p.passaggi, iscritti);
+                // A field read whole is the line's crew when that crew has room for it.
+                const int intero = record[i].numeroIntero;
+                // A line that may hold two passages narrows to nobody.
+                p.possibili[size_t(i)] = record[i].piuRighe ? nominati.tutti() + c.corti + c.mai
+                    : c.corti.contains(intero) || c.mai.contains(intero)
+                    ? QSet<int>{intero}
+                    : nominati.tutti() + Restringi(c.corti, c.mai, letture);
+                p.lette[size_t(i)] = letti.tutti();
+                p.soloNominati[size_t(i)] = SoloNominati(p.possibili[size_t(i)], nominati, p.passaggi, n);
             }
+        // A line that can be only a crew whose lost passages it and its like account for is that
+        // crew's passage without a time: it takes its switch, and the crew's other times keep
+        // theirs.
+        const QSet<int> contati = Escludi(p.possibili, p.passaggi, iscritti);
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            const QSet<int> &suoi = p.possibili[size_t(i)];
+            if (suoi.size() != 1 || !contati.contains(*suoi.cbegin())) continue;
+            p.numeri[size_t(i)] = *suoi.cbegin();
+            ++p.passaggi[*suoi.cbegin()];
+        }
         return p;
     }
     QSet<int> corti;
@@ -256,19 +300,26 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
                 ++p.passaggi[prima];
             }
         QStringList testi;
-        for (qsizetype k = i; k < fine; ++k) testi += record[k].letture;
+        NumeriLetti nominati;
+        for (qsizetype k = i; k < fine; ++k) {
+            testi += record[k].letture;
+            const NumeriLetti suoiNumeri = Nominati(Letti(record[k]), p.passaggi, iscritti);
+            nominati.interi += suoiNumeri.interi;
+            nominati.vicini += suoiNumeri.vicini;
+        }
         QSet<int> suoi = primaPossibile ? QSet<int>{prima} : QSet<int>{};
         if (altro) suoi += Restringi(altri & corti, altri & maiNominati, testi);
-        // A crew whose number the damaged lines show whole may own them though the download
-        // gives it all its passages: one of those may be a copy or an attempt.
-        const QSet<int> nominati = LetteIntere(testi, p.passaggi, iscritti);
-        suoi += nominati;
-        QSet<int> lette = NumeriLetti(testi);
-        if (primaPossibile) lette.insert(prima);
+        // A crew whose number the damaged lines show may own them though the download gives it
+        // all its passages: one of those may be a copy or an attempt.
+        suoi += nominati.tutti();
+        const QSet<int> solo = SoloNominati(suoi, nominati, p.passaggi, n);
         for (qsizetype k = i; k < fine; ++k) {
             p.possibili[size_t(k)] = suoi;
-            p.lette[size_t(k)] = lette;
-            p.ripartenze[size_t(k)] = nominati;
+            // What the line read itself: the box lists these with it.
+            p.lette[size_t(k)] = Letti(record[k]).tutti();
+            if (primaPossibile) p.lette[size_t(k)].insert(prima);
+            p.ripartenze[size_t(k)] = nominati.tutti() - solo;
+            p.soloNominati[size_t(k)] = solo;
         }
         i = fine;
     }
@@ -331,9 +382,13 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
         if (it == d.incertoDa.end()) d.incertoDa.insert(num, i);
         else *it = std::min(*it, i);
     };
-    // If every crew of the download may be a damaged line's, no count can be trusted.
+    // If every crew of the download may be a damaged line's, no count can be trusted. A crew
+    // only named by a reading one character off keeps what its own lines prove.
     QSet<int> tutti;
-    for (const QSet<int> &p : proprietari.possibili) tutti += p;
+    // A damaged line proved its crew's is no doubt.
+    const auto dubbia = [&](qsizetype i) { return !record[i].leggibile && proprietari.numeri[size_t(i)] <= 0; };
+    for (qsizetype i = 0; i < record.size(); ++i)
+        if (dubbia(i)) tutti += proprietari.possibili[size_t(i)] - proprietari.soloNominati[size_t(i)];
     d.tuttoIncerto = !tutti.isEmpty();
     for (auto it = passaggi.cbegin(); d.tuttoIncerto && it != passaggi.cend(); ++it)
         d.tuttoIncerto = tutti.contains(it.key());
@@ -341,7 +396,8 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
     // its own, whichever: none of its times is sure; nor when it may be the crew's start again.
     // Of a crew short of one, the times before the line keep their switches.
     for (qsizetype i = 0; i < record.size(); ++i)
-        for (int c : proprietari.possibili[size_t(i)]) {
+        for (int c : dubbia(i) ? proprietari.possibili[size_t(i)] : QSet<int>{}) {
+            if (proprietari.soloNominati[size_t(i)].contains(c)) continue;
             const bool tutte = passaggi.value(c) >= n || proprietari.ripartenze[size_t(i)].contains(c);
             incertoDa(c, tutte ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
         }
@@ -431,6 +487,7 @@ public:
             }
             if (!r.leggibile) {
                 illeggibile(r, i);
+                if (const int num = p.numeri[size_t(i)]; num > 0) passaggioSenzaTempo(num);
                 continue;
             }
             const int num = p.numeri[size_t(i)];
@@ -490,6 +547,14 @@ private:
             if (riga.possibili.empty()) esito_.scartati.push_back({0, r.orarioLetto});
             for (int c : riga.possibili) esito_.scartati.push_back({c, r.orarioLetto});
         }
+    }
+
+    // A damaged line proved a crew's: it took the crew's next switch, its time is the
+    // operator's to place.
+    void passaggioSenzaTempo(int num)
+    {
+        ++esito_.conteggi[size_t(indice_.value(num))].second;
+        if (ricerca_) errore(num, perNumero_.value(num, nullptr)).pochiTempi = true;
     }
 
     ErroreScarico &errore(int num, const EquipaggioScarico *e)

@@ -318,24 +318,26 @@ private slots:
                         .arg(e.equipaggi.key(r.idEqu))
                         .arg(std::find(e.prove.begin(), e.prove.end(), r.idPro) - e.prove.begin() + 1)
                         .arg(r.tPar.isNull() ? r.tArr : r.tPar);
-        // With numbers at the first switch only, a line that reads 12 may be 12's start again,
-        // and its line before a first attempt: none of 12's times is placed.
+        // With numbers on every line the line is 12's, the one crew short of it, and its time
+        // takes 12's second switch. With numbers at the first switch only, a line that reads 12
+        // may be 12's start again, and its line before a first attempt: none of 12's times is
+        // placed.
         QStringList posati{"35/1/10:03:00:00", "35/1/10:04:00:00", "35/2/10:05:00:00"};
-        QStringList elencati{"12 10:02:00:00"};
-        if (!soloPrimo) posati.prepend(QStringLiteral("12/1/10:00:00:00"));
-        else elencati.prepend(QStringLiteral("12 10:00:00:00"));
+        QStringList elencati;
+        if (!soloPrimo) posati = QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00"} + posati;
+        else elencati = QStringList{"12 10:00:00:00", "12 10:02:00:00"};
         QCOMPARE(date, posati);
         QStringList nonValidi;
         for (const TempoScartato &t : esito.nonValidi) nonValidi << QStringLiteral("%1 %2").arg(t.num).arg(t.tempo);
         QCOMPARE(nonValidi, elencati);
         QCOMPARE(esito.illeggibili,
                  (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}, "10:01:00:00", {12}}}));
-        QCOMPARE(esito.incerti, std::vector<int>{12});
+        QCOMPARE(esito.incerti, soloPrimo ? std::vector<int>{12} : std::vector<int>{});
         QVERIFY(!esito.tuttoIncerto);
         QVERIFY(TestoTempiNonValidi(esito).endsWith(
             QStringLiteral("1 Righe Non Leggibili, Passaggi Non Assegnati:"
-                           "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12 --> T.: 10:01:00:00"
-                           "\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12")));
+                           "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12 --> T.: 10:01:00:00")
+            + (soloPrimo ? QStringLiteral("\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12") : QString())));
     }
 
     // Who a damaged line may belong to: a lost passage leaves its crew short of one, so the
@@ -356,9 +358,10 @@ private slots:
                               int posati) {
             QTest::newRow(nome) << prime + danneggiata + seconde << possibili << posati;
         };
-        // "1" may be 21 with a digit lost, though 21 has all its passages: none of its times is sure.
-        caso("a digit lost", r.left(10) + r.mid(11), "1 2 12 21", 3);
-        caso("a digit gained", r.left(9) + "1" + r.mid(9), "1 12 112", 5);
+        // "1" may be 21 with a digit lost, though 21 has all its passages: named, but its own
+        // lines prove its times while crews with room for the line are there.
+        caso("a digit lost", r.left(10) + r.mid(11), "1 2 12 21", 5);
+        caso("a digit gained", r.left(9) + "1" + r.mid(9), "1 12 21 112", 5);
         // "1x" is no wildcard: crews 1-199 are not all suspects.
         caso("an unreadable character", r.left(10) + "x" + r.mid(11), "1 12", 5);
         const QByteArray senzaNumero("T 0001   -- M1 10:01:10.00    \r");
