@@ -154,18 +154,7 @@ Scarico Genera(QRandomGenerator &rng, int crews, int switches, bool cp540, bool 
     for (int i = 0; i < guaste; ++i) {
         std::swap(quali[size_t(i)], quali[size_t(rng.bounded(i, int(quali.size())))]);
         QByteArray &l = linee[size_t(quali[size_t(i)])];
-        const int dove = rng.bounded(int(l.size()) - (cp540 ? 2 : 1));
-        switch (rng.bounded(3)) {
-        case 0: {
-            char c;
-            do c = char(rng.bounded(0x20, 0x7F));
-            while (c == l[dove]);
-            l[dove] = c;
-            break;
-        }
-        case 1: l.remove(dove, 1); break;
-        default: l.insert(dove, l[dove]); break;
-        }
+        UnByteColpito(rng, l, cp540);
     }
     QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\n" : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
     for (const QByteArray &l : linee) testo += l;

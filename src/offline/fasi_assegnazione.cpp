@@ -71,10 +71,8 @@ struct NumeriLetti {
 NumeriLetti Letti(const RecordCronometro &r)
 {
     NumeriLetti n;
-    if (r.numeroIntero >= 0) {
-        n.interi.insert(r.numeroIntero);
-        return n;
-    }
+    if (r.numeroIntero > 0) n.interi.insert(r.numeroIntero);
+    if (r.numeroIntero >= 0) return n;
     for (const QString &lettura : r.letture)
         for (int num : Vicini(Modello(lettura))) n.vicini.insert(num);
     return n;
@@ -136,18 +134,19 @@ Corti CortiEMai(const QHash<int, int> &passaggi, const Iscritti &iscritti)
     return c;
 }
 
-// A crew short of d passages with exactly d damaged lines that can be nobody else's has its lost
-// passages accounted for: no other damaged line can be its, and the crews it leaves are narrowed
+// A crew short of d passages with exactly d damaged lines that can be nobody else's (each one
+// passage: not a piece of a line cut in two) has its lost passages accounted for: no other damaged line can be its, and the crews it leaves are narrowed
 // again, until nothing changes. More such lines than it lacks prove nothing (one of them is
 // another's read wrong): the crew stays where it was.
-QSet<int> Escludi(std::vector<QSet<int>> &possibili, const QHash<int, int> &passaggi, const Iscritti &iscritti)
+QSet<int> Escludi(std::vector<QSet<int>> &possibili, const std::vector<bool> &passaggio,
+                  const QHash<int, int> &passaggi, const Iscritti &iscritti)
 {
     QSet<int> esclusi;
     for (bool cambiato = true; cambiato;) {
         cambiato = false;
         QHash<int, int> soli;
-        for (const QSet<int> &p : possibili)
-            if (p.size() == 1) ++soli[*p.cbegin()];
+        for (size_t i = 0; i < possibili.size(); ++i)
+            if (possibili[i].size() == 1 && passaggio[i]) ++soli[*possibili[i].cbegin()];
         for (auto it = soli.cbegin(); it != soli.cend(); ++it) {
             const int c = it.key();
             if (esclusi.contains(c) || it.value() != iscritti.pressostati - passaggi.value(c)) continue;
@@ -228,17 +227,26 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     p.soloNominati.assign(size_t(record.size()), {});
     if (!soloPrimo) {
         const Corti c = CortiEMai(p.passaggi, iscritti);
+        // A field read whole is the line's crew when that crew has room for it, unless more
+        // lines read it so than it lacks: one of them is another crew's with a digit changed,
+        // and those lines name the crews one character off them.
+        QHash<int, int> lettoIntero;
+        const auto intero = [&](qsizetype i) {
+            const int num = record[i].piuRighe || record[i].pezzo ? -1 : record[i].numeroIntero;
+            return num > 0 && (c.corti.contains(num) || c.mai.contains(num)) ? num : -1;
+        };
+        for (qsizetype i = 0; i < record.size(); ++i)
+            if (perso(i) && intero(i) > 0) ++lettoIntero[intero(i)];
         for (qsizetype i = 0; i < record.size(); ++i)
             if (perso(i)) {
                 const QStringList &letture = record[i].letture;
                 const NumeriLetti letti = Letti(record[i]);
                 const NumeriLetti nominati = Nominati(letti, p.passaggi, iscritti);
-                // A field read whole is the line's crew when that crew has room for it.
-                const int intero = record[i].numeroIntero;
-                // A line that may hold two passages narrows to nobody.
-                p.possibili[size_t(i)] = record[i].piuRighe ? nominati.tutti() + c.corti + c.mai
-                    : c.corti.contains(intero) || c.mai.contains(intero)
-                    ? QSet<int>{intero}
+                const int suo = intero(i);
+                // A line that may hold two passages, or be a piece of one, narrows to nobody.
+                p.possibili[size_t(i)] = record[i].piuRighe || record[i].pezzo ? nominati.tutti() + c.corti + c.mai
+                    : suo > 0 && lettoIntero.value(suo) <= n - p.passaggi.value(suo)
+                    ? QSet<int>{suo}
                     : nominati.tutti() + Restringi(c.corti, c.mai, letture);
                 p.lette[size_t(i)] = letti.tutti();
                 p.soloNominati[size_t(i)] = SoloNominati(p.possibili[size_t(i)], nominati, p.passaggi, n);
@@ -246,10 +254,14 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         // A line that can be only a crew whose lost passages it and its like account for is that
         // crew's passage without a time: it takes its switch, and the crew's other times keep
         // theirs.
-        const QSet<int> contati = Escludi(p.possibili, p.passaggi, iscritti);
+        // A piece of a line cut in two is never counted: the other piece may be the passage.
+        std::vector<bool> unaRiga(size_t(record.size()));
+        for (qsizetype i = 0; i < record.size(); ++i)
+            unaRiga[size_t(i)] = perso(i) && !record[i].pezzo && !record[i].piuRighe;
+        const QSet<int> contati = Escludi(p.possibili, unaRiga, p.passaggi, iscritti);
         for (qsizetype i = 0; i < record.size(); ++i) {
             const QSet<int> &suoi = p.possibili[size_t(i)];
-            if (suoi.size() != 1 || !contati.contains(*suoi.cbegin())) continue;
+            if (suoi.size() != 1 || !contati.contains(*suoi.cbegin()) || !unaRiga[size_t(i)]) continue;
             p.numeri[size_t(i)] = *suoi.cbegin();
             ++p.passaggi[*suoi.cbegin()];
         }
@@ -282,6 +294,21 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         QSet<int> altri;
         for (int c : corti + maiNominati)
             if (c != prima && p.passaggi.value(c) + 1 + dopo <= n) altri.insert(c);
+        // One damaged line whose field reads whole where the layout stands says which: blank, it
+        // carries no number and begins nobody; the number of a crew never named with room for it
+        // and the lines after it, it is that crew's first line, and they are its.
+        const bool sola = fine == i + 1 && !record[i].piuRighe && !record[i].pezzo;
+        const int letto = sola ? record[i].numeroIntero : -1;
+        if (letto == 0) altri.clear();
+        if (letto > 0 && altri.contains(letto) && maiNominati.contains(letto)) {
+            p.numeri[size_t(i)] = letto;
+            p.passaggi[letto] = 1 + dopo;
+            for (qsizetype k : seguenti) p.numeri[size_t(k)] = letto;
+            p.possibili[size_t(i)] = {letto};
+            p.lette[size_t(i)] = {letto};
+            i = fine;
+            continue;
+        }
         // ...or they were the crew before's, or no passage at all: then the lines after them are
         // that crew's too, when it has room for them, and the count says whether one of its
         // passages is missing. Both at once when a lost line end joined two lines. A crew before
@@ -313,6 +340,12 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         // all its passages: one of those may be a copy or an attempt.
         suoi += nominati.tutti();
         const QSet<int> solo = SoloNominati(suoi, nominati, p.passaggi, n);
+        // A line without a number that the crew before lacks exactly: its passage.
+        if (letto == 0 && suoi == QSet<int>{prima} && !ripresa.contains(prima)
+            && p.passaggi.value(prima) == n - 1) {
+            p.numeri[size_t(i)] = prima;
+            ++p.passaggi[prima];
+        }
         for (qsizetype k = i; k < fine; ++k) {
             p.possibili[size_t(k)] = suoi;
             // What the line read itself: the box lists these with it.

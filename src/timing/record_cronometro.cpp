@@ -263,13 +263,14 @@ QStringList Letture(const QByteArray &riga, ModelloCronometro modello, int &inte
             || campo == "    "
             || (campo.size() == 4 && std::count_if(campo.cbegin(), campo.cend(), [](char c) { return c != ' '; }) == 1))
             letture << QString::fromLatin1(campo);
-        // The printer sends blanks, never a leading zero: "  02" is a damaged field.
-        if (intero < 0 && dopo && Accanto(riga, modello, o) && campo.size() == 4 && CampoCifre(campo)
-            && NumeroAllineato(campo) && !campo.trimmed().startsWith('0'))
+        // The printer sends blanks, never a leading zero: "  02" is a damaged field. Four
+        // blanks are a line without a number (0).
+        if (intero < 0 && dopo && Accanto(riga, modello, o) && campo.size() == 4
+            && (campo == "    " || (CampoCifre(campo) && NumeroAllineato(campo) && !campo.trimmed().startsWith('0'))))
             intero = campo.trimmed().toInt();
     }
     for (const QString &l : std::as_const(letture))
-        if (intero >= 0 && l.trimmed() != QString::number(intero)) intero = -1;
+        if (intero >= 0 && l.trimmed() != (intero > 0 ? QString::number(intero) : QString())) intero = -1;
     return letture;
 }
 
@@ -317,6 +318,7 @@ RecordCronometro Danneggiata(const QByteArray &riga, ModelloCronometro modello, 
     RecordCronometro r = Illeggibile(riga);
     r.letture = Letture(riga, modello, r.numeroIntero);
     r.piuRighe = riga.size() > FormatoDi(modello).lunghezza - 1 + ScartoLunghezza;
+    r.pezzo = riga.size() < FormatoDi(modello).lunghezza - 1 - ScartoLunghezza;
     r.troncata = troncata;
     r.orarioLetto = OrarioLetto(riga, modello, troncata);
     return r;

@@ -207,14 +207,22 @@ private slots:
             << QStringList{"12 10:00", "_ 10:01", "15 10:02", "_ 10:03", "12 08:00", "_ 08:01",
                            "15 08:02", "_ 08:03"}
             << QList<int>{12, 12, 15, 15, 12, 12, 15, 15} << "12:4 15:4" << "-" << QStringList{};
-        // Nobody else has room for the line after the damaged one: crew 12's.
+        // Nobody else has room for the line after the damaged one: crew 12's. Its field read
+        // whole as blanks: no crew begins there, the line is the passage 12 lacks.
         QTest::newRow("first switch only, a damaged line, nobody else with room")
             << true << due << 3 << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
-            << QList<int>{12, 0, 12, 15, 15, 15} << "12:2 15:3" << "-" << QStringList{"1: 12 / 12"};
-        // Crew 21 may have begun there: the line after it is nobody's yet.
-        QTest::newRow("first switch only, a damaged line, another crew with room")
+            << QList<int>{12, 12, 12, 15, 15, 15} << "12:3 15:3" << "-" << QStringList{"1: 12 / 12"};
+        QTest::newRow("first switch only, a damaged line read whole without a number, another crew with room")
             << true << tre << 3 << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
+            << QList<int>{12, 12, 12, 15, 15, 15} << "12:3 15:3" << "-" << QStringList{"1: 12 / 12"};
+        // Its field unreadable: crew 21 may have begun there, the line after it is nobody's yet.
+        QTest::newRow("first switch only, a damaged line, another crew with room")
+            << true << tre << 3 << QStringList{"12 10:00", "!x 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
             << QList<int>{12, 0, -1, 15, 15, 15} << "12:1 15:3" << "-" << QStringList{"1: 12 21 / 12"};
+        // Read whole as 21, never named, with room for it and the line after: 21's first line.
+        QTest::newRow("first switch only, a damaged line read whole as a crew never named")
+            << true << tre << 3 << QStringList{"12 10:00", "_ 10:01", "_ 10:02", "!21 10:03", "_ 10:04", "_ 10:05", "15 10:06", "_ 10:07", "_ 10:08"}
+            << QList<int>{12, 12, 12, 21, 21, 21, 15, 15, 15} << "12:3 15:3 21:3" << "-" << QStringList{"3: 21 / 21"};
         // Crew 21 would need room for the damaged line and the three after it: nobody has it.
         QTest::newRow("first switch only, a damaged line, no crew with room for it and the lines after")
             << true << tre << 3

@@ -100,7 +100,7 @@ private slots:
             << false << raffica + t15 << QStringList{"?;T 0001 15:27.64! <15:2>", "  15;11:00:00:01"};
         QTest::newRow("a line end in the time of a line without a number")
             << false << t12 + RigaCP520("    ", "10:20:00.00").insert(20, '\r') + t15
-            << QStringList{"  12;10:15:27:64", "?;T 0001      M1 10:20! <    >", "?;:00.00! <>",
+            << QStringList{"  12;10:15:27:64", "?;T 0001      M1 10:20! <    >=0", "?;:00.00! <>",
                            "  15;11:00:00:01"};
         // Each is still a passage of its crew: kept in its place, marked as no time.
         QTest::newRow("times that are not times of day are kept, marked")
