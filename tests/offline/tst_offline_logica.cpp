@@ -10,6 +10,8 @@
 #include "support/costruttore.h"
 #include "support/righe_cronometro.h"
 
+#include <bitset>
+
 // Declared before the first test data use them.
 Q_DECLARE_METATYPE(std::vector<ProvaElenco>)
 Q_DECLARE_METATYPE(std::vector<bool>)
@@ -338,6 +340,55 @@ private slots:
             QStringLiteral("1 Righe Non Leggibili, Passaggi Non Assegnati:"
                            "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12 --> T.: 10:01:00:00")
             + (soloPrimo ? QStringLiteral("\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12") : QString())));
+    }
+
+    // A printer set to 7 bits: the parity bit read as the eighth makes half the bytes control
+    // bytes, so nearly every line comes damaged. The box names each line's crews within a small
+    // bound and lists a bounded number of lines, whatever the damage: never megabytes.
+    void boxLimitato()
+    {
+        std::vector<EquipaggioScarico> equipaggi;
+        for (int n = 1; n <= 300; ++n) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+        std::vector<ProvaElenco> prove;
+        for (int i = 0; i < 10; ++i)
+            prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});
+        const std::vector<RigaPressostato> pressostati = CostruisciPressostati(prove);
+        ParametriPunteggio parametri;
+        parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
+        parametri.nonAsi = parametri.asi;
+        QByteArray testo = "TAG HEUER CP520     \rMEMORY PRINT       \r";
+        int t = 9 * 360000;
+        for (int n = 1; n <= 300; ++n)
+            for (int k = 0; k < 20; ++k) {
+                t += 700;
+                const QByteArray orario = QStringLiteral("%1:%2:%3.%4")
+                                              .arg(t / 360000, 2, 10, QLatin1Char('0'))
+                                              .arg(t / 6000 % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(t % 100, 2, 10, QLatin1Char('0'))
+                                              .toLatin1();
+                testo += RigaCP520(k == 0 ? QByteArray::number(n).rightJustified(4, ' ') : "    ", orario);
+            }
+        // Odd parity in the eighth bit: the line ends (CR) come through, half the characters not.
+        for (char &c : testo)
+            if (std::bitset<8>(static_cast<unsigned char>(c)).count() % 2 == 0) c = char(c | 0x80);
+        testo += "END OF MEMORY";
+        const DatiScarico d{&equipaggi, &pressostati, &parametri, true, {}};
+        const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(testo, ModelloCronometro::CP520), d);
+        QVERIFY(esito.illeggibili.size() > 3000);
+        const QString box = TestoTempiNonValidi(esito);
+        QVERIFY2(box.size() < 200 * 1024, qPrintable(QString::number(box.size())));
+        qsizetype righe = 0;
+        for (const QString &riga : box.split(QStringLiteral("\r\n"))) {
+            if (!riga.startsWith(QLatin1String("Riga"))) continue;
+            ++righe;
+            const qsizetype da = riga.indexOf(QLatin1String("--> Eq. N. : "));
+            if (da < 0) continue;
+            const QString numeri = riga.mid(da + 13).section(QLatin1String(" -->"), 0, 0).section(QLatin1String(" ("), 0, 0);
+            QVERIFY2(numeri.count(u',') < 12, qPrintable(riga));
+        }
+        QCOMPARE(righe, qsizetype(500));
+        QVERIFY(box.contains(QStringLiteral("... e Altre %1 Righe Non Leggibili").arg(esito.illeggibili.size() - 500)));
     }
 
     // Who a damaged line may belong to: a lost passage leaves its crew short of one, so the
