@@ -177,6 +177,11 @@ private slots:
         QTest::newRow("numbered, a damaged line read whole, its crew short")
             << false << tre << 2 << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"}
             << QList<int>{12, 15, 12, 15} << "12:2 15:2" << "-" << QStringList{"2: 12 / 12"};
+        // Two lines read 12 whole, which lacks one passage: one of them is another crew's with a
+        // digit changed, so both may be 12 or 13, one character off.
+        QTest::newRow("numbered, more lines read a crew whole than it lacks")
+            << false << QList<int>{12, 13} << 2 << QStringList{"12 10:00", "13 10:01", "!12 10:02", "!12 10:03"}
+            << QList<int>{12, 13, 0, 0} << "12:1 13:1" << "-" << QStringList{"2: 12 13 / 12", "3: 12 13 / 12"};
         // Of the crews short or never named, only 12 and 13 are one character off "1x"; 15 is too,
         // named, but its own lines give it all its passages (and keep them, see dubbi).
         QTest::newRow("numbered, a damaged line: the crews with room narrowed by its reading")
