@@ -1,5 +1,7 @@
 #include "offline/assegnazione.h"
 
+#include <set>
+
 #include "offline/fasi_assegnazione.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include <QHash>
 #include <QSet>
@@ -135,6 +138,19 @@ QString Numeri(const std::vector<int> &numeri)
     return testi.join(QStringLiteral(", "));
 }
 
+// The box names at most so many crews with a damaged line, and lists at most so many damaged
+// lines: a printer whose every line came damaged (set to 7 bits) would otherwise fill it with
+// megabytes nobody reads; the error review keeps every line's time with each crew.
+constexpr size_t CrewsPerRiga = 12;
+constexpr size_t RigheNelBox = 500;
+
+QString NumeriDellaRiga(const std::vector<int> &numeri)
+{
+    if (numeri.size() <= CrewsPerRiga) return Numeri(numeri);
+    return Numeri({numeri.begin(), numeri.begin() + CrewsPerRiga})
+           + QStringLiteral(" e Altri %1").arg(numeri.size() - CrewsPerRiga);
+}
+
 } // namespace
 
 QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
@@ -208,24 +224,26 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
         testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
         // The crews a line may be beyond what its reading narrows to (those short of a passage,
         // those never named) are the same for many lines: named once, each line marked.
-        std::vector<int> altri;
+        std::set<int> insieme;
         for (const RigaNonLeggibile &r : righe)
             std::set_difference(r.possibili.cbegin(), r.possibili.cend(), r.lette.cbegin(),
-                                r.lette.cend(), std::back_inserter(altri));
-        std::sort(altri.begin(), altri.end());
-        altri.erase(std::unique(altri.begin(), altri.end()), altri.end());
+                                r.lette.cend(), std::inserter(insieme, insieme.end()));
+        const std::vector<int> altri(insieme.cbegin(), insieme.cend());
         if (!altri.empty())
             testo += QStringLiteral("\r\nLe Righe con (*) Possono Essere Anche di Eq. N. : ")
                      + Numeri(altri);
         // A line no crew can be short of names nobody: no passage of the download is missing.
-        for (const RigaNonLeggibile &r : righe) {
+        for (size_t i = 0; i < std::min(righe.size(), RigheNelBox); ++i) {
+            const RigaNonLeggibile &r = righe[i];
             const bool anche = r.possibili.size() > r.lette.size();
             testo += (r.troncata ? QStringLiteral("\r\nRiga Troncata : ") : QStringLiteral("\r\nRiga : "))
-                     + r.testo
-                     + (r.lette.empty() ? QString() : QStringLiteral(" --> Eq. N. : ") + Numeri(r.lette))
+                     + r.testo.left(80)
+                     + (r.lette.empty() ? QString() : QStringLiteral(" --> Eq. N. : ") + NumeriDellaRiga(r.lette))
                      + (anche ? QStringLiteral(" (*)") : QString())
                      + (r.orario.isEmpty() ? QString() : QStringLiteral(" --> T.: ") + r.orario);
         }
+        if (righe.size() > RigheNelBox)
+            testo += QStringLiteral("\r\n... e Altre %1 Righe Non Leggibili").arg(righe.size() - RigheNelBox);
     }
     if (!esito.incerti.empty()) {
         paragrafo();

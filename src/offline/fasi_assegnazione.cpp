@@ -17,17 +17,6 @@ QString Modello(const QString &lettura)
     return m;
 }
 
-// The number a damaged line's number field shows whole (digits only, right-aligned in the field
-// as the printer writes it), -1 when it shows none.
-int NumeroIntero(const QString &lettura)
-{
-    const QString numero = lettura.trimmed();
-    if (numero.isEmpty() || numero.size() > 4 || !lettura.endsWith(numero)) return -1;
-    for (QChar c : numero)
-        if (c < u'0' || c > u'9') return -1;
-    return numero.toInt();
-}
-
 // Every number the reading's pattern may be with at most one character lost, gained or changed:
 // an unreadable character ('?') is such a change, never a wildcard on top of another. At most a
 // few dozen, found without looking at the crews, so a set of suspects costs what the reading
@@ -72,52 +61,63 @@ bool PuoEssereSenzaNumero(const RecordCronometro &r)
     return false;
 }
 
-// The crews of the event the download names whose number a damaged line's reading may be:
-// shown whole, or one character off (lost, gained or changed) where the reading is not a whole
-// number.
-QSet<int> LetteIntere(const QStringList &letture, const QHash<int, int> &passaggi,
-                      const Iscritti &iscritti)
+// The numbers damaged lines' number fields may be: the one a field shows whole, where the line's
+// layout stands on both sides of it, or else those one character off a reading (lost, gained or
+// changed). Each line narrows only to what it read itself.
+struct NumeriLetti {
+    QSet<int> interi, vicini;
+    QSet<int> tutti() const { return interi + vicini; }
+};
+NumeriLetti Letti(const RecordCronometro &r)
 {
-    QSet<int> lette;
-    const auto nominato = [&](int num) {
-        if (passaggi.contains(num) && iscritti.numeri.contains(num)) lette.insert(num);
-    };
-    for (const QString &lettura : letture) {
-        if (const int num = NumeroIntero(lettura); num >= 0) {
-            nominato(num);
-            continue;
-        }
-        const QString m = Modello(lettura);
-        if (m.isEmpty()) continue;
-        for (int num : Vicini(m)) nominato(num);
-    }
-    return lette;
+    NumeriLetti n;
+    if (r.numeroIntero > 0) n.interi.insert(r.numeroIntero);
+    if (r.numeroIntero >= 0) return n;
+    for (const QString &lettura : r.letture)
+        for (int num : Vicini(Modello(lettura))) n.vicini.insert(num);
+    return n;
 }
 
-// The numbers a damaged line's readings may be: the one a reading shows whole, or those one
-// character off a reading that is not whole.
-QSet<int> NumeriLetti(const QStringList &letture)
+// Of those, the crews of the event the download names.
+NumeriLetti Nominati(const NumeriLetti &letti, const QHash<int, int> &passaggi, const Iscritti &iscritti)
 {
-    QSet<int> numeri;
-    for (const QString &lettura : letture) {
-        if (const int num = NumeroIntero(lettura); num >= 0) {
-            numeri.insert(num);
-            continue;
-        }
-        for (int num : Vicini(Modello(lettura))) numeri.insert(num);
-    }
-    return numeri;
+    const auto nominato = [&](int num) { return passaggi.contains(num) && iscritti.numeri.contains(num); };
+    NumeriLetti n;
+    for (int num : letti.interi)
+        if (nominato(num)) n.interi.insert(num);
+    for (int num : letti.vicini)
+        if (nominato(num)) n.vicini.insert(num);
+    return n;
 }
 
-// Crews with a time a wrong count could move all stay; of those the download never names (they
-// have no other time), the ones what was read of the number field allows, when any.
+// A reading names a crew whose own whole lines give it all its passages: those lines prove its
+// times while another crew the line may be has room for it (a field read whole may be a byte
+// gained inside it, one character off any neighbour). With nobody else short, the line must be
+// the named crew's and one of its lines is not its own (a first attempt before its true start):
+// its times are in doubt.
+QSet<int> SoloNominati(const QSet<int> &possibili, const NumeriLetti &nominati,
+                       const QHash<int, int> &passaggi, int pressostati)
+{
+    const auto completo = [&](int c) { return passaggi.value(c) >= pressostati; };
+    QSet<int> solo;
+    if (std::all_of(possibili.cbegin(), possibili.cend(), completo)) return solo;
+    for (int c : nominati.tutti())
+        if (completo(c)) solo.insert(c);
+    return solo;
+}
+
+// Of the crews with room for a lost passage (short of one, or never named), those one character
+// off what was read of the number field where the line's layout stands (a field read whole
+// included: a byte gained inside it leaves it whole); all of them when it reads none of theirs, or
+// nothing. A line whose field stands is the passage of a crew within one edit of it, so the
+// other crews with room keep their counts.
 QSet<int> Restringi(const QSet<int> &conTempi, const QSet<int> &senzaTempi, const QStringList &letture)
 {
     QSet<int> letti;
     for (const QString &lettura : letture)
         for (int num : Vicini(Modello(lettura)))
-            if (senzaTempi.contains(num)) letti.insert(num);
-    return conTempi + (letti.isEmpty() ? senzaTempi : letti);
+            if (conTempi.contains(num) || senzaTempi.contains(num)) letti.insert(num);
+    return letti.isEmpty() ? conTempi + senzaTempi : letti;
 }
 
 // The crews of the event short of a passage by the download's count, and those it never names.
@@ -132,6 +132,30 @@ Corti CortiEMai(const QHash<int, int> &passaggi, const Iscritti &iscritti)
     for (int num : iscritti.numeri)
         if (!passaggi.contains(num)) c.mai.insert(num);
     return c;
+}
+
+// A crew short of d passages with exactly d damaged lines that can be nobody else's (each one
+// passage: not a piece of a line cut in two) has its lost passages accounted for: no other damaged line can be its, and the crews it leaves are narrowed
+// again, until nothing changes. More such lines than it lacks prove nothing (one of them is
+// another's read wrong): the crew stays where it was.
+QSet<int> Escludi(std::vector<QSet<int>> &possibili, const std::vector<bool> &passaggio,
+                  const QHash<int, int> &passaggi, const Iscritti &iscritti)
+{
+    QSet<int> esclusi;
+    for (bool cambiato = true; cambiato;) {
+        cambiato = false;
+        QHash<int, int> soli;
+        for (size_t i = 0; i < possibili.size(); ++i)
+            if (possibili[i].size() == 1 && passaggio[i]) ++soli[*possibili[i].cbegin()];
+        for (auto it = soli.cbegin(); it != soli.cend(); ++it) {
+            const int c = it.key();
+            if (esclusi.contains(c) || it.value() != iscritti.pressostati - passaggi.value(c)) continue;
+            esclusi.insert(c);
+            for (QSet<int> &p : possibili)
+                if (p.size() > 1 && p.remove(c)) cambiato = true;
+        }
+    }
+    return esclusi;
 }
 
 // The first line of each number among the memory's own whole lines with a crew.
@@ -200,15 +224,47 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     p.possibili.assign(size_t(record.size()), {});
     p.lette.assign(size_t(record.size()), {});
     p.ripartenze.assign(size_t(record.size()), {});
+    p.soloNominati.assign(size_t(record.size()), {});
     if (!soloPrimo) {
         const Corti c = CortiEMai(p.passaggi, iscritti);
+        // A field read whole is the line's crew when that crew has room for it, unless more
+        // lines read it so than it lacks: one of them is another crew's with a digit changed,
+        // and those lines name the crews one character off them.
+        QHash<int, int> lettoIntero;
+        const auto intero = [&](qsizetype i) {
+            const int num = record[i].piuRighe || record[i].pezzo ? -1 : record[i].numeroIntero;
+            return num > 0 && (c.corti.contains(num) || c.mai.contains(num)) ? num : -1;
+        };
+        for (qsizetype i = 0; i < record.size(); ++i)
+            if (perso(i) && intero(i) > 0) ++lettoIntero[intero(i)];
         for (qsizetype i = 0; i < record.size(); ++i)
             if (perso(i)) {
                 const QStringList &letture = record[i].letture;
-                p.possibili[size_t(i)] =
-                    Restringi(c.corti + LetteIntere(letture, p.passaggi, iscritti), c.mai, letture);
-                p.lette[size_t(i)] = NumeriLetti(letture);
+                const NumeriLetti letti = Letti(record[i]);
+                const NumeriLetti nominati = Nominati(letti, p.passaggi, iscritti);
+                const int suo = intero(i);
+                // A line that may hold two passages, or be a piece of one, narrows to nobody.
+                p.possibili[size_t(i)] = record[i].piuRighe || record[i].pezzo ? nominati.tutti() + c.corti + c.mai
+                    : suo > 0 && lettoIntero.value(suo) <= n - p.passaggi.value(suo)
+                    ? QSet<int>{suo}
+                    : nominati.tutti() + Restringi(c.corti, c.mai, letture);
+                p.lette[size_t(i)] = letti.tutti();
+                p.soloNominati[size_t(i)] = SoloNominati(p.possibili[size_t(i)], nominati, p.passaggi, n);
             }
+        // A line that can be only a crew whose lost passages it and its like account for is that
+        // crew's passage without a time: it takes its switch, and the crew's other times keep
+        // theirs.
+        // A piece of a line cut in two is never counted: the other piece may be the passage.
+        std::vector<bool> unaRiga(size_t(record.size()));
+        for (qsizetype i = 0; i < record.size(); ++i)
+            unaRiga[size_t(i)] = perso(i) && !record[i].pezzo && !record[i].piuRighe;
+        const QSet<int> contati = Escludi(p.possibili, unaRiga, p.passaggi, iscritti);
+        for (qsizetype i = 0; i < record.size(); ++i) {
+            const QSet<int> &suoi = p.possibili[size_t(i)];
+            if (suoi.size() != 1 || !contati.contains(*suoi.cbegin()) || !unaRiga[size_t(i)]) continue;
+            p.numeri[size_t(i)] = *suoi.cbegin();
+            ++p.passaggi[*suoi.cbegin()];
+        }
         return p;
     }
     QSet<int> corti;
@@ -238,6 +294,21 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         QSet<int> altri;
         for (int c : corti + maiNominati)
             if (c != prima && p.passaggi.value(c) + 1 + dopo <= n) altri.insert(c);
+        // One damaged line whose field reads whole where the layout stands says which: blank, it
+        // carries no number and begins nobody; the number of a crew never named with room for it
+        // and the lines after it, it is that crew's first line, and they are its.
+        const bool sola = fine == i + 1 && !record[i].piuRighe && !record[i].pezzo;
+        const int letto = sola ? record[i].numeroIntero : -1;
+        if (letto == 0) altri.clear();
+        if (letto > 0 && altri.contains(letto) && maiNominati.contains(letto)) {
+            p.numeri[size_t(i)] = letto;
+            p.passaggi[letto] = 1 + dopo;
+            for (qsizetype k : seguenti) p.numeri[size_t(k)] = letto;
+            p.possibili[size_t(i)] = {letto};
+            p.lette[size_t(i)] = {letto};
+            i = fine;
+            continue;
+        }
         // ...or they were the crew before's, or no passage at all: then the lines after them are
         // that crew's too, when it has room for them, and the count says whether one of its
         // passages is missing. Both at once when a lost line end joined two lines. A crew before
@@ -256,19 +327,32 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
                 ++p.passaggi[prima];
             }
         QStringList testi;
-        for (qsizetype k = i; k < fine; ++k) testi += record[k].letture;
+        NumeriLetti nominati;
+        for (qsizetype k = i; k < fine; ++k) {
+            testi += record[k].letture;
+            const NumeriLetti suoiNumeri = Nominati(Letti(record[k]), p.passaggi, iscritti);
+            nominati.interi += suoiNumeri.interi;
+            nominati.vicini += suoiNumeri.vicini;
+        }
         QSet<int> suoi = primaPossibile ? QSet<int>{prima} : QSet<int>{};
         if (altro) suoi += Restringi(altri & corti, altri & maiNominati, testi);
-        // A crew whose number the damaged lines show whole may own them though the download
-        // gives it all its passages: one of those may be a copy or an attempt.
-        const QSet<int> nominati = LetteIntere(testi, p.passaggi, iscritti);
-        suoi += nominati;
-        QSet<int> lette = NumeriLetti(testi);
-        if (primaPossibile) lette.insert(prima);
+        // A crew whose number the damaged lines show may own them though the download gives it
+        // all its passages: one of those may be a copy or an attempt.
+        suoi += nominati.tutti();
+        const QSet<int> solo = SoloNominati(suoi, nominati, p.passaggi, n);
+        // A line without a number that the crew before lacks exactly: its passage.
+        if (letto == 0 && suoi == QSet<int>{prima} && !ripresa.contains(prima)
+            && p.passaggi.value(prima) == n - 1) {
+            p.numeri[size_t(i)] = prima;
+            ++p.passaggi[prima];
+        }
         for (qsizetype k = i; k < fine; ++k) {
             p.possibili[size_t(k)] = suoi;
-            p.lette[size_t(k)] = lette;
-            p.ripartenze[size_t(k)] = nominati;
+            // What the line read itself: the box lists these with it.
+            p.lette[size_t(k)] = Letti(record[k]).tutti();
+            if (primaPossibile) p.lette[size_t(k)].insert(prima);
+            p.ripartenze[size_t(k)] = nominati.tutti() - solo;
+            p.soloNominati[size_t(k)] = solo;
         }
         i = fine;
     }
@@ -331,9 +415,13 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
         if (it == d.incertoDa.end()) d.incertoDa.insert(num, i);
         else *it = std::min(*it, i);
     };
-    // If every crew of the download may be a damaged line's, no count can be trusted.
+    // If every crew of the download may be a damaged line's, no count can be trusted. A crew
+    // only named by a reading one character off keeps what its own lines prove.
     QSet<int> tutti;
-    for (const QSet<int> &p : proprietari.possibili) tutti += p;
+    // A damaged line proved its crew's is no doubt.
+    const auto dubbia = [&](qsizetype i) { return !record[i].leggibile && proprietari.numeri[size_t(i)] <= 0; };
+    for (qsizetype i = 0; i < record.size(); ++i)
+        if (dubbia(i)) tutti += proprietari.possibili[size_t(i)] - proprietari.soloNominati[size_t(i)];
     d.tuttoIncerto = !tutti.isEmpty();
     for (auto it = passaggi.cbegin(); d.tuttoIncerto && it != passaggi.cend(); ++it)
         d.tuttoIncerto = tutti.contains(it.key());
@@ -341,7 +429,8 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
     // its own, whichever: none of its times is sure; nor when it may be the crew's start again.
     // Of a crew short of one, the times before the line keep their switches.
     for (qsizetype i = 0; i < record.size(); ++i)
-        for (int c : proprietari.possibili[size_t(i)]) {
+        for (int c : dubbia(i) ? proprietari.possibili[size_t(i)] : QSet<int>{}) {
+            if (proprietari.soloNominati[size_t(i)].contains(c)) continue;
             const bool tutte = passaggi.value(c) >= n || proprietari.ripartenze[size_t(i)].contains(c);
             incertoDa(c, tutte ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
         }
@@ -431,6 +520,7 @@ public:
             }
             if (!r.leggibile) {
                 illeggibile(r, i);
+                if (const int num = p.numeri[size_t(i)]; num > 0) passaggioSenzaTempo(num);
                 continue;
             }
             const int num = p.numeri[size_t(i)];
@@ -490,6 +580,14 @@ private:
             if (riga.possibili.empty()) esito_.scartati.push_back({0, r.orarioLetto});
             for (int c : riga.possibili) esito_.scartati.push_back({c, r.orarioLetto});
         }
+    }
+
+    // A damaged line proved a crew's: it took the crew's next switch, its time is the
+    // operator's to place.
+    void passaggioSenzaTempo(int num)
+    {
+        ++esito_.conteggi[size_t(indice_.value(num))].second;
+        if (ricerca_) errore(num, perNumero_.value(num, nullptr)).pochiTempi = true;
     }
 
     ErroreScarico &errore(int num, const EquipaggioScarico *e)

@@ -37,6 +37,10 @@ struct Proprietari {
     // With numbers at the first switch only, the crews a damaged line's reading shows (whole or a
     // character off): the line may be that crew's start again, and its earlier lines an attempt.
     std::vector<QSet<int>> ripartenze;
+    // Of the crews a damaged line may be, those its reading names whose own whole lines give them
+    // all their passages while another crew it may be has room for the line: named, their times
+    // kept.
+    std::vector<QSet<int>> soloNominati;
 };
 
 // Owners. A lost passage leaves its crew short of one, so a damaged line may be a crew the

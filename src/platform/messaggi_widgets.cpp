@@ -104,8 +104,13 @@ QRect spazioSchermo(const QWidget *genitore)
 bool troppoLungo(const QString &testo, const QFont &font, const QRect &spazio)
 {
     // A message box wraps its text at about 500 pixels and adds some 150 for its title bar,
-    // margins and buttons.
+    // margins and buttons. A text with more lines, or more characters, than that much of the
+    // screen can hold is too long without laying it out: a long list would take seconds to
+    // measure (and the layout of hundreds of megabytes fails).
     const QFontMetrics fm(font);
+    const qsizetype righe = (spazio.height() - 150) / std::max(1, fm.lineSpacing());
+    const qsizetype perRiga = 500 / std::max(1, fm.horizontalAdvance(u'i'));
+    if (testo.count(u'\n') + 1 > righe || testo.size() > righe * perRiga) return true;
     const QRect ingombro = fm.boundingRect(QRect(0, 0, 500, 1 << 20), Qt::TextWordWrap, testo);
     return ingombro.height() + 150 > spazio.height();
 }
@@ -144,11 +149,17 @@ Risposta mostraScorrevole(const Box &box, const QString &testo, QWidget *genitor
     auto *colonna = new QVBoxLayout(&d);
     colonna->addLayout(riga, 1);
     colonna->addWidget(tasti);
-    // As wide as the longest line needs, as tall as the screen allows.
+    // As wide as the longest line needs, as tall as the screen allows; the lines a screen
+    // shows first are enough to tell.
     const QFontMetrics fm(elenco->font());
     int larghezza = 0;
-    for (const QString &r : elenco->toPlainText().split(u'\n'))
-        larghezza = std::max(larghezza, fm.horizontalAdvance(r));
+    qsizetype misurate = 0;
+    for (qsizetype da = 0; da < testo.size() && misurate < 2000; ++misurate) {
+        qsizetype a = testo.indexOf(u'\n', da);
+        if (a < 0) a = testo.size();
+        larghezza = std::max(larghezza, fm.horizontalAdvance(QStringView(testo).sliced(da, std::min<qsizetype>(a - da, 400)).toString()));
+        da = a + 1;
+    }
     larghezza += lato + 6 * d.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing)
                  + elenco->verticalScrollBar()->sizeHint().width() + 60;
     d.resize(std::clamp(std::max(larghezza, larghezzaPerTitolo(box.titolo, &d, spazio.width())), 480, spazio.width()),

@@ -202,14 +202,60 @@ QList<qsizetype> Spostamenti(const QByteArray &riga, const Formato &f)
     return fine != 0 ? QList<qsizetype>{0, fine} : QList<qsizetype>{0};
 }
 
+// Whether the record's fixed characters after the number field stand where the line puts them
+// when the field begins at inizioNumero + o (as many as the line holds): a CP520's blanks around
+// its channel, a CP540's blanks around its sequence and channel. A byte lost or gained before
+// them moves them, so a field read where they are out of place is another field's characters.
+bool DopoCampoAlSuoPosto(const QByteArray &riga, ModelloCronometro modello, qsizetype o)
+{
+    const bool cp540 = modello == ModelloCronometro::CP540;
+    static const QList<int> bianchi520{11, 14}, canale520{12, 13};
+    static const QList<int> bianchi540{7, 12, 15}, canale540{13, 14};
+    const auto in = [&](int i) { return i + o >= 0 && i + o < riga.size(); };
+    for (int i : cp540 ? bianchi540 : bianchi520)
+        if (in(i) && riga[i + o] != ' ') return false;
+    for (int i : cp540 ? canale540 : canale520)
+        if (in(i) && (riga[i + o] == ' ' || ByteDiControllo(riga[i + o]))) return false;
+    return true;
+}
+
+// The record's fixed characters before the field stand where the line puts them: a CP520's
+// blanks around its four digits, a CP540's channel digits.
+bool PrimaDelCampoAlSuoPosto(const QByteArray &riga, ModelloCronometro modello, qsizetype o)
+{
+    const bool cp540 = modello == ModelloCronometro::CP540;
+    static const QList<int> bianchi520{1, 6}, cifre520{2, 3, 4, 5}, cifre540{1, 2};
+    const auto in = [&](int i) { return i + o >= 0 && i + o < riga.size(); };
+    for (int i : cp540 ? QList<int>{} : bianchi520)
+        if (!in(i) || riga[i + o] != ' ') return false;
+    for (int i : cp540 ? cifre540 : cifre520)
+        if (!in(i) || riga[i + o] < '0' || riga[i + o] > '9') return false;
+    return true;
+}
+
+// The character just before the field: a CP520's blank, the last digit of a CP540's channel.
+bool Accanto(const QByteArray &riga, ModelloCronometro modello, qsizetype o)
+{
+    const qsizetype i = FormatoDi(modello).inizioNumero - 1 + o;
+    if (i < 0 || i >= riga.size()) return false;
+    return modello == ModelloCronometro::CP540 ? riga[i] >= '0' && riga[i] <= '9' : riga[i] == ' ';
+}
+
 // What could be read of the number field where the line's start and where its line end put it
-// (as much of the field as the line holds there): digits, or the blanks of a line without a
-// number; anything else there read nothing.
-QStringList Letture(const QByteArray &riga, ModelloCronometro modello)
+// (as much of the field as the line holds there), only where the record's fixed characters
+// after the field, or before it, stand in place: digits, or the blanks of a line without a
+// number; anything else there read nothing. intero: the number a field shows right-aligned with
+// the layout in place on both sides of it, as the printer wrote it, when no other reading differs
+// from it; -1 otherwise.
+QStringList Letture(const QByteArray &riga, ModelloCronometro modello, int &intero)
 {
     const Formato &f = FormatoDi(modello);
     QStringList letture;
+    intero = -1;
     for (qsizetype o : Spostamenti(riga, f)) {
+        const bool dopo = DopoCampoAlSuoPosto(riga, modello, o);
+        const bool prima = PrimaDelCampoAlSuoPosto(riga, modello, o);
+        if (!dopo && !prima) continue;
         const qsizetype da = std::max<qsizetype>(0, f.inizioNumero + o);
         const qsizetype a = std::min<qsizetype>(riga.size(), f.inizioNumero + o + 4);
         const QByteArray campo = da < a ? riga.mid(da, a - da) : QByteArray();
@@ -217,7 +263,14 @@ QStringList Letture(const QByteArray &riga, ModelloCronometro modello)
             || campo == "    "
             || (campo.size() == 4 && std::count_if(campo.cbegin(), campo.cend(), [](char c) { return c != ' '; }) == 1))
             letture << QString::fromLatin1(campo);
+        // The printer sends blanks, never a leading zero: "  02" is a damaged field. Four
+        // blanks are a line without a number (0).
+        if (intero < 0 && dopo && Accanto(riga, modello, o) && campo.size() == 4
+            && (campo == "    " || (CampoCifre(campo) && NumeroAllineato(campo) && !campo.trimmed().startsWith('0'))))
+            intero = campo.trimmed().toInt();
     }
+    for (const QString &l : std::as_const(letture))
+        if (intero >= 0 && l.trimmed() != (intero > 0 ? QString::number(intero) : QString())) intero = -1;
     return letture;
 }
 
@@ -263,7 +316,9 @@ QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool tron
 RecordCronometro Danneggiata(const QByteArray &riga, ModelloCronometro modello, bool troncata)
 {
     RecordCronometro r = Illeggibile(riga);
-    r.letture = Letture(riga, modello);
+    r.letture = Letture(riga, modello, r.numeroIntero);
+    r.piuRighe = riga.size() > FormatoDi(modello).lunghezza - 1 + ScartoLunghezza;
+    r.pezzo = riga.size() < FormatoDi(modello).lunghezza - 1 - ScartoLunghezza;
     r.troncata = troncata;
     r.orarioLetto = OrarioLetto(riga, modello, troncata);
     return r;

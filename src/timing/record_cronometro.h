@@ -30,9 +30,21 @@ struct RecordCronometro {
     // given to nobody, and it is told.
     bool leggibile = true;
     // For such a passage, what could be read of its number field where the line's start and
-    // where its line end put it (as much of the field as the line holds there; four blanks for
-    // a line without a number). Which crews it may be is decided where the crews are known.
+    // where its line end put it, wherever the characters after the field stand in place (as much
+    // of the field as the line holds there; four blanks for a line without a number). Which
+    // crews it may be is decided where the crews are known.
     QStringList letture;
+    // Of those, the number a field shows whole (right-aligned digits, the line's layout in place
+    // on both sides of it): as the printer wrote it, so the one crew the line may be by its
+    // number; 0 for a field of blanks so read (a line without a number). -1 when no reading is
+    // whole.
+    int numeroIntero = -1;
+    // A damaged line longer than a record and the bytes a line may gain: a line end lost may
+    // have joined two passages in it.
+    bool piuRighe = false;
+    // Shorter than a record by more than a line may lose: a line end gained may have cut a
+    // passage in two, of which this is a piece.
+    bool pezzo = false;
     // The bytes after the last line end: a line cut short.
     bool troncata = false;
     // Bytes after the printer's closing text: told, but no passage of anybody.

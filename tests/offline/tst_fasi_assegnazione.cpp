@@ -230,14 +230,33 @@ private slots:
         QTest::newRow("numbered, a line sent twice counts once")
             << false << due << 2 << QStringList{"12 10:00", "12 10:00", "15 10:01", "12 10:02", "15 10:03"}
             << QList<int>{12, 12, 15, 12, 15} << "12:2 15:2" << "-" << QStringList{};
-        // Crew 12 is short of the line; crew 21, never named, may have had every line damaged.
+        // Crew 12 is short of the line; crew 21, never named, may have had every line damaged:
+        // the line reads no number.
         QTest::newRow("numbered, a damaged line: the crews short and those never named")
+            << false << tre << 2 << QStringList{"12 10:00", "15 10:01", "!_ 10:02", "15 10:03"}
+            << QList<int>{12, 15, 0, 15} << "12:1 15:2" << "-" << QStringList{"2: 12 21 / -"};
+        // Its field read whole, the layout standing around it: the line is 12's, the one crew
+        // short of it, a passage without a time that takes 12's switch.
+        QTest::newRow("numbered, a damaged line read whole, its crew short")
             << false << tre << 2 << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"}
-            << QList<int>{12, 15, 0, 15} << "12:1 15:2" << "-" << QStringList{"2: 12 21 / 12"};
-        // Of the crews never named, only 13 is one character off what the line reads.
-        QTest::newRow("numbered, a damaged line: the crews never named narrowed by its reading")
-            << false << QList<int>{12, 13, 15, 40} << 2 << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"}
-            << QList<int>{12, 15, 0, 15} << "12:1 15:2" << "-" << QStringList{"2: 12 13 / 12"};
+            << QList<int>{12, 15, 12, 15} << "12:2 15:2" << "-" << QStringList{"2: 12 / 12"};
+        // Two lines read 12 whole, which lacks one passage: one of them is another crew's with a
+        // digit changed, so both may be 12 or 13, one character off.
+        QTest::newRow("numbered, more lines read a crew whole than it lacks")
+            << false << QList<int>{12, 13} << 2 << QStringList{"12 10:00", "13 10:01", "!12 10:02", "!12 10:03"}
+            << QList<int>{12, 13, 0, 0} << "12:1 13:1" << "-" << QStringList{"2: 12 13 / 12", "3: 12 13 / 12"};
+        // Of the crews short or never named, only 12 and 13 are one character off "1x"; 15 is too,
+        // named, but its own lines give it all its passages (and keep them, see dubbi).
+        QTest::newRow("numbered, a damaged line: the crews with room narrowed by its reading")
+            << false << QList<int>{12, 13, 15, 40} << 2 << QStringList{"12 10:00", "15 10:01", "!1x 10:02", "15 10:03"}
+            << QList<int>{12, 15, 0, 15} << "12:1 15:2" << "-" << QStringList{"2: 12 13 15 / 12 13 15"};
+        // Two damaged lines, one read whole as 12 and one unread: 12's lost passage is the first,
+        // so the second can be only 13's, and both are counted.
+        QTest::newRow("numbered, a crew's lost passage accounted for narrows the other lines")
+            << false << QList<int>{12, 13, 15} << 2
+            << QStringList{"12 10:00", "13 10:00:30.00", "15 10:01", "!12 10:02", "!_ 10:02:30.00", "15 10:03"}
+            << QList<int>{12, 13, 15, 12, 13, 15} << "12:2 13:2 15:2" << "-"
+            << QStringList{"3: 12 / 12", "4: 13 / -"};
         // The line reads 15 whole: 15 has both passages, yet one of them may not be its own.
         QTest::newRow("numbered, a damaged line reading a crew with all its passages")
             << false << due << 2 << QStringList{"12 10:00", "15 10:01", "12 10:02", "!15 10:03", "15 10:04"}
@@ -256,14 +275,22 @@ private slots:
             << QStringList{"12 10:00", "_ 10:01", "15 10:02", "_ 10:03", "12 08:00", "_ 08:01",
                            "15 08:02", "_ 08:03"}
             << QList<int>{12, 12, 15, 15, 12, 12, 15, 15} << "12:4 15:4" << "-" << QStringList{};
-        // Nobody else has room for the line after the damaged one: crew 12's.
+        // Nobody else has room for the line after the damaged one: crew 12's. Its field read
+        // whole as blanks: no crew begins there, the line is the passage 12 lacks.
         QTest::newRow("first switch only, a damaged line, nobody else with room")
             << true << due << 3 << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
-            << QList<int>{12, 0, 12, 15, 15, 15} << "12:2 15:3" << "-" << QStringList{"1: 12 / 12"};
-        // Crew 21 may have begun there: the line after it is nobody's yet.
-        QTest::newRow("first switch only, a damaged line, another crew with room")
+            << QList<int>{12, 12, 12, 15, 15, 15} << "12:3 15:3" << "-" << QStringList{"1: 12 / 12"};
+        QTest::newRow("first switch only, a damaged line read whole without a number, another crew with room")
             << true << tre << 3 << QStringList{"12 10:00", "!_ 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
+            << QList<int>{12, 12, 12, 15, 15, 15} << "12:3 15:3" << "-" << QStringList{"1: 12 / 12"};
+        // Its field unreadable: crew 21 may have begun there, the line after it is nobody's yet.
+        QTest::newRow("first switch only, a damaged line, another crew with room")
+            << true << tre << 3 << QStringList{"12 10:00", "!x 10:01", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"}
             << QList<int>{12, 0, -1, 15, 15, 15} << "12:1 15:3" << "-" << QStringList{"1: 12 21 / 12"};
+        // Read whole as 21, never named, with room for it and the line after: 21's first line.
+        QTest::newRow("first switch only, a damaged line read whole as a crew never named")
+            << true << tre << 3 << QStringList{"12 10:00", "_ 10:01", "_ 10:02", "!21 10:03", "_ 10:04", "_ 10:05", "15 10:06", "_ 10:07", "_ 10:08"}
+            << QList<int>{12, 12, 12, 21, 21, 21, 15, 15, 15} << "12:3 15:3 21:3" << "-" << QStringList{"3: 21 / 21"};
         // Crew 21 would need room for the damaged line and the three after it: nobody has it.
         QTest::newRow("first switch only, a damaged line, no crew with room for it and the lines after")
             << true << tre << 3
@@ -363,15 +390,27 @@ private slots:
         QTest::addColumn<QString>("incertoDa");
         QTest::addColumn<bool>("tuttoIncerto");
         const QList<int> due{12, 15};
-        // Crew 12 short of the damaged line: its times before it keep their switches.
+        // Crews 12 and 21 short of the damaged line: their times before it keep their switches.
         QTest::newRow("a damaged line of a crew short of it")
-            << false << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"} << "12:2" << false;
+            << false << QList<int>{12, 15, 21} << QStringList{"12 10:00", "15 10:01", "!_ 10:02", "15 10:03"}
+            << "12:2 21:2" << false;
+        // "1x" names 15, whose own lines give it both its passages, and 12, short of one: 15 keeps
+        // its times. With nobody short, either may have started again there: every line of both
+        // is in doubt.
+        QTest::newRow("a reading one character off a crew with all its passages, another short")
+            << false << due << QStringList{"12 10:00", "15 10:01", "!1x 10:02", "15 10:03"} << "12:2" << false;
+        QTest::newRow("a reading one character off a crew with all its passages, nobody short")
+            << false << due << QStringList{"15 09:59", "12 10:00", "!1x 10:01", "12 10:02", "15 10:03"}
+            << "12:1 15:0" << true;
+        // Read whole and 12 the one crew short of it: the line is 12's, no count is lost.
+        QTest::newRow("a damaged line read whole, its crew short")
+            << false << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03"} << "" << false;
         // Crew 12 has both passages though the line reads 12: one of its lines is not its own.
         QTest::newRow("a damaged line of a crew with all its passages")
             << false << due << QStringList{"12 10:00", "15 10:01", "!12 10:02", "15 10:03", "12 10:04"}
             << "12:0" << false;
         QTest::newRow("every crew of the download may be the damaged line's")
-            << false << QList<int>{12} << QStringList{"12 10:00", "!12 10:01"} << "12:1" << true;
+            << false << due << QStringList{"12 10:00", "!_ 10:01", "!_ 10:02", "15 10:03"} << "12:1 15:1" << true;
         // 29 is one character off 21, never named, and not off 40: only 21 may have lost it.
         QTest::newRow("a number no crew bears, one character off a crew never named")
             << false << QList<int>{12, 15, 21, 40}

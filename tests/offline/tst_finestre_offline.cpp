@@ -788,10 +788,16 @@ private slots:
             riga("blank before the line", 0, 0, " ", intero, intero35, "");
             riga("LF before the line", 0, 0, "\n", intero, intero35, "");
             riga("NUL in the time", orario + 4, 0, QByteArray(1, '\0'), intero, intero35, "");
-            riga("blank in the time", orario + 4, 0, " ", incerto, intero35, dodici);
+            // The number field read whole where the line's layout stands, 12 the one crew short
+            // of a passage: the line is 12's, its time the operator's, 12's later time placed.
+            const char *suo = "--> Eq. N. : 12";
+            riga("blank in the time", orario + 4, 0, " ", senzaTempo, intero35, suo);
             riga("blank before the number", numero, 0, " ", incerto, intero35, dodici);
-            riga("damaged letter", 0, 1, cp540 ? "a" : "P", incerto, intero35, dodici);
-            riga("CR after the letter", 1, 0, "\r", incerto, intero35, dodici);
+            riga("damaged letter", 0, 1, cp540 ? "a" : "P", senzaTempo, intero35, suo);
+            // A CP520's letter alone on its line, 12's line after it whole: the letter is one of
+            // the crews never named, or 12's line cut in two. A CR is no CP540 line end.
+            riga("CR after the letter", 1, 0, "\r", senzaTempo, intero35,
+                 cp540 ? suo : "Equipaggi Incerti, Tempi da Correggere: 1, 2");
             riga("digit of the number lost", numero + 3, 1, {}, incerto, intero35, dodici);
             // Only crew 12 is short of a passage: "1x" is nobody else's but crew 1's, never named.
             riga("unreadable character in the number", numero + 3, 1, "x", incerto, intero35,
@@ -799,12 +805,13 @@ private slots:
             riga("last line end lost", fine - 1, 1, {}, intero, incerto35,
                  "Riga Troncata : ", 5);
             if (cp540) {
-                riga("changed digit in the time", orario + 4, 1, "8", incerto, intero35,
+                riga("changed digit in the time", orario + 4, 1, "8", senzaTempo, intero35,
                      "Riga : A01  12 0001 C1 10:08:00.34000 00000");
+                // "02" is no field the printer writes (it sends blanks): not whole, one
+                // character off 2 and 12.
                 riga("changed digit of the number, sum failing", numero + 2, 1, "0", incerto,
                      intero35,
-                     "Le Righe con (*) Possono Essere Anche di Eq. N. : 12\r\n"
-                     "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 2 (*) --> "
+                     "Riga : A01  02 0001 C1 10:01:00.34000 00000?06A5 --> Eq. N. : 2, 12 --> "
                      "T.: 10:01:00:34");
             }
         }
@@ -915,9 +922,14 @@ private slots:
                      QStringList{"00:01:00:00|00:02:00:00", "|00:03:00:00"}, {});
                 riga("a new run after a heading", QStringList{"11:00:00:00|11:01:00:00", "|11:02:00:00"},
                      intero35, {});
+                // Each line read whole as 35, never named otherwise: 35's passages, none placed.
+                // With the number at the first switch only the lines after 35's first read no
+                // number: 35 is in doubt.
                 riga("every line of a crew damaged", intero12, vuoto,
-                     {"--> Eq. N. : 35 --> T.: 10:03:00:00", "--> Eq. N. : 35 --> T.: 10:05:00:00",
-                      "Equipaggi Incerti, Tempi da Correggere: 35"});
+                     soloPrimo ? QStringList{"--> Eq. N. : 35 --> T.: 10:03:00:00", "(*) --> T.: 10:05:00:00",
+                                             "Equipaggi Incerti, Tempi da Correggere: 35"}
+                               : QStringList{"--> Eq. N. : 35 --> T.: 10:03:00:00",
+                                             "--> Eq. N. : 35 --> T.: 10:05:00:00"});
                 // The printer's memory sent or printed more than once: each copy stands for its
                 // line, nothing counted twice.
                 riga("a block sent twice", intero12, intero35, {"6 Righe Ripetute, Non Contate:"});
@@ -928,10 +940,18 @@ private slots:
                 // times is saved, 12 is named. With the number at the first switch only, 12's
                 // later lines carry none: the first attempt may be all 12 ran, or the damaged
                 // line 12's start again.
-                riga("a restart, its true start read one character off", vuoto, intero35,
-                     {"--> Eq. N. : 12", "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"});
-                riga("a restart, its true start read with a digit lost", vuoto, intero35,
-                     {"--> Eq. N. : 1, 2, 12", "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"});
+                // With the number on every line 12's own whole lines give it all its passages and
+                // crews 1 and 2 have room for the line: 12 is named with it, its times as its
+                // lines give them (the attempt on its first switch, told).
+                const QStringList tentativo{"09:59:00:00|10:01:00:00", "|10:02:00:00"};
+                riga("a restart, its true start read one character off", soloPrimo ? vuoto : tentativo,
+                     intero35,
+                     {"--> Eq. N. : 12", soloPrimo ? "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"
+                                                   : "Equipaggi Incerti, Tempi da Correggere: 1, 2"});
+                riga("a restart, its true start read with a digit lost", soloPrimo ? vuoto : tentativo,
+                     intero35,
+                     {"--> Eq. N. : 1, 2, 12", soloPrimo ? "Equipaggi Incerti, Tempi da Correggere: 1, 2, 12"
+                                                         : "Equipaggi Incerti, Tempi da Correggere: 1, 2"});
                 // Numbers at the first switch only: typed again on a crew's own line, a second
                 // day after the printer's heading, the box ticked for a printer that numbers
                 // every line.

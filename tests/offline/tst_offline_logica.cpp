@@ -10,6 +10,8 @@
 #include "support/costruttore.h"
 #include "support/righe_cronometro.h"
 
+#include <bitset>
+
 // Declared before the first test data use them.
 Q_DECLARE_METATYPE(std::vector<ProvaElenco>)
 Q_DECLARE_METATYPE(std::vector<bool>)
@@ -318,24 +320,75 @@ private slots:
                         .arg(e.equipaggi.key(r.idEqu))
                         .arg(std::find(e.prove.begin(), e.prove.end(), r.idPro) - e.prove.begin() + 1)
                         .arg(r.tPar.isNull() ? r.tArr : r.tPar);
-        // With numbers at the first switch only, a line that reads 12 may be 12's start again,
-        // and its line before a first attempt: none of 12's times is placed.
+        // With numbers on every line the line is 12's, the one crew short of it, and its time
+        // takes 12's second switch. With numbers at the first switch only, a line that reads 12
+        // may be 12's start again, and its line before a first attempt: none of 12's times is
+        // placed.
         QStringList posati{"35/1/10:03:00:00", "35/1/10:04:00:00", "35/2/10:05:00:00"};
-        QStringList elencati{"12 10:02:00:00"};
-        if (!soloPrimo) posati.prepend(QStringLiteral("12/1/10:00:00:00"));
-        else elencati.prepend(QStringLiteral("12 10:00:00:00"));
+        QStringList elencati;
+        if (!soloPrimo) posati = QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00"} + posati;
+        else elencati = QStringList{"12 10:00:00:00", "12 10:02:00:00"};
         QCOMPARE(date, posati);
         QStringList nonValidi;
         for (const TempoScartato &t : esito.nonValidi) nonValidi << QStringLiteral("%1 %2").arg(t.num).arg(t.tempo);
         QCOMPARE(nonValidi, elencati);
         QCOMPARE(esito.illeggibili,
                  (std::vector<RigaNonLeggibile>{{"T 0001    12 M1 10:01:00.00", false, {12}, "10:01:00:00", {12}}}));
-        QCOMPARE(esito.incerti, std::vector<int>{12});
+        QCOMPARE(esito.incerti, soloPrimo ? std::vector<int>{12} : std::vector<int>{});
         QVERIFY(!esito.tuttoIncerto);
         QVERIFY(TestoTempiNonValidi(esito).endsWith(
             QStringLiteral("1 Righe Non Leggibili, Passaggi Non Assegnati:"
-                           "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12 --> T.: 10:01:00:00"
-                           "\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12")));
+                           "\r\nRiga : T 0001    12 M1 10:01:00.00 --> Eq. N. : 12 --> T.: 10:01:00:00")
+            + (soloPrimo ? QStringLiteral("\r\n\r\nEquipaggi Incerti, Tempi da Correggere: 12") : QString())));
+    }
+
+    // A printer set to 7 bits: the parity bit read as the eighth makes half the bytes control
+    // bytes, so nearly every line comes damaged. The box names each line's crews within a small
+    // bound and lists a bounded number of lines, whatever the damage: never megabytes.
+    void boxLimitato()
+    {
+        std::vector<EquipaggioScarico> equipaggi;
+        for (int n = 1; n <= 300; ++n) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+        std::vector<ProvaElenco> prove;
+        for (int i = 0; i < 10; ++i)
+            prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});
+        const std::vector<RigaPressostato> pressostati = CostruisciPressostati(prove);
+        ParametriPunteggio parametri;
+        parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
+        parametri.nonAsi = parametri.asi;
+        QByteArray testo = "TAG HEUER CP520     \rMEMORY PRINT       \r";
+        int t = 9 * 360000;
+        for (int n = 1; n <= 300; ++n)
+            for (int k = 0; k < 20; ++k) {
+                t += 700;
+                const QByteArray orario = QStringLiteral("%1:%2:%3.%4")
+                                              .arg(t / 360000, 2, 10, QLatin1Char('0'))
+                                              .arg(t / 6000 % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(t % 100, 2, 10, QLatin1Char('0'))
+                                              .toLatin1();
+                testo += RigaCP520(k == 0 ? QByteArray::number(n).rightJustified(4, ' ') : "    ", orario);
+            }
+        // Odd parity in the eighth bit: the line ends (CR) come through, half the characters not.
+        for (char &c : testo)
+            if (std::bitset<8>(static_cast<unsigned char>(c)).count() % 2 == 0) c = char(c | 0x80);
+        testo += "END OF MEMORY";
+        const DatiScarico d{&equipaggi, &pressostati, &parametri, true, {}};
+        const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(testo, ModelloCronometro::CP520), d);
+        QVERIFY(esito.illeggibili.size() > 3000);
+        const QString box = TestoTempiNonValidi(esito);
+        QVERIFY2(box.size() < 200 * 1024, qPrintable(QString::number(box.size())));
+        qsizetype righe = 0;
+        for (const QString &riga : box.split(QStringLiteral("\r\n"))) {
+            if (!riga.startsWith(QLatin1String("Riga"))) continue;
+            ++righe;
+            const qsizetype da = riga.indexOf(QLatin1String("--> Eq. N. : "));
+            if (da < 0) continue;
+            const QString numeri = riga.mid(da + 13).section(QLatin1String(" -->"), 0, 0).section(QLatin1String(" ("), 0, 0);
+            QVERIFY2(numeri.count(u',') < 12, qPrintable(riga));
+        }
+        QCOMPARE(righe, qsizetype(500));
+        QVERIFY(box.contains(QStringLiteral("... e Altre %1 Righe Non Leggibili").arg(esito.illeggibili.size() - 500)));
     }
 
     // Who a damaged line may belong to: a lost passage leaves its crew short of one, so the
@@ -356,9 +409,10 @@ private slots:
                               int posati) {
             QTest::newRow(nome) << prime + danneggiata + seconde << possibili << posati;
         };
-        // "1" may be 21 with a digit lost, though 21 has all its passages: none of its times is sure.
-        caso("a digit lost", r.left(10) + r.mid(11), "1 2 12 21", 3);
-        caso("a digit gained", r.left(9) + "1" + r.mid(9), "1 12 112", 5);
+        // "1" may be 21 with a digit lost, though 21 has all its passages: named, but its own
+        // lines prove its times while crews with room for the line are there.
+        caso("a digit lost", r.left(10) + r.mid(11), "1 2 12 21", 5);
+        caso("a digit gained", r.left(9) + "1" + r.mid(9), "1 12 21 112", 5);
         // "1x" is no wildcard: crews 1-199 are not all suspects.
         caso("an unreadable character", r.left(10) + "x" + r.mid(11), "1 12", 5);
         const QByteArray senzaNumero("T 0001   -- M1 10:01:10.00    \r");

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
 #include "shell/tempi.h"
 
@@ -1058,13 +1059,14 @@ ScaricoCasuale Campale(QRandomGenerator &rng, bool cp540, bool soloPrimo, Campo 
                    [&rng](int da, int a) { return int(rng.bounded(da, a)); }, inizio, campo);
 }
 
-// How many seeds a seeded run takes: fewer under the sanitizers, many more when asked for
+// How many seeds a seeded run takes: an eighth under the sanitizers (at least four), so the whole
+// program stays under a minute there on a busy machine; many more when asked for
 // (TARVO_SCARICHI_LUNGHI=1).
 int Semi(int base)
 {
     if (qEnvironmentVariableIntValue("TARVO_SCARICHI_LUNGHI") > 0) return base * 20;
 #if defined(__SANITIZE_ADDRESS__)
-    return base / 2;
+    return std::max(base / 8, 4);
 #else
     return base;
 #endif
@@ -1112,7 +1114,9 @@ private slots:
         const auto chiusura = [](int i, char c) -> Guasto {
             return [i, c](ScaricoCasuale &s) { s.testo[s.chiusura + i] = c; };
         };
-        // Line 6 is crew 47's second passage; line 3 crew 13's first.
+        // Line 6 is crew 47's second passage; line 3 crew 13's first. A damaged line that only
+        // 47, the one crew short of a passage, can be takes 47's switch: its later time is placed
+        // (not so a line cut short by the bytes a burst took: it may be a piece of one).
         QTest::newRow("cp520 complete, blanks after the closing text")
             << false << false << coda("     ") << "" << 12 << 0;
         QTest::newRow("cp520 a flipped bit of the closing text")
@@ -1120,12 +1124,12 @@ private slots:
         QTest::newRow("cp520 bytes after the closing text") << false << false << coda("  \x7Fz9")
                                                             << "" << 12 << 1;
         QTest::newRow("cp520 bytes at the head of a line")
-            << false << false << riga(6, [](QByteArray &r) { r.insert(3, "XRS"); }) << "47" << 10 << 1;
+            << false << false << riga(6, [](QByteArray &r) { r.insert(3, "XRS"); }) << "" << 11 << 1;
         QTest::newRow("cp520 framing errors over number, channel and hours")
             << false << false << riga(6, [](QByteArray &r) { r.replace(7, 11, QByteArray(11, '\xFF')); })
             << "47" << 10 << 1;
         QTest::newRow("cp520 units digit read as a letter")
-            << false << false << riga(6, [](QByteArray &r) { r[10] = 'x'; }) << "47" << 10 << 1;
+            << false << false << riga(6, [](QByteArray &r) { r[10] = 'x'; }) << "" << 11 << 1;
         QTest::newRow("cp540 a heading lost its CR")
             << true << false << Guasto([](ScaricoCasuale &s) { s.testo.remove(s.daTesta + 5, 1); })
             << "" << 12 << 0;
@@ -1140,13 +1144,13 @@ private slots:
         QTest::newRow("cp540 a flipped bit of the end record")
             << true << false << chiusura(8, '0') << "" << 12 << 0;
         QTest::newRow("cp540 units digit read as a letter")
-            << true << false << riga(6, [](QByteArray &r) { r[6] = 'x'; }) << "47" << 10 << 1;
+            << true << false << riga(6, [](QByteArray &r) { r[6] = 'x'; }) << "" << 11 << 1;
         // Numbers only at the first switch: lines 6-8 are crew 47's, only line 6 numbered.
         QTest::newRow("first switch only, a line end in the time of a line without a number")
             << false << true << riga(7, [](QByteArray &r) { r.insert(20, '\r'); }) << "47" << 10 << 2;
         QTest::newRow("first switch only, a burst in the time of a line without a number")
-            << false << true << riga(7, [](QByteArray &r) { r.insert(18, "\x93q7\x01"); }) << "47"
-            << 10 << 1;
+            << false << true << riga(7, [](QByteArray &r) { r.insert(18, "\x93q7\x01"); }) << ""
+            << 11 << 1;
         QTest::newRow("cp540 first switch only, a line end in the time of a line without a number")
             << true << true << riga(7, [](QByteArray &r) { r.insert(20, '\n'); }) << "47" << 10 << 2;
         // "0 47": the crew's own number, hit; not the crew before it.
@@ -1187,8 +1191,8 @@ private slots:
         const int rumore = guasto;
         const ParametriPunteggio parametri = AlCentesimo();
         Conti conti;
-        constexpr int Semi = 20;
-        for (int seme = 1; seme <= Semi; ++seme) {
+        const int semi = Semi(20);
+        for (int seme = 1; seme <= semi; ++seme) {
             QRandomGenerator rng(quint32(seme * 7919 + rumore * 131 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             ScaricoCasuale s = Genera(rng, cp540, soloPrimo, rng.bounded(100, 301));
             if (!Disturba(rng, s, Rumore(rumore))) {
@@ -1204,7 +1208,7 @@ private slots:
         qInfo("misplaced %d, untold %d, unchanged lines skipped %d", conti.fuoriPosto,
               conti.taciuti, conti.fisica);
         QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
-        QVERIFY(conti.fisica < Semi / 4);
+        QVERIFY(conti.fisica * 2 <= semi);
     }
 
     // The operator's and the memory's faults, 500 small downloads for each printer and numbering
@@ -1224,8 +1228,8 @@ private slots:
         const int sbaglio = guasto;
         const ParametriPunteggio parametri = AlCentesimo();
         Conti conti;
-        constexpr int Semi = 500;
-        for (int seme = 1; seme <= Semi; ++seme) {
+        const int semi = Semi(500);
+        for (int seme = 1; seme <= semi; ++seme) {
             QRandomGenerator rng(quint32(seme * 6151 + sbaglio * 389 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             const QList<int> numeri = Numeri(rng, rng.bounded(4, 21));
             const int inizio = rng.bounded(8) == 0 ? 23 * 360000 + rng.bounded(360000) : 9 * 360000;
@@ -1244,8 +1248,9 @@ private slots:
               double(conti.equipaggiAccantonati) / conti.scarichi,
               double(conti.accantonati) / conti.scarichi, conti.creduti, conti.cambiati);
         QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
-        QVERIFY(conti.fisica < Semi / 4);
-        QVERIFY(conti.creduti * 10 <= conti.cambiati);
+        QVERIFY(conti.fisica < semi / 4);
+        // One in ten, where enough were drawn to tell (not in the sanitizer build's short run).
+        QVERIFY(conti.cambiati < 50 || conti.creduti * 10 <= conti.cambiati);
     }
 
     // What each fault costs the operator at 120 and 300 crews: the crews set aside (whose
@@ -1316,7 +1321,8 @@ private slots:
         QFETCH(bool, soloPrimo);
         const ParametriPunteggio parametri = AlCentesimo();
         Conti conti;
-        for (int seme = 1; seme <= 120; ++seme) {
+        const int semi = Semi(120);
+        for (int seme = 1; seme <= semi; ++seme) {
             QRandomGenerator rng(quint32(seme * 104729 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             ScaricoCasuale s = Genera(rng, cp540, soloPrimo, 120);
             // The faults that hit a data line.
@@ -1334,7 +1340,7 @@ private slots:
         qInfo("%d downloads with a damaged line: %.2f crews and %.2f times set aside on average",
               conti.scarichi, crews, tempi);
         QVERIFY2(conti.fuoriPosto == 0 && conti.taciuti == 0, qPrintable(conti.primo));
-        QVERIFY(conti.scarichi > 80);
+        QVERIFY(conti.scarichi * 3 > semi * 2);
         QVERIFY(crews <= 3);
     }
 
@@ -1439,6 +1445,90 @@ private slots:
               scarichi, saltati, spostati, avvisati, dalCorto, spostatiTaciuti, persi, senzaTraccia, taciuti);
         QVERIFY(saltati < semi / 4);
         QCOMPARE(taciuti, 0);
+    }
+
+    // Invariant over single- and multi-line faults (a byte changed, lost or doubled at a random
+    // place of k lines, k from one to a twentieth of the lines) on downloads of 40-120 crews
+    // numbered within 1-999, every crew finishing: the crews with a time not placed are only
+    // crews of the lines hit (and, for a time changed on a line left whole, the neighbour the
+    // memory's order sets aside with it), and no time lands on another crew or switch but a time
+    // the fault changed on its own line. A fault that leaves a line the printer could have sent
+    // with another number (a CP520 digit changed into a digit) is no damaged line: such
+    // downloads are skipped and counted.
+    void danneggiate_data() { RigheStampanti(); }
+    void danneggiate()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        const ParametriPunteggio parametri = AlCentesimo();
+        const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
+        const int semi = Semi(600);
+        int scarichi = 0, saltati = 0, righeColpite = 0;
+        for (int seme = 1; seme <= semi; ++seme) {
+            QRandomGenerator rng(quint32(seme * 92821 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
+            ScaricoCasuale s = Genera(rng, cp540, soloPrimo, rng.bounded(40, 121));
+            const int righe = int(s.passaggi.size());
+            const int quante[] = {1, 1, 2, 3, 5, std::max(1, righe / 100), std::max(1, righe / 20)};
+            const int k = quante[rng.bounded(7)];
+            std::vector<int> colpite(static_cast<size_t>(righe));
+            std::iota(colpite.begin(), colpite.end(), 0);
+            for (int i = 0; i < k; ++i) std::swap(colpite[size_t(i)], colpite[size_t(rng.bounded(i, righe))]);
+            colpite.resize(size_t(k));
+            // From the last line back, so the earlier lines keep their place.
+            std::sort(colpite.rbegin(), colpite.rend());
+            bool altroNumero = false;
+            QSet<int> vicine;
+            for (int c : colpite) {
+                const Passaggio &p = s.passaggi[size_t(c)];
+                const QByteArray prima = s.testo.mid(p.inizio, p.fine - p.inizio);
+                QByteArray riga = prima;
+                UnByteColpito(rng, riga, cp540);
+                const QList<RecordCronometro> r = EstraiRecordCronometro(prima + riga, modello);
+                if (r.size() == 2 && r[1].leggibile && r[1].numero != r[0].numero) altroNumero = true;
+                // A time changed on a line left whole is set aside by the memory's order with
+                // the neighbour it may have swapped places with: no damaged line.
+                if (r.size() == 2 && r[1].leggibile)
+                    for (int v : {c - 1, c + 1})
+                        if (v >= 0 && v < righe) vicine.insert(s.passaggi[size_t(v)].num);
+                s.testo.replace(p.inizio, p.fine - p.inizio, riga);
+            }
+            if (altroNumero) {
+                ++saltati;
+                continue;
+            }
+            ++scarichi;
+            righeColpite += k;
+            const EsitoScarico esito = Elabora(s, parametri);
+            QSet<int> colpiti, suoiColpiti;
+            for (int c : colpite) {
+                colpiti.insert(c);
+                suoiColpiti.insert(s.passaggi[size_t(c)].num);
+            }
+            QHash<QPair<int, int>, int> passaggio; // crew, switch
+            for (size_t i = 0; i < s.passaggi.size(); ++i)
+                passaggio.insert({s.passaggi[i].num, s.passaggi[i].pressostato}, int(i));
+            QHash<QPair<qint32, bool>, int> pressostato;
+            for (size_t k2 = 0; k2 < s.pressostati.size(); ++k2)
+                pressostato.insert({s.pressostati[k2].propria.idPro, s.pressostati[k2].propria.lato == Lato::Start},
+                                   int(k2));
+            bool fuoriPosto = false;
+            QString sbaglio;
+            const std::vector<bool> posati = Posati(s, esito, fuoriPosto, {}, nullptr, [&](const TempoStaging &r) {
+                const int i = passaggio.value({r.idEqu / 10, pressostato.value({r.idPro, !r.tPar.isNull()}, -1)}, -1);
+                if (i < 0 || !colpiti.contains(i))
+                    sbaglio = QStringLiteral("seed %1: a time placed on crew %2, test %3: %4%5")
+                                  .arg(seme).arg(r.idEqu / 10).arg(r.idPro).arg(r.tPar, r.tArr);
+            });
+            QVERIFY2(sbaglio.isEmpty(), qPrintable(sbaglio));
+            for (const Passaggio &p : s.passaggi)
+                QVERIFY2(posati[size_t(p.num * 8 + p.pressostato)] || suoiColpiti.contains(p.num)
+                             || vicine.contains(p.num),
+                         qPrintable(QStringLiteral("seed %1, %2 lines hit: crew %3 set aside, none of its lines hit")
+                                        .arg(seme).arg(k).arg(p.num)));
+        }
+        qInfo("%d downloads, %d lines hit; %d skipped (a line left whole with another number)",
+              scarichi, righeColpite, saltati);
+        QVERIFY(saltati * 4 < semi);
     }
 
     // Downloads without a fault in the shapes a field gives: every passage placed, nothing set

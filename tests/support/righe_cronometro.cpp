@@ -60,3 +60,19 @@ QByteArray CatturaCronometro(const QString &nome)
     if (!file.open(QIODevice::ReadOnly)) qFatal("missing test data %s", qPrintable(nome));
     return file.readAll();
 }
+
+void UnByteColpito(QRandomGenerator &rng, QByteArray &riga, bool cp540)
+{
+    const int dove = rng.bounded(int(riga.size()) - (cp540 ? 2 : 1));
+    switch (rng.bounded(3)) {
+    case 0: {
+        char b;
+        do b = char(rng.bounded(0x20, 0x7F));
+        while (b == riga[dove]);
+        riga[dove] = b;
+        break;
+    }
+    case 1: riga.remove(dove, 1); break;
+    default: riga.insert(dove, riga[dove]); break;
+    }
+}

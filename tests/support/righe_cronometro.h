@@ -1,6 +1,7 @@
 #pragma once
 // Lines as the timing printers put them on the wire, for simulators and captures.
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ QByteArray RigaConSommaCP540(const QByteArray &testa);
 // printed again, "!H" the heading with one byte hit (first in the list: the heading printed
 // before the data).
 QByteArray StampaCronometro(const QStringList &righe, bool cp540 = false);
+
+// One byte of a line as the printer sends it hit on the way: changed into another printable
+// character, lost or doubled, at a random place before its line end.
+void UnByteColpito(QRandomGenerator &rng, QByteArray &riga, bool cp540);
 
 // A captured byte stream of tests/data/timing, read whole.
 QByteArray CatturaCronometro(const QString &nome);

@@ -6,8 +6,8 @@
 namespace {
 
 // "number;time", "!" for a passage without a time; a damaged passage as "?;what came!" with
-// what was read of its number field in <>, "cut" for the bytes after the last line end and
-// "after" for those after the printer's closing text.
+// what was read of its number field in <> and "=n" when a reading shows n whole, "cut" for the
+// bytes after the last line end and "after" for those after the printer's closing text.
 QStringList Testi(const QList<RecordCronometro> &record)
 {
     QStringList testi;
@@ -15,6 +15,7 @@ QStringList Testi(const QList<RecordCronometro> &record)
         testi << (r.leggibile ? r.numero : QStringLiteral("?")) + u';' + r.orario
                      + (r.valido ? QString() : QStringLiteral("!"))
                      + (r.leggibile ? QString() : QStringLiteral(" <%1>").arg(r.letture.join(u'|')))
+                     + (r.numeroIntero < 0 ? QString() : QStringLiteral("=%1").arg(r.numeroIntero))
                      + (r.troncata ? QStringLiteral(" cut") : QString())
                      + (r.dopoChiusura ? QStringLiteral(" after") : QString());
     return testi;
@@ -65,11 +66,11 @@ private slots:
             << false
             << RigaCP520("  13", "10:00:00.00", 'X') + RigaCP520("  14", "10:00:00.00", 't')
                    + RigaCP520("  16", "10:00:00.00", 'P') + t15
-            << QStringList{"?;t 0001   14 M1 10:00:00.00! <  14>", "?;P 0001   16 M1 10:00:00.00! <  16>",
+            << QStringList{"?;t 0001   14 M1 10:00:00.00! <  14>=14", "?;P 0001   16 M1 10:00:00.00! <  16>=16",
                            "  15;11:00:00:01"};
         QTest::newRow("a line end after the letter")
             << false << "T\r" + t12.mid(1) + t15
-            << QStringList{"?;0001   12 M1 10:15:27.64! < 12 |  12>", "  15;11:00:00:01"};
+            << QStringList{"?;0001   12 M1 10:15:27.64! <  12>=12", "  15;11:00:00:01"};
         QTest::newRow("a digit of the number lost")
             << false << t12.left(10) + t12.mid(11) + t15
             << QStringList{"?;T 0001   1 M1 10:15:27.64! <  1 |   1>", "  15;11:00:00:01"};
@@ -77,10 +78,10 @@ private slots:
             << false << t12 + "\n" + t15 << QStringList{"  12;10:15:27:64", "  15;11:00:00:01"};
         QTest::newRow("text after the last line end is a cut line")
             << false << t12 + t15.left(12)
-            << QStringList{"  12;10:15:27:64", "?;T 0001   15! <  15> cut"};
+            << QStringList{"  12;10:15:27:64", "?;T 0001   15! <  15>=15 cut"};
         QTest::newRow("a last line without its line end, then the closing text")
             << false << t12 + t15.chopped(1) + "END OF MEMORY"
-            << QStringList{"  12;10:15:27:64", "?;T 0001   15 M1 11:00:00.01! <  15> cut"};
+            << QStringList{"  12;10:15:27:64", "?;T 0001   15 M1 11:00:00.01! <  15>=15 cut"};
         QTest::newRow("the closing text alone is no cut line")
             << false << t12 + "END OF MEMORY" << QStringList{"  12;10:15:27:64"};
         QTest::newRow("blanks and a line end after the closing text")
@@ -99,7 +100,7 @@ private slots:
             << false << raffica + t15 << QStringList{"?;T 0001 15:27.64! <15:2>", "  15;11:00:00:01"};
         QTest::newRow("a line end in the time of a line without a number")
             << false << t12 + RigaCP520("    ", "10:20:00.00").insert(20, '\r') + t15
-            << QStringList{"  12;10:15:27:64", "?;T 0001      M1 10:20! <    >", "?;:00.00! <>",
+            << QStringList{"  12;10:15:27:64", "?;T 0001      M1 10:20! <    >=0", "?;:00.00! <>",
                            "  15;11:00:00:01"};
         // Each is still a passage of its crew: kept in its place, marked as no time.
         QTest::newRow("times that are not times of day are kept, marked")
@@ -111,7 +112,7 @@ private slots:
                            "   4;--:--:--:--!", "   5;23:59:59:99"};
         QTest::newRow("a line too short for its time is a damaged passage, as received")
             << false << QByteArray("T 0001   12 M1 10:15\r") + t15
-            << QStringList{"?;T 0001   12 M1 10:15! <  12>", "  15;11:00:00:01"};
+            << QStringList{"?;T 0001   12 M1 10:15! <  12>=12", "  15;11:00:00:01"};
         QTest::newRow("printer headings are no passage")
             << false << QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r") + t15
             << QStringList{"  15;11:00:00:01"};
@@ -120,7 +121,7 @@ private slots:
             << QStringList{"?;T 0001   1Z M1 10:15:27.64! <  1Z>", "  15;11:00:00:01"};
         QTest::newRow("a line whose end was lost is told, the next one is whole")
             << false << t12.chopped(1) + t15
-            << QStringList{"?;T 0001   12 M1 10:15:27.64! <  12>", "  15;11:00:00:01"};
+            << QStringList{"?;T 0001   12 M1 10:15:27.64! <  12>=12", "  15;11:00:00:01"};
         QTest::newRow("cp540 record, hundredths from the five decimals")
             << true << RigaCP540("  12", "10:15:27.64123") + RigaCP540("  31", "10:05:03.27999")
             << QStringList{"  12;10:15:27:64", "  31;10:05:03:27"};
@@ -135,18 +136,58 @@ private slots:
         somma[38] = somma[38] == '0' ? '1' : '0';
         QTest::newRow("cp540 line whose sum does not match is damaged")
             << true << somma
-            << QStringList{"?;A01   9 0001 C1 10:00:00.00000 00000?0" + somma.mid(38, 3) + "! <   9>"};
+            << QStringList{"?;A01   9 0001 C1 10:00:00.00000 00000?0" + somma.mid(38, 3) + "! <   9>=9"};
         QTest::newRow("cp540 line without its sum is damaged")
             << true << QByteArray("A01   9 0001 C1 10:00:00.00000 00000\r\n")
-            << QStringList{"?;A01   9 0001 C1 10:00:00.00000 00000! <   9|A0>"};
+            << QStringList{"?;A01   9 0001 C1 10:00:00.00000 00000! <   9>=9"};
         QByteArray lettera = RigaCP540("  12", "10:00:00.00000");
         lettera[0] = 'a';
         QTest::newRow("cp540 damaged letter")
-            << true << lettera << QStringList{"?;a01  12 0001 C1 10:00:00.00000 00000?069D! <  12>"};
+            << true << lettera << QStringList{"?;a01  12 0001 C1 10:00:00.00000 00000?069D! <  12>=12"};
         QTest::newRow("cp540 last line cut before the end record")
             << true << RigaCP540("  12", "10:00:00.00000").left(20)
-            << QStringList{"?;A01  12 0001 C1 10:0! <  12> cut"};
+            << QStringList{"?;A01  12 0001 C1 10:0! <  12>=12 cut"};
     }
+    // A damaged line's number field is read where the record's fixed characters around it stand
+    // (the channel after it, or the line's start before it), never from an end a byte lost or
+    // gained elsewhere has shifted; it reads whole only with both sides in place and no other
+    // reading against it.
+    void letture_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<QByteArray>("riga");
+        QTest::addColumn<QString>("letto");
+        const QByteArray t = RigaCP520("  12", "10:15:27.64");
+        const QByteArray a = RigaCP540("  12", "10:15:27.64123");
+        const auto con = [](QByteArray r, qsizetype i, const char *b) { return r.insert(i, b); };
+        const auto senza = [](QByteArray r, qsizetype i) { return r.remove(i, 1); };
+        QTest::newRow("a seconds digit doubled: not the shifted end") << false << con(t, 21, "2") << "<  12>=12";
+        QTest::newRow("a seconds digit lost") << false << senza(t, 21) << "<  12>=12";
+        QTest::newRow("a byte lost at the head: from the end") << false << senza(t, 3) << "<  12>=12";
+        QTest::newRow("a byte gained at the head: from the end") << false << con(t, 2, "x") << "<  12>=12";
+        QTest::newRow("the channel's letter lost: the start holds, not whole") << false << senza(t, 12) << "<  12>";
+        QTest::newRow("the blank after the field lost") << false << senza(t, 11) << "<  12>";
+        QTest::newRow("a digit doubled in the field: two readings, none whole")
+            << false << con(t, 9, "1") << "<  11| 112>";
+        QTest::newRow("a digit lost in the field") << false << senza(t, 10) << "<  1 |   1>";
+        QTest::newRow("a blank gained before the field") << false << con(t, 7, " ") << "<   1|  12>";
+        QTest::newRow("cp540 a time digit doubled") << true << con(a, 20, "5") << "<  12>=12";
+        QTest::newRow("cp540 a byte lost at the head") << true << senza(a, 1) << "<  12>=12";
+        QTest::newRow("cp540 a digit changed in the field") << true << QByteArray(a).replace(6, 1, "3") << "<  13>=13";
+        QTest::newRow("cp540 a digit changed into a leading zero") << true << QByteArray(a).replace(5, 1, "0") << "<  02>";
+    }
+    void letture()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(QByteArray, riga);
+        QFETCH(QString, letto);
+        const QStringList t = Testi(EstraiRecordCronometro(
+            riga + (cp540 ? RigaCP540("  15", "11:00:00.01000") : RigaCP520("  15", "11:00:00.01")),
+            cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520));
+        QCOMPARE(t.size(), 2);
+        QCOMPARE(t[0].mid(t[0].indexOf(u'<')), letto);
+    }
+
     void estrai()
     {
         QFETCH(bool, cp540);
@@ -371,7 +412,7 @@ private slots:
         QTest::newRow("data lines") << testa + riga1 + riga2 + fine << due;
         QTest::newRow("a last data line cut short is told")
             << testa + riga1 + riga2.left(20) + fine
-            << QStringList{"  12;10:15:27:64", "?;A01  13 0001 C1 10:1! <  13> cut"};
+            << QStringList{"  12;10:15:27:64", "?;A01  13 0001 C1 10:1! <  13>=13 cut"};
         QTest::newRow("no data lines") << testa + fine << QStringList{};
         QTest::newRow("end record alone") << fine << QStringList{};
         QTest::newRow("a heading that lost its CR")
