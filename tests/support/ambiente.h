@@ -5,6 +5,7 @@
 // apriDatabase() the data folder gets a current database, as a start of the program would leave
 // it.
 
+#include "shell/aiuti.h"
 #include "support/registro_messaggi.h"
 
 #include <QApplication>
@@ -40,12 +41,13 @@ void ScriviFile(const QString &percorso, const QByteArray &dati);
 // store lives, so the whole process must point at a private folder from the start.
 void PreparaProcessoTest();
 
-// QTEST_MAIN with the process prepared as above and the program's locale.
+// QTEST_MAIN with the process prepared as above, the program's locale and its wheel rule.
 #define TARVO_TEST_MAIN(Classe)                                                                    \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         PreparaProcessoTest();                                                                     \
         QApplication app(argc, argv);                                                              \
+        InstallaRegolaRotella();                                                                   \
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));                            \
         Classe test;                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
