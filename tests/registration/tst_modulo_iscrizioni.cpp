@@ -23,6 +23,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -85,6 +86,8 @@ QLineEdit *apriClub(QWidget *f)
     }
     const int c = colonnaClub(g);
     if (c < 0) return nullptr;
+    // Scrolled to, as the user does, when the table is wider than the window.
+    g->scrollTo(g->model()->index(0, c));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c)).center());
     QTest::keyClick(g, Qt::Key_F2);
     QWidget *editor = QApplication::focusWidget();
@@ -548,6 +551,36 @@ private slots:
         lasciaPrimo(f.get());
         QTRY_COMPARE(campo(a, "Clu").toString(), salvato);
         QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // To look at it on a real display: with TARVO_FOTO_X11 naming a folder, run on an X server,
+    // a club copied from a spreadsheet's cell ("Veteran Club" and its line end) pasted by Ctrl+V
+    // into the registration table's cell, and the table after the row is left, are saved there.
+    void clubDaFoglioASchermo()
+    {
+        const QString foto = qEnvironmentVariable("TARVO_FOTO_X11");
+        if (foto.isEmpty()) QSKIP("TARVO_FOTO_X11 not set");
+        AmbienteTest env;
+        const qint32 a = dueEquipaggi();
+        const auto scatta = [&](const QString &nome) {
+            QTest::qWait(700);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(foto).filePath(nome + ".png"));
+        };
+        frmIscrizioni f;
+        f.showMaximized();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QLineEdit *clu = apriClub(&f);
+        QVERIFY(clu);
+        clu->selectAll();
+        QGuiApplication::clipboard()->setText("Veteran Club\n");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        scatta("cella-incollata");
+        // Left by a click on the second crew's club, beside it.
+        auto *g = f.findChild<QTableView *>("grIS");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, colonnaClub(g))).center());
+        scatta("riga-lasciata");
+        QTRY_COMPARE(campo(a, "Clu").toString(), QStringLiteral("Veteran Club"));
     }
 
     // The crew's number box takes three digits: a pasted 1234 is refused whole with the words
