@@ -2,6 +2,7 @@
 
 #include "exchange/copia_esportata.h"
 #include "exchange/esportazione.h"
+#include "exchange/riorganizzazione.h"
 #include "exchange/scelta_file.h"
 #include "platform/cursore.h"
 #include "platform/messaggi.h"
@@ -95,9 +96,21 @@ void ImportaProveDati(QWidget *genitore)
 
 void ConfermaRiorganizzazioneArchivi(QWidget *genitore)
 {
-    if (!Domanda(QStringLiteral("Riorganizzazione Archivi"),
-                 QStringLiteral("La Riorganizzazione Pu\u00F2 Impiegare Diverso Tempo.\r\n"
-                                "Confermare l'Operazione ?")))
+    // Yes deletes timing records: the user is told how many before answering.
+    int eliminati = 0;
+    try {
+        eliminati = RilevamentiDaEliminare();
+    } catch (const db::Errore &e) {
+        Messaggio(Icona::Critico, QStringLiteral("Riorganizzazione Archivi"), TestoErrore(e.numero(), e.descrizione()));
+        return;
+    }
+    if (!DomandaNo(QStringLiteral("Riorganizzazione Archivi"),
+                   QStringLiteral("La Riorganizzazione Pu\u00F2 Impiegare Diverso Tempo.\r\n"
+                                  "Rilevamenti che Verranno Cancellati (Doppi o di Prove di Altre "
+                                  "Manifestazioni) : %1\r\n"
+                                  "Confermare l'Operazione ?")
+                       .arg(eliminati),
+                   Icona::Domanda))
         return;
     ApriFinestraRegistrata(QStringLiteral("frmRiorganizzazioneArchivi"), genitore);
 }

@@ -21,6 +21,9 @@ struct AvanzamentoRiorganizzazione {
     QString rilevamento;    // TPar " -> " TArr of the record
 };
 
+// How many records RiorganizzaArchivi would delete now, over every event. Throws db::Errore.
+int RilevamentiDaEliminare();
+
 // One transaction over the whole archive (a failure changes nothing), then the connections are
 // closed and reopened. avanzamento is told each event as its turn comes, then each of its crews
 // and each record of the crew with its test. Throws db::Errore.

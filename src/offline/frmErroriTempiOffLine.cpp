@@ -131,9 +131,10 @@ void frmErroriTempiOffLine::CorreggiEquipaggio(int r)
 bool frmErroriTempiOffLine::confermaChiusura()
 {
     return gridErrori_->rowCount() == 0
-           || Domanda(QStringLiteral("Conferma Chiusura"),
-                      QStringLiteral("Ci Sono Ancora Probabili Errori Nei Tempi Scaricati.\r\n"
-                                     "Chiudere Veramente la Finestra degli Errori ?"));
+           || DomandaNo(QStringLiteral("Conferma Chiusura"),
+                        QStringLiteral("Ci Sono Ancora Probabili Errori Nei Tempi Scaricati.\r\n"
+                                       "Chiudere Veramente la Finestra degli Errori ?"),
+                        Icona::Domanda);
 }
 
 void frmErroriTempiOffLine::closeEvent(QCloseEvent *evento)

@@ -23,6 +23,19 @@ void mostraErrore(const db::Errore &e)
 {
     MostraErroreGriglia(TestoErrore(e.numero(), e.descrizione()));
 }
+
+// Delete on a row selected by its header, pressed on the way, would take fees already paid.
+bool confermaEliminazione(int quante)
+{
+    if (quante == 1)
+        return DomandaNo(QStringLiteral("Eliminare la Quota ?"),
+                         QStringLiteral("La Quota Selezionata Verrà Eliminata.\nConfermare l'Eliminazione ?"),
+                         Icona::Domanda);
+    return DomandaNo(QStringLiteral("Eliminare %1 Quote ?").arg(quante),
+                     QStringLiteral("Le %1 Quote Selezionate Verranno Eliminate.\nConfermare l'Eliminazione ?")
+                         .arg(quante),
+                     Icona::Domanda);
+}
 } // namespace
 
 frmIncassi::frmIncassi(QWidget *genitore) : QDialog(genitore)
@@ -43,7 +56,7 @@ frmIncassi::frmIncassi(QWidget *genitore) : QDialog(genitore)
     titoloGriglia->setAlignment(Qt::AlignCenter);
     grQ = new GrigliaModifica;
     grQ->setObjectName(QStringLiteral("grQ"));
-    grQ->consentiEliminazione(true);
+    grQ->consentiEliminazione(true, confermaEliminazione);
     lblTotEqu = new QLabel;
     lblTotEqu->setObjectName(QStringLiteral("lblTotEqu"));
     lblTotEqu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -85,12 +85,7 @@ frmIscrizioni::frmIscrizioni(QWidget *genitore) : QDialog(genitore)
     grIS->impostaCampoRitorno(Numero);
     // One key would otherwise take a crew and all its times; a whole selection (Ctrl+A, the
     // grid's corner) is asked about by its count.
-    grIS->consentiEliminazione(true, [this] {
-        int quanti = 0;
-        for (const QModelIndex &i : grIS->selectionModel()->selectedRows())
-            if (i.row() < modello_->righeDati()) ++quanti;
-        return ConfermaEliminazioneEquipaggio(quanti);
-    });
+    grIS->consentiEliminazione(true, ConfermaEliminazioneEquipaggio);
     grIS->caricaLayout(FileLayout());
     grIS->setColumnHidden(0, true);
     modello_->impostaElenco(QStringLiteral("IDGru_FK"), VociGruppiIscrizione(idMan));

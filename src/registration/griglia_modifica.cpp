@@ -249,7 +249,7 @@ void GrigliaModifica::keyPressEvent(QKeyEvent *evento)
             for (const QModelIndex &i : righe)
                 if (i.row() < modello_->righeDati()) numeri << i.row();
             std::sort(numeri.begin(), numeri.end(), std::greater<>());
-            if (numeri.isEmpty() || (confermaEliminazione_ && !confermaEliminazione_())) return;
+            if (numeri.isEmpty() || (confermaEliminazione_ && !confermaEliminazione_(int(numeri.size())))) return;
             try {
                 for (int r : numeri) modello_->eliminaRiga(r);
             } catch (const db::Errore &e) {

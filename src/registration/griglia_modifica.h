@@ -37,8 +37,8 @@ public:
     ModelloGriglia *modello() const { return modello_; }
     // The cell a refused row returns to (the crew number).
     void impostaCampoRitorno(const QString &campo) { campoRitorno_ = campo; }
-    // conferma, when given, is asked before selected rows go; false keeps them.
-    void consentiEliminazione(bool consenti, std::function<bool()> conferma = {})
+    // conferma, when given, is asked before selected rows go, with how many; false keeps them.
+    void consentiEliminazione(bool consenti, std::function<bool(int)> conferma = {})
     {
         eliminazione_ = consenti;
         confermaEliminazione_ = std::move(conferma);
@@ -73,7 +73,7 @@ private:
     ModelloGriglia *modello_ = nullptr;
     QString campoRitorno_;
     bool eliminazione_ = false;
-    std::function<bool()> confermaEliminazione_;
+    std::function<bool(int)> confermaEliminazione_;
     bool scrivendo_ = false;
     bool foglio_ = false;
 };

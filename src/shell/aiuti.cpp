@@ -84,10 +84,36 @@ public:
     }
 };
 
-// Qt drops, without a word, what goes beyond a box's length: the typist, who watches the keys,
-// sees nothing. So every way a text comes into a box (a key, any paste, the middle button, a
-// drop, an input method) is weighed before the box takes it, and what would go beyond is
-// refused whole and said: Qt's own cut is never reached by anything the user puts in.
+// A text that comes in whole from outside the box (a paste by the keys or the box's menu, the X
+// selection, a drop) without the line end a spreadsheet's cell or a text file's line carries:
+// that end is not part of the value, and kept it would be stored, or weighed, with it.
+QString senzaFineRiga(QString testo)
+{
+    while (testo.endsWith(QLatin1Char('\n')) || testo.endsWith(QLatin1Char('\r'))) testo.chop(1);
+    return testo;
+}
+
+// Why a text put in from outside is refused whole, or nothing when the box takes it.
+struct Rifiuto {
+    QString titolo, testo;
+    bool vale() const { return !titolo.isEmpty(); }
+};
+
+Rifiuto troppoLungo(const QLineEdit *campo)
+{
+    return {QStringLiteral("Testo Troppo Lungo"),
+            QStringLiteral("Il Campo Accetta al Massimo %1 Caratteri: Quanto Digitato Oltre Non è Stato Aggiunto.")
+                .arg(campo->maxLength())};
+}
+
+void avvisa(const Rifiuto &r) { Messaggio(Icona::Esclamazione, r.titolo, r.testo); }
+
+// Qt drops, without a word, what goes beyond a box's length, and what its validator refuses,
+// and keeps a line end or a tab it is given: the typist, who watches the keys, sees nothing, and
+// a surname is stored on two lines. So every way a text comes into a box (a key, any paste, the
+// middle button, a drop, an input method) is weighed before the box takes it, and what would go
+// beyond or not be taken is refused whole and said: Qt's own cut is never reached by anything the
+// user puts in.
 class FiltroLunghezza final : public QObject {
 public:
     explicit FiltroLunghezza(QLineEdit *campo) : QObject(campo), campo_(campo) {}
@@ -96,53 +122,82 @@ public:
         const QEvent::Type tipo = e->type();
         // Only these bring text; a box being destroyed still gets the others, no longer a line edit.
         if (tipo != QEvent::KeyPress && tipo != QEvent::InputMethod && tipo != QEvent::ContextMenu
-            && tipo != QEvent::MouseButtonRelease && tipo != QEvent::Drop)
+            && tipo != QEvent::MouseButtonRelease && tipo != QEvent::DragEnter && tipo != QEvent::DragMove
+            && tipo != QEvent::Drop)
             return false;
         // A masked box has its places, typed over: its length is the mask's.
         if (campo_->isReadOnly() || !campo_->inputMask().isEmpty()) return false;
-        const qsizetype resta = campo_->text().size() - campo_->selectedText().size();
         switch (tipo) {
         case QEvent::KeyPress: {
             const auto *k = static_cast<QKeyEvent *>(e);
-            QString aggiunto;
             if (k->matches(QKeySequence::Paste)) {
-                aggiunto = QGuiApplication::clipboard()->text();
-            } else if (!k->text().isEmpty() && k->text().at(0).isPrint()
-                       && !(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-                aggiunto = k->text();
+                incolla(QGuiApplication::clipboard()->text());
+                return true;
             }
-            return !aggiunto.isEmpty() && !entra(resta + aggiunto.size());
+            if (k->text().isEmpty() || !k->text().at(0).isPrint()
+                || (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+                return false;
+            return !entra(resta() + k->text().size());
         }
         case QEvent::InputMethod: {
             // A composed character or a word from an input method (an editable combo box hands
             // it to its line edit directly, as it does keys).
             const auto *m = static_cast<QInputMethodEvent *>(e);
             return !m->commitString().isEmpty()
-                   && !entra(resta - m->replacementLength() + m->commitString().size());
+                   && !entra(resta() - m->replacementLength() + m->commitString().size());
         }
         case QEvent::ContextMenu:
             // An editable combo box shows its line edit's menu itself, past the line edit's filters.
             return static_cast<QWidget *>(o)->contextMenuPolicy() == Qt::DefaultContextMenu
                    && menu(static_cast<QContextMenuEvent *>(e));
-        case QEvent::MouseButtonRelease:
-            // The X selection pasted by the middle button goes in beside the selected text.
+        case QEvent::MouseButtonRelease: {
+            // The X selection, put in by the middle button beside the selected text, where the
+            // press has left the caret.
             if (o != campo_ || static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton
                 || !QGuiApplication::clipboard()->supportsSelection())
                 return false;
-            return !entra(campo_->text().size() + QGuiApplication::clipboard()->text(QClipboard::Selection).size());
-        case QEvent::Drop: {
-            // Qt puts a dropped text in before a move takes the dragged part away: that is the
-            // length to weigh. The drop is refused whole, and the user told once it is over.
-            auto *d = static_cast<QDropEvent *>(e);
-            if (o != campo_ || !d->mimeData()->hasText()
-                || campo_->text().size() + d->mimeData()->text().size() <= campo_->maxLength())
-                return false;
+            campo_->deselect();
+            incolla(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            // The other program asks, at every move, whether the box takes its text, and a "yes,
+            // as a move" makes it delete its own copy at the drop: a text refused there must be
+            // refused here, or it would be in neither place.
+            auto *d = static_cast<QDragMoveEvent *>(e);
+            if (o != campo_ || !d->mimeData()->hasText()) return false;
+            const Rifiuto r = giudicaTrascinato(d);
+            if (!r.vale()) return false;
             d->setDropAction(Qt::IgnoreAction);
             d->ignore();
-            // The caret the drag showed at the drop point goes, as when a drag leaves the box.
-            QDragLeaveEvent via;
-            QCoreApplication::sendEvent(campo_, &via);
-            QMetaObject::invokeMethod(campo_, [campo = campo_] { avvisa(campo); }, Qt::QueuedConnection);
+            // No box in the middle of a drag: the reason shows beside the pointer.
+            QToolTip::showText(campo_->mapToGlobal(d->position().toPoint()), r.testo, campo_);
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *d = static_cast<QDropEvent *>(e);
+            if (o != campo_ || !d->mimeData()->hasText()) return false;
+            const Rifiuto r = giudicaTrascinato(d);
+            if (r.vale()) {
+                d->setDropAction(Qt::IgnoreAction);
+                d->ignore();
+                // The caret the drag showed at the drop point goes, as when a drag leaves the box.
+                QDragLeaveEvent via;
+                QCoreApplication::sendEvent(campo_, &via);
+                QMetaObject::invokeMethod(campo_, [r] { avvisa(r); }, Qt::QueuedConnection);
+                return true;
+            }
+            const QString testo = senzaFineRiga(d->mimeData()->text());
+            if (testo == d->mimeData()->text()) return false;
+            // Qt's own drop (the place, a move inside the box) with the text as it is taken.
+            QMimeData pulito;
+            pulito.setText(testo);
+            QDropEvent copia(d->position(), d->possibleActions(), &pulito, d->buttons(), d->modifiers());
+            copia.setDropAction(d->dropAction());
+            static_cast<QObject *>(campo_)->event(&copia);
+            d->setDropAction(copia.dropAction());
+            d->setAccepted(copia.isAccepted());
             return true;
         }
         default: return false;
@@ -150,7 +205,49 @@ public:
     }
 
 private:
-    // The box's own menu, its paste weighed like Ctrl+V.
+    qsizetype resta() const { return campo_->text().size() - campo_->selectedText().size(); }
+
+    // A pasted text in place of the selection, or refused whole with its reason.
+    void incolla(const QString &appunti)
+    {
+        const QString testo = senzaFineRiga(appunti);
+        QString dopo = campo_->text();
+        if (campo_->hasSelectedText()) dopo.replace(campo_->selectionStart(), campo_->selectedText().size(), testo);
+        else dopo.insert(campo_->cursorPosition(), testo);
+        if (const Rifiuto r = giudica(testo, resta() + testo.size(), dopo); r.vale()) return avvisa(r);
+        campo_->insert(testo);
+    }
+
+    // A dragged text goes in at the point of the drop, before a move takes the dragged part away.
+    Rifiuto giudicaTrascinato(const QDropEvent *d) const
+    {
+        const QString testo = senzaFineRiga(d->mimeData()->text());
+        QString dopo = campo_->text();
+        dopo.insert(campo_->cursorPositionAt(d->position().toPoint()), testo);
+        return giudica(testo, campo_->text().size() + testo.size(), dopo);
+    }
+
+    Rifiuto giudica(const QString &testo, qsizetype lunghezza, QString dopo) const
+    {
+        // Two lines, or two cells of a sheet's row: no one of them is the value meant.
+        if (testo.contains(QLatin1Char('\n')) || testo.contains(QLatin1Char('\r')))
+            return {QStringLiteral("Testo su Più Righe"),
+                    QStringLiteral("Il Campo Accetta Una Sola Riga: il Testo Incollato, su Più Righe, "
+                                   "Non è Stato Aggiunto.")};
+        if (testo.contains(QLatin1Char('\t')))
+            return {QStringLiteral("Testo su Più Celle"),
+                    QStringLiteral("Il Campo Accetta Una Sola Cella: il Testo Incollato, su Più Celle, "
+                                   "Non è Stato Aggiunto.")};
+        if (lunghezza > campo_->maxLength()) return troppoLungo(campo_);
+        // What the validator would undo without a word (a letter among digits).
+        int posizione = 0;
+        if (const QValidator *v = campo_->validator(); v && v->validate(dopo, posizione) == QValidator::Invalid)
+            return {QStringLiteral("Testo Non Valido"),
+                    QStringLiteral("Il Campo Non Accetta il Testo Incollato: Non è Stato Aggiunto.")};
+        return {};
+    }
+
+    // The box's own menu, its paste the same as Ctrl+V.
     bool menu(const QContextMenuEvent *e)
     {
         QMenu *menu = campo_->createStandardContextMenu();
@@ -162,10 +259,8 @@ private:
                 continue;
             azione->setObjectName(QStringLiteral("edit-paste"));
             QObject::disconnect(azione, nullptr, campo_, nullptr);
-            QObject::connect(azione, &QAction::triggered, campo_, [this] {
-                const qsizetype resta = campo_->text().size() - campo_->selectedText().size();
-                if (entra(resta + QGuiApplication::clipboard()->text().size())) campo_->paste();
-            });
+            QObject::connect(azione, &QAction::triggered, campo_,
+                             [this] { incolla(QGuiApplication::clipboard()->text()); });
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(e->globalPos());
@@ -174,15 +269,8 @@ private:
     bool entra(qsizetype dopo) const
     {
         if (dopo <= campo_->maxLength()) return true;
-        avvisa(campo_);
+        avvisa(troppoLungo(campo_));
         return false;
-    }
-    static void avvisa(const QLineEdit *campo)
-    {
-        Messaggio(Icona::Esclamazione, QStringLiteral("Testo Troppo Lungo"),
-                  QStringLiteral("Il Campo Accetta al Massimo %1 Caratteri: Quanto Digitato Oltre "
-                                 "Non è Stato Aggiunto.")
-                      .arg(campo->maxLength()));
     }
 
     QLineEdit *campo_;
@@ -254,31 +342,65 @@ private:
     std::function<bool()> accettabile_;
 };
 
+// The list or spin box w is, or whose text box it is (an editable list's, a spin box's).
+QWidget *aRotella(QWidget *w)
+{
+    const auto gira = [](const QWidget *c) { return qobject_cast<const QComboBox *>(c) || qobject_cast<const QAbstractSpinBox *>(c); };
+    if (!w) return nullptr;
+    if (gira(w)) return w;
+    QWidget *sopra = w->parentWidget();
+    return qobject_cast<QLineEdit *>(w) && sopra && gira(sopra) ? sopra : nullptr;
+}
+
+constexpr const char *FuocoDellUtente = "fuocoDatoDallUtente";
+
 class FiltroRotella final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::Polish && e->type() != QEvent::Wheel) return false;
-        auto *w = qobject_cast<QWidget *>(o);
-        if (!w || !(qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))) return false;
-        if (e->type() == QEvent::Polish) {
+        const QEvent::Type tipo = e->type();
+        if (tipo != QEvent::Polish && tipo != QEvent::Wheel && tipo != QEvent::FocusIn) return false;
+        QWidget *w = aRotella(qobject_cast<QWidget *>(o));
+        if (!w) return false;
+        switch (tipo) {
+        case QEvent::Polish:
             // Qt gives these the focus on a wheel turn over them, and then the turn too.
-            if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+            if (w == o && w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
             return false;
+        case QEvent::FocusIn:
+            fuoco(w, static_cast<QFocusEvent *>(e)->reason());
+            return false;
+        default: break;
         }
-        if (w->hasFocus()) return false;
+        if (w != o) return false;
+        if (w->hasFocus() && w->property(FuocoDellUtente).toBool()) return false;
         if (auto *c = qobject_cast<QComboBox *>(w); c && c->view() && c->view()->isVisible()) return false;
         // Not taken: Qt hands an ignored turn on to the parent.
         e->ignore();
         return true;
     }
-};
 
-void installaFiltroRotella()
-{
-    QCoreApplication::instance()->installEventFilter(new FiltroRotella(QCoreApplication::instance()));
-}
+private:
+    // Only focus the user gave (a click, Tab, a shortcut) is going into the list: a window that
+    // opens on it, or the program putting the focus there, is not. The focus coming back from a
+    // message, an open list or another window taken up and left keeps what it was. (Its going
+    // out is not looked at: opening the list takes it out for no reason the user gave, and it
+    // comes back only by one of these.)
+    static void fuoco(QWidget *w, Qt::FocusReason motivo)
+    {
+        switch (motivo) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason: return;
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason: w->setProperty(FuocoDellUtente, true); return;
+        default: w->setProperty(FuocoDellUtente, false); return;
+        }
+    }
+};
 
 int durataMessaggio = 2000;
 
@@ -434,6 +556,12 @@ void InstallaGuida(QWidget *finestra)
     QObject::connect(f1, &QShortcut::activated, finestra, [] { ApriGuida(); });
 }
 
-// At the start of every program that links the windows' aids, tests included: no window, and no
-// list a window makes later, can be left out.
-Q_COREAPP_STARTUP_FUNCTION(installaFiltroRotella)
+void InstallaRegolaRotella()
+{
+    QCoreApplication *applicazione = QCoreApplication::instance();
+    const QString nome = QStringLiteral("regolaRotella");
+    if (applicazione->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly)) return;
+    auto *filtro = new FiltroRotella(applicazione);
+    filtro->setObjectName(nome);
+    applicazione->installEventFilter(filtro);
+}

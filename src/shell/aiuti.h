@@ -4,11 +4,6 @@
 // opening a document with the desktop, and F1 for the help file. Masked boxes (times, dates)
 // have theirs in maschere.h.
 //
-// Every program that shows these windows also gets, from its start, the wheel rule of lists and
-// spin boxes: one that has not been given the focus (by a click or by Tab) takes no wheel turn,
-// which goes on to what holds it (a form that scrolls scrolls), and the wheel never gives it the
-// focus. A turn meant to scroll, or made passing over a window, would otherwise change a crew's
-// team or an event's setting, and the form would store it unasked. An open list takes the wheel.
 
 #include <QString>
 #include <functional>
@@ -16,6 +11,15 @@
 class QAbstractButton;
 class QLineEdit;
 class QWidget;
+
+// The wheel rule of lists and spin boxes, for the whole application: one the user has not gone
+// into (by a click, Tab or a shortcut; a window opening on it, or the program putting the focus
+// there, does not count) takes no wheel turn, which goes on to what holds it (a form that scrolls
+// scrolls), and the wheel never gives it the focus. A turn meant to scroll, or made passing over a
+// window, would otherwise change a crew's team or an event's setting, and the form would store
+// it unasked. An open list takes the wheel. Installed where the application object is made;
+// a second call changes nothing.
+void InstallaRegolaRotella();
 
 // Key filters on character codes: the code itself when it may pass, 0 when it is dropped.
 int SoloNumeri(int codice);
@@ -31,6 +35,10 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo);
 // whole). A key, a paste (keys, the box's menu, the middle button), a drop or an input method's
 // text that would go beyond is refused whole with a message, so nothing put in is cut without a
 // word and the text kept is the one on screen. In an editable combo box, its line edit.
+// A text put in from outside (any paste, a drop) comes without the line ends it ends with (a
+// spreadsheet's cell, a line of a file); one with a line end or a tab inside, or one the box's
+// validator would undo, is refused whole with its own message. A drag the box would refuse is
+// refused while it is over the box, so the other program never takes it as moved.
 void LimitaLunghezza(QLineEdit *campo, int massimo);
 
 // When the focus leaves campo for somewhere else in its window and accettabile() says no, the

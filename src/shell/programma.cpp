@@ -5,6 +5,7 @@
 #include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "platform/messaggi_widgets.h"
+#include "shell/aiuti.h"
 #include "shell/avvio.h"
 #include "shell/database.h"
 #include "shell/db.h"
@@ -23,6 +24,7 @@
 ApplicazioneTarvo::ApplicazioneTarvo(int &argc, char **argv) : QApplication(argc, argv)
 {
     ImpostaAvvisoErroreLavoro(MostraErrore);
+    InstallaRegolaRotella();
 }
 
 ApplicazioneTarvo::~ApplicazioneTarvo() { ImpostaAvvisoErroreLavoro({}); }

@@ -3,6 +3,8 @@
 #include "event_setup/frmModificaProva.h"
 #include "event_setup/frmModificaSquadra.h"
 #include "platform/messaggi_widgets.h"
+#include "offline/frmErroriTempiOffLine.h"
+#include "registration/frmIncassi.h"
 #include "registration/frmIscrizioni.h"
 #include "registration/frmIscrizioniRapido.h"
 #include "registration/frmModuloIscrizioni.h"
@@ -14,9 +16,11 @@
 #include "support/costruttore.h"
 #include "timing/frmGestioneOrariDiPartenza.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +35,7 @@ namespace {
 
 // What the event holds; every question below is answered by a key that must mean No.
 struct Conte {
-    int manifestazioni, equipaggi, rilevamenti, prove, squadre, gruppi;
+    int manifestazioni, equipaggi, rilevamenti, prove, squadre, gruppi, quote;
     bool operator==(const Conte &) const = default;
 };
 Conte conte()
@@ -39,7 +43,8 @@ Conte conte()
     return {fixture::conta("SELECT count(*) FROM Manifestazioni"), fixture::conta("SELECT count(*) FROM Equipaggi"),
             fixture::conta("SELECT count(*) FROM Rilevamenti"), fixture::conta("SELECT count(*) FROM Prove"),
             fixture::conta("SELECT count(*) FROM Squadre"),
-            fixture::conta("SELECT count(*) FROM Raggruppamenti WHERE Nom='Mio'")};
+            fixture::conta("SELECT count(*) FROM Raggruppamenti WHERE Nom='Mio'"),
+            fixture::conta("SELECT count(*) FROM Incassi")};
 }
 
 void mostra(QWidget *f)
@@ -110,6 +115,35 @@ const QMap<QString, Gesto> &gesti()
              mostra(&f);
              QTest::mouseClick(pulsante(&f, "cmdRaggruppamentiASI"), Qt::LeftButton);
          }},
+        {"Riorganizzazione Archivi", [](const Evento &) {
+             frmMain principale;
+             mostra(&principale);
+             principale.findChild<QAction *>("mnuRiorganizzaArchivi")->trigger();
+         }},
+        {"the fees of a crew", [](const Evento &) {
+             frmIncassi f;
+             mostra(&f);
+             auto *equipaggi = f.findChild<QTreeWidget *>("lstEq");
+             QTest::mouseClick(equipaggi->viewport(), Qt::LeftButton, {},
+                               equipaggi->visualItemRect(equipaggi->topLevelItem(0)).center());
+             auto *g = f.findChild<QTableView *>("grQ");
+             // Every row by the grid's corner, as the user picks them all.
+             QAbstractButton *angolo = nullptr;
+             for (auto *b : g->findChildren<QAbstractButton *>())
+                 if (b->parentWidget() == g && b->inherits("QTableCornerButton")) angolo = b;
+             QVERIFY(angolo);
+             QTest::mouseClick(angolo, Qt::LeftButton);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+         }},
+        {"closing the errors of a download", [](const Evento &) {
+             frmErroriTempiOffLine f;
+             f.AggiungiRiga(0, 5, "", "", "");
+             mostra(&f);
+             QTest::mouseClick(pulsante(&f, "cmdChiudi"), Qt::LeftButton);
+             // No: the errors are still there to be looked at.
+             QVERIFY(f.isVisible());
+             f.hide();
+         }},
         {"start times generated, Esci", [](const Evento &) {
              frmGestioneOrariDiPartenza f;
              mostra(&f);
@@ -161,9 +195,18 @@ private slots:
         for (int i = 0; i < 3; ++i) e.prova = fixture::prova(e.man);
         e.squadra = fixture::squadra(e.man, "Scuderia Uno");
         e.gruppo = fixture::raggruppamento(e.man, "Mio", 1, 1900, 1990);
-        for (int i = 1; i <= 6; ++i) fixture::equipaggio(e.man, {{"Num", i}, {"Cog", QStringLiteral("Pilota%1").arg(i)}});
+        QList<qint32> equipaggi;
+        for (int i = 1; i <= 6; ++i)
+            equipaggi << fixture::equipaggio(e.man, {{"Num", i}, {"Cog", QStringLiteral("Pilota%1").arg(i)}});
+        // What the reorganisation would delete: a record of the first crew twice.
+        fixture::inserisci("Rilevamenti", {{"IDEqu_FK", equipaggi.first()}, {"IDPro_FK", e.prova}});
+        // The first crew has paid for two dinners and two lunches.
+        for (const char *voce : {"Cena", "Pranzo"})
+            fixture::inserisci("Incassi", {{"IDEqu_FK", equipaggi.first()},
+                                           {"IDPre_FK", fixture::inserisci("Prezzi", {{"IDMan_FK", e.man}, {"Des", voce}, {"Pre", 20}})},
+                                           {"Qta", 2}});
         const Conte prima = conte();
-        QCOMPARE(prima.rilevamenti, 18);
+        QCOMPARE(prima.rilevamenti, 19);
 
         BackendMessaggiWidgets schermo;
         ImpostaBackendMessaggi(&schermo);
@@ -194,6 +237,7 @@ private slots:
         QVERIFY2(!rimasta, "the key left the question open");
         QCOMPARE(domande.size(), 1);
         if (gesto.startsWith(QLatin1String("all crews"))) QCOMPARE(domande.first(), "Eliminare 6 Equipaggi ?");
+        if (gesto.startsWith(QLatin1String("the fees"))) QCOMPARE(domande.first(), "Eliminare 2 Quote ?");
         QVERIFY(conte() == prima);
     }
 

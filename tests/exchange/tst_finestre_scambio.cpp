@@ -300,7 +300,8 @@ private slots:
         QVERIFY(!QFile::exists(FileCopiaLavoro()));
     }
 
-    // The reorganisation asks first; on Yes it runs, tells and closes.
+    // The reorganisation asks first, with how many records it deletes; on Yes it runs, tells and
+    // closes.
     void riorganizzazione()
     {
         AmbienteTest env;
@@ -309,9 +310,13 @@ private slots:
         const qint32 idEqu = fixture::equipaggio(idMan);
         fixture::inserisci(QStringLiteral("Rilevamenti"), {{"IDPro_FK", idPro}, {"IDEqu_FK", idEqu}});
         EseguiComando(QStringLiteral("mnuRiorganizzaArchivi"), nullptr);
+        // Yes deletes: the question says how many records go, and is No unless answered.
         QCOMPARE(testi(env.messaggi),
                  QStringList{QStringLiteral("Riorganizzazione Archivi: La Riorganizzazione Pu\u00F2 "
-                                            "Impiegare Diverso Tempo.\r\nConfermare l'Operazione ?")});
+                                            "Impiegare Diverso Tempo.\r\nRilevamenti che Verranno Cancellati "
+                                            "(Doppi o di Prove di Altre Manifestazioni) : 1\r\n"
+                                            "Confermare l'Operazione ?")});
+        QCOMPARE(env.messaggi.ultimo().predefinita, Risposta::No);
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Rilevamenti")), 2);
 
         env.messaggi.svuota();

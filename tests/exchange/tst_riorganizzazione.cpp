@@ -65,6 +65,7 @@ private slots:
         QList<qint32> id;
         for (qsizetype i = 0; i < partenze.size(); ++i) id << record(idEqu, idPro, partenze[i], arrivi[i]);
 
+        QCOMPARE(RilevamentiDaEliminare(), int(id.size()) - 1);
         const EsitoRiorganizzazione esito = RiorganizzaArchivi();
         QCOMPARE(records(idEqu, idPro), QList<qint32>{id[resta]});
         QCOMPARE(esito.eliminati, int(id.size()) - 1);
@@ -89,12 +90,17 @@ private slots:
         fixture::equipaggio(senzaProve);
         fixture::tempi(a, p1, QStringLiteral("10:00:00:00"), QStringLiteral("10:01:00:00"), 5);
         const qint32 estraneo = record(a, q1, QStringLiteral("12:00:00:00"));
+        // Twice: both go as another event's, neither is counted again as a copy of the other.
+        const qint32 estraneoDoppio = record(a, q1);
         const qint32 provaSparita = record(c, 9999, QStringLiteral("12:00:00:00"));
         const qint32 equipaggioSparito = record(8888, p1);
         const qint32 mancante = records(b, p2).value(0);
         db::esegui(QStringLiteral("DELETE FROM Rilevamenti WHERE IDRil=?"), {mancante});
         const qint32 doppio = record(b, p1);
         const QList<qint32> prima = tutti();
+        // What the question before it tells: the records the run then deletes.
+        QCOMPARE(RilevamentiDaEliminare(), 4);
+        QCOMPARE(tutti(), prima);
 
         // The progress names each event, crew, test and record as they are looked at.
         QStringList eventi, passi;
@@ -111,10 +117,10 @@ private slots:
         // A record whose test is gone shows its times with no test name.
         QCOMPARE(passi.filter(QRegularExpression(QStringLiteral("^\\d+-Cognome\\d+ \\|\\|12:00:00:00 -> $"))).size(), 1);
         QVERIFY(passi.contains(QStringLiteral("2-Cognome2 |P1| -> ")));
-        QCOMPARE(esito.eliminati, 3);
+        QCOMPARE(esito.eliminati, 4);
         QCOMPARE(esito.aggiunti, 1);
         QList<qint32> attesi = prima;
-        for (qint32 id : {estraneo, provaSparita, doppio}) attesi.removeOne(id);
+        for (qint32 id : {estraneo, estraneoDoppio, provaSparita, doppio}) attesi.removeOne(id);
         const QList<qint32> dopo = tutti();
         QCOMPARE(dopo.mid(0, attesi.size()), attesi);
         QVERIFY(dopo.contains(equipaggioSparito));
@@ -131,6 +137,7 @@ private slots:
                  5);
         QVERIFY(Conn().isOpen());
 
+        QCOMPARE(RilevamentiDaEliminare(), 0);
         const EsitoRiorganizzazione ancora = RiorganizzaArchivi();
         QCOMPARE(ancora.eliminati, 0);
         QCOMPARE(ancora.aggiunti, 0);

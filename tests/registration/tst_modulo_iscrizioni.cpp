@@ -23,6 +23,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -72,6 +73,45 @@ int colonnaClub(const QTableView *g)
     for (int c = 0; c < g->model()->columnCount(); ++c)
         if (g->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Club")) return c;
     return -1;
+}
+
+// The first crew's club box, gone into as the user does: in a table its cell opened by F2.
+QLineEdit *apriClub(QWidget *f)
+{
+    auto *g = f->findChild<QTableView *>("grIS");
+    if (!g) {
+        QLineEdit *clu = casella(f, "txtClu");
+        clu->setFocus();
+        return QTest::qWaitFor([clu] { return clu->hasFocus(); }) ? clu : nullptr;
+    }
+    const int c = colonnaClub(g);
+    if (c < 0) return nullptr;
+    // Scrolled to, as the user does, when the table is wider than the window.
+    g->scrollTo(g->model()->index(0, c));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c)).center());
+    QTest::keyClick(g, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor || !g->viewport()->isAncestorOf(editor)) return nullptr;
+    auto *lista = qobject_cast<QComboBox *>(editor);
+    return lista ? lista->lineEdit() : qobject_cast<QLineEdit *>(editor);
+}
+
+// A new current event with two crews, the first in "Club Prima"; the first's key.
+qint32 dueEquipaggi()
+{
+    ImpostaManifestazioneCorrente(fixture::manifestazione());
+    const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Rossi"}, {"Clu", "Club Prima"}});
+    fixture::equipaggio(IDManCorrente, {{"Num", 2}, {"Cog", "Verdi"}});
+    return a;
+}
+
+// Leaves the first crew for the second: a click on its row in a table, "Successivo" in a form.
+void lasciaPrimo(QWidget *f)
+{
+    if (auto *g = f->findChild<QTableView *>("grIS"))
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+    else
+        clic(f, "cmdSuccessivo");
 }
 
 QVariant campo(qint32 idEqu, const QString &colonna)
@@ -408,28 +448,11 @@ private slots:
         const QString giusto = lungo.left(50);
         // An earlier event's club: the tables' cells offer it in a list, the forms complete it.
         fixture::equipaggio(fixture::manifestazione({{"Nom", "Coppa Passata"}}), {{"Num", 1}, {"Clu", "Veteran Car Club"}});
-        ImpostaManifestazioneCorrente(fixture::manifestazione());
-        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Rossi"}, {"Clu", "Club Prima"}});
-        fixture::equipaggio(IDManCorrente, {{"Num", 2}, {"Cog", "Verdi"}});
+        const qint32 a = dueEquipaggi();
 
         const std::unique_ptr<QWidget> f = finestraIscrizioni(finestra);
         mostra(f.get());
-        auto *g = f->findChild<QTableView *>("grIS");
-        QLineEdit *clu = nullptr;
-        if (g) {
-            const int c = colonnaClub(g);
-            QVERIFY(c >= 0);
-            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, c)).center());
-            QTest::keyClick(g, Qt::Key_F2);
-            QWidget *editor = QApplication::focusWidget();
-            QVERIFY(editor && g->viewport()->isAncestorOf(editor));
-            auto *combo = qobject_cast<QComboBox *>(editor);
-            clu = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(editor);
-        } else {
-            clu = casella(f.get(), "txtClu");
-            clu->setFocus();
-            QVERIFY(QTest::qWaitFor([clu] { return clu->hasFocus(); }));
-        }
+        QLineEdit *clu = apriClub(f.get());
         QVERIFY(clu);
         QCOMPARE(clu->text(), QStringLiteral("Club Prima"));
 
@@ -438,15 +461,8 @@ private slots:
             clu->selectAll();
             if (modo == QLatin1String("drop")) {
                 // Dragged from another program: what the box held goes, the text takes its place.
-                clu->clear();
-                QMimeData dati;
-                dati.setText(testo);
-                const QPointF dove = clu->rect().center();
-                QDragEnterEvent entra(dove.toPoint(), Qt::CopyAction, &dati, Qt::LeftButton, {});
-                QApplication::sendEvent(clu, &entra);
-                QDropEvent lascia(dove, Qt::CopyAction, &dati, Qt::LeftButton, {});
-                QApplication::sendEvent(clu, &lascia);
-                QCoreApplication::processEvents();
+                QToolTip::hideText();
+                QCOMPARE(Trascina(clu, testo).movimento, testo.size() <= 50);
             } else if (modo == QLatin1String("input method")) {
                 // A word composed in an input method, handed to whatever has the focus.
                 QInputMethodEvent composto;
@@ -458,19 +474,113 @@ private slots:
             }
         };
         metti(lungo);
-        QCOMPARE(env.messaggi.boxes.size(), 1);
-        QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
-        QCOMPARE(env.messaggi.ultimo().testo, "Il Campo Accetta al Massimo 50 Caratteri: Quanto Digitato Oltre Non è Stato Aggiunto.");
+        const QString parole = QStringLiteral("Il Campo Accetta al Massimo 50 Caratteri: Quanto Digitato Oltre Non è Stato Aggiunto.");
+        // A drag is refused while over the box, the words by the pointer.
+        const int detti = modo == QLatin1String("drop") ? 0 : 1;
+        QCOMPARE(env.messaggi.boxes.size(), detti);
+        if (detti) {
+            QCOMPARE(env.messaggi.ultimo().titolo, "Testo Troppo Lungo");
+            QCOMPARE(env.messaggi.ultimo().testo, parole);
+        } else {
+            QCOMPARE(QToolTip::text(), parole);
+        }
         const bool sostituisce = modo == QLatin1String("menu") || modo == QLatin1String("input method");
         const QString rimasto = sostituisce ? QStringLiteral("Club Prima") : QString();
         QCOMPARE(clu->text(), rimasto);
         metti(giusto);
-        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.boxes.size(), detti);
         QCOMPARE(clu->text(), giusto);
-        if (g) QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
-        else clic(f.get(), "cmdSuccessivo");
+        lasciaPrimo(f.get());
         QTRY_COMPARE(campo(a, "Clu").toString(), giusto);
-        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.boxes.size(), detti);
+    }
+
+    // A club copied from a spreadsheet's cell, put in by every way into the four registration
+    // windows: stored without the line end the cell brings; two cells of a row are refused whole,
+    // told (a drag, by the pointer, and never answered as taken), and the stored club stays.
+    void clubDaFoglio_data()
+    {
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("salvato"); // empty: refused
+        QStringList modi = ModiIncolla();
+        modi << "drop";
+        for (const char *f : {"frmModuloIscrizioni", "frmModuloIscrizioniRapido", "frmIscrizioni", "frmIscrizioniRapido"})
+            for (const QString &m : modi) {
+                QTest::addRow("%s, %s, LF", f, qPrintable(m)) << f << m << "Veteran Club\n" << "Veteran Club";
+                QTest::addRow("%s, %s, CRLF", f, qPrintable(m)) << f << m << "Veteran Club\r\n" << "Veteran Club";
+                QTest::addRow("%s, %s, two cells", f, qPrintable(m)) << f << m << "Veteran Club\tAsti\r\n" << "";
+            }
+    }
+    void clubDaFoglio()
+    {
+        QFETCH(QString, finestra);
+        QFETCH(QString, modo);
+        QFETCH(QString, testo);
+        QFETCH(QString, salvato);
+        if (!IncollaPossibile(modo) && modo != QLatin1String("drop")) QSKIP("no X selection on this platform");
+        AmbienteTest env;
+        const qint32 a = dueEquipaggi();
+        const std::unique_ptr<QWidget> f = finestraIscrizioni(finestra);
+        mostra(f.get());
+        QLineEdit *clu = apriClub(f.get());
+        QVERIFY(clu);
+        QStringList titoli;
+        if (modo == QLatin1String("drop")) {
+            QToolTip::hideText();
+            const RispostaTrascinamento r = Trascina(clu, testo);
+            QCOMPARE(r.movimento, !salvato.isEmpty());
+            if (salvato.isEmpty()) {
+                QCOMPARE(r.azione, Qt::IgnoreAction);
+                QVERIFY2(QToolTip::text().contains("Una Sola Cella"), qPrintable(QToolTip::text()));
+            }
+        } else {
+            Incolla(clu, testo, modo);
+        }
+        for (const Box &b : env.messaggi.boxes) titoli << b.titolo;
+        const bool rifiutato = salvato.isEmpty();
+        QCOMPARE(titoli, rifiutato && modo != QLatin1String("drop") ? QStringList{"Testo su Più Celle"} : QStringList());
+        if (rifiutato) {
+            // Nothing of it in the box (the drag and the middle button went into an emptied one).
+            QVERIFY(!clu->text().contains("Veteran"));
+            QCOMPARE(campo(a, "Clu").toString(), QStringLiteral("Club Prima"));
+            return;
+        }
+        QCOMPARE(clu->text(), salvato);
+        lasciaPrimo(f.get());
+        QTRY_COMPARE(campo(a, "Clu").toString(), salvato);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
+
+    // To look at it on a real display: with TARVO_FOTO_X11 naming a folder, run on an X server,
+    // a club copied from a spreadsheet's cell ("Veteran Club" and its line end) pasted by Ctrl+V
+    // into the registration table's cell, and the table after the row is left, are saved there.
+    void clubDaFoglioASchermo()
+    {
+        const QString foto = qEnvironmentVariable("TARVO_FOTO_X11");
+        if (foto.isEmpty()) QSKIP("TARVO_FOTO_X11 not set");
+        AmbienteTest env;
+        const qint32 a = dueEquipaggi();
+        const auto scatta = [&](const QString &nome) {
+            QTest::qWait(700);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(foto).filePath(nome + ".png"));
+        };
+        frmIscrizioni f;
+        f.showMaximized();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QLineEdit *clu = apriClub(&f);
+        QVERIFY(clu);
+        clu->selectAll();
+        QGuiApplication::clipboard()->setText("Veteran Club\n");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        scatta("cella-incollata");
+        // Left by a click on the second crew's club, beside it.
+        auto *g = f.findChild<QTableView *>("grIS");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, colonnaClub(g))).center());
+        scatta("riga-lasciata");
+        QTRY_COMPARE(campo(a, "Clu").toString(), QStringLiteral("Veteran Club"));
     }
 
     // The crew's number box takes three digits: a pasted 1234 is refused whole with the words

@@ -1,10 +1,13 @@
 #include "shell/aiuti.h"
 #include "shell/frmMSG.h"
 #include "support/ambiente.h"
+#include "support/incolla.h"
 #include "support/rotella.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolTip>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -134,6 +137,172 @@ private slots:
         QVERIFY(QTest::qWaitFor([controllo] { return controllo->hasFocus(); }));
         Rotella(controllo, lista ? -1 : 1);
         QVERIFY(valore() != prima);
+    }
+
+    // Only focus the user gave lets the wheel change a list: a window that opens on the list, or
+    // the program putting the focus there, does not. A click, Tab or a shortcut does, and goes on
+    // doing so after another window was taken up and left.
+    void rotellaDopoFuocoDellUtente_data()
+    {
+        QTest::addColumn<QString>("come");
+        QTest::addColumn<bool>("gira");
+        QTest::newRow("the window opens on it") << "apertura" << false;
+        QTest::newRow("the program puts the focus there") << "programma" << false;
+        QTest::newRow("Tab, then the program moves the focus away and back") << "tab e programma" << false;
+        QTest::newRow("Tab") << "tab" << true;
+        QTest::newRow("Shift+Tab") << "shift tab" << true;
+        QTest::newRow("a click") << "clic" << true;
+        QTest::newRow("its label's shortcut") << "scorciatoia" << true;
+        QTest::newRow("Tab, then another window and back") << "altra finestra" << true;
+    }
+    void rotellaDopoFuocoDellUtente()
+    {
+        QFETCH(QString, come);
+        QFETCH(bool, gira);
+        QWidget finestra;
+        auto *etichetta = new QLabel(QStringLiteral("&Modello"), &finestra);
+        auto *lista = new QComboBox(&finestra);
+        lista->addItems({"TAG CP520", "TAG CP540", "Altro"});
+        auto *campo = new QLineEdit(&finestra);
+        etichetta->setBuddy(lista);
+        auto *v = new QVBoxLayout(&finestra);
+        v->addWidget(etichetta);
+        v->addWidget(lista);
+        v->addWidget(campo);
+        const auto attiva = [](QWidget *w) {
+            w->show();
+            QApplication::setActiveWindow(w);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        };
+        attiva(&finestra);
+        QVERIFY(QTest::qWaitFor([lista] { return lista->hasFocus(); }));
+        const auto daCampo = [campo](Qt::Key tasto, Qt::KeyboardModifiers mod = {}) {
+            campo->setFocus();
+            QTest::keyClick(campo, tasto, mod);
+        };
+        if (come == QLatin1String("programma")) {
+            campo->setFocus();
+            lista->setFocus();
+        } else if (come == QLatin1String("tab")) {
+            daCampo(Qt::Key_Tab);
+        } else if (come == QLatin1String("shift tab")) {
+            // Shift+Tab from the box wraps round to the list, first in the window.
+            QWidget::setTabOrder(campo, lista);
+            daCampo(Qt::Key_Backtab, Qt::ShiftModifier);
+        } else if (come == QLatin1String("tab e programma")) {
+            daCampo(Qt::Key_Tab);
+            campo->setFocus();
+            lista->setFocus();
+        } else if (come == QLatin1String("clic")) {
+            campo->setFocus();
+            QTest::mouseClick(lista, Qt::LeftButton);
+            // The click opens the list: closed again with nothing chosen.
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        } else if (come == QLatin1String("scorciatoia")) {
+            daCampo(Qt::Key_M, Qt::AltModifier);
+        } else if (come == QLatin1String("altra finestra")) {
+            daCampo(Qt::Key_Tab);
+            QWidget altra;
+            altra.resize(100, 50);
+            attiva(&altra);
+            attiva(&finestra);
+        }
+        QTRY_VERIFY(lista->hasFocus());
+        QCOMPARE(lista->currentIndex(), 0);
+        Rotella(lista, -1);
+        QCOMPARE(lista->currentIndex(), gira ? 1 : 0);
+    }
+
+    // A text put into a limited box from outside, by every way: the line end a spreadsheet's cell
+    // brings is not part of it; two lines, two cells, a text too long or one the box's own rule
+    // would undo are refused whole and told in their own words, and the box keeps what it held.
+    // A drag the box refuses is refused while it is over the box (the words by the pointer), so
+    // the program it comes from never deletes it as moved.
+    void testoDaFuori_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("cifre"); // four digits, else eight characters
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("preso"); // what the box holds after it
+        QTest::addColumn<QString>("titolo"); // the refusal's, if refused
+        QTest::addColumn<QString>("parole"); // what the refusal says
+        struct Caso {
+            const char *nome;
+            bool cifre;
+            const char *testo, *preso, *titolo, *parole;
+        };
+        static const Caso casi[] = {
+            {"a cell with LF", false, "VERDONE\n", "VERDONE", "", ""},
+            {"a cell with CRLF", false, "VERDONE\r\n", "VERDONE", "", ""},
+            {"a cell of 8 with its LF", false, "VERDONEX\n", "VERDONEX", "", ""},
+            {"plain", false, "VERDONE", "VERDONE", "", ""},
+            {"a year with LF", true, "1965\n", "1965", "", ""},
+            {"a year with CRLF", true, "1965\r\n", "1965", "", ""},
+            {"a number with LF", true, "45\n", "45", "", ""},
+            {"two cells", false, "X\tY", "", "Testo su Più Celle", "Una Sola Cella"},
+            {"two cells of a row, ended", false, "X\tY\r\n", "", "Testo su Più Celle", "Una Sola Cella"},
+            {"two lines", false, "X\nY", "", "Testo su Più Righe", "Una Sola Riga"},
+            {"two lines, ended", false, "X\r\nY\r\n", "", "Testo su Più Righe", "Una Sola Riga"},
+            {"too long", false, "ABCDEFGHI", "", "Testo Troppo Lungo", "al Massimo 8 Caratteri"},
+            {"a year too long", true, "19650\n", "", "Testo Troppo Lungo", "al Massimo 4 Caratteri"},
+            {"a letter among digits", true, "4a5\n", "", "Testo Non Valido", "Non Accetta il Testo Incollato"},
+        };
+        QStringList modi = ModiIncolla();
+        modi << "drop";
+        for (const QString &m : modi)
+            for (const Caso &c : casi)
+                QTest::addRow("%s, %s", c.nome, qPrintable(m)) << m << c.cifre << QString::fromUtf8(c.testo)
+                                                               << QString::fromUtf8(c.preso) << QString::fromUtf8(c.titolo)
+                                                               << QString::fromUtf8(c.parole);
+    }
+    void testoDaFuori()
+    {
+        QFETCH(QString, modo);
+        QFETCH(bool, cifre);
+        QFETCH(QString, testo);
+        QFETCH(QString, preso);
+        QFETCH(QString, titolo);
+        QFETCH(QString, parole);
+        if (!IncollaPossibile(modo) && modo != QLatin1String("drop")) QSKIP("no X selection on this platform");
+        AmbienteTest env(false);
+        QWidget finestra;
+        auto *casella = new QLineEdit(&finestra);
+        new QVBoxLayout(&finestra);
+        finestra.layout()->addWidget(casella);
+        LimitaLunghezza(casella, cifre ? 4 : 8);
+        if (cifre) ApplicaSoloNumeri(casella);
+        const QString prima = cifre ? QStringLiteral("12") : QStringLiteral("ROSSI");
+        casella->setText(prima);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        casella->setFocus();
+        QTRY_VERIFY(casella->hasFocus());
+        const bool rifiutato = !titolo.isEmpty();
+        // The middle button and a drop put the text into an emptied box.
+        const bool svuotata = modo == QLatin1String("middle button") || modo == QLatin1String("drop");
+        if (modo == QLatin1String("drop")) {
+            QToolTip::hideText();
+            const RispostaTrascinamento r = Trascina(casella, testo);
+            QCOMPARE(r.entrata, !rifiutato);
+            QCOMPARE(r.movimento, !rifiutato);
+            QCOMPARE(r.rilascio, !rifiutato);
+            if (rifiutato) {
+                QCOMPARE(r.azione, Qt::IgnoreAction);
+                QVERIFY2(QToolTip::text().contains(parole), qPrintable(QToolTip::text()));
+            }
+            QVERIFY(env.messaggi.boxes.isEmpty());
+        } else {
+            Incolla(casella, testo, modo);
+            QCOMPARE(env.messaggi.boxes.size(), rifiutato ? 1 : 0);
+            if (rifiutato) {
+                QCOMPARE(env.messaggi.ultimo().titolo, titolo);
+                QVERIFY2(env.messaggi.ultimo().testo.contains(parole), qPrintable(env.messaggi.ultimo().testo));
+            }
+        }
+        QCOMPARE(casella->text(), rifiutato ? (svuotata ? QString() : prima) : preso);
     }
 
     void messaggioSiChiudeDaSolo()

@@ -18,8 +18,10 @@
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 #include "support/guasti_disco.h"
+#include "support/rotella.h"
 #include "support/scrittura_a_parte.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -265,6 +268,31 @@ private slots:
         QFile archivio(dati + "/tarvodb.mdb");
         QVERIFY(archivio.open(QIODevice::ReadOnly));
         QCOMPARE(archivio.readAll(), "archivio");
+    }
+
+    // The wheel rule of lists comes with the program's own application object (this test
+    // program makes that object, as the program does, and nothing else installs the rule): a list
+    // the window put the focus on takes no notch; once the user goes into it by Tab, it does.
+    void rotellaNelProgramma()
+    {
+        QWidget finestra;
+        auto *lista = new QComboBox(&finestra);
+        lista->addItems({"SEC", "DEC", "CEN"});
+        auto *campo = new QLineEdit(&finestra);
+        auto *v = new QVBoxLayout(&finestra);
+        v->addWidget(lista);
+        v->addWidget(campo);
+        finestra.show();
+        QApplication::setActiveWindow(&finestra);
+        QVERIFY(QTest::qWaitForWindowActive(&finestra));
+        QTRY_VERIFY(lista->hasFocus());
+        Rotella(lista, -1);
+        QCOMPARE(lista->currentText(), "SEC");
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QTRY_VERIFY(lista->hasFocus());
+        Rotella(lista, -1);
+        QCOMPARE(lista->currentText(), "DEC");
     }
 
     // Qt's own texts in Italian: the standard buttons of every box, input box and file dialog.

@@ -5,6 +5,7 @@
 // apriDatabase() the data folder gets a current database, as a start of the program would leave
 // it.
 
+#include "shell/aiuti.h"
 #include "support/registro_messaggi.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ void ScriviFile(const QString &percorso, const QByteArray &dati);
 // store lives, so the whole process must point at a private folder from the start.
 void PreparaProcessoTest();
 
-// QTEST_MAIN with the process prepared as above and the program's locale.
+// QTEST_MAIN with the process prepared as above, the program's locale and its wheel rule.
 #define TARVO_TEST_MAIN(Classe) TARVO_TEST_MAIN_CON_FIGLIO(Classe, nullptr, [](int, char **) { return 0; })
 
 // The same, for a test that starts processes of its own from its program: a run whose first
@@ -55,6 +56,7 @@ void PreparaProcessoTest();
         if (daFiglio && argc >= 2 && qstrcmp(argv[1], daFiglio) == 0) return figlio(argc, argv);  \
         PreparaProcessoTest();                                                                     \
         QApplication app(argc, argv);                                                              \
+        InstallaRegolaRotella();                                                                   \
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));                            \
         Classe test;                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QStringList>
 #include <QtTest>
 
@@ -51,4 +53,40 @@ inline void Incolla(QLineEdit *casella, const QString &testo, const QString &mod
         casella->clear();
         QTest::mouseClick(casella, Qt::MiddleButton, {}, casella->rect().center());
     }
+}
+
+// What the box answered another program that drags testo over it, as that program sees it.
+struct RispostaTrascinamento {
+    bool entrata = false, movimento = false, rilascio = false;
+    Qt::DropAction azione = Qt::IgnoreAction; // the action the drop was taken as
+};
+
+// Text dragged from another program onto the emptied box, offered as a move or a copy as a file
+// manager or an editor does: the platform asks at the entry and at each move whether the box
+// takes it, and drops only where the last answer was yes.
+inline RispostaTrascinamento Trascina(QLineEdit *casella, const QString &testo)
+{
+    RispostaTrascinamento r;
+    casella->clear();
+    QMimeData dati;
+    dati.setText(testo);
+    const QPoint dove = casella->rect().center();
+    const Qt::DropActions azioni = Qt::MoveAction | Qt::CopyAction;
+    QDragEnterEvent entra(dove, azioni, &dati, Qt::LeftButton, {});
+    entra.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(casella, &entra);
+    r.entrata = entra.isAccepted() && entra.dropAction() != Qt::IgnoreAction;
+    QDragMoveEvent muove(dove + QPoint(1, 0), azioni, &dati, Qt::LeftButton, {});
+    muove.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(casella, &muove);
+    r.movimento = muove.isAccepted() && muove.dropAction() != Qt::IgnoreAction;
+    if (r.movimento) {
+        QDropEvent lascia(QPointF(dove + QPoint(1, 0)), azioni, &dati, Qt::LeftButton, {});
+        lascia.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(casella, &lascia);
+        r.rilascio = lascia.isAccepted();
+        if (r.rilascio) r.azione = lascia.dropAction();
+    }
+    QCoreApplication::processEvents();
+    return r;
 }

@@ -6,6 +6,7 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/rotella.h"
 #include "support/righe_cronometro.h"
 #include "support/simulatori_dispositivi.h"
 #include "timing/frmGestioneOrariDiPartenza.h"
@@ -574,6 +575,59 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().testo, "Ricezione Terminata");
         QVERIFY(lista(&opener).isEmpty());
         r.accept();
+        opener.reject();
+    }
+
+    // The reception window opens with the focus on its printer list, put there by the window,
+    // not by the user: a wheel notch over it, meant for nothing or to scroll, leaves the printer
+    // as it was, and the window stores it so at "Esci". Once the user goes into it (Tab), the
+    // wheel is its own.
+    void modelloNonGiraAllApertura()
+    {
+        AmbienteTest env;
+        scena();
+        SalvaImpostazione("chrono", "lista", "0");
+        frmGestioneOrariDiPartenza opener;
+        opener.show();
+        QApplication::setActiveWindow(&opener);
+        QVERIFY(QTest::qWaitForWindowActive(&opener));
+        QString mostrato, dopoRotella;
+        bool fuocoSullaLista = false;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<frmRicezioneLista *>(QApplication::activeModalWidget()));
+            QWidget *r = QApplication::activeModalWidget();
+            QTRY_VERIFY(QApplication::activeWindow() == r);
+            auto *cbo = r->findChild<QComboBox *>("cboChrono");
+            QTRY_VERIFY(cbo->hasFocus());
+            fuocoSullaLista = true;
+            mostrato = cbo->currentText();
+            Rotella(cbo, -1);
+            dopoRotella = cbo->currentText();
+            QTest::mouseClick(r->findChild<QPushButton *>("cmdEsci"), Qt::LeftButton);
+        });
+        QTest::mouseClick(opener.findChild<QPushButton *>("cmdRicezione"), Qt::LeftButton);
+        QVERIFY(fuocoSullaLista);
+        QCOMPARE(mostrato, "TAG CP520");
+        QCOMPARE(dopoRotella, mostrato);
+        QCOMPARE(LeggiImpostazione("chrono", "lista"), "0");
+
+        // The same notch after Tab and Shift+Tab, the user's way into the list.
+        QTimer::singleShot(0, this, [&] {
+            QWidget *r = QApplication::activeModalWidget();
+            QTRY_VERIFY(r && QApplication::activeWindow() == r);
+            auto *cbo = r->findChild<QComboBox *>("cboChrono");
+            QTRY_VERIFY(cbo->hasFocus());
+            QTest::keyClick(cbo, Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_VERIFY(cbo->hasFocus());
+            Rotella(cbo, -1);
+            dopoRotella = cbo->currentText();
+            QTest::mouseClick(r->findChild<QPushButton *>("cmdEsci"), Qt::LeftButton);
+        });
+        QTest::mouseClick(opener.findChild<QPushButton *>("cmdRicezione"), Qt::LeftButton);
+        QCOMPARE(dopoRotella, "TAG CP540");
+        QCOMPARE(LeggiImpostazione("chrono", "lista"), "1");
+        env.messaggi.rispondi(Risposta::Si);
         opener.reject();
     }
 
