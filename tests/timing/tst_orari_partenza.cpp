@@ -586,7 +586,7 @@ private slots:
     {
         AmbienteTest env;
         scena();
-        SalvaImpostazione("chrono", "lista", "0");
+        ImpostaPerProva("chrono", "lista", "0");
         frmGestioneOrariDiPartenza opener;
         opener.show();
         QApplication::setActiveWindow(&opener);
