@@ -135,7 +135,7 @@ Corti CortiEMai(const QHash<int, int> &passaggi, const Iscritti &iscritti)
 }
 
 // A crew short of d passages with exactly d damaged lines that can be nobody else's (each one
-// passage: not a piece of a line cut in two) has its lost passages accounted for: no other damaged line can be its, and the crews it leaves are narrowed
+// passage: not a fragment of a line cut in two) has its lost passages accounted for: no other damaged line can be its, and the crews it leaves are narrowed
 // again, until nothing changes. More such lines than it lacks prove nothing (one of them is
 // another's read wrong): the crew stays where it was.
 QSet<int> Escludi(std::vector<QSet<int>> &possibili, const std::vector<bool> &passaggio,
@@ -243,7 +243,7 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
                 const NumeriLetti letti = Letti(record[i]);
                 const NumeriLetti nominati = Nominati(letti, p.passaggi, iscritti);
                 const int suo = intero(i);
-                // A line that may hold two passages, or be a piece of one, narrows to nobody.
+                // A line that may hold two passages, or be a fragment of one, narrows to nobody.
                 p.possibili[size_t(i)] = record[i].piuRighe || record[i].pezzo ? nominati.tutti() + c.corti + c.mai
                     : suo > 0 && lettoIntero.value(suo) <= n - p.passaggi.value(suo)
                     ? QSet<int>{suo}
@@ -254,7 +254,7 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         // A line that can be only a crew whose lost passages it and its like account for is that
         // crew's passage without a time: it takes its switch, and the crew's other times keep
         // theirs.
-        // A piece of a line cut in two is never counted: the other piece may be the passage.
+        // A fragment of a line cut in two is never counted: the other fragment may be the passage.
         std::vector<bool> unaRiga(size_t(record.size()));
         for (qsizetype i = 0; i < record.size(); ++i)
             unaRiga[size_t(i)] = perso(i) && !record[i].pezzo && !record[i].piuRighe;

@@ -43,7 +43,7 @@ struct RecordCronometro {
     // have joined two passages in it.
     bool piuRighe = false;
     // Shorter than a record by more than a line may lose: a line end gained may have cut a
-    // passage in two, of which this is a piece.
+    // passage in two, of which this is a fragment.
     bool pezzo = false;
     // The bytes after the last line end: a line cut short.
     bool troncata = false;

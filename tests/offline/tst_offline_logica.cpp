@@ -444,7 +444,7 @@ private slots:
                  posati == 0);
     }
 
-    // Where two pieces of evidence meet, each rule holds only on its own ground. Every row is a
+    // Where two kinds of evidence meet, each rule holds only on its own ground. Every row is a
     // small download of two tests (four switches) written as lines: "12 10:00:00.00" a whole
     // line, "_ ..." one without a number, "12 -" one without a time of day (the CP520's dashes,
     // the CP540's zero), "!12 ..." the same line damaged on the way, "H" the printer's heading

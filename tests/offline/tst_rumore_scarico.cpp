@@ -1116,7 +1116,7 @@ private slots:
         };
         // Line 6 is crew 47's second passage; line 3 crew 13's first. A damaged line that only
         // 47, the one crew short of a passage, can be takes 47's switch: its later time is placed
-        // (not so a line cut short by the bytes a burst took: it may be a piece of one).
+        // (not so a line cut short by the bytes a burst took: it may be a fragment of one).
         QTest::newRow("cp520 complete, blanks after the closing text")
             << false << false << coda("     ") << "" << 12 << 0;
         QTest::newRow("cp520 a flipped bit of the closing text")
