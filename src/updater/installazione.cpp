@@ -22,7 +22,7 @@ namespace {
 EsitoInstallazione fallita(const QString &testo, const QString &file, const QString &motivo = {})
 {
     return {false, testo + QLatin1Char('\n') + QDir::toNativeSeparators(file)
-                       + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo)};
+                       + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo), {}};
 }
 
 // Replaces a when it exists, in one step: a is never missing or half written.
@@ -135,7 +135,7 @@ EsitoInstallazione InstallaAggiornamento(const QString &cartella,
     if (!estratto.riuscita()) {
         // Half an archive must not reach the program: not even its updater at the next exit.
         svuota(percorsoUpdate);
-        return {false, TestoErrore(estratto.codice, estratto.descrizione)};
+        return {false, TestoErrore(estratto.codice, estratto.descrizione), {}};
     }
 
     if (avanzamento) avanzamento(QStringLiteral("Controllo File..."));
