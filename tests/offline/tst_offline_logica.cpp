@@ -607,6 +607,19 @@ private slots:
                                "12/4/09:00:30:00", "15/1/08:59:50:00", "15/2/09:00:10:00",
                                "15/3/09:00:20:00", "15/4/09:00:30:00"}
                 << QStringList{} << QStringList{"Ripetute", "Fuori Ordine", "Meno Passaggi"};
+            // A passage whose letter came as the printer's other kind of line: the printer sends
+            // such lines, so nothing tells it from a crew that lost a passage; the crew is named
+            // short and its times take its first switches, as a crew that retired.
+            riga("a passage come as the printer's other kind of line")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "*12 10:02:00.00", "15 10:03:00.00",
+                               "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:04:00:00", "12/3/10:06:00:00",
+                               "15/1/10:01:00:00", "15/2/10:03:00:00", "15/3/10:05:00:00",
+                               "15/4/10:07:00:00"}
+                << QStringList{"Equipaggi con Meno Passaggi dei Pressostati (Ritirati o Numero "
+                               "Errato):\r\nEq. N. : 12 --> 3 Passaggi Su 4"}
+                << QStringList{"Non Leggibili", "Incerti"};
             // A passage typed as a crew that never started: the crew that ran and the one
             // named are both short, and both are named, whatever the printer.
             riga("a number typed for a crew that never started")

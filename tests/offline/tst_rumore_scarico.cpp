@@ -1453,8 +1453,10 @@ private slots:
     // crews of the lines hit (and, for a time changed on a line left whole, the neighbour the
     // memory's order sets aside with it), and no time lands on another crew or switch but a time
     // the fault changed on its own line. A fault that leaves a line the printer could have sent
-    // with another number (a CP520 digit changed into a digit) is no damaged line: such
-    // downloads are skipped and counted.
+    // is no damaged line: with another number (a CP520 digit changed into a digit), or of the
+    // printer's other kind (the record letter changed into "X" or "B", which the rules read as no
+    // passage, so its crew is one passage short like a crew that retired, named as such and its
+    // later times on its earlier switches). Such downloads are skipped and counted.
     void danneggiate_data() { RigheStampanti(); }
     void danneggiate()
     {
@@ -1476,7 +1478,7 @@ private slots:
             colpite.resize(size_t(k));
             // From the last line back, so the earlier lines keep their place.
             std::sort(colpite.rbegin(), colpite.rend());
-            bool altroNumero = false;
+            bool lineaPossibile = false;
             QSet<int> vicine;
             for (int c : colpite) {
                 const Passaggio &p = s.passaggi[size_t(c)];
@@ -1484,7 +1486,9 @@ private slots:
                 QByteArray riga = prima;
                 UnByteColpito(rng, riga, cp540);
                 const QList<RecordCronometro> r = EstraiRecordCronometro(prima + riga, modello);
-                if (r.size() == 2 && r[1].leggibile && r[1].numero != r[0].numero) altroNumero = true;
+                if (r.size() == 2 && r[1].leggibile && r[1].numero != r[0].numero) lineaPossibile = true;
+                if (r.size() == 1 && riga.front() != prima.front() && riga.front() == (cp540 ? 'B' : 'X'))
+                    lineaPossibile = true;
                 // A time changed on a line left whole is set aside by the memory's order with
                 // the neighbour it may have swapped places with: no damaged line.
                 if (r.size() == 2 && r[1].leggibile)
@@ -1492,7 +1496,7 @@ private slots:
                         if (v >= 0 && v < righe) vicine.insert(s.passaggi[size_t(v)].num);
                 s.testo.replace(p.inizio, p.fine - p.inizio, riga);
             }
-            if (altroNumero) {
+            if (lineaPossibile) {
                 ++saltati;
                 continue;
             }
@@ -1526,7 +1530,7 @@ private slots:
                          qPrintable(QStringLiteral("seed %1, %2 lines hit: crew %3 set aside, none of its lines hit")
                                         .arg(seme).arg(k).arg(p.num)));
         }
-        qInfo("%d downloads, %d lines hit; %d skipped (a line left whole with another number)",
+        qInfo("%d downloads, %d lines hit; %d skipped (a line left whole with another number or kind)",
               scarichi, righeColpite, saltati);
         QVERIFY(saltati * 4 < semi);
     }

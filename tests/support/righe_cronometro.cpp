@@ -24,14 +24,15 @@ QByteArray StampaCronometro(const QStringList &righe, bool cp540)
             testo += r == u'H' ? intestazione : colpita;
             continue;
         }
-        const bool danneggiata = r.startsWith(u'!');
-        const QStringList parti = r.mid(danneggiata).split(u' ');
+        const bool danneggiata = r.startsWith(u'!'), altroTipo = r.startsWith(u'*');
+        const QStringList parti = r.mid(danneggiata || altroTipo).split(u' ');
         const QByteArray numero = parti[0] == u'_' ? QByteArray("    ")
                                                    : parti[0].toLatin1().rightJustified(4, ' ');
         const QByteArray orario =
             parti[1] == u'-' ? QByteArray(cp540 ? "       0.00000" : "--:--:--.--")
                              : parti[1].toLatin1() + (parti[1].size() == 5 ? ":00.00" : "") + (cp540 ? "000" : "");
-        QByteArray linea = cp540 ? RigaCP540(numero, orario) : RigaCP520(numero, orario);
+        const char lettera = cp540 ? (altroTipo ? 'B' : 'A') : (altroTipo ? 'X' : 'T');
+        QByteArray linea = cp540 ? RigaCP540(numero, orario, lettera) : RigaCP520(numero, orario, lettera);
         // A byte gained in the CP520's fixed text, a byte of the CP540's changed after its time:
         // the number and time still read, the line no longer provably whole.
         if (danneggiata) cp540 ? void(linea[33] = '7') : void(linea.insert(3, 'x'));

@@ -16,7 +16,8 @@ QByteArray RigaConSommaCP540(const QByteArray &testa);
 // A printer's memory of a few lines written short, headings included: "12 10:02" is crew 12 at
 // 10:02:00.00 (a whole "10:02:00.05" too), "_ 10:02" a line without a number, "12 -" a line
 // without a time (the CP520's dashes, the CP540's zero), a leading "!" the line damaged on the
-// way (its number and time still read, the line no longer provably whole), "H" the heading
+// way (its number and time still read, the line no longer provably whole), a leading "*" the
+// line with the letter of the printer's other kind ("X", "B"), "H" the heading
 // printed again, "!H" the heading with one byte hit (first in the list: the heading printed
 // before the data).
 QByteArray StampaCronometro(const QStringList &righe, bool cp540 = false);
