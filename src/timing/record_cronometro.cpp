@@ -407,8 +407,8 @@ QByteArray TestoIntestazione(const QByteArray &grezza)
 }
 
 // A heading of a new run between the lines: one the printer printed before its data, alone on
-// its line, one byte of it possibly hit here or where it was first printed (as the closing text
-// is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
+// its line, one byte of it possibly hit (changed, lost or gained) here or where it was first
+// printed (as the closing text is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
 // among the headings) is a heading only whole: one byte off it is any short fragment.
 bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
 {
@@ -416,8 +416,14 @@ bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
     const QByteArray t = TestoIntestazione(grezza);
     if (t.isEmpty()) return false;
     return std::any_of(stato.intestazioni.cbegin(), stato.intestazioni.cend(), [&t](const QByteArray &h) {
-        if (h.size() != t.size()) return false;
-        return Differenze(h.constData(), t.constData(), t.size()) <= (t.size() >= Corta ? 1 : 0);
+        if (std::min(h.size(), t.size()) < Corta) return h == t;
+        if (h.size() == t.size()) return Differenze(h.constData(), t.constData(), t.size()) <= 1;
+        // A byte lost or gained: the longer text less one byte is the shorter.
+        const QByteArray &lungo = h.size() > t.size() ? h : t, &corto = h.size() > t.size() ? t : h;
+        if (lungo.size() - corto.size() != 1) return false;
+        qsizetype i = 0;
+        while (i < corto.size() && corto[i] == lungo[i]) ++i;
+        return QByteArrayView(corto).sliced(i) == QByteArrayView(lungo).sliced(i + 1);
     });
 }
 

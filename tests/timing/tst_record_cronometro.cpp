@@ -221,6 +221,13 @@ private slots:
             << false << colpite520 + r1 + "MEMORY PRINT       \r" + r2 << QStringList{"|0|", "|1|"};
         QTest::newRow("cp520 a heading hit between the lines")
             << false << intestazioni520 + r1 + "MEMORY PRI\xCET       \r" + r2 << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading with a byte gained between the lines")
+            << false << intestazioni520 + r1 + "MEMORY@ PRINT       \r" + r2 << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading with a byte lost where first printed")
+            << false << "TAG HEUER CP520     \rMEMORYPRINT       \r" + r1 + "MEMORY PRINT       \r" + r2
+            << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading lost a byte and hit in another is a damaged line")
+            << false << colpite520 + r1 + "MEMORY PRIT       \r" + r2 << QStringList{"|0|", "|0|", "|0|"};
         QTest::newRow("cp520 a heading two bytes off is a damaged line")
             << false << colpite520 + r1 + "MEMORY PRIxT       \r" + r2 << QStringList{"|0|", "|0|", "|0|"};
         QTest::newRow("cp520 a short text one byte off is a damaged line")
