@@ -27,6 +27,10 @@ frmPrezzi::frmPrezzi(QWidget *genitore) : QDialog(genitore)
     txtPre = new QLineEdit;
     txtPre->setObjectName(QStringLiteral("txtPre"));
     ApplicaSoloNumeriVirgola(txtPre);
+    // Through the limit, the boxes take a cell copied from a spreadsheet as every box does: its
+    // line end taken off, a text on two lines or two cells refused with a word.
+    LimitaLunghezza(txtDes, 255);
+    LimitaLunghezza(txtPre, 15);
     auto *cmdAgg = PulsanteSenzaInvio(nullptr, "cmdAgg", QStringLiteral("Aggiungi"));
     auto *cmdMod = PulsanteSenzaInvio(nullptr, "cmdMod", QStringLiteral("Modifica"));
     auto *cmdEli = PulsanteSenzaInvio(nullptr, "cmdEli", QStringLiteral("Elimina"));

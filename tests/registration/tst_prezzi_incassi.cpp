@@ -8,6 +8,7 @@
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +134,40 @@ private slots:
         QCOMPARE(txtPre->text(), QStringLiteral("12,50"));
         clic(&f, "cmdAgg");
         QCOMPARE(db::valore("SELECT Pre FROM Prezzi WHERE Des='Pranzo'").toDouble(), 12.5);
+    }
+
+    // A cell copied from a spreadsheet and pasted with Ctrl+V: its line end is no part of the
+    // description or of the price; a text on two lines is refused whole, with a word.
+    void prezzoIncollato_data()
+    {
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<QString>("prezzo");
+        QTest::addColumn<QString>("attesa"); // "Des|Pre" stored, or "" for nothing stored
+        QTest::newRow("line ends") << "Pranzo\n" << "45\n" << "Pranzo|45.0";
+        QTest::newRow("CR LF") << "Pranzo\r\n" << "45\r\n" << "Pranzo|45.0";
+        QTest::newRow("two lines") << "Pranzo\nCena" << "45" << "";
+        QTest::newRow("a price too long") << "Pranzo" << QString(300, QLatin1Char('4')) << "";
+    }
+    void prezzoIncollato()
+    {
+        QFETCH(QString, descrizione);
+        QFETCH(QString, prezzo);
+        QFETCH(QString, attesa);
+        AmbienteTest env;
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        frmPrezzi f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const auto &[nome, testo] : {std::pair{"txtDes", descrizione}, std::pair{"txtPre", prezzo}}) {
+            QApplication::clipboard()->setText(testo);
+            QLineEdit *c = casella(&f, nome);
+            c->setFocus();
+            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+        }
+        clic(&f, "cmdAgg");
+        const QString stored = db::valore("SELECT Des || '|' || Pre FROM Prezzi").toString();
+        QCOMPARE(stored, attesa);
+        if (attesa.isEmpty()) QVERIFY(!env.messaggi.boxes.isEmpty());
     }
 
     // Equal descriptions make one line; an item without fees shows 0; a fee whose item is gone
