@@ -400,10 +400,15 @@ struct StatoRighe {
     bool nuovaSerie = false;
 };
 
-// A line's text as a heading is remembered and compared: as it came, control bytes included.
+// A line's text as a heading is remembered and compared: as it came, control bytes and the
+// blanks that pad it to the printer's width included (a byte hit among them is one byte off,
+// not a new text), its line end's bytes apart.
 QByteArray TestoIntestazione(const QByteArray &grezza)
 {
-    return (grezza.endsWith('\r') ? grezza.chopped(1) : grezza).trimmed();
+    qsizetype inizio = 0, fine = grezza.size();
+    while (inizio < fine && (grezza[inizio] == '\r' || grezza[inizio] == '\n')) ++inizio;
+    while (fine > inizio && (grezza[fine - 1] == '\r' || grezza[fine - 1] == '\n')) --fine;
+    return grezza.sliced(inizio, fine - inizio);
 }
 
 // A heading of a new run between the lines: one the printer printed before its data, alone on
@@ -414,9 +419,9 @@ bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
 {
     constexpr qsizetype Corta = 5;
     const QByteArray t = TestoIntestazione(grezza);
-    if (t.isEmpty()) return false;
+    if (t.trimmed().isEmpty()) return false;
     return std::any_of(stato.intestazioni.cbegin(), stato.intestazioni.cend(), [&t](const QByteArray &h) {
-        if (std::min(h.size(), t.size()) < Corta) return h == t;
+        if (std::min(h.trimmed().size(), t.trimmed().size()) < Corta) return h == t;
         if (h.size() == t.size()) return Differenze(h.constData(), t.constData(), t.size()) <= 1;
         // A byte lost or gained: the longer text less one byte is the shorter.
         const QByteArray &lungo = h.size() > t.size() ? h : t, &corto = h.size() > t.size() ? t : h;

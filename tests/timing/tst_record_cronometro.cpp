@@ -226,6 +226,10 @@ private slots:
         QTest::newRow("cp520 a heading with a byte lost where first printed")
             << false << "TAG HEUER CP520     \rMEMORYPRINT       \r" + r1 + "MEMORY PRINT       \r" + r2
             << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading with a blank of its padding hit")
+            << false << intestazioni520 + r1 + "MEMORY PRINT   x    \r" + r2 << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 a heading with a byte gained in its padding")
+            << false << intestazioni520 + r1 + "MEMORY PRINT       x\r" + r2 << QStringList{"|0|", "|1|"};
         QTest::newRow("cp520 a heading lost a byte and hit in another is a damaged line")
             << false << colpite520 + r1 + "MEMORY PRIT       \r" + r2 << QStringList{"|0|", "|0|", "|0|"};
         QTest::newRow("cp520 a heading two bytes off is a damaged line")
