@@ -33,6 +33,7 @@
 #include "timing/frmClassificaDiProvaInTempoReale.h"
 #include "timing/frmRicezioneONLINE.h"
 
+#include <functional>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
@@ -623,17 +624,13 @@ private slots:
         if (Ingrandite.contains(nome)) QVERIFY2(ingrandita.isEmpty(), qPrintable(ingrandita));
     }
 
-    // No box cuts what is put in without a word: in every window, every box with a length limit
-    // refuses whole, with the words typing gets, a paste one character too long for it (a box
-    // limited by Qt alone would take the part that fits and say nothing).
-    void nessunLimiteSenzaFiltro_data() { nessunTestoTagliato_data(); }
-    void nessunLimiteSenzaFiltro()
+private:
+    // Opens the window of row indice from the main window and hands each modal window it shows,
+    // once, to esamina before closing it; says how many it saw.
+    int ogniFinestra(int indice, const std::function<void(QWidget *)> &esamina)
     {
-        QFETCH(int, indice);
         frmMain principale;
         principale.show();
-        QStringList tagliati;
-        int limitate = 0;
         QSet<QWidget *> viste;
         QTimer guarda;
         connect(&guarda, &QTimer::timeout, this, [&] {
@@ -641,6 +638,28 @@ private slots:
             if (!w) return;
             if (!viste.contains(w)) {
                 viste.insert(w);
+                esamina(w);
+            }
+            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
+            else w->close();
+        });
+        guarda.start(50);
+        aperture()[indice].second(&principale);
+        guarda.stop();
+        return viste.size();
+    }
+
+private slots:
+    // No box cuts what is put in without a word: in every window, every box with a length limit
+    // refuses whole, with the words typing gets, a paste one character too long for it (a box
+    // limited by Qt alone would take the part that fits and say nothing).
+    void nessunLimiteSenzaFiltro_data() { nessunTestoTagliato_data(); }
+    void nessunLimiteSenzaFiltro()
+    {
+        QFETCH(int, indice);
+        QStringList tagliati;
+        int limitate = 0;
+        const int viste = ogniFinestra(indice, [&](QWidget *w) {
                 for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
                     if (e->maxLength() >= 32767 || e->isReadOnly() || !e->inputMask().isEmpty() || !e->isEnabled())
                         continue;
@@ -655,14 +674,8 @@ private slots:
                     if (e->text() != prima || !rifiutato)
                         tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), nomeDi(e)).arg(e->maxLength());
                 }
-            }
-            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
-            else w->close();
         });
-        guarda.start(50);
-        aperture()[indice].second(&principale);
-        guarda.stop();
-        QVERIFY(!viste.isEmpty());
+        QVERIFY(viste > 0);
         QVERIFY2(tagliati.isEmpty(), qPrintable(tagliati.join(QLatin1Char('\n'))));
         if (QLatin1String(QTest::currentDataTag()) == QLatin1String("frmModuloIscrizioni")) QVERIFY(limitate > 0);
     }
@@ -675,11 +688,7 @@ private slots:
     void nessunLimiteSenzaFiltroNelleCelle()
     {
         QFETCH(int, indice);
-        frmMain principale;
-        principale.show();
         QStringList tagliati;
-        QSet<QWidget *> viste;
-        QTimer guarda;
         const auto pesa = [&](QWidget *w, QLineEdit *e, const QString &dove) {
             if (e->isReadOnly() || !e->inputMask().isEmpty()) return;
             const auto incolla = [e](int n) {
@@ -711,11 +720,7 @@ private slots:
             if (!intero || !detto) tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), dove).arg(preso);
         };
         int celle = 0;
-        connect(&guarda, &QTimer::timeout, this, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w) return;
-            if (!viste.contains(w)) {
-                viste.insert(w);
+        const int viste = ogniFinestra(indice, [&](QWidget *w) {
                 for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
                     QAbstractItemModel *m = v->model();
                     if (!m || v->editTriggers() == QAbstractItemView::NoEditTriggers) continue;
@@ -743,14 +748,8 @@ private slots:
                         }
                     }
                 }
-            }
-            if (auto *d = qobject_cast<QDialog *>(w)) d->QDialog::done(QDialog::Rejected);
-            else w->close();
         });
-        guarda.start(50);
-        aperture()[indice].second(&principale);
-        guarda.stop();
-        QVERIFY(!viste.isEmpty());
+        QVERIFY(viste > 0);
         QVERIFY2(tagliati.isEmpty(), qPrintable(tagliati.join(QLatin1Char('\n'))));
         const QString nome = QString::fromLatin1(QTest::currentDataTag());
         // The grids with cells to type in: their editors were reached.
