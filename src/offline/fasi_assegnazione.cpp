@@ -267,27 +267,47 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         }
         return p;
     }
-    QSet<int> corti;
-    for (auto it = p.passaggi.cbegin(); it != p.passaggi.cend(); ++it)
-        if (it.value() < n) corti.insert(it.key());
-    QSet<int> maiNominati;
-    for (int num : iscritti.numeri)
-        if (!p.passaggi.contains(num)) maiNominati.insert(num);
+    // The damaged lines in a row (a line end added makes two of one), each run once.
+    struct Tratto {
+        qsizetype i, fine;
+    };
+    std::vector<Tratto> tratti;
     for (qsizetype i = 0; i < record.size();) {
         if (!perso(i)) {
             ++i;
             continue;
         }
-        // The damaged lines in a row (a line end added makes two of one), the crew before them
-        // and the lines without a number after them.
         qsizetype fine = i;
-        bool senzaNumero = false;
-        while (fine < record.size() && perso(fine))
-            senzaNumero = PuoEssereSenzaNumero(record[fine++]) || senzaNumero;
-        const int prima = i > 0 ? p.numeri[size_t(i - 1)] : 0;
+        while (fine < record.size() && perso(fine)) ++fine;
+        tratti.push_back({i, fine});
+        i = fine;
+    }
+    // A lone line whose field reads whole after a crew's line proves itself (four blanks: the
+    // crew before's; a crew never named: its first line) whatever the other damaged lines are.
+    // Those are settled first, so that a crew they make whole is no longer taken for one with
+    // room for another crew's damaged line: its own lines prove its times.
+    const auto seguentiDi = [&](qsizetype fine) {
         QList<qsizetype> seguenti;
         for (qsizetype k = fine; k < record.size() && record[k].leggibile && p.numeri[size_t(k)] < 0; ++k)
             if (!copia(k)) seguenti << k;
+        return seguenti;
+    };
+    const auto provato = [&](const Tratto &t) {
+        if (t.fine != t.i + 1 || record[t.i].piuRighe || record[t.i].pezzo || t.i == 0) return false;
+        const int prima = p.numeri[size_t(t.i - 1)], letto = record[t.i].numeroIntero;
+        if (prima <= 0) return false;
+        return letto == 0
+               || (letto > 0 && letto != prima && iscritti.numeri.contains(letto) && !p.passaggi.contains(letto)
+                   && 1 + seguentiDi(t.fine).size() <= n);
+    };
+    std::vector<bool> fatto(tratti.size());
+    QSet<int> corti, maiNominati;
+    const auto tratta = [&](qsizetype i, qsizetype fine) {
+        // The crew before the damaged lines and the lines without a number after them.
+        bool senzaNumero = false;
+        for (qsizetype k = i; k < fine; ++k) senzaNumero = PuoEssereSenzaNumero(record[k]) || senzaNumero;
+        const int prima = i > 0 ? p.numeri[size_t(i - 1)] : 0;
+        const QList<qsizetype> seguenti = seguentiDi(fine);
         const int dopo = int(seguenti.size());
         // Either the damaged lines began another crew, whose number was lost: a crew with room
         // for them and the lines after them...
@@ -306,8 +326,7 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
             for (qsizetype k : seguenti) p.numeri[size_t(k)] = letto;
             p.possibili[size_t(i)] = {letto};
             p.lette[size_t(i)] = {letto};
-            i = fine;
-            continue;
+            return;
         }
         // ...or they were the crew before's, or no passage at all: then the lines after them are
         // that crew's too, when it has room for them, and the count says whether one of its
@@ -354,8 +373,24 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
             p.ripartenze[size_t(k)] = nominati.tutti() - solo;
             p.soloNominati[size_t(k)] = solo;
         }
-        i = fine;
-    }
+    };
+    const auto contaCorti = [&] {
+        corti.clear();
+        maiNominati.clear();
+        for (auto it = p.passaggi.cbegin(); it != p.passaggi.cend(); ++it)
+            if (it.value() < n) corti.insert(it.key());
+        for (int num : iscritti.numeri)
+            if (!p.passaggi.contains(num)) maiNominati.insert(num);
+    };
+    contaCorti();
+    for (size_t t = 0; t < tratti.size(); ++t)
+        if (provato(tratti[t])) {
+            tratta(tratti[t].i, tratti[t].fine);
+            fatto[t] = true;
+        }
+    contaCorti();
+    for (size_t t = 0; t < tratti.size(); ++t)
+        if (!fatto[t]) tratta(tratti[t].i, tratti[t].fine);
     return p;
 }
 

@@ -31,6 +31,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <bitset>
 #include <functional>
 #include <memory>
 
@@ -865,6 +866,95 @@ private slots:
                                                       : QStringLiteral("Salvataggio Completato"));
         QCOMPARE(Rilevamenti(eq12), equipaggio12);
         QCOMPARE(Rilevamenti(eq35), equipaggio35);
+    }
+
+    // A CP520 set to 7 bits, the number at the first switch only, 300 crews through the three
+    // switches: the parity bit read as the eighth leaves most lines damaged. The box shown after
+    // the download stays small, names each crew once where it lists the crews in doubt and the
+    // crews a damaged line may also be, at most twelve on a line, and names every crew whose
+    // times were not all staged (read back from the staging table): the operator's list of what
+    // to place by hand.
+    void boxSetteBit()
+    {
+        AmbienteTest env;
+        const qint32 idMan = EventoAlCentesimo();
+        QHash<qint32, int> numeroDi;
+        for (int n = 1; n <= 300; ++n) numeroDi.insert(fixture::equipaggio(idMan, {{"Num", n}}), n);
+        QList<QByteArray> righe;
+        int t = 9 * 360000;
+        for (int n = 1; n <= 300; ++n)
+            for (int k = 0; k < 3; ++k) {
+                t += 700;
+                const QByteArray orario = QStringLiteral("%1:%2:%3.%4")
+                                              .arg(t / 360000, 2, 10, QLatin1Char('0'))
+                                              .arg(t / 6000 % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
+                                              .arg(t % 100, 2, 10, QLatin1Char('0'))
+                                              .toLatin1();
+                QByteArray riga = RigaCP520(k == 0 ? QByteArray::number(n).rightJustified(4, ' ') : "    ", orario);
+                // Odd parity in the eighth bit: the line ends (CR) come through, half the rest not.
+                for (char &c : riga)
+                    if (std::bitset<8>(static_cast<unsigned char>(c)).count() % 2 == 0) c = char(c | 0x80);
+                righe << riga;
+            }
+        PseudoTerminale pty;
+        ImpostaPerProva("porte", "COM1", pty.percorso());
+        ImpostaPerProva("chrono", "offline", "0");
+        ImpostaPerProva("numero", "offline", "1");
+        env.messaggi.rispondi(Risposta::No);
+        frmRicezioneOFFLINE f;
+        f.impostaTempiRicezione(Rapidi);
+        spunta(&f, {0, 1, 2});
+        f.cmdIniziaRicezione_Click();
+        // Printed a few lines at a time, as the printer's own pace lets the line's buffer drain.
+        QList<QByteArray> tratti{"TAG HEUER CP520     \rMEMORY PRINT       \r"};
+        for (qsizetype i = 0; i < righe.size(); i += 30) tratti << righe.mid(i, 30).join();
+        tratti << "END OF MEMORY";
+        SimulatoreCP520 cp520(pty);
+        cp520.stampa(tratti, 20ms);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.ricezioneInCorso(), 30000);
+        QString box;
+        for (const Box &b : env.messaggi.boxes)
+            if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) box += b.testo;
+        QVERIFY(box.contains(QStringLiteral("Righe Non Leggibili")));
+        QVERIFY2(box.size() < 200 * 1024, qPrintable(QString::number(box.size())));
+        // The numbers a line of the box names, and every crew it names anywhere.
+        const auto numeri = [](const QString &testo) {
+            QList<int> v;
+            static const QRegularExpression cifre(QStringLiteral("\\b\\d+\\b"));
+            for (auto it = cifre.globalMatch(testo); it.hasNext();) v << it.next().captured().toInt();
+            return v;
+        };
+        QSet<int> nominati;
+        for (const QString &riga : box.split(QStringLiteral("\r\n"))) {
+            for (const char *elenco : {"Equipaggi Incerti, Tempi da Correggere: ",
+                                       "Le Righe con (*) Possono Essere Anche di Eq. N. : ",
+                                       "Equipaggi Senza Passaggi (Non Partiti o Numero Errato): "})
+                if (riga.startsWith(QLatin1String(elenco))) {
+                    const QList<int> v = numeri(riga.mid(qsizetype(qstrlen(elenco))));
+                    QCOMPARE(QSet<int>(v.cbegin(), v.cend()).size(), v.size());
+                    nominati.unite(QSet<int>(v.cbegin(), v.cend()));
+                }
+            if (riga.startsWith(QLatin1String("Eq. N. : "))) nominati.insert(numeri(riga).value(0));
+            if (riga.startsWith(QLatin1String("Riga")) && riga.contains(QLatin1String(" --> Eq. N. : "))) {
+                const QString crews = riga.section(QStringLiteral(" --> Eq. N. : "), 1).section(QStringLiteral(" -->"), 0, 0)
+                                          .section(QStringLiteral(" e Altri"), 0, 0).section(QStringLiteral(" ("), 0, 0);
+                const QList<int> v = numeri(crews);
+                QVERIFY2(v.size() <= 12, qPrintable(riga));
+                nominati.unite(QSet<int>(v.cbegin(), v.cend()));
+            }
+        }
+        QHash<int, int> staged;
+        QSqlQuery q = db::esegui(QStringLiteral("SELECT IDEqu_FK, count(*) FROM TempRil GROUP BY IDEqu_FK"));
+        while (q.next()) staged.insert(numeroDi.value(q.value(0).toInt()), q.value(1).toInt());
+        int daCollocare = 0;
+        for (int n = 1; n <= 300; ++n)
+            if (staged.value(n) < 3) {
+                ++daCollocare;
+                QVERIFY2(nominati.contains(n), qPrintable(QStringLiteral("crew %1 not all staged, not named").arg(n)));
+            }
+        QVERIFY(daCollocare > 0);
+        qInfo("box of %lld characters, %d crews with a time to place by hand", qlonglong(box.size()), daCollocare);
     }
 
     // Each passage placed by its own evidence, through the window and saved: crews 12 and 35

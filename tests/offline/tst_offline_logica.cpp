@@ -946,6 +946,28 @@ private slots:
                 << QStringList{"15/1/09:50:00:00", "15/2/09:51:00:00", "21/1/09:40:00:00",
                                "21/2/09:41:00:00", "21/3/09:42:00:00", "21/4/09:43:00:00"}
                 << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12, 15"} << QStringList{};
+            // 12's second line came unreadable, so a crew with room for it and the two lines
+            // after it may have begun there. 15 looks like one until its own damaged line,
+            // which reads four blanks whole, is seen to be its passage: its own lines then prove
+            // all its times, wherever the unreadable line stands.
+            // 12 lost two passages to damaged lines: one reads 12 whole, the other "1x", which
+            // may be 12 or 15 (15 has all its own). One line that can be only 12's does not
+            // account for two lost passages: 12's count from its first damaged line is no
+            // longer to be trusted, and its last time is not placed on its third switch.
+            riga("numbered, a crew short of two with one line that can be only its own")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "!12 10:02:00.00", "15 10:03:00.00",
+                               "!1x 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
+                               "15/3/10:05:00:00", "15/4/10:07:00:00"}
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12"} << QStringList{"Correggere: 12, 15"};
+            riga("first switch only, a later crew's damaged line read whole proves its times")
+                << true << due
+                << QStringList{"12 10:00:00.00", "!x 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00",
+                               "15 10:04:00.00", "!_ 10:05:00.00", "_ 10:06:00.00", "_ 10:07:00.00"}
+                << QStringList{"12/1/10:00:00:00", "15/1/10:04:00:00", "15/3/10:06:00:00", "15/4/10:07:00:00"}
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12"}
+                << QStringList{"Correggere: 12, 15", "Correggere: 15"};
         }
     }
     void regoleIncrociate()
