@@ -168,6 +168,7 @@ Scarico Genera(QRandomGenerator &rng, int crews, int switches, bool cp540, bool 
 struct Esito {
     double posati = 0;
     int sbagliati = 0, taciuti = 0, cambiati = 0;
+    int accantonati = 0; // crews with a true time not placed
 };
 
 Esito Giudica(const Scarico &s, bool soloPrimo)
@@ -186,12 +187,14 @@ Esito Giudica(const Scarico &s, bool soloPrimo)
     for (const TempoScartato &t : e.nonValidi) detti.insert(t.num);
     Esito esito;
     int giusti = 0;
+    QSet<QPair<int, int>> posati;
     for (const TempoStaging &r : e.righe) {
         const bool start = !r.tPar.isNull();
         const int k = pressostato.value({r.idPro, start}, -1);
         const int num = r.idEqu / 10;
         if (k >= 0 && vero.value({num, k}) == (start ? r.tPar : r.tArr)) {
             ++giusti;
+            posati.insert({num, k});
             continue;
         }
         // A CP520 time digit changed in order: a line the printer could have sent, its own
@@ -204,6 +207,10 @@ Esito Giudica(const Scarico &s, bool soloPrimo)
         esito.taciuti += !detti.contains(num);
     }
     esito.posati = 100.0 * giusti / double(s.passaggi.size());
+    QSet<int> accantonati;
+    for (const Passaggio &p : s.passaggi)
+        if (!posati.contains({p.num, p.pressostato})) accantonati.insert(p.num);
+    esito.accantonati = int(accantonati.size());
     return esito;
 }
 
@@ -219,6 +226,8 @@ void Tabella(Banco &b)
     const QList<double> quote{0, 0.1, 0.5, 1, 2, 5}; // 0: one line
     out << "\n| download | numbers | 1 line | 0.1% | 0.5% | 1% | 2% | 5% |\n|---|---|---|---|---|---|---|---|\n";
     int sbagliati = 0, taciuti = 0, cambiati = 0;
+    // With one damaged line, the most crews with a time not placed in a download of 120.
+    int unaRiga = 0;
     QStringList pavimento;
     for (const auto &[crews, switches] : {std::pair{120, 8}, std::pair{300, 20}})
         for (bool cp540 : {false, true})
@@ -236,6 +245,7 @@ void Tabella(Banco &b)
                         sbagliati += e.sbagliati;
                         taciuti += e.taciuti;
                         cambiati += e.cambiati;
+                        if (quota == 0 && crews == 120) unaRiga = std::max(unaRiga, e.accantonati);
                     }
                     out << " " << QString::number(Mediana(posati), 'f', 1) << " |";
                 }
@@ -252,10 +262,12 @@ void Tabella(Banco &b)
     }
     out << pavimento.join(u'\n') << "\n" << Qt::endl;
     b.nota = QStringLiteral("%1 times placed on another crew or switch, %2 of them on a crew not "
-                            "named; %3 changed times placed on their own switch")
+                            "named; %3 changed times placed on their own switch; one damaged line "
+                            "of 120 x 8 leaves at most %4 crews with a time not placed")
                  .arg(sbagliati)
                  .arg(taciuti)
-                 .arg(cambiati);
+                 .arg(cambiati)
+                 .arg(unaRiga);
 }
 
 } // namespace costo
