@@ -49,7 +49,8 @@ struct Proprietari {
 // or one character off, whatever that crew's count (one of its lines may be a first attempt or
 // another crew's). With numbers at the first switch only, the number again on a line that follows
 // the crew's own continues its lines, and the lines without a number after a damaged one are the
-// crew's before it only when nobody else has room for them.
+// crew's before it only when nobody else has room for them; who has room is counted once the
+// damaged lines that prove themselves (a field read whole after a crew's line) are settled.
 Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
                                   const std::vector<qsizetype> &originale,
                                   const std::vector<int> &serie, const Iscritti &iscritti,
