@@ -365,6 +365,10 @@ private slots:
             << false << QList<int>{1, 2, 3} << 2
             << QStringList{"1 09:00 =1/1", "2 10:00 =2/1?", "3 10:05 =3/1?", "1 09:41 =1/2",
                            "2 09:42 =2/2", "3 09:43 =3/2"};
+        // A reset right after the memory's first line: its heading begins the second run.
+        QTest::newRow("a reset after the first line")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "H", "15 09:00 =15/1", "12 09:01 =12/2", "15 09:02 =15/2"};
         // The second day begins at the memory's third line: one ordered step before it.
         QTest::newRow("a new day at the third line")
             << false << QList<int>{1, 2} << 3
