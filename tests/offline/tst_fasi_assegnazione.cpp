@@ -152,6 +152,23 @@ QStringList Giro(int equipaggi, int pressostati)
     return righe;
 }
 
+// The same with the number at the first switch only: each crew's switches in a row.
+QStringList GiroInFila(int equipaggi, int pressostati)
+{
+    QStringList righe;
+    for (int c = 1; c <= equipaggi; ++c)
+        for (int s = 1; s <= pressostati; ++s) {
+            const int minuti = 600 + int(righe.size());
+            righe << QStringLiteral("%1 %2:%3 =%4/%5")
+                         .arg(s == 1 ? QString::number(c) : QStringLiteral("_"))
+                         .arg(minuti / 60, 2, 10, QLatin1Char('0'))
+                         .arg(minuti % 60, 2, 10, QLatin1Char('0'))
+                         .arg(c)
+                         .arg(s);
+        }
+    return righe;
+}
+
 // The same lines sent again: no passage.
 QStringList Copia(const QStringList &righe)
 {
@@ -324,6 +341,15 @@ private slots:
         danneggiato[giro.size() - 64].prepend(u'!');
         QTest::newRow("a block sent again from 64 lines back over a damaged line")
             << false << DaUnoA(17) << 4 << danneggiato + Copia(giro.mid(giro.size() - 64, 2));
+        // With the number at the first switch only, a line without a number taken for a
+        // passage is the last crew's: one too many, its times not a character off the crew's
+        // own, and none of them placed.
+        const QStringList inFila = GiroInFila(22, 3);
+        const QStringList rinviata = Copia(inFila.mid(inFila.size() - 64, 1));
+        QTest::newRow("first switch only, a line sent again from 64 lines back")
+            << true << DaUnoA(22) << 3 << inFila + rinviata;
+        QTest::newRow("first switch only, the memory printed twice, a line sent again 64 lines on")
+            << true << DaUnoA(22) << 3 << inFila + QStringList{"H"} + Copia(inFila) + rinviata;
         // A damaged line's whole copy stands for it in the memory: a later block may begin at it.
         QTest::newRow("a block sent again twice over a damaged line")
             << false << QList<int>{12, 15} << 2
