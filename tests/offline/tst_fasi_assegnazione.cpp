@@ -61,6 +61,129 @@ Stadi Prima(const QStringList &righe)
     return s;
 }
 
+// A download judged by its truth. Each line is written short (as above) with what it truly is
+// after " =": "=12/3" crew 12's passage at switch 3, which must be placed there; "=12/3?" a
+// passage the download cannot place (a time nothing vouches for, a crew that lost count): its
+// crew must be told; nothing after the line, no passage (a copy, a heading). What the
+// assignment stages (crew/switch/time) must be exactly the passages to place.
+struct Verita {
+    QStringList stampa, posati;
+    QSet<int> daDire;
+};
+
+Verita LeggiVerita(const QStringList &righe)
+{
+    Verita v;
+    for (const QString &riga : righe) {
+        const qsizetype uguale = riga.indexOf(QStringLiteral(" ="));
+        const QString testo = uguale < 0 ? riga : riga.left(uguale);
+        v.stampa << testo;
+        if (uguale < 0) continue;
+        const QString chi = riga.mid(uguale + 2);
+        const int num = chi.section(u'/', 0, 0).remove(u'?').toInt();
+        if (chi.endsWith(u'?')) {
+            v.daDire.insert(num);
+            continue;
+        }
+        // "10:02" is 10:02:00.00; the staged time is hh:mm:ss:cc.
+        QString orario = testo.section(u' ', -1);
+        if (orario.size() == 5) orario += QStringLiteral(":00.00");
+        orario.replace(u'.', u':');
+        v.posati << QStringLiteral("%1/%2/%3").arg(num).arg(chi.section(u'/', 1, 1)).arg(orario);
+    }
+    v.posati.sort();
+    return v;
+}
+
+// The download through the whole assignment, every switch a side of a test timed to the
+// hundredth: what it stages ("crew/switch/time"), and the crews its box tells of.
+struct Assegnato {
+    QStringList posati;
+    QSet<int> detti;
+};
+
+Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                  bool cp540)
+{
+    std::vector<EquipaggioScarico> equipaggi;
+    for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+    std::vector<ProvaElenco> prove;
+    for (int k = 0; k < (pressostati + 1) / 2; ++k)
+        prove.push_back({k + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(k + 1), QString(), false});
+    const auto tutte = CostruisciPressostati(prove);
+    const std::vector<RigaPressostato> scelti(tutte.begin(), tutte.begin() + pressostati);
+    ParametriPunteggio parametri;
+    parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
+    parametri.nonAsi = parametri.asi;
+    const DatiScarico dati{&equipaggi, &scelti, &parametri, soloPrimo, {}};
+    const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
+    const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(StampaCronometro(stampa, cp540), modello), dati);
+    Assegnato a;
+    for (const TempoStaging &r : esito.righe)
+        a.posati << QStringLiteral("%1/%2/%3")
+                        .arg(r.idEqu ? r.idEqu : r.num)
+                        .arg((r.idPro - 1) * 2 + (r.tPar.isNull() ? 2 : 1))
+                        .arg(r.tPar.isNull() ? r.tArr : r.tPar);
+    a.posati.sort();
+    for (int n : esito.incerti) a.detti.insert(n);
+    for (int n : esito.eccedenti) a.detti.insert(n);
+    for (const auto &m : esito.menoPassaggi) a.detti.insert(m.num);
+    for (const auto &p : esito.piuPassaggi) a.detti.insert(p.num);
+    for (const TempoScartato &t : esito.nonValidi) a.detti.insert(t.num);
+    for (const RigaNonLeggibile &r : esito.illeggibili)
+        for (int n : r.possibili) a.detti.insert(n);
+    return a;
+}
+
+// A clean memory with its truth: crews 1 to equipaggi through pressostati switches, every crew
+// passing each switch before any passes the next, a minute apart from 10:00.
+QStringList Giro(int equipaggi, int pressostati)
+{
+    QStringList righe;
+    for (int s = 1; s <= pressostati; ++s)
+        for (int c = 1; c <= equipaggi; ++c) {
+            const int minuti = 600 + int(righe.size());
+            righe << QStringLiteral("%1 %2:%3 =%1/%4")
+                         .arg(c)
+                         .arg(minuti / 60, 2, 10, QLatin1Char('0'))
+                         .arg(minuti % 60, 2, 10, QLatin1Char('0'))
+                         .arg(s);
+        }
+    return righe;
+}
+
+// The same with the number at the first switch only: each crew's switches in a row.
+QStringList GiroInFila(int equipaggi, int pressostati)
+{
+    QStringList righe;
+    for (int c = 1; c <= equipaggi; ++c)
+        for (int s = 1; s <= pressostati; ++s) {
+            const int minuti = 600 + int(righe.size());
+            righe << QStringLiteral("%1 %2:%3 =%4/%5")
+                         .arg(s == 1 ? QString::number(c) : QStringLiteral("_"))
+                         .arg(minuti / 60, 2, 10, QLatin1Char('0'))
+                         .arg(minuti % 60, 2, 10, QLatin1Char('0'))
+                         .arg(c)
+                         .arg(s);
+        }
+    return righe;
+}
+
+// The same lines sent again: no passage.
+QStringList Copia(const QStringList &righe)
+{
+    QStringList c;
+    for (const QString &r : righe) c << r.section(QStringLiteral(" ="), 0, 0);
+    return c;
+}
+
+QList<int> DaUnoA(int n)
+{
+    QList<int> v;
+    for (int i = 1; i <= n; ++i) v << i;
+    return v;
+}
+
 } // namespace
 
 using Ritocco = std::function<void(ModelloScarico &)>;
@@ -68,6 +191,32 @@ Q_DECLARE_METATYPE(Ritocco)
 
 class TestFasiAssegnazione : public QObject {
     Q_OBJECT
+
+    static void ColonneVerita()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QList<int>>("equipaggi");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<QStringList>("righe");
+    }
+    // Both printers: what is staged is exactly the truth's passages to place, and every crew of
+    // a passage not placed is told.
+    static void VerificaVerita()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, righe);
+        const Verita v = LeggiVerita(righe);
+        for (bool cp540 : {false, true}) {
+            const Assegnato a = Assegna(v.stampa, equipaggi, pressostati, soloPrimo, cp540);
+            const char *const stampante = cp540 ? "CP540" : "CP520";
+            QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
+            for (int n : v.daDire)
+                QVERIFY2(a.detti.contains(n), qPrintable(QStringLiteral("%1 tells nothing of %2").arg(stampante).arg(n)));
+        }
+    }
+
 private slots:
     // Copies and runs: which line each repeats (-1 one of the memory's own) and the run of each.
     void copieESerie_data()
@@ -178,6 +327,96 @@ private slots:
         const std::vector<int> s = SerieDellaMemoria(record, copie.originale);
         QCOMPARE(QList<int>(s.begin(), s.end()), serie);
     }
+
+    // The copies judged by the truth (see Verita), one row per rule of the copy stage: which
+    // lines are copies decides which passages are counted, so a copy taken for a passage (or a
+    // passage for a copy) moves or drops a crew's times.
+    void copie_data()
+    {
+        ColonneVerita();
+        // The printer sends again as far back as 64 lines: the block's first line is the 64th
+        // line back, which came damaged; its whole copy stands for it.
+        const QStringList giro = Giro(17, 4);
+        QStringList danneggiato = giro;
+        danneggiato[giro.size() - 64].prepend(u'!');
+        QTest::newRow("a block sent again from 64 lines back over a damaged line")
+            << false << DaUnoA(17) << 4 << danneggiato + Copia(giro.mid(giro.size() - 64, 2));
+        // With the number at the first switch only, a line without a number taken for a
+        // passage is the last crew's: one too many, its times not a character off the crew's
+        // own, and none of them placed.
+        const QStringList inFila = GiroInFila(22, 3);
+        const QStringList rinviata = Copia(inFila.mid(inFila.size() - 64, 1));
+        QTest::newRow("first switch only, a line sent again from 64 lines back")
+            << true << DaUnoA(22) << 3 << inFila + rinviata;
+        QTest::newRow("first switch only, the memory printed twice, a line sent again 64 lines on")
+            << true << DaUnoA(22) << 3 << inFila + QStringList{"H"} + Copia(inFila) + rinviata;
+        // A damaged line's whole copy stands for it in the memory: a later block may begin at it.
+        QTest::newRow("a block sent again twice over a damaged line")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "!12 10:02 =12/2", "15 10:03 =15/2", "12 10:02",
+                           "15 10:03", "12 10:02", "15 10:03"};
+        // With numbers at the first switch only, a damaged line without a number sent again at
+        // once whole: the copy reads as the damaged line, blank field and time, and stands for it.
+        QTest::newRow("first switch only, a damaged line without a number sent again at once")
+            << true << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "!_ 10:01 =12/2", "_ 10:01", "15 10:02 =15/1", "_ 10:03 =15/2"};
+        // After the block's last proof, a whole line of the damaged line's crew whose time is two
+        // characters off what the damaged line reads is no copy of it: the crew's next passage.
+        QTest::newRow("a whole line two characters off a damaged line after a block's proof")
+            << false << QList<int>{12, 15} << 3
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "!15 10:03 =15/2?", "12 10:02",
+                           "15 10:14 =15/3", "12 10:20 =12/3"};
+    }
+    void copie() { VerificaVerita(); }
+
+    // The runs judged by the truth: where the memory's order starts again.
+    void serie_data()
+    {
+        ColonneVerita();
+        // 15's time changed on by minutes, the next time equal to the one before it: one time
+        // out of order, no new day.
+        QTest::newRow("a time changed on, the next equal to the one before it: no new day")
+            << false << QList<int>{12, 15, 21, 33, 44, 55} << 1
+            << QStringList{"12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1?", "33 10:00 =33/1",
+                           "44 10:01 =44/1", "55 10:02 =55/1"};
+        // The first night's last hour crosses midnight, a hundredth under an hour: the second
+        // night begins at the step back, every time in order within its night.
+        QTest::newRow("two nights, a step of an hour less a hundredth across midnight")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 23:30 =1/1", "2 00:29:59.99 =2/1", "3 00:40 =3/1", "1 00:10 =1/2",
+                           "2 00:11 =2/2", "3 00:12 =3/2"};
+        // A step of a whole hour is no ordered stretch: nothing says a second day began, and
+        // the times the step back leaves out of order are set aside.
+        QTest::newRow("a step of a whole hour before a step back: no new day")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 09:00 =1/1", "2 10:00 =2/1?", "3 10:05 =3/1?", "1 09:41 =1/2",
+                           "2 09:42 =2/2", "3 09:43 =3/2"};
+        // A reset right after the memory's first line: its heading begins the second run.
+        QTest::newRow("a reset after the first line")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "H", "15 09:00 =15/1", "12 09:01 =12/2", "15 09:02 =15/2"};
+        // The second day begins at the memory's third line: one ordered step before it.
+        QTest::newRow("a new day at the third line")
+            << false << QList<int>{1, 2} << 3
+            << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "1 09:00 =1/2", "2 09:01 =2/2", "1 09:02 =1/3"};
+        // Two crews through one switch at the same hundredth: still an ordered stretch.
+        QTest::newRow("a new day after two equal times")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "3 10:01 =3/1", "1 09:00 =1/2", "2 09:01 =2/2",
+                           "3 09:02 =3/2"};
+        // The time after the step back returns to the one before it: that one time was changed.
+        QTest::newRow("a time changed back, the next equal to the one before it: no new day")
+            << false << QList<int>{12, 15, 21, 33, 44, 55} << 1
+            << QStringList{"12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1", "33 09:30 =33/1?",
+                           "44 10:05 =44/1", "55 10:06 =55/1"};
+        // A step back, one step on, and back again: no ordered stretch after the step, nothing
+        // says a second day began.
+        QTest::newRow("a step back, one step on, another step back: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "3 10:02 =3/1", "4 09:00 =4/1?", "5 09:01 =5/1?",
+                           "6 08:30 =6/1?"};
+    }
+    void serie() { VerificaVerita(); }
 
     // A damaged line a whole copy stands for becomes that copy where it stood ("number time",
     // "?" for a damaged line, "-" for a line no time may be taken from).
