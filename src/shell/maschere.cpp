@@ -547,7 +547,14 @@ bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
         // What a list showed when it opened: Escape tells only a change.
         if (auto *c = qobject_cast<QComboBox *>(o); c && !c->property(TestoAperto).isValid()) {
             c->setProperty(TestoAperto, c->currentText());
-            if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+            if (c->lineEdit()) {
+                c->lineEdit()->installEventFilter(this);
+                // Opened with its text selected, as the view opens a line edit: what is typed on
+                // a cell reached by a click or the arrows replaces it, as in a spreadsheet, and is
+                // not added to the name already there. (Qt selects only a line edit that takes
+                // the focus itself; a list's text box leaves it to the list.)
+                c->lineEdit()->selectAll();
+            }
         }
         // The keys a text editor leaves unused come up to the viewport: watched there.
         if (QAbstractItemView *vista = vistaDi(editor)) vista->viewport()->installEventFilter(this);
