@@ -3,6 +3,7 @@
 #include "platform/messaggi.h"
 #include "shell/database.h"
 #include "shell/frmMSG.h"
+#include "shell/maschere.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -106,6 +107,22 @@ Rifiuto troppoLungo(const QLineEdit *campo)
                 .arg(campo->maxLength())};
 }
 
+// A masked box counts its places, not its characters (a time's separators are the mask's own).
+Rifiuto troppoLungo(const QLineEdit *campo, int da)
+{
+    const int posti = PostiDa(campo->inputMask(), da);
+    const QString dove = posti == PostiDa(campo->inputMask(), 0) ? QStringLiteral("Il Campo Accetta")
+                                                                   : QStringLiteral("Da Dove Va il Testo il Campo Accetta");
+    return {QStringLiteral("Testo Troppo Lungo"),
+            QStringLiteral("%1 al Massimo %2 Cifre: il Testo Incollato Non è Stato Aggiunto.").arg(dove).arg(posti)};
+}
+
+Rifiuto nonValido()
+{
+    return {QStringLiteral("Testo Non Valido"),
+            QStringLiteral("Il Campo Non Accetta il Testo Incollato: Non è Stato Aggiunto.")};
+}
+
 void avvisa(const Rifiuto &r) { Messaggio(Icona::Esclamazione, r.titolo, r.testo); }
 
 // Qt drops, without a word, what goes beyond a box's length, and what its validator refuses,
@@ -113,7 +130,8 @@ void avvisa(const Rifiuto &r) { Messaggio(Icona::Esclamazione, r.titolo, r.testo
 // a surname is stored on two lines. So every way a text comes into a box (a key, any paste, the
 // middle button, a drop, an input method) is weighed before the box takes it, and what would go
 // beyond or not be taken is refused whole and said: Qt's own cut is never reached by anything the
-// user puts in.
+// user puts in. A masked box weighs by its places what comes from outside, and leaves its keys to
+// the mask.
 class FiltroLunghezza final : public QObject {
 public:
     explicit FiltroLunghezza(QLineEdit *campo) : QObject(campo), campo_(campo) {}
@@ -125,8 +143,8 @@ public:
             && tipo != QEvent::MouseButtonRelease && tipo != QEvent::DragEnter && tipo != QEvent::DragMove
             && tipo != QEvent::Drop)
             return false;
-        // A masked box has its places, typed over: its length is the mask's.
-        if (campo_->isReadOnly() || !campo_->inputMask().isEmpty()) return false;
+        if (campo_->isReadOnly()) return false;
+        const bool mascherato = !campo_->inputMask().isEmpty();
         switch (tipo) {
         case QEvent::KeyPress: {
             const auto *k = static_cast<QKeyEvent *>(e);
@@ -134,7 +152,8 @@ public:
                 incolla(QGuiApplication::clipboard()->text());
                 return true;
             }
-            if (k->text().isEmpty() || !k->text().at(0).isPrint()
+            // A typed digit goes to its place, typed over: the mask holds its length.
+            if (mascherato || k->text().isEmpty() || !k->text().at(0).isPrint()
                 || (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
                 return false;
             return !entra(resta() + k->text().size());
@@ -143,7 +162,7 @@ public:
             // A composed character or a word from an input method (an editable combo box hands
             // it to its line edit directly, as it does keys).
             const auto *m = static_cast<QInputMethodEvent *>(e);
-            return !m->commitString().isEmpty()
+            return !mascherato && !m->commitString().isEmpty()
                    && !entra(resta() - m->replacementLength() + m->commitString().size());
         }
         case QEvent::ContextMenu:
@@ -152,7 +171,7 @@ public:
                    && menu(static_cast<QContextMenuEvent *>(e));
         case QEvent::MouseButtonRelease: {
             // The X selection, put in by the middle button beside the selected text, where the
-            // press has left the caret.
+            // press has left the caret (in a masked box, where a click there puts it).
             if (o != campo_ || static_cast<QMouseEvent *>(e)->button() != Qt::MiddleButton
                 || !QGuiApplication::clipboard()->supportsSelection())
                 return false;
@@ -189,6 +208,16 @@ public:
                 return true;
             }
             const QString testo = senzaFineRiga(d->mimeData()->text());
+            if (mascherato && d->source() != campo_) {
+                // Where a click at the drop point would put the caret: Qt's own drop would put
+                // the text past the blank places, in the middle of an empty time.
+                campo_->setCursorPosition(posatoA(d));
+                campo_->insert(testo);
+                d->acceptProposedAction();
+                QDragLeaveEvent via;
+                QCoreApplication::sendEvent(campo_, &via);
+                return true;
+            }
             if (testo == d->mimeData()->text()) return false;
             // Qt's own drop (the place, a move inside the box) with the text as it is taken.
             QMimeData pulito;
@@ -214,7 +243,10 @@ private:
         QString dopo = campo_->text();
         if (campo_->hasSelectedText()) dopo.replace(campo_->selectionStart(), campo_->selectedText().size(), testo);
         else dopo.insert(campo_->cursorPosition(), testo);
-        if (const Rifiuto r = giudica(testo, resta() + testo.size(), dopo); r.vale()) return avvisa(r);
+        const int da = campo_->hasSelectedText() ? campo_->selectionStart() : campo_->cursorPosition();
+        if (const Rifiuto r = giudica(testo, resta() + testo.size(), dopo, da); r.vale()) return avvisa(r);
+        // In a masked box, as Qt places typed digits: the selection blanked, the text over the
+        // places from its start.
         campo_->insert(testo);
     }
 
@@ -224,10 +256,18 @@ private:
         const QString testo = senzaFineRiga(d->mimeData()->text());
         QString dopo = campo_->text();
         dopo.insert(campo_->cursorPositionAt(d->position().toPoint()), testo);
-        return giudica(testo, campo_->text().size() + testo.size(), dopo);
+        return giudica(testo, campo_->text().size() + testo.size(), dopo, posatoA(d));
     }
 
-    Rifiuto giudica(const QString &testo, qsizetype lunghezza, QString dopo) const
+    // Where a dragged text goes into a masked box.
+    int posatoA(const QDropEvent *d) const
+    {
+        return PostoDopoClic(campo_->inputMask(), campo_->displayText(),
+                             campo_->cursorPositionAt(d->position().toPoint()));
+    }
+
+    // da: where the text goes in, for a masked box.
+    Rifiuto giudica(const QString &testo, qsizetype lunghezza, QString dopo, int da) const
     {
         // Two lines, or two cells of a sheet's row: no one of them is the value meant.
         if (testo.contains(QLatin1Char('\n')) || testo.contains(QLatin1Char('\r')))
@@ -238,12 +278,18 @@ private:
             return {QStringLiteral("Testo su Più Celle"),
                     QStringLiteral("Il Campo Accetta Una Sola Cella: il Testo Incollato, su Più Celle, "
                                    "Non è Stato Aggiunto.")};
+        if (const QString maschera = campo_->inputMask(); !maschera.isEmpty()) {
+            switch (PosaInMaschera(maschera, da, testo)) {
+            case TestoInMaschera::TroppoLungo: return troppoLungo(campo_, da);
+            case TestoInMaschera::NonValido: return nonValido();
+            case TestoInMaschera::Preso: return {};
+            }
+        }
         if (lunghezza > campo_->maxLength()) return troppoLungo(campo_);
         // What the validator would undo without a word (a letter among digits).
         int posizione = 0;
         if (const QValidator *v = campo_->validator(); v && v->validate(dopo, posizione) == QValidator::Invalid)
-            return {QStringLiteral("Testo Non Valido"),
-                    QStringLiteral("Il Campo Non Accetta il Testo Incollato: Non è Stato Aggiunto.")};
+            return nonValido();
         return {};
     }
 
@@ -441,6 +487,8 @@ void LimitaLunghezza(QLineEdit *campo, int massimo)
     if (auto *combo = qobject_cast<QComboBox *>(campo->parentWidget()); combo && combo->lineEdit() == campo)
         combo->installEventFilter(filtro);
 }
+
+void LimitaMaschera(QLineEdit *campo) { campo->installEventFilter(new FiltroLunghezza(campo)); }
 
 void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile)
 {

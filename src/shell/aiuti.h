@@ -40,6 +40,13 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo);
 // validator would undo, is refused whole with its own message. A drag the box would refuse is
 // refused while it is over the box, so the other program never takes it as moved.
 void LimitaLunghezza(QLineEdit *campo, int massimo);
+// The same rule on a masked box (ApplicaMaschera gives it), which holds its length by its places:
+// a text put in from outside comes without the line ends it ends with; one with a line end or a
+// tab inside, a character no place there takes, or more than the places from where it goes in to
+// the mask's end, is refused whole with its own message; one taken is placed as the same
+// characters typed there would be (a drop, where a click at its point puts the caret). Keys are
+// left to the mask.
+void LimitaMaschera(QLineEdit *campo);
 
 // When the focus leaves campo for somewhere else in its window and accettabile() says no, the
 // focus goes back into it and a click on a button that took the focus is void. accettabile tells

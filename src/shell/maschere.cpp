@@ -1,6 +1,7 @@
 #include "shell/maschere.h"
 
 #include "platform/messaggi.h"
+#include "shell/aiuti.h"
 #include "shell/date.h"
 
 #include <QAbstractItemView>
@@ -65,28 +66,95 @@ QChar VuotoMaschera(const QString &maschera)
 }
 
 namespace {
-// For each character shown, whether it is a place to type into.
-QList<bool> postiMaschera(const QString &maschera)
+// Each character shown: a place to type into, with the mask's letter for it, or a character of
+// the mask's own, shown as it is.
+struct Segno {
+    bool posto;
+    QChar carattere;
+};
+
+QList<Segno> segniMaschera(const QString &maschera)
 {
-    QList<bool> posti;
+    QList<Segno> segni;
     const qsizetype fine = maschera.indexOf(QLatin1Char(';'));
     const QString corpo = fine < 0 ? maschera : maschera.left(fine);
     for (qsizetype i = 0; i < corpo.size(); ++i) {
         const QChar c = corpo.at(i);
         if (c == QLatin1Char('\\')) {
-            if (++i < corpo.size()) posti << false;
+            if (++i < corpo.size()) segni.append({false, corpo.at(i)});
         } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
             continue; // letter-case switches take no place
         } else if (c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('{')
                    || c == QLatin1Char('}')) {
             continue; // reserved by Qt, shown as nothing
         } else {
-            posti << postoDaDigitare(c);
+            segni.append({postoDaDigitare(c), c});
         }
     }
+    return segni;
+}
+
+// For each character shown, whether it is a place to type into.
+QList<bool> postiMaschera(const QString &maschera)
+{
+    QList<bool> posti;
+    for (const Segno &s : segniMaschera(maschera)) posti << s.posto;
     return posti;
 }
+
+// Whether a place of the mask's letter lettera takes c. Narrower than Qt where Qt would take a
+// character no reading of the box counts (a digit of another script, the blank itself): what is
+// refused here is refused whole and told, never taken as something else.
+bool postoPrende(QChar lettera, QChar c)
+{
+    const bool cifra = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    switch (lettera.unicode()) {
+    case 'A':
+    case 'a': return c.isLetter();
+    case 'N':
+    case 'n': return c.isLetter() || cifra;
+    case 'X':
+    case 'x': return c.isPrint() && !c.isSpace();
+    case 'D':
+    case 'd': return cifra && c != QLatin1Char('0');
+    case 'B':
+    case 'b': return c == QLatin1Char('0') || c == QLatin1Char('1');
+    case 'H':
+    case 'h': return cifra || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+    case '#': return cifra || c == QLatin1Char('+') || c == QLatin1Char('-');
+    default: return cifra; // '9', '0'
+    }
+}
 } // namespace
+
+TestoInMaschera PosaInMaschera(const QString &maschera, int posizione, const QString &testo)
+{
+    const QList<Segno> segni = segniMaschera(maschera);
+    const qsizetype n = segni.size();
+    qsizetype i = std::max(posizione, 0);
+    // Qt's own placing of a text put in: a character of the mask's own standing where it is shown
+    // is taken as it; one standing further on moves past the places before it, as typed; any
+    // other character fills the next place, or is dropped by Qt without a word.
+    for (const QChar c : testo) {
+        while (i < n && !segni[i].posto && segni[i].carattere != c) ++i;
+        if (i >= n) return TestoInMaschera::TroppoLungo;
+        if (!segni[i].posto || postoPrende(segni[i].carattere, c)) {
+            ++i;
+            continue;
+        }
+        qsizetype separatore = i;
+        while (separatore < n && (segni[separatore].posto || segni[separatore].carattere != c)) ++separatore;
+        if (separatore >= n) return TestoInMaschera::NonValido;
+        i = separatore + 1;
+    }
+    return TestoInMaschera::Preso;
+}
+
+int PostiDa(const QString &maschera, int posizione)
+{
+    const QList<bool> posti = postiMaschera(maschera);
+    return int(std::count(posti.cbegin() + std::clamp<qsizetype>(posizione, 0, posti.size()), posti.cend(), true));
+}
 
 int PostoDopoClic(const QString &maschera, const QString &mostrato, int cliccato)
 {
@@ -180,6 +248,9 @@ void ApplicaMaschera(QLineEdit *campo, const QString &maschera)
     // Masks are set again on the same box (a computed time shown without one): one filter is enough.
     if (campo->property("filtroMaschera").toBool()) return;
     campo->setProperty("filtroMaschera", true);
+    // Installed first, so it is asked last: the caret a middle click leaves, once the caret's
+    // filter has moved it, is where the X selection is weighed and put in.
+    LimitaMaschera(campo);
     campo->installEventFilter(new FiltroMaschera(campo));
 }
 
@@ -476,7 +547,14 @@ bool DelegatoCelle::eventFilter(QObject *o, QEvent *e)
         // What a list showed when it opened: Escape tells only a change.
         if (auto *c = qobject_cast<QComboBox *>(o); c && !c->property(TestoAperto).isValid()) {
             c->setProperty(TestoAperto, c->currentText());
-            if (c->lineEdit()) c->lineEdit()->installEventFilter(this);
+            if (c->lineEdit()) {
+                c->lineEdit()->installEventFilter(this);
+                // Opened with its text selected, as the view opens a line edit: what is typed on
+                // a cell reached by a click or the arrows replaces it, as in a spreadsheet, and is
+                // not added to the name already there. (Qt selects only a line edit that takes
+                // the focus itself; a list's text box leaves it to the list.)
+                c->lineEdit()->selectAll();
+            }
         }
         // The keys a text editor leaves unused come up to the viewport: watched there.
         if (QAbstractItemView *vista = vistaDi(editor)) vista->viewport()->installEventFilter(this);

@@ -37,6 +37,14 @@ QString ValoreMascherato(const QLineEdit *campo);
 // The places typed together (the two digits of the minutes) around position posto, selected, so
 // that digits typed replace them and nothing else.
 void SelezionaGruppo(QLineEdit *campo, int posto);
+// Whether a text put into a masked box from outside (a paste, a drop), at position posizione, is
+// taken whole where the mask places it, as the same characters typed there would be (a separator
+// of the mask in it taken as the one it stands for). Qt would drop, without a word, a character
+// no place there takes and what runs past the mask's last place.
+enum class TestoInMaschera { Preso, TroppoLungo, NonValido };
+TestoInMaschera PosaInMaschera(const QString &maschera, int posizione, const QString &testo);
+// The places to type into from posizione to the mask's end.
+int PostiDa(const QString &maschera, int posizione);
 // Why what a masked date or time box shows cannot be taken: partly typed, a time that is no time
 // of day, a day that does not exist. Empty when it can (a whole value, or no digit at all).
 QString RifiutoMaschera(const QLineEdit *campo);

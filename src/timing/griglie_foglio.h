@@ -177,8 +177,12 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (e->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(o)) {
-            const QString t = static_cast<QKeyEvent *>(e)->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && SoloNumeriVal(t.at(0).unicode()) == 0)
+            // Only a character typed alone: a shortcut (Ctrl+V, whatever text the platform gives
+            // it) goes on to the paste rule and the editor.
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const QString t = k->text();
+            if (!k->matches(QKeySequence::Paste) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                && !t.isEmpty() && t.at(0).isPrint() && SoloNumeriVal(t.at(0).unicode()) == 0)
                 return true;
         }
         return DelegatoCelle::eventFilter(o, e);

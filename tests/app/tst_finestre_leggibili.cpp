@@ -27,6 +27,7 @@
 #include "shell/frmMain.h"
 #include "shell/ingrandita.h"
 #include "shell/manifestazione.h"
+#include "shell/maschere.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 #include "timing/catena_online.h"
@@ -625,6 +626,19 @@ private slots:
     }
 
 private:
+    // A masked box refuses, whole and with the words of a text too long, one digit more than its
+    // places pasted over it.
+    bool mascheraRifiuta(QLineEdit *e)
+    {
+        const QString prima = e->displayText();
+        const qsizetype detti = env_->messaggi.boxes.size();
+        QGuiApplication::clipboard()->setText(QString(PostiDa(e->inputMask(), 0) + 1, u'1'));
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        return e->displayText() == prima && env_->messaggi.boxes.size() == detti + 1
+               && env_->messaggi.ultimo().titolo == QLatin1String("Testo Troppo Lungo");
+    }
+
     // Opens the window of row indice from the main window and hands each modal window it shows,
     // once, to esamina before closing it; says how many it saw.
     int ogniFinestra(int indice, const std::function<void(QWidget *)> &esamina)
@@ -652,7 +666,8 @@ private:
 private slots:
     // No box cuts what is put in without a word: in every window, every box with a length limit
     // refuses whole, with the words typing gets, a paste one character too long for it (a box
-    // limited by Qt alone would take the part that fits and say nothing).
+    // limited by Qt alone would take the part that fits and say nothing); every masked box (a
+    // date, a time) a paste of one digit more than its places.
     void nessunLimiteSenzaFiltro_data() { nessunTestoTagliato_data(); }
     void nessunLimiteSenzaFiltro()
     {
@@ -661,8 +676,14 @@ private slots:
         int limitate = 0;
         const int viste = ogniFinestra(indice, [&](QWidget *w) {
                 for (QLineEdit *e : w->findChildren<QLineEdit *>()) {
-                    if (e->maxLength() >= 32767 || e->isReadOnly() || !e->inputMask().isEmpty() || !e->isEnabled())
+                    if (e->isReadOnly() || !e->isEnabled()) continue;
+                    if (!e->inputMask().isEmpty()) {
+                        ++limitate;
+                        if (!mascheraRifiuta(e))
+                            tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), nomeDi(e), e->inputMask());
                         continue;
+                    }
+                    if (e->maxLength() >= 32767) continue;
                     ++limitate;
                     const QString prima = e->text();
                     const qsizetype detti = env_->messaggi.boxes.size();
@@ -681,16 +702,23 @@ private slots:
     }
 
     // The same for the cells of every grid: each editor every delegate makes, for the first and
-    // the last row of every column, refuses a paste one character beyond its length whole and
-    // with the words typing gets. A length held by a validator or by Qt's own limit alone would
-    // refuse it, or cut it, without a word.
+    // the last row of every column, watched by its delegate as the grid has it watched, refuses
+    // a paste one character beyond its length whole and with the words typing gets, and a
+    // character typed past it with the same words; a masked one a paste of one digit more than
+    // its places. A length held by a validator or by Qt's own limit alone would refuse it, or
+    // cut it, without a word; a delegate's key filter that took Ctrl+V for a typed letter would
+    // paste nothing.
     void nessunLimiteSenzaFiltroNelleCelle_data() { nessunTestoTagliato_data(); }
     void nessunLimiteSenzaFiltroNelleCelle()
     {
         QFETCH(int, indice);
         QStringList tagliati;
         const auto pesa = [&](QWidget *w, QLineEdit *e, const QString &dove) {
-            if (e->isReadOnly() || !e->inputMask().isEmpty()) return;
+            if (e->isReadOnly()) return;
+            if (!e->inputMask().isEmpty()) {
+                if (!mascheraRifiuta(e)) tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), dove, e->inputMask());
+                return;
+            }
             const auto incolla = [e](int n) {
                 const QString testo(n, u'1');
                 QGuiApplication::clipboard()->setText(testo);
@@ -711,13 +739,26 @@ private slots:
                 if (incolla(mezzo)) preso = mezzo;
                 else oltre = mezzo;
             }
-            if (preso == 0) return; // takes no digit at all
+            if (preso == 0) {
+                tagliati << QStringLiteral("%1/%2: no digit pasted").arg(nomeDi(w), dove);
+                return;
+            }
             incolla(preso);
             const qsizetype detti = env_->messaggi.boxes.size();
             const bool intero = !incolla(preso + 1) && e->text() == QString(preso, u'1');
             const bool detto = env_->messaggi.boxes.size() == detti + 1
                                && env_->messaggi.ultimo().titolo == QLatin1String("Testo Troppo Lungo");
-            if (!intero || !detto) tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), dove).arg(preso);
+            if (!intero || !detto) {
+                tagliati << QStringLiteral("%1/%2 (%3)").arg(nomeDi(w), dove).arg(preso);
+                return;
+            }
+            // A digit typed at the end of the full cell: the paste's words, and nothing cut.
+            const QString parole = env_->messaggi.ultimo().testo;
+            e->end(false);
+            QTest::keyClick(e, Qt::Key_1);
+            const bool digitato = e->text() == QString(preso, u'1') && env_->messaggi.boxes.size() == detti + 2
+                                  && env_->messaggi.ultimo().testo == parole;
+            if (!digitato) tagliati << QStringLiteral("%1/%2 (%3): typed past it").arg(nomeDi(w), dove).arg(preso);
         };
         int celle = 0;
         const int viste = ogniFinestra(indice, [&](QWidget *w) {
@@ -735,6 +776,7 @@ private slots:
                             opzione.rect = v->visualRect(i);
                             QWidget *editor = d->createEditor(v->viewport(), opzione, i);
                             if (!editor) continue;
+                            editor->installEventFilter(d);
                             d->setEditorData(editor, i);
                             QList<QLineEdit *> caselle = editor->findChildren<QLineEdit *>();
                             if (auto *e = qobject_cast<QLineEdit *>(editor)) caselle << e;

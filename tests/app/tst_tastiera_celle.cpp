@@ -10,12 +10,14 @@
 #include "offline/griglia_staging.h"
 #include "registration/frmIscrizioni.h"
 #include "registration/frmIscrizioniRapido.h"
+#include "registration/frmVerifiche.h"
 #include "registration/griglia_modifica.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/incolla.h"
 #include "timing/vista_foglio_tempi.h"
 
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 
@@ -140,6 +143,18 @@ bool editorAperto(const QTableView *v)
     return std::any_of(figli.cbegin(), figli.cend(), [](const QWidget *w) { return w->isVisible(); });
 }
 
+// The cells whose value differs between two readings, with their new value ("<gone>" for a row
+// no longer there).
+QMap<QString, QString> Cambiate(const QMap<QString, QString> &prima, const QMap<QString, QString> &dopo)
+{
+    QMap<QString, QString> cambiate;
+    for (auto i = dopo.cbegin(); i != dopo.cend(); ++i)
+        if (prima.value(i.key()) != i.value()) cambiate.insert(i.key(), i.value());
+    for (auto i = prima.cbegin(); i != prima.cend(); ++i)
+        if (!dopo.contains(i.key())) cambiate.insert(i.key(), QStringLiteral("<gone>"));
+    return cambiate;
+}
+
 struct Scena {
     qint32 idMan = 0, pa = 0, co = 0, eq1 = 0, eq2 = 0, eq3 = 0, squ1 = 0;
 };
@@ -155,7 +170,8 @@ Scena Prepara()
     // Earlier values to offer in the lists that take typing.
     fixture::equipaggio(fixture::manifestazione(), {{"Num", 9}, {"Cit", "ROMA"}, {"CogNav", "BIANCHI"}});
     s.eq1 = fixture::equipaggio(s.idMan, {{"Num", 1}, {"Cog", "ROSSI"}, {"Cit", "MILANO"}, {"Tel", "0212"},
-                                          {"Cil", 1600}, {"IDSqu_FK", s.squ1}, {"CogNav", "VERDI"}, {"Omo", "A1"}});
+                                          {"Cil", 1600}, {"IDSqu_FK", s.squ1}, {"CogNav", "VERDI"}, {"Omo", "A1"},
+                                          {"Ann", 1930}});
     s.eq2 = fixture::equipaggio(s.idMan, {{"Num", 2}, {"Cog", "NERI"}, {"Cit", "TORINO"}, {"Tel", "0113"},
                                           {"Cil", 1300}, {"IDSqu_FK", s.squ1}, {"CogNav", "GIALLI"}, {"Omo", "B2"}});
     s.eq3 = fixture::equipaggio(s.idMan, {{"Num", 3}, {"Cog", "BRUNI"}});
@@ -172,9 +188,12 @@ class TestTastieraCelle : public QObject {
     Griglia apri(const QString &nome, const Scena &s, int &riga, int &colonna, const QString &campo)
     {
         Griglia g;
-        if (nome == QLatin1String("iscrizioni") || nome == QLatin1String("rapida")) {
+        if (nome == QLatin1String("iscrizioni") || nome == QLatin1String("rapida") || nome == QLatin1String("verifiche")) {
             if (nome == QLatin1String("iscrizioni")) g.finestra = std::make_unique<frmIscrizioni>();
-            else g.finestra = std::make_unique<frmIscrizioniRapido>();
+            else if (nome == QLatin1String("rapida")) g.finestra = std::make_unique<frmIscrizioniRapido>();
+            else g.finestra = std::make_unique<frmVerifiche>();
+            // The checks read their crews as they are shown.
+            if (nome == QLatin1String("verifiche")) g.finestra->show();
             g.vista = g.finestra->findChild<GrigliaModifica *>(QStringLiteral("grIS"));
             g.leggi = [id = s.idMan] {
                 return Tabella(QStringLiteral("SELECT * FROM Equipaggi WHERE IDMan_FK=? ORDER BY IDEqu"), {id});
@@ -253,6 +272,37 @@ class TestTastieraCelle : public QObject {
 
     void spazza();
 
+    // The window of griglia shown and active, with its grid and the cell of campo in crew 1's row
+    // (the staged passages: the arrival row; the time sheet: the first test's row).
+    bool mostra(Griglia &gr, const QString &griglia, const Scena &s, const QString &campo, int &riga, int &colonna)
+    {
+        gr = apri(griglia, s, riga, colonna, campo);
+        if (!gr.vista || riga < 0 || colonna < 0) return false;
+        gr.finestra->show();
+        QApplication::setActiveWindow(gr.finestra.get());
+        return QTest::qWaitForWindowActive(gr.finestra.get());
+    }
+
+    // Opened as a user opens it: a click on the cell, then F2 when the click did not open it (a
+    // click on the current cell opens it only after the double-click time).
+    static QWidget *apriCella(QTableView *v, const QModelIndex &cella)
+    {
+        v->scrollTo(cella);
+        if (v->currentIndex() != cella)
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
+        if (!v->indexWidget(cella)) QTest::keyClick(v, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        return v->indexWidget(cella);
+    }
+
+    // A click on the same column of another row: the registration grids write a row so.
+    static void altraRiga(QTableView *v, int riga, int colonna)
+    {
+        const QModelIndex altra = v->model()->index(riga == 0 ? 1 : 0, colonna);
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(altra).center());
+        QCoreApplication::processEvents();
+    }
+
 private slots:
     void initTestCase() { ImpostaDurataMessaggio(1); }
 
@@ -266,6 +316,161 @@ private slots:
     void scarico() { spazza(); }
     void foglio_data() { righe("foglio"); }
     void foglio() { spazza(); }
+
+    // A typist who lands on a cell with a click or the arrows and types replaces what it held, as
+    // in a spreadsheet, in every registration grid and every kind of cell that takes typing
+    // (a list of earlier values too: "ROMA" then "NAPOLI" is "NAPOLI", not "ROMANAPOLI"); Enter
+    // ends it, and the database holds what was typed in that cell and nothing else changed.
+    void digitaSullaCella_data()
+    {
+        QTest::addColumn<QString>("griglia");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("via"); // "click", or "arrows" from the row beside
+        QTest::addColumn<QString>("digitato");
+        struct Riga {
+            const char *griglia, *campo, *digitato;
+        };
+        static const Riga tabella[] = {
+            {"iscrizioni", "Città", "NAPOLI"},
+            {"iscrizioni", "Tel.", "0399"},
+            {"iscrizioni", "Cilindr.", "2000"},
+            {"rapida", "Cognome Nav.", "ESPOSITO"},
+            {"rapida", "Cilindr.", "2000"},
+            {"verifiche", "Cognome", "ESPOSITO"},
+            {"verifiche", "Anno", "1965"},
+        };
+        for (const Riga &r : tabella)
+            for (const char *via : {"click", "arrows"})
+                QTest::addRow("%s, %s, %s", r.griglia, r.campo, via)
+                    << QString::fromLatin1(r.griglia) << QString::fromUtf8(r.campo) << QString::fromLatin1(via)
+                    << QString::fromLatin1(r.digitato);
+    }
+    void digitaSullaCella()
+    {
+        QFETCH(QString, griglia);
+        QFETCH(QString, campo);
+        QFETCH(QString, via);
+        QFETCH(QString, digitato);
+        AmbienteTest env;
+        const Scena s = Prepara();
+        Griglia gr;
+        int riga = -1, colonna = -1;
+        QVERIFY(mostra(gr, griglia, s, campo, riga, colonna));
+        QTableView *v = gr.vista;
+        const QModelIndex cella = v->model()->index(riga, colonna);
+        QVERIFY(!cella.data().toString().isEmpty());
+        const QMap<QString, QString> prima = gr.leggi();
+        if (via == QLatin1String("click")) {
+            v->scrollTo(cella);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(cella).center());
+        } else {
+            // From the same column of the row above, or below, by the arrow towards it.
+            const int accanto = riga > 0 ? riga - 1 : riga + 1;
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(accanto, colonna)).center());
+            QTest::keyClick(QApplication::focusWidget(), riga > 0 ? Qt::Key_Down : Qt::Key_Up);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(v->currentIndex(), cella);
+        // Each key to what has the focus when it is pressed, as a keyboard sends it.
+        for (const QChar c : digitato) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        altraRiga(v, riga, colonna);
+        const QMap<QString, QString> cambiate = Cambiate(prima, gr.leggi());
+        QCOMPARE(cambiate.size(), 1);
+        QCOMPARE(cambiate.first(), digitato);
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        gr.finestra->reject();
+    }
+
+    // A text put into a time, date or number cell from outside, by every way a user pastes or
+    // drags one: a spreadsheet's cell without its line end, stored as the value copied; two
+    // cells, two lines, more than the cell takes or what it cannot take refused whole, told in
+    // their own words (a drag by the pointer, and never answered as taken), the stored value kept.
+    void incollaNellaCella_data()
+    {
+        QTest::addColumn<QString>("griglia");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("salvato"); // as read back from the database
+        QTest::addColumn<QString>("titolo"); // the refusal's: refused, the stored value kept
+        struct Riga {
+            const char *griglia, *campo, *nome, *testo, *salvato, *titolo;
+        };
+        static const Riga tabella[] = {
+            {"scarico", "Arrivo", "a time with LF", "10450000\n", "10:45:00:00", ""},
+            {"scarico", "Arrivo", "a time with its separators and CRLF", "10:45:00:00\r\n", "10:45:00:00", ""},
+            {"scarico", "Arrivo", "two cells", "1031\t0000", "", "Testo su Più Celle"},
+            {"scarico", "Arrivo", "three hundred digits", "", "", "Testo Troppo Lungo"},
+            {"foglio", "T. Passaggio", "a time with LF", "10:05:00:00\n", "10:05:00:00", ""},
+            {"foglio", "T. Passaggio", "two lines", "1005\n0000", "", "Testo su Più Righe"},
+            {"foglio", "T. Passaggio", "a letter", "10a05", "", "Testo Non Valido"},
+            {"foglio", "P.A.", "a number with LF", "12\n", "12", ""},
+            {"foglio", "P.A.", "a number too long", "12345", "", "Testo Troppo Lungo"},
+            {"iscrizioni", "Scadenza Pat.", "a date with LF", "01/02/2031\n", "01/02/2031", ""},
+            {"iscrizioni", "Scadenza Pat.", "a date too long", "010220311", "", "Testo Troppo Lungo"},
+        };
+        QStringList modi = ModiIncolla();
+        modi << "drop";
+        for (const Riga &r : tabella)
+            for (const QString &m : modi)
+                QTest::addRow("%s, %s, %s, %s", r.griglia, r.campo, r.nome, qPrintable(m))
+                    << QString::fromLatin1(r.griglia) << QString::fromUtf8(r.campo) << m
+                    << (*r.testo ? QString::fromLatin1(r.testo) : QString(300, u'1'))
+                    << QString::fromLatin1(r.salvato) << QString::fromUtf8(r.titolo);
+    }
+    void incollaNellaCella()
+    {
+        QFETCH(QString, griglia);
+        QFETCH(QString, campo);
+        QFETCH(QString, modo);
+        QFETCH(QString, testo);
+        QFETCH(QString, salvato);
+        QFETCH(QString, titolo);
+        if (!IncollaPossibile(modo) && modo != QLatin1String("drop")) QSKIP("no X selection on this platform");
+        AmbienteTest env;
+        const Scena s = Prepara();
+        Griglia gr;
+        int riga = -1, colonna = -1;
+        QVERIFY(mostra(gr, griglia, s, campo, riga, colonna));
+        QTableView *v = gr.vista;
+        const QMap<QString, QString> prima = gr.leggi();
+        auto *cella = qobject_cast<QLineEdit *>(apriCella(v, v->model()->index(riga, colonna)));
+        QVERIFY(cella);
+        const QString mostrato = cella->displayText();
+        const bool rifiutato = !titolo.isEmpty();
+        if (modo == QLatin1String("drop")) {
+            QToolTip::hideText();
+            const RispostaTrascinamento r = Trascina(cella, testo);
+            QCOMPARE(r.movimento, !rifiutato);
+            QCOMPARE(r.rilascio, !rifiutato);
+            // The words by the pointer, as the box would say them.
+            static const QHash<QString, QString> parole{{"Testo Troppo Lungo", "al Massimo"},
+                                                        {"Testo su Più Celle", "Una Sola Cella"},
+                                                        {"Testo su Più Righe", "Una Sola Riga"},
+                                                        {"Testo Non Valido", "Non Accetta il Testo Incollato"}};
+            if (rifiutato) QVERIFY2(QToolTip::text().contains(parole.value(titolo, titolo)), qPrintable(QToolTip::text()));
+            QVERIFY(env.messaggi.boxes.isEmpty());
+        } else {
+            Incolla(cella, testo, modo);
+            QCOMPARE(env.messaggi.boxes.size(), rifiutato ? 1 : 0);
+            if (rifiutato) QCOMPARE(env.messaggi.ultimo().titolo, titolo);
+        }
+        // Refused: nothing of it in the cell (the middle button and a drop go into an emptied one).
+        if (rifiutato && modo != QLatin1String("drop") && modo != QLatin1String("middle button"))
+            QCOMPARE(cella->displayText(), mostrato);
+        // Left as a user leaves: a refused paste given up with Escape, a taken one with Enter.
+        QTest::keyClick(cella, rifiutato ? Qt::Key_Escape : Qt::Key_Return);
+        altraRiga(v, riga, colonna);
+        const QMap<QString, QString> cambiate = Cambiate(prima, gr.leggi());
+        if (rifiutato) {
+            QVERIFY2(cambiate.isEmpty(), qPrintable(QStringList(cambiate.keys()).join(',')));
+        } else {
+            QCOMPARE(cambiate.size(), 1);
+            QCOMPARE(cambiate.first(), salvato);
+        }
+        gr.finestra->reject();
+    }
 };
 
 void TestTastieraCelle::spazza()

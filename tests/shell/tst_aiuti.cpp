@@ -1,5 +1,6 @@
 #include "shell/aiuti.h"
 #include "shell/frmMSG.h"
+#include "shell/maschere.h"
 #include "support/ambiente.h"
 #include "support/incolla.h"
 #include "support/rotella.h"
@@ -218,49 +219,59 @@ private slots:
     // A text put into a limited box from outside, by every way: the line end a spreadsheet's cell
     // brings is not part of it; two lines, two cells, a text too long or one the box's own rule
     // would undo are refused whole and told in their own words, and the box keeps what it held.
+    // A masked time box by the same rule, counted by its places, the mask's separators in a
+    // pasted time taken as its own; what it takes placed as typed digits are.
     // A drag the box refuses is refused while it is over the box (the words by the pointer), so
     // the program it comes from never deletes it as moved.
     void testoDaFuori_data()
     {
         QTest::addColumn<QString>("modo");
-        QTest::addColumn<bool>("cifre"); // four digits, else eight characters
+        QTest::addColumn<QString>("casella"); // "testo": eight characters; "cifre": four digits; "orario": a time's mask
         QTest::addColumn<QString>("testo");
         QTest::addColumn<QString>("preso"); // what the box holds after it
         QTest::addColumn<QString>("titolo"); // the refusal's, if refused
         QTest::addColumn<QString>("parole"); // what the refusal says
         struct Caso {
-            const char *nome;
-            bool cifre;
+            const char *nome, *casella;
             const char *testo, *preso, *titolo, *parole;
         };
         static const Caso casi[] = {
-            {"a cell with LF", false, "VERDONE\n", "VERDONE", "", ""},
-            {"a cell with CRLF", false, "VERDONE\r\n", "VERDONE", "", ""},
-            {"a cell of 8 with its LF", false, "VERDONEX\n", "VERDONEX", "", ""},
-            {"plain", false, "VERDONE", "VERDONE", "", ""},
-            {"a year with LF", true, "1965\n", "1965", "", ""},
-            {"a year with CRLF", true, "1965\r\n", "1965", "", ""},
-            {"a number with LF", true, "45\n", "45", "", ""},
-            {"two cells", false, "X\tY", "", "Testo su Più Celle", "Una Sola Cella"},
-            {"two cells of a row, ended", false, "X\tY\r\n", "", "Testo su Più Celle", "Una Sola Cella"},
-            {"two lines", false, "X\nY", "", "Testo su Più Righe", "Una Sola Riga"},
-            {"two lines, ended", false, "X\r\nY\r\n", "", "Testo su Più Righe", "Una Sola Riga"},
-            {"too long", false, "ABCDEFGHI", "", "Testo Troppo Lungo", "al Massimo 8 Caratteri"},
-            {"a year too long", true, "19650\n", "", "Testo Troppo Lungo", "al Massimo 4 Caratteri"},
-            {"a letter among digits", true, "4a5\n", "", "Testo Non Valido", "Non Accetta il Testo Incollato"},
+            {"a cell with LF", "testo", "VERDONE\n", "VERDONE", "", ""},
+            {"a cell with CRLF", "testo", "VERDONE\r\n", "VERDONE", "", ""},
+            {"a cell of 8 with its LF", "testo", "VERDONEX\n", "VERDONEX", "", ""},
+            {"plain", "testo", "VERDONE", "VERDONE", "", ""},
+            {"a year with LF", "cifre", "1965\n", "1965", "", ""},
+            {"a year with CRLF", "cifre", "1965\r\n", "1965", "", ""},
+            {"a number with LF", "cifre", "45\n", "45", "", ""},
+            {"two cells", "testo", "X\tY", "", "Testo su Più Celle", "Una Sola Cella"},
+            {"two cells of a row, ended", "testo", "X\tY\r\n", "", "Testo su Più Celle", "Una Sola Cella"},
+            {"two lines", "testo", "X\nY", "", "Testo su Più Righe", "Una Sola Riga"},
+            {"two lines, ended", "testo", "X\r\nY\r\n", "", "Testo su Più Righe", "Una Sola Riga"},
+            {"too long", "testo", "ABCDEFGHI", "", "Testo Troppo Lungo", "al Massimo 8 Caratteri"},
+            {"a year too long", "cifre", "19650\n", "", "Testo Troppo Lungo", "al Massimo 4 Caratteri"},
+            {"a letter among digits", "cifre", "4a5\n", "", "Testo Non Valido", "Non Accetta il Testo Incollato"},
+            {"a time's digits with LF", "orario", "10310000\n", "10:31:00:00", "", ""},
+            {"a time with its separators and CRLF", "orario", "10:31:00:00\r\n", "10:31:00:00", "", ""},
+            {"a time without hundredths", "orario", "103100", "10:31:00:00", "", ""},
+            {"a time in two cells", "orario", "1031\t0000", "", "Testo su Più Celle", "Una Sola Cella"},
+            {"a time on two lines", "orario", "1031\n0000\n", "", "Testo su Più Righe", "Una Sola Riga"},
+            {"a time a digit too long", "orario", "103100001", "", "Testo Troppo Lungo", "al Massimo 8 Cifre"},
+            {"three hundred digits", "orario", "", "", "Testo Troppo Lungo", "al Massimo 8 Cifre"},
+            {"a letter in a time", "orario", "10a31", "", "Testo Non Valido", "Non Accetta il Testo Incollato"},
         };
         QStringList modi = ModiIncolla();
         modi << "drop";
         for (const QString &m : modi)
             for (const Caso &c : casi)
-                QTest::addRow("%s, %s", c.nome, qPrintable(m)) << m << c.cifre << QString::fromUtf8(c.testo)
-                                                               << QString::fromUtf8(c.preso) << QString::fromUtf8(c.titolo)
-                                                               << QString::fromUtf8(c.parole);
+                QTest::addRow("%s, %s", c.nome, qPrintable(m))
+                    << m << QString::fromLatin1(c.casella)
+                    << (*c.testo ? QString::fromUtf8(c.testo) : QString(300, u'1'))
+                    << QString::fromUtf8(c.preso) << QString::fromUtf8(c.titolo) << QString::fromUtf8(c.parole);
     }
     void testoDaFuori()
     {
         QFETCH(QString, modo);
-        QFETCH(bool, cifre);
+        QFETCH(QString, casella);
         QFETCH(QString, testo);
         QFETCH(QString, preso);
         QFETCH(QString, titolo);
@@ -268,24 +279,30 @@ private slots:
         if (!IncollaPossibile(modo) && modo != QLatin1String("drop")) QSKIP("no X selection on this platform");
         AmbienteTest env(false);
         QWidget finestra;
-        auto *casella = new QLineEdit(&finestra);
+        auto *box = new QLineEdit(&finestra);
         new QVBoxLayout(&finestra);
-        finestra.layout()->addWidget(casella);
-        LimitaLunghezza(casella, cifre ? 4 : 8);
-        if (cifre) ApplicaSoloNumeri(casella);
-        const QString prima = cifre ? QStringLiteral("12") : QStringLiteral("ROSSI");
-        casella->setText(prima);
+        finestra.layout()->addWidget(box);
+        const bool cifre = casella == QLatin1String("cifre");
+        QString prima = cifre ? QStringLiteral("12") : QStringLiteral("ROSSI");
+        if (casella == QLatin1String("orario")) {
+            ApplicaMaschera(box, QStringLiteral("99:99:99:99"));
+            prima = QStringLiteral("09:00:00:00");
+        } else {
+            LimitaLunghezza(box, cifre ? 4 : 8);
+            if (cifre) ApplicaSoloNumeri(box);
+        }
+        box->setText(prima);
         finestra.show();
         QApplication::setActiveWindow(&finestra);
         QVERIFY(QTest::qWaitForWindowActive(&finestra));
-        casella->setFocus();
-        QTRY_VERIFY(casella->hasFocus());
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
         const bool rifiutato = !titolo.isEmpty();
         // The middle button and a drop put the text into an emptied box.
         const bool svuotata = modo == QLatin1String("middle button") || modo == QLatin1String("drop");
         if (modo == QLatin1String("drop")) {
             QToolTip::hideText();
-            const RispostaTrascinamento r = Trascina(casella, testo);
+            const RispostaTrascinamento r = Trascina(box, testo);
             QCOMPARE(r.entrata, !rifiutato);
             QCOMPARE(r.movimento, !rifiutato);
             QCOMPARE(r.rilascio, !rifiutato);
@@ -295,14 +312,15 @@ private slots:
             }
             QVERIFY(env.messaggi.boxes.isEmpty());
         } else {
-            Incolla(casella, testo, modo);
+            Incolla(box, testo, modo);
             QCOMPARE(env.messaggi.boxes.size(), rifiutato ? 1 : 0);
             if (rifiutato) {
                 QCOMPARE(env.messaggi.ultimo().titolo, titolo);
                 QVERIFY2(env.messaggi.ultimo().testo.contains(parole), qPrintable(env.messaggi.ultimo().testo));
             }
         }
-        QCOMPARE(casella->text(), rifiutato ? (svuotata ? QString() : prima) : preso);
+        // What the box holds as its owner reads it (a masked box's blanks are no value).
+        QCOMPARE(ValoreMascherato(box), rifiutato ? (svuotata ? QString() : prima) : preso);
     }
 
     void messaggioSiChiudeDaSolo()

@@ -207,6 +207,60 @@ private slots:
         }
     }
 
+    // A text put into a masked box from outside, at a place: taken whole where Qt places it as
+    // it places typed digits (the mask's separators in it taken as its own), or refused, because
+    // it runs past the last place or holds a character no place takes, which Qt would drop
+    // without a word. What is taken is checked against Qt's own placing: every digit of it shown.
+    void posaInMaschera_data()
+    {
+        QTest::addColumn<QString>("maschera");
+        QTest::addColumn<int>("posizione");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("esito");
+        QTest::addColumn<QString>("mostrato"); // what Qt shows after it, when taken
+
+        const int preso = int(TestoInMaschera::Preso), lungo = int(TestoInMaschera::TroppoLungo),
+                  invalido = int(TestoInMaschera::NonValido);
+        const QString t = QStringLiteral("99:99:99:99");
+        QTest::newRow("time, digits") << t << 0 << "10310000" << preso << "10:31:00:00";
+        QTest::newRow("time, with its separators") << t << 0 << "10:31:00:00" << preso << "10:31:00:00";
+        QTest::newRow("time, without hundredths") << t << 0 << "103100" << preso << "10:31:00:  ";
+        QTest::newRow("time, a short hour moves on at its separator") << t << 0 << "9:05" << preso << "9 :05:  :  ";
+        QTest::newRow("time, from the seconds") << t << 6 << "1234" << preso << "  :  :12:34";
+        QTest::newRow("time, from the separator before the seconds") << t << 5 << "1234" << preso << "  :  :12:34";
+        QTest::newRow("time, a digit too many") << t << 0 << "103100001" << lungo << "";
+        QTest::newRow("time, a separator too many") << t << 0 << "10:31:00:00:" << lungo << "";
+        QTest::newRow("time, from the seconds, a digit too many") << t << 6 << "12345" << lungo << "";
+        QTest::newRow("time, past its end") << t << 11 << "1" << lungo << "";
+        QTest::newRow("time, a letter") << t << 0 << "10a31" << invalido << "";
+        QTest::newRow("time, a space") << t << 0 << "10 31" << invalido << "";
+        QTest::newRow("time, points") << t << 0 << "10.31.00" << invalido << "";
+        const QString d = QStringLiteral("99/99/9999;_");
+        QTest::newRow("date, with its separators") << d << 0 << "01/02/2031" << preso << "01/02/2031";
+        QTest::newRow("date, digits") << d << 0 << "01022031" << preso << "01/02/2031";
+        QTest::newRow("date, a time's separator") << d << 0 << "01:02:2031" << invalido << "";
+        QTest::newRow("date, too long") << d << 0 << "010220311" << lungo << "";
+        const QString e = QStringLiteral("00:00:00;_");
+        QTest::newRow("event time") << e << 0 << "08:15:00" << preso << "08:15:00";
+        QTest::newRow("event time, too long") << e << 0 << "0815001" << lungo << "";
+    }
+    void posaInMaschera()
+    {
+        QFETCH(QString, maschera);
+        QFETCH(int, posizione);
+        QFETCH(QString, testo);
+        QFETCH(int, esito);
+        QFETCH(QString, mostrato);
+        QCOMPARE(int(PosaInMaschera(maschera, posizione, testo)), esito);
+        if (esito != int(TestoInMaschera::Preso)) return;
+        // Qt's own box, without our rule.
+        QLineEdit qt;
+        qt.setInputMask(maschera);
+        qt.setCursorPosition(posizione);
+        qt.insert(testo);
+        QCOMPARE(qt.displayText(), mostrato);
+    }
+
     // Seeded typing as a user types: a click in the emptied box, a real day or time of day typed,
     // then groups double-clicked at random points and typed over with another value's digits, and
     // places erased with Delete or Backspace. The test keeps, place by place, what its keys left
