@@ -435,10 +435,16 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
     for (qsizetype i = 0; i < record.size(); ++i) {
         if (!copie.dubbia[size_t(i)]) continue;
         int &sue = righe[NumeroEquipaggioRicevuto(record[i].numero)];
-        if (sue - 1 < pressostati) continue;
+        const bool indietro = Indietro(record[i - 1], record[i]);
+        // In order on a crew short, the crew's next passage is as likely: a crew exact to the
+        // hundredth through a test of a few seconds.
+        if (sue - 1 < pressostati) {
+            copie.dubbia[size_t(i)] = indietro;
+            continue;
+        }
         copie.dubbia[size_t(i)] = false;
         // Out of order, the order says which of the crew's lines is the one too many.
-        if (Indietro(record[i - 1], record[i])) continue;
+        if (indietro) continue;
         --sue;
         copie.originale[size_t(i)] = i - 1;
         copie.cambiata[size_t(i - 1)] = true;

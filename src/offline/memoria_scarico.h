@@ -39,7 +39,8 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
 // The doubtful copies where every line is numbered, settled by the crew's count: a crew whose
 // other lines give it every switch has the line in order as a copy, changed (neither time taken,
 // the pair's switch kept), and one out of order as a line too many that the order sets aside
-// (see EccedenzeDelleRighe); a crew short stays in doubt from the line (DubbiDelloScarico).
+// (see EccedenzeDelleRighe); a crew short stays in doubt from a line out of order
+// (DubbiDelloScarico), and has one in order as its passage.
 CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemoria copie,
                                 int pressostati);
 

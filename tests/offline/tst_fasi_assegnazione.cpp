@@ -227,15 +227,16 @@ private slots:
         QTest::addColumn<QList<int>>("dubbie");
         QTest::addColumn<QList<int>>("originale");
         QTest::addColumn<QList<int>>("restano");
+        // In order on a crew short: as likely its next passage, exact to the hundredth.
         QTest::newRow("a second changed, on a crew short") << QStringList{"12 10:00", "12 10:00:01.00", "15 10:01"}
-                                                           << QList<int>{1} << QList<int>{-1, -1, -1} << QList<int>{1};
+                                                           << QList<int>{1} << QList<int>{-1, -1, -1} << QList<int>{};
         QTest::newRow("a second changed, on a crew with every switch besides")
             << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:02:01.00", "15 10:03"} << QList<int>{3}
             << QList<int>{-1, -1, -1, 2, -1} << QList<int>{};
         QTest::newRow("ten seconds changed on") << QStringList{"12 10:00", "12 10:00:10.00"} << QList<int>{}
                                                 << QList<int>{-1, -1} << QList<int>{};
-        QTest::newRow("ten seconds changed back") << QStringList{"12 10:00:10.00", "12 10:00"} << QList<int>{1}
-                                                  << QList<int>{-1, -1} << QList<int>{1};
+        QTest::newRow("ten seconds changed back, on a crew short")
+            << QStringList{"12 10:00:10.00", "12 10:00"} << QList<int>{1} << QList<int>{-1, -1} << QList<int>{1};
         QTest::newRow("changed back, on a crew with every switch besides: the order's")
             << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:01", "15 10:03"} << QList<int>{3}
             << QList<int>(5, -1) << QList<int>{};

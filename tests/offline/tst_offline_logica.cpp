@@ -901,17 +901,12 @@ private slots:
                 << soloQuindici
                 << QStringList{"--> Eq. N. : 7", "Equipaggi Incerti, Tempi da Correggere: 7"}
                 << QStringList{};
-            // A line sent again alone, at once, one character of its time changed: a copy or
-            // the crew's next passage, nothing in the line says. 21 retired a switch short, so
-            // its count does not say either: its time is not placed, 21 is named, and none of
-            // its later times moves a switch on. Changed on, in order, or back, out of order.
-            const QStringList tuttiEUno = QStringList(tutti) + QStringList{"21/1/10:01:30:00"};
+            // A line sent again alone, at once, one character of its time changed back, out of
+            // order: a copy or the crew's passage with its time changed, nothing in the line
+            // says. 21 retired a switch short, so its count does not say either: its time is
+            // not placed, 21 is named, and none of its later times moves a switch on.
             const QStringList copiaSola = ritirato.mid(0, 3) + QStringList{"21 10:01:31.00"}
                                           + ritirato.mid(3) + QStringList{"21 10:05:30.00"};
-            riga("a line sent again at once a character off, on a crew a switch short")
-                << false << tre << copiaSola << tuttiEUno
-                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 21"}
-                << QStringList{"Più Passaggi", "Righe Ripetute"};
             QStringList indietro = copiaSola;
             indietro[3] = QStringLiteral("21 10:01:20.00");
             riga("a line sent again at once a character off and out of order, on a crew a switch short")
@@ -958,6 +953,16 @@ private slots:
                                "12/4/10:00:35:00", "15/1/10:00:20:00", "15/2/10:00:30:00",
                                "15/3/10:00:45:00", "15/4/10:00:55:00"}
                 << QStringList{} << QStringList{"Due Volte", "Fuori Ordine", "Incerti"};
+            // With the number at the first switch only a crew's number typed again at once,
+            // a second after its line, continues its lines: no copy in doubt.
+            riga("first switch only, the number typed again a second after the crew's line")
+                << true << due
+                << QStringList{"12 10:00:00.00", "12 10:00:01.00", "_ 10:01:00.00", "_ 10:02:00.00",
+                               "15 10:03:00.00", "_ 10:04:00.00", "_ 10:05:00.00", "_ 10:06:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:00:01:00", "12/3/10:01:00:00",
+                               "12/4/10:02:00:00", "15/1/10:03:00:00", "15/2/10:04:00:00",
+                               "15/3/10:05:00:00", "15/4/10:06:00:00"}
+                << QStringList{} << QStringList{"Incerti", "Due Volte", "Non Validi"};
             // 12's true first line came damaged; later the printer sends 15's two lines again.
             // The first of those two is the memory's own line, the block begins after it: taking
             // the block to begin at the damaged line would make 15's line 12's lost one and
