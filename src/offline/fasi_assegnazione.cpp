@@ -440,7 +440,7 @@ Eccedenze EccedenzeDelleRighe(const QList<RecordCronometro> &record,
 
 Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
                         const Proprietari &proprietari, const Eccedenze &eccedenze,
-                        const Iscritti &iscritti)
+                        const Iscritti &iscritti, const std::vector<bool> &copieDubbie)
 {
     Dubbi d;
     const int n = iscritti.pressostati;
@@ -469,6 +469,11 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
             const bool tutte = passaggi.value(c) >= n || proprietari.ripartenze[size_t(i)].contains(c);
             incertoDa(c, tutte ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
         }
+
+    // A line that may be a copy of the crew's line before it, changed, or its next passage:
+    // from it on the crew's switches cannot be counted.
+    for (size_t i = 0; i < copieDubbie.size(); ++i)
+        if (copieDubbie[i] && proprietari.numeri[i] > 0) incertoDa(proprietari.numeri[i], qsizetype(i));
 
     // The passages whose number may be another crew's, typed or read wrong: those of a number no
     // crew bears, and those of a crew with more passages than switches. The crews a lost passage
@@ -510,14 +515,21 @@ ModelloScarico ModelloDelloScarico(const QList<RecordCronometro> &ricevuti, cons
     m.copie = CopieDellaMemoria(ricevuti);
     m.record = MemoriaRicomposta(ricevuti, m.copie);
     const std::vector<qsizetype> &originale = m.copie.originale;
-    m.serie = SerieDellaMemoria(m.record, originale);
-    m.fuoriOrdine = TempiFuoriOrdine(m.record, originale, m.serie);
     // A printer that numbered every line is read as such whatever the box says.
     m.numeroOgniRiga = numeroSoloPrimo && NumeratoOgniRiga(m.record, originale);
-    m.proprietari = ProprietariDelleRighe(m.record, originale, m.serie, iscritti,
-                                          numeroSoloPrimo && !m.numeroOgniRiga);
+    const bool soloPrimo = numeroSoloPrimo && !m.numeroOgniRiga;
+    // With the number at the first switch only a crew's lines follow each other, and its
+    // number again on the next continues them: a line a character off the one before is no copy.
+    if (soloPrimo) m.copie.dubbia.assign(m.copie.dubbia.size(), false);
+    else {
+        m.copie = CopieDubbieContate(m.record, std::move(m.copie), iscritti.pressostati);
+        m.record = MemoriaRicomposta(ricevuti, m.copie);
+    }
+    m.serie = SerieDellaMemoria(m.record, originale, soloPrimo);
+    m.fuoriOrdine = TempiFuoriOrdine(m.record, originale, m.serie);
+    m.proprietari = ProprietariDelleRighe(m.record, originale, m.serie, iscritti, soloPrimo);
     m.eccedenze = EccedenzeDelleRighe(m.record, originale, m.fuoriOrdine, m.proprietari, iscritti);
-    m.dubbi = DubbiDelloScarico(m.record, originale, m.proprietari, m.eccedenze, iscritti);
+    m.dubbi = DubbiDelloScarico(m.record, originale, m.proprietari, m.eccedenze, iscritti, m.copie.dubbia);
     return m;
 }
 

@@ -72,7 +72,9 @@ Eccedenze EccedenzeDelleRighe(const QList<RecordCronometro> &record,
 // damaged line may be has lost count from that line, or from its own first line when the
 // download gives it all its passages (one of them is then not its own). A number no crew bears
 // and a crew with a surplus may stand for any crew short of a passage and for the crews never
-// named that it is one character off (all of them when it is none's), from its first line on.
+// named that it is one character off (all of them when it is none's), from its first line on. A
+// doubtful copy the count left unsettled (copieDubbie, see CopieMemoria) puts its crew in doubt
+// from it.
 struct Dubbi {
     QHash<int, qsizetype> incertoDa;
     // Every crew of the download may be a damaged line's: no count can be trusted.
@@ -80,7 +82,7 @@ struct Dubbi {
 };
 Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
                         const Proprietari &proprietari, const Eccedenze &eccedenze,
-                        const Iscritti &iscritti);
+                        const Iscritti &iscritti, const std::vector<bool> &copieDubbie = {});
 
 // What every stage found, computed once and read by the placement.
 struct ModelloScarico {

@@ -95,12 +95,12 @@ QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
 // explains: the time after the step is before the one two back, and the next still before the
 // one before the step. A single time changed leaves one of those in order, and stays a time out
 // of order.
-bool NuovoGiorno(const std::vector<int> &c, size_t p)
+// A step back at p between two ordered runs, its size apart.
+bool PassoIndietro(const std::vector<int> &c, size_t p)
 {
     constexpr qint64 Ora = 360000;
     constexpr size_t Lato = 2; // steps of each run
     if (p < 2 || p + Lato >= c.size() || Passo(c[p - 1], c[p]) >= 0) return false;
-    if (Passo(c[p - 2], c[p]) >= 0 || Passo(c[p - 1], c[p + 1]) >= 0) return false;
     const auto avanti = [&](size_t k) {
         const qint64 passo = Passo(c[k - 1], c[k]);
         return passo >= 0 && passo < Ora;
@@ -110,6 +110,32 @@ bool NuovoGiorno(const std::vector<int> &c, size_t p)
     for (size_t k = p + 1; k <= p + Lato; ++k)
         if (!avanti(k)) return false;
     return true;
+}
+
+bool Indietro(const RecordCronometro &prima, const RecordCronometro &r)
+{
+    return Passo(OrarioInCentesimi(prima.orario), OrarioInCentesimi(r.orario)) < 0;
+}
+
+bool NuovoGiorno(const std::vector<int> &c, size_t p)
+{
+    return PassoIndietro(c, p) && Passo(c[p - 2], c[p]) < 0 && Passo(c[p - 1], c[p + 1]) < 0;
+}
+
+// A whole line of the memory one character off the line just before it, of the same number: in
+// the seconds' last digit, or anywhere when it goes back in time. A switch hundredths after the
+// crew's last is a character off it as often as not, and one whole minutes or tens of seconds
+// after it (the same hundredths) is what a field of round times gives: passages.
+bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
+{
+    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || originale[size_t(i - 1)] >= 0)
+        return false;
+    const RecordCronometro &prima = record[i - 1], &r = record[i];
+    if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || NumeroEquipaggioRicevuto(r.numero) == 0
+        || prima.orario == r.orario || !OrariQuasiUguali(prima.orario, r.orario))
+        return false;
+    constexpr qsizetype Secondo = 7; // where hh:mm:ss:cc keeps it
+    return prima.orario[Secondo] != r.orario[Secondo] || Indietro(prima, r);
 }
 
 // How far back in the memory a block sent again may begin: the printer sends again a few lines,
@@ -395,7 +421,35 @@ bool OrariQuasiUguali(const QString &a, const QString &b)
 
 CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
 {
-    return RicercaCopie(record).esegui();
+    CopieMemoria copie = RicercaCopie(record).esegui();
+    copie.dubbia.assign(size_t(record.size()), false);
+    for (qsizetype i = 0; i < record.size(); ++i) copie.dubbia[size_t(i)] = Dubbia(record, copie.originale, i);
+    return copie;
+}
+
+CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemoria copie, int pressostati)
+{
+    QHash<int, int> righe;
+    for (qsizetype i = 0; i < record.size(); ++i)
+        if (record[i].leggibile && copie.originale[size_t(i)] < 0) ++righe[NumeroEquipaggioRicevuto(record[i].numero)];
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (!copie.dubbia[size_t(i)]) continue;
+        int &sue = righe[NumeroEquipaggioRicevuto(record[i].numero)];
+        const bool indietro = Indietro(record[i - 1], record[i]);
+        // In order on a crew short, the crew's next passage is as likely: a crew exact to the
+        // hundredth through a test of a few seconds.
+        if (sue - 1 < pressostati) {
+            copie.dubbia[size_t(i)] = indietro;
+            continue;
+        }
+        copie.dubbia[size_t(i)] = false;
+        // Out of order, the order says which of the crew's lines is the one too many.
+        if (indietro) continue;
+        --sue;
+        copie.originale[size_t(i)] = i - 1;
+        copie.cambiata[size_t(i - 1)] = true;
+    }
+    return copie;
 }
 
 QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevuti,
@@ -416,7 +470,7 @@ QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevut
 }
 
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
-                                   const std::vector<qsizetype> &originale)
+                                   const std::vector<qsizetype> &originale, bool soloPrimo)
 {
     std::vector<bool> giorno(size_t(record.size()), false);
     std::vector<qsizetype> righe;
@@ -428,9 +482,35 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
             if (Accordano(record[righe[q]], record[righe[p]]) != Accordo::Nessuno) return true;
         return false;
     };
+    // With numbers at the first switch only, a crew's number on a line that does not follow its
+    // own lines begins it. Two crews begun earlier in the run beginning again in the ordered
+    // stretch after a step back are no time changed: a second day, the step however short.
+    const auto numero = [&](size_t q) { return NumeroEquipaggioRicevuto(record[righe[q]].numero); };
+    const auto ripresi = [&](size_t p, const QSet<int> &avviati, int corrente) {
+        int quanti = 0;
+        for (size_t q = p; q < centesimi.size() && (q == p || Passo(centesimi[q - 1], centesimi[q]) >= 0); ++q)
+            if (const int n = numero(q); n != 0 && n != corrente) {
+                if (avviati.contains(n) && ++quanti == 2) return true;
+                corrente = n;
+            }
+        return false;
+    };
     const auto chiudi = [&] {
-        for (size_t p = 1; p < centesimi.size(); ++p)
-            if (NuovoGiorno(centesimi, p) && !ripete(p)) giorno[size_t(righe[p])] = true;
+        QSet<int> avviati;
+        int corrente = 0;
+        for (size_t p = 0; p < centesimi.size(); ++p) {
+            if (p > 0
+                && (NuovoGiorno(centesimi, p)
+                    || (soloPrimo && PassoIndietro(centesimi, p) && ripresi(p, avviati, corrente)))
+                && !ripete(p)) {
+                giorno[size_t(righe[p])] = true;
+                avviati.clear();
+            }
+            if (const int n = numero(p); n != 0) {
+                avviati.insert(n);
+                corrente = n;
+            }
+        }
         righe.clear();
         centesimi.clear();
     };

@@ -18,6 +18,11 @@ struct CopieMemoria {
     // The memory's lines whose copy, proved one by its place in a block or a second print, came
     // whole with a time a character off: one of the two was changed, and nothing says which.
     std::vector<bool> cambiata;
+    // The memory's whole lines one character off the line just before it, of the same number
+    // (a time's last digit of the seconds; any character when the line goes back in time): the
+    // line sent again alone with a character changed, or the crew's next passage. Nothing in the
+    // lines says which; the crew's count may (see CopieDubbieContate).
+    std::vector<bool> dubbia;
 };
 
 // The copies. A block sent again is a stretch of lines repeating the memory's last lines (those
@@ -31,6 +36,14 @@ struct CopieMemoria {
 // lines anywhere else are two passages.
 CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
 
+// The doubtful copies where every line is numbered, settled by the crew's count: a crew whose
+// other lines give it every switch has the line in order as a copy, changed (neither time taken,
+// the pair's switch kept), and one out of order as a line too many that the order sets aside
+// (see EccedenzeDelleRighe); a crew short stays in doubt from a line out of order
+// (DubbiDelloScarico), and has one in order as its passage.
+CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemoria copie,
+                                int pressostati);
+
 // The memory as its own lines tell it: a damaged line a block's whole copy stands for becomes that
 // copy where the damaged line stood (its place in the memory's order and, with numbers sent only
 // at a crew's first switch, the number of the lines after it), keeping the run it begins. When the
@@ -42,10 +55,11 @@ QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevut
 // The run of the memory each line belongs to, counted from 0: a new one begins after a heading
 // (not one that prints the memory again: the print goes on in its run) and where a second day
 // begins without one (a step back between two ordered stretches of the memory's own times that
-// one changed time cannot explain). The memory's order starts again in each run, and a crew's
-// number at the first switch only is counted within one.
+// one changed time cannot explain; with numbers at the first switch only, also a step back
+// after which two crews begun before it begin again, whatever its size). The memory's order
+// starts again in each run, and a crew's number at the first switch only is counted within one.
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
-                                   const std::vector<qsizetype> &originale);
+                                   const std::vector<qsizetype> &originale, bool soloPrimo = false);
 
 // The memory's own lines whose times break their run's order (see FuoriOrdine), carried on past
 // midnight.

@@ -411,6 +411,18 @@ QByteArray TestoIntestazione(const QByteArray &grezza)
     return grezza.sliced(inizio, fine - inizio);
 }
 
+// Two texts alike but for one byte changed, lost or gained.
+bool UnByteFuori(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() == b.size()) return Differenze(a.data(), b.data(), a.size()) <= 1;
+    // A byte lost or gained: the longer text less one byte is the shorter.
+    const QByteArrayView lungo = a.size() > b.size() ? a : b, corto = a.size() > b.size() ? b : a;
+    if (lungo.size() - corto.size() != 1) return false;
+    qsizetype i = 0;
+    while (i < corto.size() && corto[i] == lungo[i]) ++i;
+    return corto.sliced(i) == lungo.sliced(i + 1);
+}
+
 // A heading of a new run between the lines: one the printer printed before its data, alone on
 // its line, one byte of it possibly hit (changed, lost or gained) here or where it was first
 // printed (as the closing text is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
@@ -422,14 +434,30 @@ bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
     if (t.trimmed().isEmpty()) return false;
     return std::any_of(stato.intestazioni.cbegin(), stato.intestazioni.cend(), [&t](const QByteArray &h) {
         if (std::min(h.trimmed().size(), t.trimmed().size()) < Corta) return h == t;
-        if (h.size() == t.size()) return Differenze(h.constData(), t.constData(), t.size()) <= 1;
-        // A byte lost or gained: the longer text less one byte is the shorter.
-        const QByteArray &lungo = h.size() > t.size() ? h : t, &corto = h.size() > t.size() ? t : h;
-        if (lungo.size() - corto.size() != 1) return false;
-        qsizetype i = 0;
-        while (i < corto.size() && corto[i] == lungo[i]) ++i;
-        return QByteArrayView(corto).sliced(i) == QByteArrayView(lungo).sliced(i + 1);
+        return UnByteFuori(h, t);
     });
+}
+
+// The closing text of a print met between the lines, the memory printed again after it: a
+// CP520's at the line's start, one byte of it hit (changed, lost or gained), nothing after it but
+// blanks or a heading of the printer's (the next print's, on the same line for want of a line
+// end); a CP540's end record alone on its line, one byte of it changed, or the acceptance that
+// opens the next download. No passage, and the next print is a new run.
+bool ChiusuraTraLeRighe(const QByteArray &grezza, const StatoRighe &stato, ModelloCronometro modello)
+{
+    const QByteArray t = TestoIntestazione(grezza);
+    if (modello == ModelloCronometro::CP540) {
+        if (t == TestoIntestazione(RigaAccettazioneCP540())) return true;
+        const QByteArray fine = t + "\r\n";
+        return fine.size() == LunghezzaFineCP540 && QuasiFineCP540(fine.constData());
+    }
+    const qsizetype n = ChiusuraCP520.size();
+    for (qsizetype lunga = n - 1; lunga <= n + 1 && lunga <= t.size(); ++lunga) {
+        if (!UnByteFuori(QByteArrayView(t).first(lunga), ChiusuraCP520)) continue;
+        const QByteArray resto = t.sliced(lunga);
+        if (resto.trimmed().isEmpty() || Intestazione(resto, stato)) return true;
+    }
+    return false;
 }
 
 // One line of the data (its line end excluded) as it came, control bytes included.
@@ -438,7 +466,8 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
 {
     const Formato &f = FormatoDi(modello);
     bool &intestazione = stato.intestazione;
-    if (!troncata && !intestazione && Intestazione(grezza, stato)) {
+    if (!troncata && !intestazione
+        && (Intestazione(grezza, stato) || ChiusuraTraLeRighe(grezza, stato, modello))) {
         stato.nuovaSerie = true;
         return;
     }
@@ -453,8 +482,12 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
     // A fragment that may hold part of a passage is a damaged passage whatever its length: once
     // the data have begun, anything but a line end's own bytes; among the headings, what has a
     // record's look.
+    // A line of blanks (a line the printer fed) holds nothing; noise that wiped a line leaves its
+    // own bytes.
+    const bool bianca = std::all_of(grezza.cbegin(), grezza.cend(),
+                                    [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
     const auto frammento = [&](const QByteArray &pezzo, qsizetype ricevuti, const QByteArray &testo) {
-        if (pezzo.trimmed().isEmpty() && ricevuti <= 2) return;
+        if (pezzo.trimmed().isEmpty() && (ricevuti <= 2 || bianca)) return;
         if (intestazione && !SembraPassaggio(pezzo, ricevuti, modello)) {
             if (!troncata && !testo.isEmpty()) stato.intestazioni << testo;
             return;

@@ -418,6 +418,114 @@ private slots:
     }
     void serie() { VerificaVerita(); }
 
+    // With the number at the first switch only, a step back after which two crews begun before
+    // it begin again is a second day, however short the step: one changed time explains no crew
+    // beginning again. A crew's number again after its own line continues it.
+    void giorniSoloPrimo_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QList<int>>("serie");
+        const QStringList primo{"12 10:00:00.00", "_ 10:00:10.00", "15 10:00:20.00", "_ 10:00:30.00"};
+        const QList<int> due{0, 0, 0, 0, 1, 1, 1, 1}, uno(8, 0);
+        const QStringList secondo{"12 10:00:25.00", "_ 10:00:35.00", "15 10:00:45.00", "_ 10:00:55.00"};
+        QTest::newRow("two crews begun again after a step back shorter than a step")
+            << true << primo + secondo << due;
+        QTest::newRow("every line numbered: the order alone, one time changed")
+            << false << primo + secondo << uno;
+        QTest::newRow("one crew begun again")
+            << true << primo + QStringList{"12 10:00:25.00", "_ 10:00:35.00", "_ 10:00:45.00", "_ 10:00:55.00"}
+            << uno;
+        QTest::newRow("a crew's number again after its own line continues it")
+            << true << primo + QStringList{"15 10:00:25.00", "_ 10:00:35.00", "12 10:00:45.00", "_ 10:00:55.00"}
+            << uno;
+        // The stretch after the step ends at the next step back.
+        QTest::newRow("the second crew begun again after another step back")
+            << true
+            << primo + QStringList{"12 10:00:25.00", "_ 10:00:35.00", "_ 10:00:32.00", "15 10:00:45.00", "_ 10:00:55.00"}
+            << QList<int>(9, 0);
+    }
+    void giorniSoloPrimo()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QStringList, righe);
+        QFETCH(QList<int>, serie);
+        const QList<RecordCronometro> record = Memoria(righe);
+        const std::vector<int> s = SerieDellaMemoria(record, CopieDellaMemoria(record).originale, soloPrimo);
+        QCOMPARE(QList<int>(s.begin(), s.end()), serie);
+    }
+
+    // A whole line a character off the line just before it, of the same number: a copy sent
+    // again alone, changed, or the crew's next passage (its index listed among the doubtful).
+    // Where every line is numbered the crew's count settles it for crews through two switches:
+    // with every switch besides, a copy of the line before (the line each repeats, -1 none);
+    // short, it stays in doubt.
+    void copieDubbie_data()
+    {
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<QList<int>>("dubbie");
+        QTest::addColumn<QList<int>>("originale");
+        QTest::addColumn<QList<int>>("restano");
+        // In order on a crew short: as likely its next passage, exact to the hundredth.
+        QTest::newRow("a second changed, on a crew short") << QStringList{"12 10:00", "12 10:00:01.00", "15 10:01"}
+                                                           << QList<int>{1} << QList<int>{-1, -1, -1} << QList<int>{};
+        QTest::newRow("a second changed, on a crew with every switch besides")
+            << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:02:01.00", "15 10:03"} << QList<int>{3}
+            << QList<int>{-1, -1, -1, 2, -1} << QList<int>{};
+        QTest::newRow("ten seconds changed on") << QStringList{"12 10:00", "12 10:00:10.00"} << QList<int>{}
+                                                << QList<int>{-1, -1} << QList<int>{};
+        QTest::newRow("ten seconds changed back, on a crew short")
+            << QStringList{"12 10:00:10.00", "12 10:00"} << QList<int>{1} << QList<int>{-1, -1} << QList<int>{1};
+        QTest::newRow("changed back, on a crew with every switch besides: the order's")
+            << QStringList{"12 10:00", "15 10:01", "12 10:02", "12 10:01", "15 10:03"} << QList<int>{3}
+            << QList<int>(5, -1) << QList<int>{};
+        QTest::newRow("an hour changed back") << QStringList{"12 10:00", "12 00:00"} << QList<int>{1}
+                                              << QList<int>{-1, -1} << QList<int>{1};
+        // A switch hundredths after the crew's last, or whole minutes or tens of seconds after
+        // it: its next passage, as often as not a character off.
+        QTest::newRow("a minute changed on") << QStringList{"12 10:00", "12 10:01"} << QList<int>{}
+                                             << QList<int>{-1, -1} << QList<int>{};
+        QTest::newRow("the hundredths changed on") << QStringList{"12 10:00", "12 10:00:00.05"} << QList<int>{}
+                                                   << QList<int>{-1, -1} << QList<int>{};
+        QTest::newRow("the hundredths changed back") << QStringList{"12 10:00:00.05", "12 10:00"} << QList<int>{1}
+                                                     << QList<int>{-1, -1} << QList<int>{1};
+        QTest::newRow("another line between") << QStringList{"12 10:00", "15 10:00:30.00", "12 10:00:01.00"}
+                                              << QList<int>{} << QList<int>(3, -1) << QList<int>{};
+        QTest::newRow("two characters off") << QStringList{"12 10:00", "12 10:01:01.00"} << QList<int>{}
+                                            << QList<int>{-1, -1} << QList<int>{};
+        QTest::newRow("another number") << QStringList{"12 10:00", "13 10:00:01.00"} << QList<int>{}
+                                        << QList<int>{-1, -1} << QList<int>{};
+        QTest::newRow("lines without a number") << QStringList{"_ 10:00", "_ 10:00:01.00"} << QList<int>{}
+                                                << QList<int>{-1, -1} << QList<int>{};
+        QTest::newRow("a line without a time") << QStringList{"12 10:00", "12 -"} << QList<int>{}
+                                               << QList<int>{-1, -1} << QList<int>{};
+        QTest::newRow("the same line twice: a copy") << QStringList{"12 10:00", "12 10:00"} << QList<int>{}
+                                                     << QList<int>{-1, 0} << QList<int>{};
+        QTest::newRow("a heading between") << QStringList{"12 10:00", "H", "12 10:00:01.00"} << QList<int>{}
+                                           << QList<int>{-1, -1} << QList<int>{};
+    }
+    void copieDubbie()
+    {
+        QFETCH(QStringList, righe);
+        QFETCH(QList<int>, dubbie);
+        QFETCH(QList<int>, originale);
+        QFETCH(QList<int>, restano);
+        const auto indici = [](const std::vector<bool> &v) {
+            QList<int> i;
+            for (size_t k = 0; k < v.size(); ++k)
+                if (v[k]) i << int(k);
+            return i;
+        };
+        const QList<RecordCronometro> record = Memoria(righe);
+        const CopieMemoria copie = CopieDellaMemoria(record);
+        QCOMPARE(indici(copie.dubbia), dubbie);
+        const CopieMemoria contate = CopieDubbieContate(record, copie, 2);
+        QCOMPARE(QList<int>(contate.originale.begin(), contate.originale.end()), originale);
+        QCOMPARE(indici(contate.dubbia), restano);
+        for (int i : dubbie)
+            QCOMPARE(contate.cambiata[size_t(i - 1)], contate.originale[size_t(i)] == i - 1);
+    }
+
     // A damaged line a whole copy stands for becomes that copy where it stood ("number time",
     // "?" for a damaged line, "-" for a line no time may be taken from).
     void memoriaRicomposta_data()

@@ -901,6 +901,68 @@ private slots:
                 << soloQuindici
                 << QStringList{"--> Eq. N. : 7", "Equipaggi Incerti, Tempi da Correggere: 7"}
                 << QStringList{};
+            // A line sent again alone, at once, one character of its time changed back, out of
+            // order: a copy or the crew's passage with its time changed, nothing in the line
+            // says. 21 retired a switch short, so its count does not say either: its time is
+            // not placed, 21 is named, and none of its later times moves a switch on.
+            const QStringList copiaSola = ritirato.mid(0, 3) + QStringList{"21 10:01:31.00"}
+                                          + ritirato.mid(3) + QStringList{"21 10:05:30.00"};
+            QStringList indietro = copiaSola;
+            indietro[3] = QStringLiteral("21 10:01:20.00");
+            riga("a line sent again at once a character off and out of order, on a crew a switch short")
+                << false << tre << indietro << tutti
+                << QStringList{"Equipaggi Incerti, Tempi da Correggere: 21", "21 --> T.: 10:01:30:00 (Fuori Ordine)"}
+                << QStringList{"Più Passaggi", "Righe Ripetute"};
+            // On a crew the download gives a passage too many, the count says it is a copy: the
+            // pair's switch takes neither time, the crew's other times are placed.
+            QStringList completo = ritirato;
+            completo.insert(4, QStringLiteral("12 10:02:01.00"));
+            completo.insert(4, QStringLiteral("12 10:02:00.00"));
+            completo.removeAt(3);
+            QStringList senzaDodiciDue = tuttiERitirato;
+            senzaDodiciDue.removeAll(QStringLiteral("12/2/10:02:00:00"));
+            riga("a line sent again at once a character off, on a crew with every passage")
+                << false << tre << completo
+                << senzaDodiciDue
+                << QStringList{"1 Righe Ripetute", "Eq. N. : 12 --> T.: 10:02:00:00"}
+                << QStringList{"Più Passaggi", "Incerti"};
+            // Out of order, the order says which is the line too many.
+            completo[4] = QStringLiteral("12 10:01:00.00");
+            riga("a line sent again at once a character off and out of order, on a crew with every passage")
+                << false << tre << completo << tuttiERitirato
+                << QStringList{"Eq. N. : 12 --> 5 Passaggi", "Assegnati in Ordine, Fuori Ordine Esclusi"}
+                << QStringList{"Incerti", "Righe Ripetute"};
+            // The memory printed twice, the closing text of the first print between the two; a
+            // line of blanks among the lines: neither is a passage.
+            riga("the memory printed twice, the closing text between the prints")
+                << false << tre << ritirato + QStringList{"E", "H"} + ritirato + QStringList{"E"}
+                << tuttiERitirato << QStringList{"10 Righe Ripetute", "Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Più Passaggi", "Incerti", "Fuori Ordine", "Non Validi", "Non Leggibili"};
+            riga("a line of blanks")
+                << false << tre << ritirato.mid(0, 4) + QStringList{"B"} + ritirato.mid(4)
+                << tuttiERitirato << QStringList{"Eq. N. : 21 --> 2 Passaggi Su 4"}
+                << QStringList{"Incerti", "Non Leggibili", "Righe Ripetute"};
+            // Two days without a heading, the number at the first switch only, the second day
+            // begun seconds before the first ended: a step back shorter than a step, which one
+            // changed time could explain by the order alone, but not both crews begun again.
+            riga("first switch only, two days without a heading, a step back shorter than a step")
+                << true << due
+                << QStringList{"12 10:00:00.00", "_ 10:00:10.00", "15 10:00:20.00", "_ 10:00:30.00",
+                               "12 10:00:25.00", "_ 10:00:35.00", "15 10:00:45.00", "_ 10:00:55.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:00:10:00", "12/3/10:00:25:00",
+                               "12/4/10:00:35:00", "15/1/10:00:20:00", "15/2/10:00:30:00",
+                               "15/3/10:00:45:00", "15/4/10:00:55:00"}
+                << QStringList{} << QStringList{"Due Volte", "Fuori Ordine", "Incerti"};
+            // With the number at the first switch only a crew's number typed again at once,
+            // a second after its line, continues its lines: no copy in doubt.
+            riga("first switch only, the number typed again a second after the crew's line")
+                << true << due
+                << QStringList{"12 10:00:00.00", "12 10:00:01.00", "_ 10:01:00.00", "_ 10:02:00.00",
+                               "15 10:03:00.00", "_ 10:04:00.00", "_ 10:05:00.00", "_ 10:06:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:00:01:00", "12/3/10:01:00:00",
+                               "12/4/10:02:00:00", "15/1/10:03:00:00", "15/2/10:04:00:00",
+                               "15/3/10:05:00:00", "15/4/10:06:00:00"}
+                << QStringList{} << QStringList{"Incerti", "Due Volte", "Non Validi"};
             // 12's true first line came damaged; later the printer sends 15's two lines again.
             // The first of those two is the memory's own line, the block begins after it: taking
             // the block to begin at the damaged line would make 15's line 12's lost one and

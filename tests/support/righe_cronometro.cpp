@@ -24,6 +24,16 @@ QByteArray StampaCronometro(const QStringList &righe, bool cp540)
             testo += r == u'H' ? intestazione : colpita;
             continue;
         }
+        // The closing text ends a print; before another, the next print's first line follows it.
+        if (r == u'E') {
+            testo += cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
+            if (k + 1 < righe.size()) testo += cp540 ? RigaConSommaCP540("AK C") : QByteArray("TAG HEUER CP520     \r");
+            continue;
+        }
+        if (r == u'B') {
+            testo += cp540 ? QByteArray(36, ' ') + "\r\n" : QByteArray(30, ' ') + '\r';
+            continue;
+        }
         const bool danneggiata = r.startsWith(u'!'), altroTipo = r.startsWith(u'*');
         const QStringList parti = r.mid(danneggiata || altroTipo).split(u' ');
         const QByteArray numero = parti[0] == u'_' ? QByteArray("    ")

@@ -19,7 +19,8 @@ QByteArray RigaConSommaCP540(const QByteArray &testa);
 // way (its number and time still read, the line no longer provably whole), a leading "*" the
 // line with the letter of the printer's other kind ("X", "B"), "H" the heading
 // printed again, "!H" the heading with one byte hit (first in the list: the heading printed
-// before the data).
+// before the data), "E" the closing text (and the next print's first line after it, when more
+// follows), "B" a line of blanks.
 QByteArray StampaCronometro(const QStringList &righe, bool cp540 = false);
 
 // One byte of a line as the printer sends it hit on the way: changed into another printable

@@ -2,6 +2,8 @@
 #include "support/righe_cronometro.h"
 #include "timing/record_cronometro.h"
 
+#include <tuple>
+
 
 namespace {
 
@@ -239,6 +241,43 @@ private slots:
             << QStringList{"|0|", "|0|", "|0|"};
         QTest::newRow("cp520 a short text whole starts a new run")
             << false << "TAG HEUER CP520     \rAB12\r" + r1 + "AB12\r" + r2 << QStringList{"|0|", "|1|"};
+        // The closing text between the lines: the memory printed again after it, its first
+        // heading on the same line for want of a line end; one byte of it hit as at the end.
+        // Not a text a byte farther off, nor one followed by anything but a heading.
+        const QByteArray fine520("END OF MEMORY");
+        for (const auto &[nome, chiusura, nuova] :
+             {std::tuple{"whole", QByteArray("END OF MEMORY"), true},
+              std::tuple{"a byte changed", QByteArray("END OF MEMxRY"), true},
+              std::tuple{"a byte lost", QByteArray("END OF MEMRY"), true},
+              std::tuple{"a byte gained", QByteArray("END OF MEMOxRY"), true},
+              std::tuple{"two bytes changed", QByteArray("END OF MxMxRY"), false}})
+            QTest::addRow("cp520 the closing text between the lines, %s", nome)
+                << false << intestazioni520 + r1 + chiusura + intestazioni520 + r2 + fine520
+                << (nuova ? QStringList{"|0|", "|1|"} : QStringList{"|0|", "|0|", "|1|"});
+        QTest::newRow("cp520 the closing text alone on its line between the lines")
+            << false << intestazioni520 + r1 + fine520 + "\r" + intestazioni520 + r2 + fine520
+            << QStringList{"|0|", "|1|"};
+        QTest::newRow("cp520 the closing text followed by what is no heading is a damaged line")
+            << false << intestazioni520 + r1 + fine520 + "T 0001\r" + r2 + fine520
+            << QStringList{"|0|", "|0|", "|0|"};
+        QTest::newRow("cp540 the end record and the next acceptance between the lines")
+            << true
+            << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000")
+                   + RecordFineCP540(QStringLiteral("3")) + RigaAccettazioneCP540() + "RUN 3\r\n"
+                   + RigaCP540("  13", "09:00:00.00000") + RecordFineCP540(QStringLiteral("3"))
+            << QStringList{"0001|0|", "0001|1|"};
+        // A line of blanks is no passage, not a damaged line reading midnight; a line of noise
+        // bytes still is one.
+        QTest::newRow("cp520 a line of blanks")
+            << false << intestazioni520 + r1 + QByteArray(30, ' ') + "\r" + r2 << QStringList{"|0|", "|0|"};
+        QTest::newRow("cp540 a line of blanks")
+            << true
+            << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000")
+                   + QByteArray(36, ' ') + "\r\n" + RigaCP540("  13", "10:01:00.00000")
+            << QStringList{"0001|0|", "0001|0|"};
+        QTest::newRow("cp520 a line of noise bytes")
+            << false << intestazioni520 + r1 + QByteArray(30, '\0') + "\r" + r2
+            << QStringList{"|0|", "|0|", "|0|"};
         QByteArray persa = RigaCP520("  12", "10:01:00.00");
         persa.remove(9, 1);
         QTest::newRow("cp520 a damaged line's time read from its line end")
