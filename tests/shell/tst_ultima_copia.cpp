@@ -254,11 +254,18 @@ private slots:
     // of all the whole copies in Backup. The clock runs a day ahead, a day behind or falls back to
     // 2010 at random; a version without a record runs on a right clock only, as the copies that no
     // record knows can be told apart by their names alone. TARVO_ULTIMA_COPIA_LUNGA: 300 rounds
-    // (with QTEST_FUNCTION_TIMEOUT raised under ASan).
+    // (with QTEST_FUNCTION_TIMEOUT raised under ASan). Each row is a history of its own, so that
+    // the rows run side by side.
+    void uscitaACaso_data()
+    {
+        QTest::addColumn<quint32>("seme");
+        for (quint32 seme = 61; seme <= 64; ++seme) QTest::newRow(QByteArray::number(seme)) << seme;
+    }
     void uscitaACaso()
     {
-        const int giri = qEnvironmentVariableIsSet("TARVO_ULTIMA_COPIA_LUNGA") ? 300 : 40;
-        QRandomGenerator caso(61);
+        QFETCH(quint32, seme);
+        const int giri = qEnvironmentVariableIsSet("TARVO_ULTIMA_COPIA_LUNGA") ? 300 : 10;
+        QRandomGenerator caso(seme);
         AmbienteTest env(false);
         QDate vero(2026, 6, 1);
         lavoro(env, vero);
