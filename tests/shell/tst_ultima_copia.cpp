@@ -275,7 +275,10 @@ private slots:
         const qint64 durata = cronometro.nsecsElapsed();
         int vecchie = 0, uccise = 0, fermate = 0, senzaRecord = 0;
         QStringList errori;
-        for (int giro = 1; giro <= giri; ++giro) {
+        // A short history goes on until each kind of exit has come at least once.
+        const auto tutte = [&] { return fermate > 0 && uccise > 0 && senzaRecord > 0; };
+        int giro = 1;
+        for (; giro <= giri || (!tutte() && giro <= 4 * giri); ++giro) {
             if (caso.bounded(3) == 0) vero = vero.addDays(1);
             QDate orologio = vero;
             switch (caso.bounded(10)) {
@@ -310,9 +313,9 @@ private slots:
             }
         }
         qInfo("%d rounds: %d stopped at a step, %d killed, %d by a version without a record; "
-              "%d named an older copy", giri, fermate, uccise, senzaRecord, vecchie);
+              "%d named an older copy", giro - 1, fermate, uccise, senzaRecord, vecchie);
         QVERIFY2(errori.isEmpty(), qPrintable(errori.join('\n')));
-        QVERIFY(fermate > 0 && uccise > 0 && senzaRecord > 0);
+        QVERIFY(tutte());
     }
 };
 
