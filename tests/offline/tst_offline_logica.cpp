@@ -361,12 +361,7 @@ private slots:
         for (int n = 1; n <= 300; ++n)
             for (int k = 0; k < 20; ++k) {
                 t += 700;
-                const QByteArray orario = QStringLiteral("%1:%2:%3.%4")
-                                              .arg(t / 360000, 2, 10, QLatin1Char('0'))
-                                              .arg(t / 6000 % 60, 2, 10, QLatin1Char('0'))
-                                              .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
-                                              .arg(t % 100, 2, 10, QLatin1Char('0'))
-                                              .toLatin1();
+                const QByteArray orario = OrarioCP520(t);
                 testo += RigaCP520(k == 0 ? QByteArray::number(n).rightJustified(4, ' ') : "    ", orario);
             }
         // Odd parity in the eighth bit: the line ends (CR) come through, half the characters not.

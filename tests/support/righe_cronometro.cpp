@@ -9,6 +9,16 @@ QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char le
            + QByteArrayLiteral("    \r");
 }
 
+QByteArray OrarioCP520(int t)
+{
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(t / 360000, 2, 10, QLatin1Char('0'))
+        .arg(t / 6000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
+        .arg(t % 100, 2, 10, QLatin1Char('0'))
+        .toLatin1();
+}
+
 QByteArray StampaCronometro(const QStringList &righe, bool cp540)
 {
     const QByteArray intestazione = cp540 ? QByteArray("RUN 7\r\n") : QByteArray("MEMORY PRINT       \r");

@@ -7,6 +7,8 @@
 
 // 31 bytes: letter, number in 8-11, time hh:mm:ss.cc in 16-26, CR.
 QByteArray RigaCP520(const QByteArray &numero, const QByteArray &orario, char lettera = 'T');
+// A time of day in hundredths as the CP520 prints it, hh:mm:ss.cc.
+QByteArray OrarioCP520(int centesimi);
 // 43 bytes: letter, number in 4-7, time hh:mm:ss.ddddd in 17-30, 36 characters in all, then
 // TAB, the sum of the 36 in four hex digits, CR LF.
 QByteArray RigaCP540(const QByteArray &numero, const QByteArray &orario, char lettera = 'A');
