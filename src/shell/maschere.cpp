@@ -383,6 +383,25 @@ QAbstractItemView *DelegatoCelle::vistaDi(const QWidget *editor)
     return viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
 }
 
+namespace {
+constexpr const char *CellaAperta = "celleCellaAperta";
+}
+
+void DelegatoCelle::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &opzione,
+                                         const QModelIndex &i) const
+{
+    editor->setProperty(CellaAperta, QVariant::fromValue(QPersistentModelIndex(i)));
+    QStyledItemDelegate::updateEditorGeometry(editor, opzione, i);
+}
+
+QModelIndex DelegatoCelle::cellaDi(const QAbstractItemView *vista, const QWidget *editor)
+{
+    const auto aperta = editor->property(CellaAperta).value<QPersistentModelIndex>();
+    if (aperta.isValid() && aperta.model() == vista->model()) return aperta;
+    const QModelIndex i = vista->indexAt(editor->geometry().center());
+    return i.isValid() ? i : vista->currentIndex();
+}
+
 bool DelegatoCelle::editorEvent(QEvent *evento, QAbstractItemModel *modello,
                                 const QStyleOptionViewItem &opzione, const QModelIndex &i)
 {
@@ -446,10 +465,7 @@ bool DelegatoCelle::termina(QWidget *editor, EndEditHint suggerimento)
 {
     QAbstractItemView *vista = vistaDi(editor);
     if (!vista || !vista->model()) return false;
-    // The editor covers its cell.
-    QModelIndex i = vista->indexAt(editor->geometry().center());
-    if (!i.isValid()) i = vista->currentIndex();
-    if (!scrivi(editor, vista->model(), i)) {
+    if (!scrivi(editor, vista->model(), cellaDi(vista, editor))) {
         // Refused and told, or not taken and told by the model: what was typed stays to be
         // sent again.
         riprendi(editor);
@@ -495,9 +511,7 @@ bool DelegatoCelle::lasciato(QWidget *editor, Qt::FocusReason ragione)
     const QString perche = rifiuto(editor);
     if (perche.isEmpty()) {
         QAbstractItemView *vista = vistaDi(editor);
-        QModelIndex i = vista ? vista->indexAt(editor->geometry().center()) : QModelIndex();
-        if (vista && !i.isValid()) i = vista->currentIndex();
-        if (!vista || scrivi(editor, vista->model(), i)) {
+        if (!vista || scrivi(editor, vista->model(), cellaDi(vista, editor))) {
             emit closeEditor(editor, NoHint);
             return false;
         }

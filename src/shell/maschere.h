@@ -96,6 +96,10 @@ public:
     // Qt's own commits (the view's cursor set by the program, the view closing) write as termina
     // does, through scrivi.
     void setModelData(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const final;
+    // Remembers the cell each editor was opened on: an editor may be laid wider than its cell (a
+    // narrow column), so where it stands does not say which cell it edits.
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &opzione,
+                              const QModelIndex &i) const override;
 
     // Ends the edit open in vista's current cell, if any, as Enter does, for a window about to
     // close or to show other rows. False when the editor holds a value that cannot be written or
@@ -116,6 +120,8 @@ protected:
                      int ruolo = Qt::EditRole) const;
     // The grid editor sits in.
     static QAbstractItemView *vistaDi(const QWidget *editor);
+    // The cell editor was opened on in vista.
+    static QModelIndex cellaDi(const QAbstractItemView *vista, const QWidget *editor);
 
 private:
     // Writes and closes editor with suggerimento; a value that cannot be written is told and

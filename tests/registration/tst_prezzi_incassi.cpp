@@ -8,6 +8,7 @@
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,6 +169,66 @@ private slots:
         const QString stored = db::valore("SELECT Des || '|' || Pre FROM Prezzi").toString();
         QCOMPARE(stored, attesa);
         if (attesa.isEmpty()) QVERIFY(!env.messaggi.boxes.isEmpty());
+    }
+
+    // A quantity copied from a spreadsheet and pasted over the cell's own: stored on the fee's row.
+    // The cell's editor is laid wider than the narrow column, so where it stands does not tell
+    // which cell it edits.
+    void quantitaIncollata_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<int>("attesa");
+        QTest::newRow("digit") << "5" << 5;
+        QTest::newRow("line end") << "5\n" << 5;
+        QTest::newRow("CR LF, two digits") << "11\r\n" << 11;
+    }
+    void quantitaIncollata()
+    {
+        QFETCH(QString, testo);
+        QFETCH(int, attesa);
+        AmbienteTest env;
+        const qint32 idMan = fixture::manifestazione();
+        ImpostaManifestazioneCorrente(idMan);
+        const qint32 eq = fixture::equipaggio(idMan);
+        const qint32 pranzo = fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Pranzo"}, {"Pre", 30}});
+        const qint32 cena = fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Cena"}, {"Pre", 40}});
+        const qint32 primo = incasso(eq, pranzo, 1);
+        const qint32 secondo = incasso(eq, cena, 2);
+        fixture::equipaggio(idMan);
+        frmIncassi f;
+        f.resize(1300, 650);
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        // The crew picked in the list by a click.
+        auto *lst = f.findChild<QTreeWidget *>("lstEq");
+        for (int i = 0; i < lst->topLevelItemCount(); ++i)
+            if (lst->topLevelItem(i)->text(0).toInt() == eq)
+                QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->visualItemRect(lst->topLevelItem(i)).center());
+        auto *grQ = f.findChild<GrigliaModifica *>("grQ");
+        const auto cella = [&](qint32 id, const char *titolo) {
+            for (int r = 0; r < grQ->model()->rowCount(); ++r)
+                if (grQ->modello()->valore(r, "IDInc").toInt() == id)
+                    for (int c = 0; c < grQ->model()->columnCount(); ++c)
+                        if (grQ->model()->headerData(c, Qt::Horizontal).toString() == QString::fromUtf8(titolo))
+                            return grQ->model()->index(r, c);
+            return QModelIndex();
+        };
+        const QModelIndex q = cella(primo, "Quantità");
+        QVERIFY(q.isValid());
+        QTest::mouseClick(grQ->viewport(), Qt::LeftButton, {}, grQ->visualRect(q).center());
+        if (QApplication::focusWidget() == grQ) QTest::keyClick(grQ, Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(testo);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QModelIndex altra = cella(secondo, "Quantità");
+        QTest::mouseClick(grQ->viewport(), Qt::LeftButton, {}, grQ->visualRect(altra).center());
+        QCOMPARE(db::valore("SELECT Qta FROM Incassi WHERE IDInc=?", {primo}).toInt(), attesa);
+        QCOMPARE(db::valore("SELECT Qta FROM Incassi WHERE IDInc=?", {secondo}).toInt(), 2);
+        QCOMPARE(db::valore("SELECT IDPre_FK FROM Incassi WHERE IDInc=?", {primo}).toInt(), pranzo);
     }
 
     // Equal descriptions make one line; an item without fees shows 0; a fee whose item is gone
