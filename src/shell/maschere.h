@@ -96,8 +96,9 @@ public:
     // Qt's own commits (the view's cursor set by the program, the view closing) write as termina
     // does, through scrivi.
     void setModelData(QWidget *editor, QAbstractItemModel *modello, const QModelIndex &i) const final;
-    // Remembers the cell each editor was opened on: an editor may be laid wider than its cell (a
-    // narrow column), so where it stands does not say which cell it edits.
+    // Remembers the cell each editor was opened on: until the view lays its editors out again after
+    // the columns moved, an editor can stand over another cell, so where it stands does not say
+    // which cell it edits.
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &opzione,
                               const QModelIndex &i) const override;
 
