@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -102,6 +103,29 @@ struct Assegnato {
     QSet<int> detti;
 };
 
+// The lines as StampaCronometro writes them, with three more faults of one line each: "<110
+// 10:02" crew 110's line with the first digit of its number lost, "%19 10:02" crew 19's with the
+// last digit of its number hit into another character, "+12 10:02" a line whose line end was lost
+// (it runs into the next).
+QByteArray Stampa(const QStringList &righe, bool cp540)
+{
+    const auto guasta = [](const QString &r) { return r.startsWith(u'<') || r.startsWith(u'%') || r.startsWith(u'+'); };
+    if (std::none_of(righe.cbegin(), righe.cend(), guasta)) return StampaCronometro(righe, cp540);
+    const QByteArray intestazione = StampaCronometro({}, cp540);
+    QByteArray testo = intestazione;
+    for (const QString &r : righe) {
+        QByteArray linea = StampaCronometro({guasta(r) ? r.mid(1) : r}, cp540).mid(intestazione.size());
+        const qsizetype campo = cp540 ? 3 : 8; // the number field's four characters
+        qsizetype cifra = campo;
+        while (linea[cifra] == ' ') ++cifra;
+        if (r.startsWith(u'<')) linea.remove(cifra, 1);
+        else if (r.startsWith(u'%')) linea[campo + 3] = 'x';
+        else if (r.startsWith(u'+')) linea.chop(cp540 ? 2 : 1);
+        testo += linea;
+    }
+    return testo;
+}
+
 Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int pressostati, bool soloPrimo,
                   bool cp540)
 {
@@ -117,7 +141,7 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
     parametri.nonAsi = parametri.asi;
     const DatiScarico dati{&equipaggi, &scelti, &parametri, soloPrimo, {}};
     const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
-    const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(StampaCronometro(stampa, cp540), modello), dati);
+    const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(Stampa(stampa, cp540), modello), dati);
     Assegnato a;
     for (const TempoStaging &r : esito.righe)
         a.posati << QStringLiteral("%1/%2/%3")
@@ -417,6 +441,55 @@ private slots:
                            "6 08:30 =6/1?"};
     }
     void serie() { VerificaVerita(); }
+
+    // Damaged lines and lines without a number judged by the truth: who a damaged line's reading
+    // may be decides which crews lose count from it, so a crew wrongly named loses times the
+    // download places, and one wrongly cleared keeps times on the wrong switch.
+    void righeDanneggiate_data()
+    {
+        ColonneVerita();
+        // Crew x's second passage damaged (its reading one character off x, and off no other
+        // crew short); crew 55 retired after two switches, its second time after the damaged
+        // line. The line can be only x's: it takes x's switch, and 55 is not among its crews.
+        const auto unaDanneggiata = [](const char *nome, int x, const QString &danneggiata) {
+            const QString n = QString::number(x);
+            QTest::newRow(nome) << false << QList<int>{x, 55, 66} << 3
+                                << QStringList{n + " 10:00 =" + n + "/1", "55 10:01 =55/1", "66 10:02 =66/1",
+                                               danneggiata + " 10:03 =" + n + "/2?", "55 10:04 =55/2",
+                                               "66 10:05 =66/2", n + " 10:06 =" + n + "/3", "66 10:07 =66/3"};
+        };
+        unaDanneggiata("a digit lost, a 0 read", 110, "<110");
+        unaDanneggiata("a digit lost, a 9 read", 119, "<119");
+        unaDanneggiata("a digit lost from four", 1234, "<1234");
+        unaDanneggiata("a 9 hit", 19, "%19");
+        // 17 typed for 15's second passage, a number no crew bears that the damaged line's
+        // reading may be too: it is nobody's crew, so not every crew of the download is in
+        // doubt, and the times before both lines keep their switches.
+        QTest::newRow("a damaged line one character off a number no crew bears")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "%12 10:02 =12/2?", "17 10:03 =15/2?"};
+        // A line without a number is somebody's passage: the crew short of one may have lost it
+        // there, so its later time is no sure switch.
+        QTest::newRow("a line without a number, a crew short after it")
+            << false << QList<int>{12, 15} << 3
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "_ 10:02 =12/2?", "15 10:03 =15/2",
+                           "12 10:04 =12/3?", "15 10:05 =15/3"};
+        // Three line ends lost in a burst: 15's line, the last, comes whole; the three before it
+        // are one line whose middle passage's number is unread. Every crew short may be in it,
+        // not only those its ends read.
+        QTest::newRow("four lines run into one")
+            << false << QList<int>{12, 15, 21, 55, 66} << 3
+            << QStringList{"12 10:00 =12/1", "55 10:01 =55/1", "66 10:01:30.00 =66/1", "15 10:02 =15/1",
+                           "21 10:02:30.00 =21/1", "+12 10:03 =12/2?", "+55 10:04 =55/2?", "+66 10:04:30.00 =66/2?",
+                           "15 10:05 =15/2", "21 10:05:30.00 =21/2", "12 10:06 =12/3?", "55 10:07 =55/3?",
+                           "66 10:07:30.00 =66/3?", "15 10:08 =15/3", "21 10:08:30.00 =21/3"};
+        // The box says the number comes at the first switch only, but the printer numbered every
+        // line: read as such, a damaged line among them does not make two starts of 12.
+        QTest::newRow("first switch only ticked, every line numbered, a damaged line")
+            << true << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "!15 10:03 =15/2?"};
+    }
+    void righeDanneggiate() { VerificaVerita(); }
 
     // With the number at the first switch only, a step back after which two crews begun before
     // it begin again is a second day, however short the step: one changed time explains no crew
