@@ -1018,6 +1018,14 @@ private slots:
                 << QStringList{"12/1/10:00:00:00", "15/1/10:01:00:00", "15/2/10:03:00:00",
                                "15/3/10:05:00:00", "15/4/10:07:00:00"}
                 << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12"} << QStringList{"Correggere: 12, 15"};
+            // A whole line without a number is nobody's passage to place; its time out of the
+            // memory's order is told as such, like any other.
+            riga("a line without a number out of order")
+                << false << due
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "_ 09:30:00.00",
+                               "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
+                               "15 10:07:00.00"}
+                << tutti << QStringList{"Eq. N. : 0 --> T.: 09:30:00:00 (Fuori Ordine)"} << QStringList{};
             riga("first switch only, a later crew's damaged line read whole proves its times")
                 << true << due
                 << QStringList{"12 10:00:00.00", "!x 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00",
@@ -1163,10 +1171,23 @@ private slots:
 
     // The error search over the cases it must tell apart; the work tables get its result. A
     // crew with more passages than switches has all its times kept for the review, none staged.
+    // The number no crew bears takes the finer of the two precisions, whichever series has it;
+    // crew 2 (not ASI) takes its own series'.
+    void ricercaErrori_data()
+    {
+        QTest::addColumn<QString>("asi");
+        QTest::addColumn<QString>("nonAsi");
+        QTest::addColumn<QString>("tempo2");
+        QTest::newRow("the finer precision the ASI series'") << "CEN" << "SEC" << "10:02:00:00";
+        QTest::newRow("the finer precision the other series'") << "SEC" << "CEN" << "10:02:00:22";
+    }
     void ricercaErrori()
     {
+        QFETCH(QString, asi);
+        QFETCH(QString, nonAsi);
+        QFETCH(QString, tempo2);
         AmbienteTest env;
-        const Evento e = evento({{"ASIeNONASI", 1}, {"PrePA", "CEN"}, {"PrePANoASI", "SEC"}},
+        const Evento e = evento({{"ASIeNONASI", 1}, {"PrePA", asi}, {"PrePANoASI", nonAsi}},
                                 {{"PA", false}},
                                 {{1, "X"}, {2, ""}, {3, "X"}});
         Scarico s(0, 1); // start and arrival: two times a crew
@@ -1188,7 +1209,7 @@ private slots:
                  QStringLiteral("10:07:00:57"));
         QCOMPARE(db::valore("SELECT TPar FROM TempRil WHERE IDEqu_FK=? AND TPar IS NOT NULL",
                             {e.equipaggi[2]}).toString(),
-                 QStringLiteral("10:02:00:00"));
+                 tempo2);
 
         QStringList errori;
         QSqlQuery q = db::esegui("SELECT Num, ifnull(IDEqu_FK,0), ifnull(Equ,'-'), ifnull(Vei,'-'), "
