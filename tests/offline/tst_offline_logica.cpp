@@ -1026,6 +1026,24 @@ private slots:
                                "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
                                "15 10:07:00.00"}
                 << tutti << QStringList{"Eq. N. : 0 --> T.: 09:30:00:00 (Fuori Ordine)"} << QStringList{};
+            // Lines without a number are no crew's: more of them than switches tell no crew of
+            // passages too many.
+            riga("more lines without a number than switches")
+                << false << due
+                << QStringList{"12 10:00:00.00", "_ 10:00:30.00", "15 10:01:00.00", "_ 10:01:30.00", "12 10:02:00.00",
+                               "_ 10:02:30.00", "15 10:03:00.00", "_ 10:03:30.00", "12 10:04:00.00", "_ 10:04:30.00",
+                               "15 10:05:00.00", "12 10:06:00.00", "15 10:07:00.00"}
+                << tutti << QStringList{"Eq. N. : 0 --> T.: 10:04:30:00"} << QStringList{"Più Passaggi"};
+            // The memory begins with 21's first line, its number hit: no crew is before it, and
+            // the box names none for it but 21.
+            riga("first switch only, the memory's first line damaged")
+                << true << QList<int>{12, 15, 21}
+                << QStringList{"!x 09:50:00.00", "_ 09:51:00.00", "_ 09:52:00.00", "_ 09:53:00.00",
+                               "12 10:00:00.00", "_ 10:02:00.00", "_ 10:04:00.00", "_ 10:06:00.00",
+                               "15 10:07:00.00", "_ 10:08:00.00", "_ 10:09:00.00", "_ 10:10:00.00"}
+                << QStringList{"12/1/10:00:00:00", "12/2/10:02:00:00", "12/3/10:04:00:00", "12/4/10:06:00:00",
+                               "15/1/10:07:00:00", "15/2/10:08:00:00", "15/3/10:09:00:00", "15/4/10:10:00:00"}
+                << QStringList{"Eq. N. : 21"} << QStringList{"Eq. N. : 0,", "Correggere: 0"};
             riga("first switch only, a later crew's damaged line read whole proves its times")
                 << true << due
                 << QStringList{"12 10:00:00.00", "!x 10:01:00.00", "_ 10:02:00.00", "_ 10:03:00.00",
