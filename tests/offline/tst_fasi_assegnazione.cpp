@@ -491,6 +491,19 @@ private slots:
     }
     void righeDanneggiate() { VerificaVerita(); }
 
+    // With the number at the first switch only, a damaged line whose reading shows two or more
+    // digits of a number is the start of a crew with room for it, never the crew before
+    // continuing: that crew keeps its times.
+    void inizioDanneggiato_data()
+    {
+        ColonneVerita();
+        QTest::newRow("a start's last digit hit after a crew that retired")
+            << true << QList<int>{40, 15} << 2 << QStringList{"40 10:00 =40/1", "%15 10:01 =15/1?", "_ 10:02 =15/2?"};
+        QTest::newRow("a three-digit start's last digit hit after a crew that retired")
+            << true << QList<int>{400, 150} << 2 << QStringList{"400 10:00 =400/1", "%150 10:01 =150/1?", "_ 10:02 =150/2?"};
+    }
+    void inizioDanneggiato() { VerificaVerita(); }
+
     // With the number at the first switch only, a step back after which two crews begun before
     // it begin again is a second day, however short the step: one changed time explains no crew
     // beginning again. A crew's number again after its own line continues it.
