@@ -449,19 +449,21 @@ private slots:
     {
         ColonneVerita();
         // Crew x's second passage damaged (its reading one character off x, and off no other
-        // crew short); crew 55 retired after two switches, its second time after the damaged
-        // line. The line can be only x's: it takes x's switch, and 55 is not among its crews.
-        const auto unaDanneggiata = [](const char *nome, int x, const QString &danneggiata) {
-            const QString n = QString::number(x);
-            QTest::newRow(nome) << false << QList<int>{x, 55, 66} << 3
-                                << QStringList{n + " 10:00 =" + n + "/1", "55 10:01 =55/1", "66 10:02 =66/1",
-                                               danneggiata + " 10:03 =" + n + "/2?", "55 10:04 =55/2",
+        // crew short); crew r retired after two switches, its second time after the damaged
+        // line. The line can be only x's: it takes x's switch, and r is not among its crews.
+        const auto unaDanneggiata = [](const char *nome, int x, const QString &danneggiata, int r) {
+            const QString n = QString::number(x), m = QString::number(r);
+            QTest::newRow(nome) << false << QList<int>{x, r, 66} << 3
+                                << QStringList{n + " 10:00 =" + n + "/1", m + " 10:01 =" + m + "/1", "66 10:02 =66/1",
+                                               danneggiata + " 10:03 =" + n + "/2?", m + " 10:04 =" + m + "/2",
                                                "66 10:05 =66/2", n + " 10:06 =" + n + "/3", "66 10:07 =66/3"};
         };
-        unaDanneggiata("a digit lost, a 0 read", 110, "<110");
-        unaDanneggiata("a digit lost, a 9 read", 119, "<119");
-        unaDanneggiata("a digit lost from four", 1234, "<1234");
-        unaDanneggiata("a 9 hit", 19, "%19");
+        unaDanneggiata("a digit lost, a 0 read", 110, "<110", 55);
+        unaDanneggiata("a digit lost, a 9 read", 119, "<119", 55);
+        unaDanneggiata("a digit lost from four", 1234, "<1234", 55);
+        unaDanneggiata("a 9 hit", 19, "%19", 55);
+        // "105" is not 5: the printer never sends a leading zero.
+        unaDanneggiata("a digit lost before a 0", 1105, "<1105", 5);
         // 17 typed for 15's second passage, a number no crew bears that the damaged line's
         // reading may be too: it is nobody's crew, so not every crew of the download is in
         // doubt, and the times before both lines keep their switches.
