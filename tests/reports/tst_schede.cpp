@@ -518,11 +518,18 @@ private slots:
 
     // Invariant: whatever the event, the printed cards and the site's card pages taken from the
     // cards in memory are those a read of Schede gives, and the cards are always printed from
-    // memory.
+    // memory. 120 random events, thirty a row so that the rows run side by side.
+    void dallaMemoriaComeDallaTabella_data()
+    {
+        QTest::addColumn<quint32>("primo");
+        for (quint32 primo = 1; primo <= 120; primo += 30)
+            QTest::addRow("%u-%u", primo, primo + 29) << primo;
+    }
     void dallaMemoriaComeDallaTabella()
     {
+        QFETCH(quint32, primo);
         int costruite = 0;
-        for (quint32 seme = 1; seme <= 120; ++seme) {
+        for (quint32 seme = primo; seme < primo + 30; ++seme) {
             AmbienteTest env;
             RegistroReport reg;
             QRandomGenerator g(seme);
@@ -552,7 +559,8 @@ private slots:
             QVERIFY2(fileDi(env.percorso("memoria")) == fileDi(env.percorso("tabella")),
                      qPrintable(QStringLiteral("seme %1").arg(seme)));
         }
-        QVERIFY2(costruite > 100, qPrintable(QString::number(costruite)));
+        // Most events make cards: more than five in six.
+        QVERIFY2(costruite > 25, qPrintable(QString::number(costruite)));
     }
 
     // The site does not wait on Schede, written beside its pages: a write that fails leaves the

@@ -190,22 +190,25 @@ private slots:
         QTest::addColumn<QDate>("giorno"); // of the exit stopped
         QTest::addColumn<bool>("guasto");  // a failing disk, not a kill
         const QList<Uscita> orologio{{giugno14, Versione::Questa}, {giugno13, Versione::Questa}};
+        // Each row is a CTest entry of its own, named after it: the names are short.
         const QList<QPair<const char *, QList<Uscita>>> storie{
-            {"clock a day ahead, then put right", orologio},
-            {"then a copy of a version without a record", orologio + QList<Uscita>{{giugno15, Versione::SenzaRecord}}},
-            {"then our day's copy replaced by a version without a record",
-             orologio + QList<Uscita>{{giugno13, Versione::SenzaRecord}}},
-            {"copies of a version without a record only",
-             {{giugno13, Versione::SenzaRecord}, {giugno14, Versione::SenzaRecord}}},
-            {"copies of a version that recorded a name",
-             {{giugno13, Versione::UnNome}, {giugno14, Versione::UnNome}}},
+            // A clock a day ahead, then put right.
+            {"clock ahead", orologio},
+            // Then a copy of a version without a record, on a later day.
+            {"clock ahead, unrecorded copy", orologio + QList<Uscita>{{giugno15, Versione::SenzaRecord}}},
+            // Then our day's copy replaced by a version without a record.
+            {"clock ahead, ours unrecorded", orologio + QList<Uscita>{{giugno13, Versione::SenzaRecord}}},
+            // Copies of a version without a record only.
+            {"unrecorded only", {{giugno13, Versione::SenzaRecord}, {giugno14, Versione::SenzaRecord}}},
+            // Copies of a version that recorded a name.
+            {"a name recorded", {{giugno13, Versione::UnNome}, {giugno14, Versione::UnNome}}},
         };
         for (const auto &[nome, uscite] : storie) {
             for (const QDate &giorno : {giugno13, QDate(2026, 6, 20)}) {
                 QTest::addRow("%s, exit on %s", nome, qPrintable(giorno.toString("dd-MM")))
                     << uscite << giorno << false;
             }
-            QTest::addRow("%s, a failing disk", nome) << uscite << giugno13 << true;
+            QTest::addRow("%s, failing disk", nome) << uscite << giugno13 << true;
         }
     }
     void arrestoAdOgniPasso()
