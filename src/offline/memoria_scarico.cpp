@@ -154,8 +154,10 @@ public:
     CopieMemoria esegui()
     {
         const qsizetype n = r_.size();
+        blocchiOltreIntestazioni();
         for (qsizetype i = 0; i < n; ++i) {
-            if (r_[i].nuovaSerie) {
+            // A heading sent again within a block begins no run.
+            if (r_[i].nuovaSerie && c_.originale[size_t(i)] < 0) {
                 serie_.push_back(std::move(memoria_));
                 memoria_.clear();
                 posizioni_.clear();
@@ -164,6 +166,14 @@ public:
             if (c_.originale[size_t(i)] >= 0) continue;
             if (Intera(r_[i]) && blocco(i)) continue;
             aggiungi(i);
+        }
+        // The lines a block over a heading repeats may be the second print's, copies themselves:
+        // it stands for the memory's line they repeat.
+        for (const auto &[b, a] : oltre_) {
+            qsizetype o = a;
+            while (c_.originale[size_t(o)] >= 0) o = c_.originale[size_t(o)];
+            c_.originale[size_t(b)] = o;
+            if (Cambiata(r_[a], r_[b])) c_.cambiata[size_t(o)] = true;
         }
         return std::move(c_);
     }
@@ -179,6 +189,47 @@ private:
     {
         if (Intera(vista(i))) posizioni_[Chiave(vista(i))].push_back(qsizetype(memoria_.size()));
         memoria_.push_back(i);
+    }
+
+    // A block sent again that reaches back over a heading: the received lines from p on repeat
+    // line for line those just before p, among them the heading's first line h and at least one
+    // line before it (the printer sent again the first print's last lines, the heading and the
+    // second print's first lines), the heading's lines sent again with them or not; a pair on
+    // either side of the heading proves it. Found before the prints are compared, so that the
+    // second print is compared without it and a heading sent again begins no run.
+    void blocchiOltreIntestazioni()
+    {
+        const qsizetype n = r_.size();
+        qsizetype h = -1, primaDiH = 0; // the last heading before p, and the one before it
+        for (qsizetype p = 1; p < n; ++p) {
+            if (r_[p - 1].nuovaSerie && p - 1 > 0 && c_.originale[size_t(p - 1)] < 0) {
+                if (h > 0) primaDiH = h;
+                h = p - 1;
+            }
+            if (h <= 0 || r_[p].nuovaSerie || !Intera(r_[p])) continue;
+            for (qsizetype l = std::min({Ritorno, p - primaDiH, n - p}); l > p - h; --l) {
+                const qsizetype da = p - l;
+                // Its first line, as a block's, is the same line again or stands for a damaged
+                // one; a line a character off (a passage as likely) at most once.
+                if (!Prova(r_[da], r_[p]) && r_[da].leggibile) continue;
+                qsizetype prima = 0, dopo = 0, cambiate = 0;
+                bool accordano = true;
+                for (qsizetype t = 0; t < l && accordano; ++t) {
+                    const qsizetype a = da + t, b = p + t;
+                    accordano = (!r_[b].nuovaSerie || b == h + l)
+                                && Accordano(r_[a], r_[b]) != Accordo::Nessuno
+                                && (!Cambiata(r_[a], r_[b]) || ++cambiate < 2);
+                    (a < h ? prima : dopo) += Prova(r_[a], r_[b]);
+                }
+                if (!accordano || prima == 0 || dopo == 0) continue;
+                for (qsizetype t = 0; t < l; ++t) {
+                    c_.originale[size_t(p + t)] = da + t;
+                    oltre_.emplace_back(p + t, da + t);
+                }
+                p += l - 1;
+                break;
+            }
+        }
     }
 
     // The received lines from da on, at most quante, up to the download's end or a heading.
@@ -309,12 +360,13 @@ private:
     void ristampa(qsizetype i)
     {
         qsizetype fine = i + 1;
-        while (fine < r_.size() && !r_[fine].nuovaSerie) ++fine;
+        while (fine < r_.size() && !(r_[fine].nuovaSerie && c_.originale[size_t(fine)] < 0)) ++fine;
         // A block sent again during the print: a whole line repeating one of the print's own
         // just before it stands for it and takes no place in the print.
         std::vector<qsizetype> nuove, ripetute(size_t(fine - i), -1);
         QHash<QString, qsizetype> ultima;
         for (qsizetype b = i; b < fine; ++b) {
+            if (c_.originale[size_t(b)] >= 0) continue; // a block over the heading
             if (Intera(r_[b])) {
                 const auto it = ultima.constFind(Chiave(r_[b]));
                 if (it != ultima.cend() && b - *it <= Ritorno) {
@@ -401,6 +453,7 @@ private:
     std::vector<qsizetype> memoria_;
     std::vector<std::vector<qsizetype>> serie_;
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line
+    std::vector<std::pair<qsizetype, qsizetype>> oltre_; // a block over a heading: copy, line
 };
 
 bool Propria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -417,6 +418,40 @@ private slots:
                            "6 08:30 =6/1?"};
     }
     void serie() { VerificaVerita(); }
+
+    // The memory printed twice, and early in the second print a block sent again that reaches
+    // back over the heading into the first print's last lines, the heading's lines sent again
+    // with it or not: neither the block nor the second print is a passage. Crews retired short
+    // of the last switch among the lines sent again take no copy for a later switch.
+    void bloccoOltreIntestazione_data()
+    {
+        ColonneVerita();
+        const auto senza = [](QStringList righe, const QStringList &ritirate) {
+            righe.removeIf([&](const QString &r) {
+                return ritirate.contains(r.section(QStringLiteral(" ="), 1, 1));
+            });
+            return righe;
+        };
+        // Crew 2 retired after its first switch; with the number at the first switch only, crew
+        // 4 (the memory's last lines) after its second too.
+        const QStringList ogni = senza(Giro(4, 3), {"2/2", "2/3"});
+        const QStringList inFila = senza(GiroInFila(4, 3), {"2/2", "2/3", "4/3"});
+        for (const bool soloPrimo : {false, true})
+            for (const bool intestazione : {false, true})
+                for (const auto &[ultime, prime] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{2, 5}}) {
+                    const QStringList &memoria = soloPrimo ? inFila : ogni;
+                    const QStringList seconda = Copia(memoria);
+                    QStringList blocco = seconda.mid(memoria.size() - ultime);
+                    if (intestazione) blocco << QStringLiteral("H");
+                    blocco += seconda.mid(0, prime);
+                    QTest::addRow("%s, %d lines before the heading and %d after it, the heading %s",
+                                  soloPrimo ? "first switch only" : "every line", ultime, prime,
+                                  intestazione ? "sent again" : "not sent again")
+                        << soloPrimo << DaUnoA(4) << 3
+                        << memoria + QStringList{"H"} + seconda.mid(0, prime) + blocco + seconda.mid(prime);
+                }
+    }
+    void bloccoOltreIntestazione() { VerificaVerita(); }
 
     // With the number at the first switch only, a step back after which two crews begun before
     // it begin again is a second day, however short the step: one changed time explains no crew
