@@ -210,15 +210,14 @@ private:
             for (qsizetype l = std::min({Ritorno, p - primaDiH, n - p}); l > p - h; --l) {
                 const qsizetype da = p - l;
                 // Its first line, as a block's, is the same line again or stands for a damaged
-                // one; a line a character off (a passage as likely) at most once.
+                // one: passages a character off each other line up as well.
                 if (!Prova(r_[da], r_[p]) && r_[da].leggibile) continue;
-                qsizetype prima = 0, dopo = 0, cambiate = 0;
+                qsizetype prima = 0, dopo = 0;
                 bool accordano = true;
                 for (qsizetype t = 0; t < l && accordano; ++t) {
                     const qsizetype a = da + t, b = p + t;
                     accordano = (!r_[b].nuovaSerie || b == h + l)
-                                && Accordano(r_[a], r_[b]) != Accordo::Nessuno
-                                && (!Cambiata(r_[a], r_[b]) || ++cambiate < 2);
+                                && Accordano(r_[a], r_[b]) != Accordo::Nessuno;
                     (a < h ? prima : dopo) += Prova(r_[a], r_[b]);
                 }
                 if (!accordano || prima == 0 || dopo == 0) continue;

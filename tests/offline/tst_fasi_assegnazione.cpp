@@ -450,6 +450,20 @@ private slots:
                         << soloPrimo << DaUnoA(4) << 3
                         << memoria + QStringList{"H"} + seconda.mid(0, prime) + blocco + seconda.mid(prime);
                 }
+        // The first print's heading hit: the second print's still ends no block.
+        for (const bool intestazione : {false, true})
+            QTest::addRow("every line, the first heading hit, the heading %s",
+                          intestazione ? "sent again" : "not sent again")
+                << false << DaUnoA(4) << 3
+                << QStringList{"!H"} + ogni + QStringList{"H"} + Copia(ogni.mid(0, 2)) + Copia(ogni.mid(8))
+                       + (intestazione ? QStringList{"H"} : QStringList{}) + Copia(ogni.mid(0, 2)) + Copia(ogni.mid(2));
+        // Over a reset's heading, where each line is printed once: a copy a character off its
+        // line leaves that line's time in doubt, its crew told.
+        QTest::newRow("over a reset, a changed copy")
+            << false << DaUnoA(4) << 2
+            << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "3 10:02 =3/1", "4 10:03 =4/1?", "H", "1 10:10 =1/2",
+                           "2 10:11 =2/2", "3 10:02", "4 10:03:00.05", "1 10:10", "2 10:11", "3 10:12 =3/2",
+                           "4 10:13 =4/2"};
     }
     void bloccoOltreIntestazione() { VerificaVerita(); }
 
