@@ -316,7 +316,7 @@ private:
         return false;
     }
 
-    // A block sent again starting at line i (whole), or at the damaged lines just before it.
+    // A block sent again starting at line i (whole).
     bool blocco(qsizetype i)
     {
         const qsizetype m = qsizetype(memoria_.size());
@@ -326,27 +326,18 @@ private:
         for (qsizetype k = m - 1; k >= 0 && k >= m - Ritorno; --k)
             if (!r_[memoria_[size_t(k)]].leggibile && c_.sostituto[size_t(memoria_[size_t(k)])] < 0)
                 inizi.push_back(k);
-        // The damaged lines received just before i may be the block's first lines.
-        qsizetype danneggiate = 0;
-        while (danneggiate < m && memoria_[size_t(m - 1 - danneggiate)] == i - 1 - danneggiate
-               && !r_[i - 1 - danneggiate].leggibile && !r_[i - danneggiate].nuovaSerie)
-            ++danneggiate;
-        for (qsizetype s : inizi)
-            for (qsizetype b = 0; b <= danneggiate && b <= s; ++b) {
-                const qsizetype fine = m - b;
-                if (s >= fine) continue;
-                const qsizetype provata = allineati(memoria_, s - b, fine, i - b);
-                if (provata < 0) continue;
-                // A block whose first line proves nothing (a damaged line of the memory against a
-                // whole one) is no block where that line may be the memory's own, with a block
-                // proved after it.
-                if (b == 0 && !Prova(vista(memoria_[size_t(s)]), r_[i])
-                    && bloccoDopo(i, prove(memoria_, s, seguenti(i, fine - s))))
-                    continue;
-                memoria_.resize(size_t(fine));
-                marca(memoria_, s - b, seguenti(i - b, fine - (s - b)), provata, false);
-                return true;
-            }
+        for (qsizetype s : inizi) {
+            const qsizetype provata = allineati(memoria_, s, m, i);
+            if (provata < 0) continue;
+            // A block whose first line proves nothing (a damaged line of the memory against a
+            // whole one) is no block where that line may be the memory's own, with a block
+            // proved after it. Nor does it then begin at damaged lines received just before i:
+            // those pairs prove nothing more, and would take line i for a damaged line's copy.
+            if (!Prova(vista(memoria_[size_t(s)]), r_[i]) && bloccoDopo(i, prove(memoria_, s, seguenti(i, m - s))))
+                continue;
+            marca(memoria_, s, seguenti(i, m - s), provata, false);
+            return true;
+        }
         return false;
     }
 

@@ -367,6 +367,21 @@ private slots:
             << false << QList<int>{12, 15} << 3
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "!15 10:03 =15/2?", "12 10:02",
                            "15 10:14 =15/3", "12 10:20 =12/3"};
+        // Line 15 whole, then a block sent again over it: 13's, 14's (a damaged line's whole
+        // copy) and 15's lines again. A block at 15 over the damaged 12 proves less than the one
+        // after it, and beginning it instead at the damaged 14 received just before 15 takes 15
+        // for 12's copy and 14 for a copy of 11.
+        QTest::newRow("a whole line between damaged lines and the block sent again over it")
+            << false << QList<int>{11, 12, 13, 14, 15} << 1
+            << QStringList{"11 10:00 =11/1", "!12 10:01 =12/1?", "13 10:02 =13/1", "!14 10:03 =14/1",
+                           "15 10:04 =15/1", "13 10:02", "14 10:03", "15 10:04"};
+        // The memory's last line whole after a damaged line 64 lines back, then the 64 lines
+        // from the one after the damaged line sent again: a block at the last line over the
+        // damaged one proves one pair fewer than that block; the last line is a passage.
+        QStringList lontano = giro;
+        lontano[giro.size() - 65] = u'!' + giro[giro.size() - 65] + u'?';
+        QTest::newRow("a whole line after a damaged line 64 back, a block of 64 lines over it")
+            << false << DaUnoA(17) << 4 << lontano + Copia(giro.mid(giro.size() - 64));
     }
     void copie() { VerificaVerita(); }
 
