@@ -381,19 +381,26 @@ private:
                         ++k;
                         break;
                     }
-            // Reachable (t, d): t lines of the earlier run taken, d of them left out; how reached.
+            // Reachable (t, d): t lines of the earlier run taken, d of them left out; how reached,
+            // by the way with the most pairs that prove a copy: the line left out is the one
+            // the second print does not prove (a damaged line is like any, the whole line after
+            // it then like it).
             const qsizetype w = k + 1;
             std::vector<char> da(size_t((n + 1) * w), 0); // 0 unreachable, 1 matched, 2 skipped, 3 start
+            std::vector<int> provate(size_t((n + 1) * w), 0);
             da[0] = 3;
             for (qsizetype t = 0; t < n; ++t)
                 for (qsizetype d = 0; d < w && d <= t; ++d) {
-                    if (!da[size_t(t * w + d)]) continue;
+                    const size_t qui = size_t(t * w + d);
+                    if (!da[qui]) continue;
                     const qsizetype u = t - d;
-                    if (u < m && Accordano(vista(e[size_t(t)]), r_[nuove[size_t(u)]]) != Accordo::Nessuno
-                        && !da[size_t((t + 1) * w + d)])
-                        da[size_t((t + 1) * w + d)] = 1;
-                    if (saltabile[size_t(t)] && d + 1 < w && !da[size_t((t + 1) * w + d + 1)])
-                        da[size_t((t + 1) * w + d + 1)] = 2;
+                    const size_t presa = size_t((t + 1) * w + d), saltata = presa + 1;
+                    if (u < m && Accordano(vista(e[size_t(t)]), r_[nuove[size_t(u)]]) != Accordo::Nessuno) {
+                        const int p = provate[qui] + Prova(vista(e[size_t(t)]), r_[nuove[size_t(u)]]);
+                        if (!da[presa] || p > provate[presa]) da[presa] = 1, provate[presa] = p;
+                    }
+                    if (saltabile[size_t(t)] && d + 1 < w && (!da[saltata] || provate[qui] > provate[saltata]))
+                        da[saltata] = 2, provate[saltata] = provate[qui];
                 }
             // The whole run against the earlier one or its start, the fewest of its lines left
             // out (two passages a character apart are no line printed twice unless the second

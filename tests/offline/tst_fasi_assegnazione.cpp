@@ -482,6 +482,39 @@ private slots:
     }
     void bloccoOltreIntestazione() { VerificaVerita(); }
 
+    // The memory printed again, judged by the truth: which lines of either print the other one
+    // lacks or has twice, and what the run goes on with.
+    void ristampe_data()
+    {
+        ColonneVerita();
+        // A damaged line sent on the line just after the memory's first line: the second print
+        // lacks it and proves it a copy, not a passage of crew 12 (one too many).
+        QTest::newRow("the first print's second line a damaged copy the second print lacks")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "!12 10:00", "15 10:01 =15/1", "12 10:05 =12/2", "15 10:06 =15/2", "H",
+                           "12 10:00", "15 10:01", "12 10:05", "15 10:06"};
+        // A line of the first print a character off the one 64 lines before it, the same crew's:
+        // sent again changed; the second print lacks it.
+        const QStringList giro = Giro(17, 5);
+        QStringList prima = giro;
+        prima.insert(71, giro[7].section(u' ', 0, 1) + QStringLiteral(":00.05"));
+        QTest::newRow("the first print has a line 64 lines after its like, a character off")
+            << false << DaUnoA(17) << 5 << prima + QStringList{"H"} + Copia(giro);
+        // In the second print, a block sent again from 64 lines back in the middle of it.
+        QStringList seconda = Copia(giro);
+        for (int k = 0; k < 2; ++k) seconda.insert(70 + k, seconda[6 + k]);
+        QTest::newRow("a block from 64 lines back in the middle of the second print")
+            << false << DaUnoA(17) << 5 << giro + QStringList{"H"} + seconda;
+        // The first print stopped after a line and its copy a character off; the second print,
+        // longer, lacks that copy and goes on in the run, with a block sent again from the
+        // memory's first line: the copy is no line of the memory the block repeats.
+        QTest::newRow("a print stopped after a changed copy, a block back to the first line after it")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "12 10:00:00.05", "15 10:01 =15/1", "H", "12 10:00", "15 10:01",
+                           "12 10:02 =12/2", "12 10:00", "15 10:01", "12 10:02", "15 10:03 =15/2"};
+    }
+    void ristampe() { VerificaVerita(); }
+
     // With the number at the first switch only, a step back after which two crews begun before
     // it begin again is a second day, however short the step: one changed time explains no crew
     // beginning again. A crew's number again after its own line continues it.
