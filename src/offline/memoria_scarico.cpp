@@ -168,12 +168,14 @@ public:
             aggiungi(i);
         }
         // The lines a block over a heading repeats may be the second print's, copies themselves:
-        // it stands for the memory's line they repeat.
+        // it stands for the memory's line they repeat. A copy a character off leaves in doubt
+        // the time of the line it repeats, which is a copy (and so counts for nothing) where the
+        // second print printed the memory's line again the same.
         for (const auto &[b, a] : oltre_) {
             qsizetype o = a;
             while (c_.originale[size_t(o)] >= 0) o = c_.originale[size_t(o)];
             c_.originale[size_t(b)] = o;
-            if (Cambiata(r_[a], r_[b])) c_.cambiata[size_t(o)] = true;
+            if (Cambiata(r_[a], r_[b])) c_.cambiata[size_t(a)] = true;
         }
         return std::move(c_);
     }
@@ -202,11 +204,11 @@ private:
         const qsizetype n = r_.size();
         qsizetype h = -1, primaDiH = 0; // the last heading before p, and the one before it
         for (qsizetype p = 1; p < n; ++p) {
-            if (r_[p - 1].nuovaSerie && p - 1 > 0 && c_.originale[size_t(p - 1)] < 0) {
-                if (h > 0) primaDiH = h;
+            if (r_[p - 1].nuovaSerie && c_.originale[size_t(p - 1)] < 0) {
+                primaDiH = std::max<qsizetype>(h, 0);
                 h = p - 1;
             }
-            if (h <= 0 || r_[p].nuovaSerie || !Intera(r_[p])) continue;
+            if (r_[p].nuovaSerie || !Intera(r_[p])) continue;
             for (qsizetype l = std::min({Ritorno, p - primaDiH, n - p}); l > p - h; --l) {
                 const qsizetype da = p - l;
                 // Its first line, as a block's, is the same line again or stands for a damaged

@@ -479,6 +479,18 @@ private slots:
             << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "3 10:02 =3/1", "4 10:03 =4/1?", "H", "1 10:10 =1/2",
                            "2 10:11 =2/2", "3 10:02", "4 10:03:00.05", "1 10:10", "2 10:11", "3 10:12 =3/2",
                            "4 10:13 =4/2"};
+        // Over a second print, the copy a character off the second print's first line: both
+        // prints say that line's time.
+        QTest::newRow("over a second print, a changed copy of its first line")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "15 10:03 =15/2", "H", "12 10:00",
+                           "15 10:01", "15 10:03", "12 10:00:00.05", "15 10:01", "12 10:02", "15 10:03"};
+        // After a reset, a whole line, then the new run's lines sent again up to the download's
+        // end: no block over the heading, whose only line before it, damaged, proves nothing.
+        QTest::newRow("after a reset, a whole line after the new run's lines and those sent again")
+            << false << QList<int>{12, 15, 20, 21} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "20 10:02 =20/1", "21 10:03 =21/1", "!12 10:04 =12/2?",
+                           "H", "15 10:10 =15/2", "20 10:11 =20/2", "21 10:12 =21/2", "15 10:10", "20 10:11"};
     }
     void bloccoOltreIntestazione() { VerificaVerita(); }
 
