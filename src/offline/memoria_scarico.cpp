@@ -154,8 +154,10 @@ public:
     CopieMemoria esegui()
     {
         const qsizetype n = r_.size();
+        blocchiOltreIntestazioni();
         for (qsizetype i = 0; i < n; ++i) {
-            if (r_[i].nuovaSerie) {
+            // A heading sent again within a block begins no run.
+            if (r_[i].nuovaSerie && c_.originale[size_t(i)] < 0) {
                 serie_.push_back(std::move(memoria_));
                 memoria_.clear();
                 posizioni_.clear();
@@ -164,6 +166,16 @@ public:
             if (c_.originale[size_t(i)] >= 0) continue;
             if (Intera(r_[i]) && blocco(i)) continue;
             aggiungi(i);
+        }
+        // The lines a block over a heading repeats may be the second print's, copies themselves:
+        // it stands for the memory's line they repeat. A copy a character off leaves in doubt
+        // the time of the line it repeats, which is a copy (and so counts for nothing) where the
+        // second print printed the memory's line again the same.
+        for (const auto &[b, a] : oltre_) {
+            qsizetype o = a;
+            while (c_.originale[size_t(o)] >= 0) o = c_.originale[size_t(o)];
+            c_.originale[size_t(b)] = o;
+            if (Cambiata(r_[a], r_[b])) c_.cambiata[size_t(a)] = true;
         }
         return std::move(c_);
     }
@@ -179,6 +191,46 @@ private:
     {
         if (Intera(vista(i))) posizioni_[Chiave(vista(i))].push_back(qsizetype(memoria_.size()));
         memoria_.push_back(i);
+    }
+
+    // A block sent again that reaches back over a heading: the received lines from p on repeat
+    // line for line those just before p, among them the heading's first line h and at least one
+    // line before it (the printer sent again the first print's last lines, the heading and the
+    // second print's first lines), the heading's lines sent again with them or not; a pair on
+    // either side of the heading proves it. Found before the prints are compared, so that the
+    // second print is compared without it and a heading sent again begins no run.
+    void blocchiOltreIntestazioni()
+    {
+        const qsizetype n = r_.size();
+        qsizetype h = -1, primaDiH = 0; // the last heading before p, and the one before it
+        for (qsizetype p = 1; p < n; ++p) {
+            if (r_[p - 1].nuovaSerie && c_.originale[size_t(p - 1)] < 0) {
+                primaDiH = std::max<qsizetype>(h, 0);
+                h = p - 1;
+            }
+            if (r_[p].nuovaSerie || !Intera(r_[p])) continue;
+            for (qsizetype l = std::min({Ritorno, p - primaDiH, n - p}); l > p - h; --l) {
+                const qsizetype da = p - l;
+                // Its first line, as a block's, is the same line again or stands for a damaged
+                // one: passages a character off each other line up as well.
+                if (!Prova(r_[da], r_[p]) && r_[da].leggibile) continue;
+                qsizetype prima = 0, dopo = 0;
+                bool accordano = true;
+                for (qsizetype t = 0; t < l && accordano; ++t) {
+                    const qsizetype a = da + t, b = p + t;
+                    accordano = (!r_[b].nuovaSerie || b == h + l)
+                                && Accordano(r_[a], r_[b]) != Accordo::Nessuno;
+                    (a < h ? prima : dopo) += Prova(r_[a], r_[b]);
+                }
+                if (!accordano || prima == 0 || dopo == 0) continue;
+                for (qsizetype t = 0; t < l; ++t) {
+                    c_.originale[size_t(p + t)] = da + t;
+                    oltre_.emplace_back(p + t, da + t);
+                }
+                p += l - 1;
+                break;
+            }
+        }
     }
 
     // The received lines from da on, at most quante, up to the download's end or a heading.
@@ -266,7 +318,7 @@ private:
         return false;
     }
 
-    // A block sent again starting at line i (whole), or at the damaged lines just before it.
+    // A block sent again starting at line i (whole).
     bool blocco(qsizetype i)
     {
         const qsizetype m = qsizetype(memoria_.size());
@@ -276,27 +328,18 @@ private:
         for (qsizetype k = m - 1; k >= 0 && k >= m - Ritorno; --k)
             if (!r_[memoria_[size_t(k)]].leggibile && c_.sostituto[size_t(memoria_[size_t(k)])] < 0)
                 inizi.push_back(k);
-        // The damaged lines received just before i may be the block's first lines.
-        qsizetype danneggiate = 0;
-        while (danneggiate < m && memoria_[size_t(m - 1 - danneggiate)] == i - 1 - danneggiate
-               && !r_[i - 1 - danneggiate].leggibile && !r_[i - danneggiate].nuovaSerie)
-            ++danneggiate;
-        for (qsizetype s : inizi)
-            for (qsizetype b = 0; b <= danneggiate && b <= s; ++b) {
-                const qsizetype fine = m - b;
-                if (s >= fine) continue;
-                const qsizetype provata = allineati(memoria_, s - b, fine, i - b);
-                if (provata < 0) continue;
-                // A block whose first line proves nothing (a damaged line of the memory against a
-                // whole one) is no block where that line may be the memory's own, with a block
-                // proved after it.
-                if (b == 0 && !Prova(vista(memoria_[size_t(s)]), r_[i])
-                    && bloccoDopo(i, prove(memoria_, s, seguenti(i, fine - s))))
-                    continue;
-                memoria_.resize(size_t(fine));
-                marca(memoria_, s - b, seguenti(i - b, fine - (s - b)), provata, false);
-                return true;
-            }
+        for (qsizetype s : inizi) {
+            const qsizetype provata = allineati(memoria_, s, m, i);
+            if (provata < 0) continue;
+            // A block whose first line proves nothing (a damaged line of the memory against a
+            // whole one) is no block where that line may be the memory's own, with a block
+            // proved after it. Nor does it then begin at damaged lines received just before i:
+            // those pairs prove nothing more, and would take line i for a damaged line's copy.
+            if (!Prova(vista(memoria_[size_t(s)]), r_[i]) && bloccoDopo(i, prove(memoria_, s, seguenti(i, m - s))))
+                continue;
+            marca(memoria_, s, seguenti(i, m - s), provata, false);
+            return true;
+        }
         return false;
     }
 
@@ -309,12 +352,13 @@ private:
     void ristampa(qsizetype i)
     {
         qsizetype fine = i + 1;
-        while (fine < r_.size() && !r_[fine].nuovaSerie) ++fine;
+        while (fine < r_.size() && !(r_[fine].nuovaSerie && c_.originale[size_t(fine)] < 0)) ++fine;
         // A block sent again during the print: a whole line repeating one of the print's own
         // just before it stands for it and takes no place in the print.
         std::vector<qsizetype> nuove, ripetute(size_t(fine - i), -1);
         QHash<QString, qsizetype> ultima;
         for (qsizetype b = i; b < fine; ++b) {
+            if (c_.originale[size_t(b)] >= 0) continue; // a block over the heading
             if (Intera(r_[b])) {
                 const auto it = ultima.constFind(Chiave(r_[b]));
                 if (it != ultima.cend() && b - *it <= Ritorno) {
@@ -339,19 +383,26 @@ private:
                         ++k;
                         break;
                     }
-            // Reachable (t, d): t lines of the earlier run taken, d of them left out; how reached.
+            // Reachable (t, d): t lines of the earlier run taken, d of them left out; how reached,
+            // by the way with the most pairs that prove a copy: the line left out is the one
+            // the second print does not prove (a damaged line is like any, the whole line after
+            // it then like it).
             const qsizetype w = k + 1;
             std::vector<char> da(size_t((n + 1) * w), 0); // 0 unreachable, 1 matched, 2 skipped, 3 start
+            std::vector<int> provate(size_t((n + 1) * w), 0);
             da[0] = 3;
             for (qsizetype t = 0; t < n; ++t)
                 for (qsizetype d = 0; d < w && d <= t; ++d) {
-                    if (!da[size_t(t * w + d)]) continue;
+                    const size_t qui = size_t(t * w + d);
+                    if (!da[qui]) continue;
                     const qsizetype u = t - d;
-                    if (u < m && Accordano(vista(e[size_t(t)]), r_[nuove[size_t(u)]]) != Accordo::Nessuno
-                        && !da[size_t((t + 1) * w + d)])
-                        da[size_t((t + 1) * w + d)] = 1;
-                    if (saltabile[size_t(t)] && d + 1 < w && !da[size_t((t + 1) * w + d + 1)])
-                        da[size_t((t + 1) * w + d + 1)] = 2;
+                    const size_t presa = size_t((t + 1) * w + d), saltata = presa + 1;
+                    if (u < m && Accordano(vista(e[size_t(t)]), r_[nuove[size_t(u)]]) != Accordo::Nessuno) {
+                        const int p = provate[qui] + Prova(vista(e[size_t(t)]), r_[nuove[size_t(u)]]);
+                        if (!da[presa] || p > provate[presa]) da[presa] = 1, provate[presa] = p;
+                    }
+                    if (saltabile[size_t(t)] && d + 1 < w && (!da[saltata] || provate[qui] > provate[saltata]))
+                        da[saltata] = 2, provate[saltata] = provate[qui];
                 }
             // The whole run against the earlier one or its start, the fewest of its lines left
             // out (two passages a character apart are no line printed twice unless the second
@@ -401,6 +452,7 @@ private:
     std::vector<qsizetype> memoria_;
     std::vector<std::vector<qsizetype>> serie_;
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line
+    std::vector<std::pair<qsizetype, qsizetype>> oltre_; // a block over a heading: copy, line
 };
 
 bool Propria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,

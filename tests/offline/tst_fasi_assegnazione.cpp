@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -390,6 +391,21 @@ private slots:
             << false << QList<int>{12, 15} << 3
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "!15 10:03 =15/2?", "12 10:02",
                            "15 10:14 =15/3", "12 10:20 =12/3"};
+        // Line 15 whole, then a block sent again over it: 13's, 14's (a damaged line's whole
+        // copy) and 15's lines again. A block at 15 over the damaged 12 proves less than the one
+        // after it, and beginning it instead at the damaged 14 received just before 15 takes 15
+        // for 12's copy and 14 for a copy of 11.
+        QTest::newRow("a whole line between damaged lines and the block sent again over it")
+            << false << QList<int>{11, 12, 13, 14, 15} << 1
+            << QStringList{"11 10:00 =11/1", "!12 10:01 =12/1?", "13 10:02 =13/1", "!14 10:03 =14/1",
+                           "15 10:04 =15/1", "13 10:02", "14 10:03", "15 10:04"};
+        // The memory's last line whole after a damaged line 64 lines back, then the 64 lines
+        // from the one after the damaged line sent again: a block at the last line over the
+        // damaged one proves one pair fewer than that block; the last line is a passage.
+        QStringList lontano = giro;
+        lontano[giro.size() - 65] = u'!' + giro[giro.size() - 65] + u'?';
+        QTest::newRow("a whole line after a damaged line 64 back, a block of 64 lines over it")
+            << false << DaUnoA(17) << 4 << lontano + Copia(giro.mid(giro.size() - 64));
     }
     void copie() { VerificaVerita(); }
 
@@ -505,6 +521,99 @@ private slots:
             << true << QList<int>{400, 150} << 2 << QStringList{"400 10:00 =400/1", "%150 10:01 =150/1?", "_ 10:02 =150/2?"};
     }
     void inizioDanneggiato() { VerificaVerita(); }
+
+    // The memory printed twice, and early in the second print a block sent again that reaches
+    // back over the heading into the first print's last lines, the heading's lines sent again
+    // with it or not: neither the block nor the second print is a passage. Crews retired short
+    // of the last switch among the lines sent again take no copy for a later switch.
+    void bloccoOltreIntestazione_data()
+    {
+        ColonneVerita();
+        const auto senza = [](QStringList righe, const QStringList &ritirate) {
+            righe.removeIf([&](const QString &r) {
+                return ritirate.contains(r.section(QStringLiteral(" ="), 1, 1));
+            });
+            return righe;
+        };
+        // Crew 2 retired after its first switch; with the number at the first switch only, crew
+        // 4 (the memory's last lines) after its second too.
+        const QStringList ogni = senza(Giro(4, 3), {"2/2", "2/3"});
+        const QStringList inFila = senza(GiroInFila(4, 3), {"2/2", "2/3", "4/3"});
+        for (const bool soloPrimo : {false, true})
+            for (const bool intestazione : {false, true})
+                for (const auto &[ultime, prime] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{2, 5}}) {
+                    const QStringList &memoria = soloPrimo ? inFila : ogni;
+                    const QStringList seconda = Copia(memoria);
+                    QStringList blocco = seconda.mid(memoria.size() - ultime);
+                    if (intestazione) blocco << QStringLiteral("H");
+                    blocco += seconda.mid(0, prime);
+                    QTest::addRow("%s, %d lines before the heading and %d after it, the heading %s",
+                                  soloPrimo ? "first switch only" : "every line", ultime, prime,
+                                  intestazione ? "sent again" : "not sent again")
+                        << soloPrimo << DaUnoA(4) << 3
+                        << memoria + QStringList{"H"} + seconda.mid(0, prime) + blocco + seconda.mid(prime);
+                }
+        // The first print's heading hit: the second print's still ends no block.
+        for (const bool intestazione : {false, true})
+            QTest::addRow("every line, the first heading hit, the heading %s",
+                          intestazione ? "sent again" : "not sent again")
+                << false << DaUnoA(4) << 3
+                << QStringList{"!H"} + ogni + QStringList{"H"} + Copia(ogni.mid(0, 2)) + Copia(ogni.mid(8))
+                       + (intestazione ? QStringList{"H"} : QStringList{}) + Copia(ogni.mid(0, 2)) + Copia(ogni.mid(2));
+        // Over a reset's heading, where each line is printed once: a copy a character off its
+        // line leaves that line's time in doubt, its crew told.
+        QTest::newRow("over a reset, a changed copy")
+            << false << DaUnoA(4) << 2
+            << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "3 10:02 =3/1", "4 10:03 =4/1?", "H", "1 10:10 =1/2",
+                           "2 10:11 =2/2", "3 10:02", "4 10:03:00.05", "1 10:10", "2 10:11", "3 10:12 =3/2",
+                           "4 10:13 =4/2"};
+        // Over a second print, the copy a character off the second print's first line: both
+        // prints say that line's time.
+        QTest::newRow("over a second print, a changed copy of its first line")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "15 10:03 =15/2", "H", "12 10:00",
+                           "15 10:01", "15 10:03", "12 10:00:00.05", "15 10:01", "12 10:02", "15 10:03"};
+        // After a reset, a whole line, then the new run's lines sent again up to the download's
+        // end: no block over the heading, whose only line before it, damaged, proves nothing.
+        QTest::newRow("after a reset, a whole line after the new run's lines and those sent again")
+            << false << QList<int>{12, 15, 20, 21} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "20 10:02 =20/1", "21 10:03 =21/1", "!12 10:04 =12/2?",
+                           "H", "15 10:10 =15/2", "20 10:11 =20/2", "21 10:12 =21/2", "15 10:10", "20 10:11"};
+    }
+    void bloccoOltreIntestazione() { VerificaVerita(); }
+
+    // The memory printed again, judged by the truth: which lines of either print the other one
+    // lacks or has twice, and what the run goes on with.
+    void ristampe_data()
+    {
+        ColonneVerita();
+        // A damaged line sent on the line just after the memory's first line: the second print
+        // lacks it and proves it a copy, not a passage of crew 12 (one too many).
+        QTest::newRow("the first print's second line a damaged copy the second print lacks")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "!12 10:00", "15 10:01 =15/1", "12 10:05 =12/2", "15 10:06 =15/2", "H",
+                           "12 10:00", "15 10:01", "12 10:05", "15 10:06"};
+        // A line of the first print a character off the one 64 lines before it, the same crew's:
+        // sent again changed; the second print lacks it.
+        const QStringList giro = Giro(17, 5);
+        QStringList prima = giro;
+        prima.insert(71, giro[7].section(u' ', 0, 1) + QStringLiteral(":00.05"));
+        QTest::newRow("the first print has a line 64 lines after its like, a character off")
+            << false << DaUnoA(17) << 5 << prima + QStringList{"H"} + Copia(giro);
+        // In the second print, a block sent again from 64 lines back in the middle of it.
+        QStringList seconda = Copia(giro);
+        for (int k = 0; k < 2; ++k) seconda.insert(70 + k, seconda[6 + k]);
+        QTest::newRow("a block from 64 lines back in the middle of the second print")
+            << false << DaUnoA(17) << 5 << giro + QStringList{"H"} + seconda;
+        // The first print stopped after a line and its copy a character off; the second print,
+        // longer, lacks that copy and goes on in the run, with a block sent again from the
+        // memory's first line: the copy is no line of the memory the block repeats.
+        QTest::newRow("a print stopped after a changed copy, a block back to the first line after it")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "12 10:00:00.05", "15 10:01 =15/1", "H", "12 10:00", "15 10:01",
+                           "12 10:02 =12/2", "12 10:00", "15 10:01", "12 10:02", "15 10:03 =15/2"};
+    }
+    void ristampe() { VerificaVerita(); }
 
     // With the number at the first switch only, a step back after which two crews begun before
     // it begin again is a second day, however short the step: one changed time explains no crew
