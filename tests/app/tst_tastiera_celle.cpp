@@ -108,11 +108,10 @@ bool Lascia(const Tasto &t, Qt::KeyboardModifiers m, Genere g)
     case Qt::Key_Up:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: return true;
-    // A list that takes no typing has no caret: these move the grid's cursor.
+    // A list that takes no typing has no caret: these move the grid's cursor. Home and End
+    // are no keys that leave: they would choose its first or last item, and choose nothing.
     case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End: return g == Genere::Scelta;
+    case Qt::Key_Right: return g == Genere::Scelta;
     default: return false;
     }
 }
@@ -279,19 +278,19 @@ class TestTastieraCelle : public QObject {
         static const Riga tabella[] = {
             {"iscrizioni", "Tel.", Genere::Testo, "AB", "C"},
             {"iscrizioni", "Città", Genere::Lista, "AB", "C"},
-            {"iscrizioni", "Squadra", Genere::Scelta, "", ""},
+            {"iscrizioni", "Squadra", Genere::Scelta, "", "s"},
             {"iscrizioni", "Scadenza Pat.", Genere::Data, "01022030", "1"},
             {"iscrizioni", "Cilindr.", Genere::Numero, "12", "3"},
             {"rapida", "Omolog. ASI", Genere::Testo, "AB", "C"},
             {"rapida", "Cognome Nav.", Genere::Lista, "AB", "C"},
-            {"rapida", "Squadra", Genere::Scelta, "", ""},
+            {"rapida", "Squadra", Genere::Scelta, "", "s"},
             {"rapida", "Cilindr.", Genere::Numero, "12", "3"},
-            {"scarico", "Equipaggio", Genere::Scelta, "", ""},
+            {"scarico", "Equipaggio", Genere::Scelta, "", "1031"},
             {"scarico", "Arrivo", Genere::Orario, "12345678", "1"},
             {"foglio", "T. Passaggio", Genere::Orario, "12345678", "1"},
             {"foglio", "P.A.", Genere::Numero, "12", "3"},
             // The fees grid: the fee's type, and its quantity, two digits at most.
-            {"incassi", "Tipologia", Genere::Scelta, "", ""},
+            {"incassi", "Tipologia", Genere::Scelta, "", "7"},
             {"incassi", "Quantità", Genere::Numero, "1", "2"},
         };
         static const char *const generi[] = {"testo", "lista", "scelta", "orario", "data", "numero"};
@@ -576,9 +575,11 @@ void TestTastieraCelle::spazza()
             const bool lascia = Lascia(t, m, g);
             const auto *lista = qobject_cast<QComboBox *>(editor.data());
             const bool aperta = lista && lista->view()->isVisible();
-            if (g != Genere::Scelta && !lascia && v->indexWidget(cella) != editor)
+            if (!lascia && v->indexWidget(cella) != editor)
                 guasti << nome + QStringLiteral(": left the cell");
-            if (!lascia && v->indexWidget(cella) == editor && !aperta) QTest::keyClicks(fuoco(), dopo);
+            // What is typed next goes wherever the key left the focus, as a user's typing does:
+            // a key that wrongly left the cell shows in the database as another cell changed.
+            if (!lascia && !aperta) QTest::keyClicks(fuoco(), dopo);
             // A list the key opened is closed as a user closes it without choosing.
             if (auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella)); c && c->view()->isVisible())
                 QTest::keyClick(c->view(), Qt::Key_Escape);
