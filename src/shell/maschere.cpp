@@ -309,31 +309,30 @@ bool tastoCheSposta(const QKeyEvent *k)
     }
 }
 
-// What a closed choice list, which has no caret, passes to its grid beside those: Home and End,
-// which would pick its first or last item, and Left and Right.
+// What a closed choice list, which has no caret, passes to its grid beside those: Left and Right.
 bool tastoDellaGriglia(const QKeyEvent *k)
 {
     switch (k->key()) {
-    case Qt::Key_Home:
-    case Qt::Key_End:
     case Qt::Key_Left:
     case Qt::Key_Right: return true;
     default: return tastoCheSposta(k);
     }
 }
 
-// A key a closed choice list would take as a choice by its first letters. Space opens the list.
+// A key a closed choice list would take as a choice: Home and End its first or last item, with
+// any modifier, and a printable key its item by the first letters. Space opens the list.
 bool sceltaDaTasto(const QKeyEvent *k)
 {
-    if (k->text().isEmpty()) return false;
     switch (k->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
     case Qt::Key_Space:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape: return false;
-    default: return true;
+    default: return !k->text().isEmpty();
     }
 }
 

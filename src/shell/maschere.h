@@ -62,8 +62,9 @@ QString RifiutoMaschera(const QLineEdit *campo);
 //
 // A choice list (a drop-down that takes no typing) changes only by a click in its opened list or
 // by its keys once opened (Alt+Down, F4 and Space open it). Closed, it takes no printable key as a
-// choice (refused with a beep); the arrows, Page Up/Down, Home/End and the wheel go to the grid,
-// which moves or scrolls, as over any other cell, and no other key reaches the grid.
+// choice, nor Home or End (its first or last item), and they do not leave it either: refused with
+// a beep; the arrows, Page Up/Down and the wheel go to the grid, which moves or scrolls, as over
+// any other cell, and no other key reaches the grid.
 //
 // A lost activation is not a leave: another window taking the focus (a program, a PDF, a message
 // over this one) keeps the editor open with what it holds, and so does a list or menu of the

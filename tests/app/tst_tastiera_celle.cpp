@@ -8,6 +8,7 @@
 #include "offline/frmCorrezioneOffLine.h"
 #include "offline/frmRicezioneOFFLINE.h"
 #include "offline/griglia_staging.h"
+#include "registration/frmIncassi.h"
 #include "registration/frmIscrizioni.h"
 #include "registration/frmIscrizioniRapido.h"
 #include "registration/frmVerifiche.h"
@@ -29,6 +30,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 
@@ -106,11 +108,10 @@ bool Lascia(const Tasto &t, Qt::KeyboardModifiers m, Genere g)
     case Qt::Key_Up:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: return true;
-    // A list that takes no typing has no caret: these move the grid's cursor.
+    // A list that takes no typing has no caret: these move the grid's cursor. Home and End
+    // are no keys that leave: they would choose its first or last item, and choose nothing.
     case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End: return g == Genere::Scelta;
+    case Qt::Key_Right: return g == Genere::Scelta;
     default: return false;
     }
 }
@@ -157,6 +158,7 @@ QMap<QString, QString> Cambiate(const QMap<QString, QString> &prima, const QMap<
 
 struct Scena {
     qint32 idMan = 0, pa = 0, co = 0, eq1 = 0, eq2 = 0, eq3 = 0, squ1 = 0;
+    qint32 cena = 0; // crew 2's dinner fee, the edited one
 };
 
 Scena Prepara()
@@ -175,6 +177,13 @@ Scena Prepara()
     s.eq2 = fixture::equipaggio(s.idMan, {{"Num", 2}, {"Cog", "NERI"}, {"Cit", "TORINO"}, {"Tel", "0113"},
                                           {"Cil", 1300}, {"IDSqu_FK", s.squ1}, {"CogNav", "GIALLI"}, {"Omo", "B2"}});
     s.eq3 = fixture::equipaggio(s.idMan, {{"Num", 3}, {"Cog", "BRUNI"}});
+    // Crew 2's fees: a dinner, the middle one of the price items (a closed list's first and last
+    // items both differ from it), and a lunch.
+    const qint32 pranzo = fixture::inserisci("Prezzi", {{"IDMan_FK", s.idMan}, {"Des", "Pranzo"}, {"Pre", 30}});
+    const qint32 cena = fixture::inserisci("Prezzi", {{"IDMan_FK", s.idMan}, {"Des", "Cena"}, {"Pre", 40}});
+    fixture::inserisci("Prezzi", {{"IDMan_FK", s.idMan}, {"Des", "Albergo"}, {"Pre", 80}});
+    s.cena = fixture::inserisci("Incassi", {{"IDEqu_FK", s.eq2}, {"IDPre_FK", cena}, {"Qta", 3}});
+    fixture::inserisci("Incassi", {{"IDEqu_FK", s.eq2}, {"IDPre_FK", pranzo}, {"Qta", 2}});
     ImpostaManifestazioneCorrente(s.idMan);
     return s;
 }
@@ -208,6 +217,25 @@ class TestTastieraCelle : public QObject {
                     if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Num.")
                         && m->index(r, c).data().toString() == QLatin1String("1"))
                         riga = r;
+        } else if (nome == QLatin1String("incassi")) {
+            // Crew 2 picked by a click among the crews, the window having opened on crew 1's
+            // fees (none).
+            auto *f = new frmIncassi;
+            g.finestra.reset(f);
+            f->show();
+            QApplication::setActiveWindow(f);
+            if (!QTest::qWaitForWindowActive(f)) return g;
+            auto *lst = f->findChild<QTreeWidget *>(QStringLiteral("lstEq"));
+            for (int i = 0; i < lst->topLevelItemCount(); ++i)
+                if (lst->topLevelItem(i)->text(0).toInt() == s.eq2)
+                    QTest::mouseClick(lst->viewport(), Qt::LeftButton, {}, lst->visualItemRect(lst->topLevelItem(i)).center());
+            auto *grQ = f->findChild<GrigliaModifica *>(QStringLiteral("grQ"));
+            g.vista = grQ;
+            g.leggi = [] { return Tabella(QStringLiteral("SELECT * FROM Incassi ORDER BY IDInc")); };
+            for (int r = 0; r < grQ->model()->rowCount(); ++r)
+                if (grQ->modello()->valore(r, QStringLiteral("IDInc")).toInt() == s.cena) riga = r;
+            for (int c = 0; c < grQ->model()->columnCount(); ++c)
+                if (grQ->model()->headerData(c, Qt::Horizontal).toString() == campo) colonna = c;
         } else if (nome == QLatin1String("scarico")) {
             // The window empties the staging table as it opens: rows as a download stages them,
             // shown by ordering the grid on the start time.
@@ -250,17 +278,20 @@ class TestTastieraCelle : public QObject {
         static const Riga tabella[] = {
             {"iscrizioni", "Tel.", Genere::Testo, "AB", "C"},
             {"iscrizioni", "Città", Genere::Lista, "AB", "C"},
-            {"iscrizioni", "Squadra", Genere::Scelta, "", ""},
+            {"iscrizioni", "Squadra", Genere::Scelta, "", "s"},
             {"iscrizioni", "Scadenza Pat.", Genere::Data, "01022030", "1"},
             {"iscrizioni", "Cilindr.", Genere::Numero, "12", "3"},
             {"rapida", "Omolog. ASI", Genere::Testo, "AB", "C"},
             {"rapida", "Cognome Nav.", Genere::Lista, "AB", "C"},
-            {"rapida", "Squadra", Genere::Scelta, "", ""},
+            {"rapida", "Squadra", Genere::Scelta, "", "s"},
             {"rapida", "Cilindr.", Genere::Numero, "12", "3"},
-            {"scarico", "Equipaggio", Genere::Scelta, "", ""},
+            {"scarico", "Equipaggio", Genere::Scelta, "", "1031"},
             {"scarico", "Arrivo", Genere::Orario, "12345678", "1"},
             {"foglio", "T. Passaggio", Genere::Orario, "12345678", "1"},
             {"foglio", "P.A.", Genere::Numero, "12", "3"},
+            // The fees grid: the fee's type, and its quantity, two digits at most.
+            {"incassi", "Tipologia", Genere::Scelta, "", "7"},
+            {"incassi", "Quantità", Genere::Numero, "1", "2"},
         };
         static const char *const generi[] = {"testo", "lista", "scelta", "orario", "data", "numero"};
         // Named by the editor's kind, one of each kind at most per grid.
@@ -307,7 +338,7 @@ private slots:
     void initTestCase() { ImpostaDurataMessaggio(1); }
 
     // "Tabella Iscrizioni", the quick table, the staged passages of "Ricezione OFF LINE", the
-    // time sheet.
+    // time sheet, the fees of "Quote di Partecipazione".
     void iscrizioni_data() { righe("iscrizioni"); }
     void iscrizioni() { spazza(); }
     void rapida_data() { righe("rapida"); }
@@ -316,6 +347,8 @@ private slots:
     void scarico() { spazza(); }
     void foglio_data() { righe("foglio"); }
     void foglio() { spazza(); }
+    void incassi_data() { righe("incassi"); }
+    void incassi() { spazza(); }
 
     // A typist who lands on a cell with a click or the arrows and types replaces what it held, as
     // in a spreadsheet, in every registration grid and every kind of cell that takes typing
@@ -542,9 +575,11 @@ void TestTastieraCelle::spazza()
             const bool lascia = Lascia(t, m, g);
             const auto *lista = qobject_cast<QComboBox *>(editor.data());
             const bool aperta = lista && lista->view()->isVisible();
-            if (g != Genere::Scelta && !lascia && v->indexWidget(cella) != editor)
+            if (!lascia && v->indexWidget(cella) != editor)
                 guasti << nome + QStringLiteral(": left the cell");
-            if (!lascia && v->indexWidget(cella) == editor && !aperta) QTest::keyClicks(fuoco(), dopo);
+            // What is typed next goes wherever the key left the focus, as a user's typing does:
+            // a key that wrongly left the cell shows in the database as another cell changed.
+            if (!lascia && !aperta) QTest::keyClicks(fuoco(), dopo);
             // A list the key opened is closed as a user closes it without choosing.
             if (auto *c = qobject_cast<QComboBox *>(v->indexWidget(cella)); c && c->view()->isVisible())
                 QTest::keyClick(c->view(), Qt::Key_Escape);
@@ -587,12 +622,16 @@ void TestTastieraCelle::spazza()
                     if (!digitato.contains(c) && !(g == Genere::Orario && c == u':') && !(g == Genere::Data && c == u'/')
                         && !(g == Genere::Orario && c == u'0'))
                         soloDigitato = false;
-                if (g == Genere::Scelta) guasti << nome + QStringLiteral(": a closed list chose ") + scritto;
+                // A digit typed past the cell's length (the fees' two) is refused with its word.
+                const bool troppoLungo = std::any_of(env.messaggi.boxes.cbegin() + detti, env.messaggi.boxes.cend(),
+                                                     [](const Box &b) { return b.titolo == QLatin1String("Testo Troppo Lungo"); });
+                if (g == Genere::Scelta)
+                    guasti << nome + QStringLiteral(": a closed list changed %1 to \"%2\"").arg(cambiati.first(), scritto);
                 else if (!soloDigitato) guasti << nome + QStringLiteral(": stored \"%1\"").arg(scritto);
-                else if (!lascia && (g == Genere::Testo || g == Genere::Lista || g == Genere::Numero) && !scritto.contains(dopo))
+                else if (!lascia && (g == Genere::Testo || g == Genere::Lista || g == Genere::Numero) && !scritto.contains(dopo)
+                         && !troppoLungo)
                     guasti << nome + QStringLiteral(": lost what was typed after it (\"%1\")").arg(scritto);
             }
-            Q_UNUSED(detti);
         }
     }
     guardia.stop();

@@ -434,9 +434,10 @@ private slots:
         QCOMPARE(env.messaggi.boxes.size(), 0);
     }
 
-    // A crew or test cell opened to look at it: the wheel, the arrows, Page Up/Down and
-    // Home/End over its closed list go to the grid and move no passage to another crew or test.
-    // Judged by the staging table once the editor is left with Enter.
+    // A crew or test cell opened to look at it: the wheel, the arrows and Page Up/Down over its
+    // closed list go to the grid, and Home/End (its first or last item) neither choose nor leave
+    // the cell; none moves a passage to another crew or test. Judged by the staging table once
+    // the editor is left with Enter.
     void listaChiusaNonSceglie_data()
     {
         QTest::addColumn<int>("colonna");
@@ -486,9 +487,13 @@ private slots:
                                                   {"PagGiu", Qt::Key_PageDown}, {"PagSu", Qt::Key_PageUp},
                                                   {"Home", Qt::Key_Home},       {"Fine", Qt::Key_End}};
             QTest::keyClick(lista, tasti.at(gesto));
-            // Home in the first column has nowhere to go.
-            if (gesto != QLatin1String("Home") || colonna != StgProva)
+            if (gesto == QLatin1String("Home") || gesto == QLatin1String("Fine")) {
+                QCOMPARE(g->currentIndex(), cella);
+                QCOMPARE(g->indexWidget(cella), lista);
+                QTest::keyClick(lista, Qt::Key_Return);
+            } else {
                 QVERIFY2(g->currentIndex() != cella, "the cursor did not move");
+            }
         }
         QCoreApplication::processEvents();
         QCOMPARE(Staging(), prima);

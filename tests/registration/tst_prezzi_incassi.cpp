@@ -172,23 +172,33 @@ private slots:
     }
 
     // A quantity copied from a spreadsheet and pasted over the cell's own: stored on the fee's row.
-    // The cell's editor is laid wider than the narrow column, so where it stands does not tell
-    // which cell it edits.
+    // Picked among other crews, the crew's fees come into a grid fitted to another crew's (none:
+    // "Quantità" wide). A click on the cell right behind the click on the crew, before the window
+    // has had a turn (a quick user on a busy computer), opens the editor on the old layout; the
+    // grid fits its columns while the editor is open and lays the editor out again only later, so
+    // for a while it stands over the fee's type: where it stands does not tell which cell it edits.
     void quantitaIncollata_data()
     {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<int>("attesa");
-        QTest::newRow("digit") << "5" << 5;
-        QTest::newRow("line end") << "5\n" << 5;
-        QTest::newRow("CR LF, two digits") << "11\r\n" << 11;
+        QTest::addColumn<bool>("tralAltri"); // false: the window opens on the crew
+        QTest::newRow("digit") << "5" << 5 << false;
+        QTest::newRow("line end") << "5\n" << 5 << false;
+        QTest::newRow("CR LF, two digits") << "11\r\n" << 11 << false;
+        QTest::newRow("digit, crew picked among others") << "5" << 5 << true;
+        QTest::newRow("line end, crew picked among others") << "5\n" << 5 << true;
+        QTest::newRow("CR LF, two digits, crew picked among others") << "11\r\n" << 11 << true;
     }
     void quantitaIncollata()
     {
         QFETCH(QString, testo);
         QFETCH(int, attesa);
+        QFETCH(bool, tralAltri);
         AmbienteTest env;
         const qint32 idMan = fixture::manifestazione();
         ImpostaManifestazioneCorrente(idMan);
+        // Crew 1, shown as the window opens, has paid nothing.
+        if (tralAltri) fixture::equipaggio(idMan);
         const qint32 eq = fixture::equipaggio(idMan);
         const qint32 pranzo = fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Pranzo"}, {"Pre", 30}});
         const qint32 cena = fixture::inserisci("Prezzi", {{"IDMan_FK", idMan}, {"Des", "Cena"}, {"Pre", 40}});
@@ -223,6 +233,9 @@ private slots:
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QApplication::clipboard()->setText(testo);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        // The event loop runs between two keys of a user: the grid fits its columns to the
+        // crew's fees only now, while the editor is open, and lays the editor out again later.
+        QCoreApplication::processEvents();
         QTest::keyClick(editor, Qt::Key_Return);
         const QModelIndex altra = cella(secondo, "Quantità");
         QTest::mouseClick(grQ->viewport(), Qt::LeftButton, {}, grQ->visualRect(altra).center());

@@ -525,11 +525,12 @@ private slots:
         QCOMPARE(f.findChild<GrigliaModifica *>("grIS")->horizontalHeader()->sectionSize(2), 333);
     }
 
-    // A click on a drop-down cell opens its list's editor at once; the wheel, Page Up/Down and
-    // (over a list that takes no typing) Home/End that follow go to the grid (it scrolls, its
-    // cursor moves) and choose nothing. Judged by the database once the window has written its
-    // rows: every crew as it was, nothing told. A list that takes typing keeps Home/End for its
-    // caret (the keyboard sweep).
+    // A click on a drop-down cell opens its list's editor at once; the wheel and Page Up/Down that
+    // follow go to the grid (it scrolls, its cursor moves) and choose nothing. Home/End over a list
+    // that takes no typing, which would pick its first or last item, neither choose nor leave the
+    // cell, then left with Enter. Judged by the database once the window has written its rows:
+    // every crew as it was, nothing told. A list that takes typing keeps Home/End for its caret
+    // (the keyboard sweep).
     void listaChiusaNonSceglie_data()
     {
         QTest::addColumn<QString>("campo");
@@ -590,8 +591,15 @@ private slots:
                                       : gesto == QLatin1String("PagSu")  ? Qt::Key_PageUp
                                       : gesto == QLatin1String("Home")   ? Qt::Key_Home
                                                                          : Qt::Key_End;
-                QTest::keyClick(w.fuoco(), tasto);
-                QVERIFY2(w.grIS->currentIndex() != cella, "the cursor did not move");
+                QWidget *lista = w.fuoco();
+                QTest::keyClick(lista, tasto);
+                if (tasto == Qt::Key_Home || tasto == Qt::Key_End) {
+                    QCOMPARE(w.grIS->currentIndex(), cella);
+                    QCOMPARE(w.grIS->indexWidget(cella), lista);
+                    QTest::keyClick(lista, Qt::Key_Return);
+                } else {
+                    QVERIFY2(w.grIS->currentIndex() != cella, "the cursor did not move");
+                }
             }
             w.f.reject();
         }
