@@ -92,9 +92,7 @@ QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
 // Where a second day begins in a memory that printed no heading between the days: a step back,
 // however short, with an ordered run on either side of it (the last times before it and the
 // first ones from it each a step forward of less than an hour) that no single changed time
-// explains: the time after the step is before the one two back, and the next still before the
-// one before the step. A single time changed leaves one of those in order, and stays a time out
-// of order.
+// explains (see NuovoGiorno). A single time changed stays a time out of order.
 // A step back at p between two ordered runs, its size apart.
 bool PassoIndietro(const std::vector<int> &c, size_t p)
 {
@@ -117,9 +115,40 @@ bool Indietro(const RecordCronometro &prima, const RecordCronometro &r)
     return Passo(OrarioInCentesimi(prima.orario), OrarioInCentesimi(r.orario)) < 0;
 }
 
+// A time of day one digit off t (hh:mm:ss:cc, a digit changed; t itself, which is never
+// between the two where it is asked) lies between da and a, going forward.
+bool UnaCifraTra(int t, int da, int a)
+{
+    const qint64 largo = Passo(da, a);
+    const int valori[4] = {t / 360000, t / 6000 % 60, t / 100 % 60, t % 100};
+    constexpr int limiti[4] = {24, 60, 60, 100};
+    for (int campo = 0; campo < 4; ++campo)
+        for (int peso : {10, 1})
+            for (int cifra = 0; cifra <= 9; ++cifra) {
+                int v[4] = {valori[0], valori[1], valori[2], valori[3]};
+                v[campo] += (cifra - v[campo] / peso % 10) * peso;
+                if (v[campo] >= limiti[campo]) continue;
+                const int u = v[0] * 360000 + v[1] * 6000 + v[2] * 100 + v[3];
+                if (const qint64 passo = Passo(da, u); passo >= 0 && passo <= largo) return true;
+            }
+    return false;
+}
+
+// The step back at p begins a second day when no time changed explains it. Where two times on
+// each side overlap (the one after the step before the one two back, the next still before the
+// one before the step), a time changed would have to be two. Where only the one after the step
+// is before two of the first stretch, it alone was changed back, by any amount. Where only the
+// one before the step is after two of the next stretch, it may be a time changed on, and where
+// one time on each side overlaps, either may be: a time changed by a digit on the wire is a
+// digit off a time between its neighbours, and where none is, the step is a day's end however
+// short. A day's last passage comes seconds after the next day's first as often as not.
 bool NuovoGiorno(const std::vector<int> &c, size_t p)
 {
-    return PassoIndietro(c, p) && Passo(c[p - 2], c[p]) < 0 && Passo(c[p - 1], c[p + 1]) < 0;
+    if (!PassoIndietro(c, p)) return false;
+    const bool unaPrima = Passo(c[p - 2], c[p]) >= 0, unaDopo = Passo(c[p - 1], c[p + 1]) >= 0;
+    if (!unaPrima) return !unaDopo;
+    if (UnaCifraTra(c[p - 1], c[p - 2], c[p])) return false;
+    return !unaDopo || !UnaCifraTra(c[p], c[p - 1], c[p + 1]);
 }
 
 // A whole line of the memory one character off the line just before it, of the same number: in

@@ -415,6 +415,43 @@ private slots:
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
             << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "3 10:02 =3/1", "4 09:00 =4/1?", "5 09:01 =5/1?",
                            "6 08:30 =6/1?"};
+        // Two days without a heading, the second begun a short step before the first ended:
+        // two of its times before the first day's last, which no digit changed puts back in
+        // order, whatever the size of the step.
+        QTest::newRow("two days, the second begun 30 s before the first ended")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:20.00 =3/1", "1 10:00:47.50 =1/2",
+                           "2 10:01:10.00 =2/2", "3 10:01:50.00 =3/2"};
+        QTest::newRow("two days, the second begun 10 s before the first ended")
+            << false << QList<int>{1, 2, 3, 4} << 2
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:20.00 =2/1", "3 10:00:40.00 =3/1", "4 10:01:07.25 =4/1",
+                           "1 10:00:57.11 =1/2", "2 10:01:03.40 =2/2", "3 10:01:30.00 =3/2", "4 10:01:50.00 =4/2"};
+        QTest::newRow("two days, the second begun 60 s before the first ended, across midnight")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 23:58:30.00 =1/1", "2 23:59:10.00 =2/1", "3 00:00:20.00 =3/1", "1 23:59:20.00 =1/2",
+                           "2 23:59:40.00 =2/2", "3 00:00:40.00 =3/2"};
+        // The time before the step is a digit off one between its neighbours: that time was
+        // changed, the lines after the step go on the same day.
+        QTest::newRow("a time a digit on before a step back of seconds: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:35.00 =3/1?", "4 10:00:50.00 =4/1",
+                           "5 10:01:10.00 =5/1", "6 10:01:50.00 =6/1"};
+        // Only the first day's last time is after the second's first, and only by seconds:
+        // neither is a digit off a time between its neighbours.
+        QTest::newRow("two days, one time of each on the other side of the step")
+            << false << QList<int>{1, 2, 3, 4} << 2
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:20.00 =2/1", "3 10:00:40.00 =3/1", "4 10:01:07.25 =4/1",
+                           "1 10:00:57.11 =1/2", "2 10:01:30.00 =2/2", "3 10:01:50.00 =3/2", "4 10:02:10.00 =4/2"};
+        // Either of the two times beside the step may be a digit off: a time changed, and both
+        // are set aside.
+        QTest::newRow("the time after a step of seconds a digit back: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:00.00 =3/1?", "4 10:00:45.00 =4/1?",
+                           "5 10:02:00.00 =5/1", "6 10:02:30.00 =6/1"};
+        QTest::newRow("the time before a step of seconds a digit on, one time after it: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:50.00 =3/1?", "4 10:01:00.00 =4/1?",
+                           "5 10:02:00.00 =5/1", "6 10:02:30.00 =6/1"};
     }
     void serie() { VerificaVerita(); }
 
