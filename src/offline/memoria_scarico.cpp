@@ -295,6 +295,23 @@ private:
         return false;
     }
 
+    // A second day begins in the memory's lines from da to fine beyond the first quante, which
+    // the received lines compared: equal lines on either side of it are two days' passages at
+    // one time of day, and a block cut short there proves nothing of the day it would reach over.
+    bool giornoDopo(qsizetype da, qsizetype fine, qsizetype quante) const
+    {
+        std::vector<int> centesimi;
+        std::vector<qsizetype> dove;
+        for (qsizetype k = std::max<qsizetype>(0, da - 4); k < fine; ++k)
+            if (const RecordCronometro &r = vista(memoria_[size_t(k)]); Intera(r)) {
+                centesimi.push_back(OrarioInCentesimi(r.orario));
+                dove.push_back(k);
+            }
+        for (size_t p = 1; p < centesimi.size(); ++p)
+            if (dove[p] >= da + quante && NuovoGiorno(centesimi, p)) return true;
+        return false;
+    }
+
     // A block sent again starting at line i (whole), or at the damaged lines just before it.
     bool blocco(qsizetype i)
     {
@@ -315,7 +332,8 @@ private:
                 const qsizetype fine = m - b;
                 if (s >= fine) continue;
                 const qsizetype provata = allineati(memoria_, s - b, fine, i - b);
-                if (provata < 0) continue;
+                if (provata < 0 || giornoDopo(s - b, fine, qsizetype(seguenti(i - b, fine - (s - b)).size())))
+                    continue;
                 // A block whose first line proves nothing (a damaged line of the memory against a
                 // whole one) is no block where that line may be the memory's own, with a block
                 // proved after it.

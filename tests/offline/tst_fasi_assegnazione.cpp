@@ -366,6 +366,19 @@ private slots:
             << false << QList<int>{12, 15} << 3
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "!15 10:03 =15/2?", "12 10:02",
                            "15 10:14 =15/3", "12 10:20 =12/3"};
+        // Two days without a heading, the download's last line at the very time of day of a line
+        // of the first: a second day lies between them, two passages.
+        const QStringList giorno1{"1 09:00:00.00 =1/1", "_ 09:00:10.00 =1/2", "2 09:01:00.00 =2/1",
+                                  "_ 09:01:10.00 =2/2", "3 09:02:00.00 =3/1", "_ 09:02:10.00 =3/2"};
+        QTest::newRow("first switch only, two days, the last line at a time of day of the first")
+            << true << QList<int>{1, 2, 3} << 4
+            << giorno1 + QStringList{"1 08:59:00.00 =1/3", "_ 09:00:20.00 =1/4", "2 09:00:40.00 =2/3",
+                                     "_ 09:00:50.00 =2/4", "3 09:01:30.00 =3/3", "_ 09:02:10.00 =3/4"};
+        QTest::newRow("two days, the last line a crew's at a time of day of the first")
+            << false << QList<int>{1, 2, 3} << 4
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "3 09:01:00.00 =3/1", "1 09:01:30.00 =1/2",
+                           "2 09:02:00.00 =2/2", "3 09:02:30.00 =3/2", "1 08:59:00.00 =1/3", "2 08:59:30.00 =2/3",
+                           "3 09:00:05.00 =3/3", "1 09:00:40.00 =1/4", "2 09:01:10.00 =2/4", "3 09:02:30.00 =3/4"};
     }
     void copie() { VerificaVerita(); }
 
