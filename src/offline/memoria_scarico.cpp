@@ -151,6 +151,51 @@ bool NuovoGiorno(const std::vector<int> &c, size_t p)
     return !unaDopo || !UnaCifraTra(c[p], c[p - 1], c[p + 1]);
 }
 
+// What two whole lines carry besides their number and time (a counter, a channel, a CP540's
+// finer decimals): the same, or not; unknown where a line's was not kept.
+enum class Resto { Ignoto, Uguale, Diverso };
+Resto RestoDelleRighe(const RecordCronometro &a, const RecordCronometro &b)
+{
+    if (a.resto.isEmpty() || b.resto.isEmpty()) return Resto::Ignoto;
+    return a.resto == b.resto ? Resto::Uguale : Resto::Diverso;
+}
+
+// Two adjacent whole lines of the memory, both its own, of one number field and times at most
+// a character apart: a line and its copy sent again alone, or a crew's two passages.
+bool Vicine(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
+{
+    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || originale[size_t(i - 1)] >= 0)
+        return false;
+    const RecordCronometro &prima = record[i - 1], &r = record[i];
+    return Intera(prima) && Intera(r) && prima.numero == r.numero && OrariQuasiUguali(prima.orario, r.orario);
+}
+
+// The printer writes on each line something besides its number and time that no other line
+// of the memory carries (a counter of its lines): every whole line of the memory's own has it
+// apart (but the second of two a character apart, which may be a copy), and there are enough
+// lines to say so. A field that follows the crew or the switch (a channel) comes again. Then a
+// copy, which repeats the whole line, is told from a passage by that alone.
+bool RigheMarcate(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale)
+{
+    constexpr qsizetype Bastano = 2;
+    QSet<QString> visti;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (originale[size_t(i)] >= 0 || !Intera(record[i]) || Vicine(record, originale, i)) continue;
+        if (record[i].resto.isEmpty() || visti.contains(record[i].resto)) return false;
+        visti.insert(record[i].resto);
+    }
+    return visti.size() >= Bastano;
+}
+
+// In such a memory, a whole line a character off the line just before it and the same in all
+// else is that line sent again with its time changed: a changed copy, whatever the crew's count.
+bool CopiaCambiataMarcata(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
+                          qsizetype i)
+{
+    return Vicine(record, originale, i) && record[i - 1].orario != record[i].orario
+           && RestoDelleRighe(record[i - 1], record[i]) == Resto::Uguale;
+}
+
 // A whole line of the memory one character off the line just before it, of the same number: in
 // the seconds' last digit, or anywhere when it goes back in time. A switch hundredths after the
 // crew's last is a character off it as often as not, and one whole minutes or tens of seconds
@@ -163,6 +208,8 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
     if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || NumeroEquipaggioRicevuto(r.numero) == 0
         || prima.orario == r.orario || !OrariQuasiUguali(prima.orario, r.orario))
         return false;
+    // A copy repeats the rest of the line.
+    if (RestoDelleRighe(prima, r) == Resto::Diverso) return false;
     constexpr qsizetype Secondo = 7; // where hh:mm:ss:cc keeps it
     return prima.orario[Secondo] != r.orario[Secondo] || Indietro(prima, r);
 }
@@ -470,7 +517,15 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
 {
     CopieMemoria copie = RicercaCopie(record).esegui();
     copie.dubbia.assign(size_t(record.size()), false);
-    for (qsizetype i = 0; i < record.size(); ++i) copie.dubbia[size_t(i)] = Dubbia(record, copie.originale, i);
+    const bool marcate = RigheMarcate(record, copie.originale);
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (marcate && CopiaCambiataMarcata(record, copie.originale, i)) {
+            copie.originale[size_t(i)] = i - 1;
+            copie.cambiata[size_t(i - 1)] = true;
+            continue;
+        }
+        copie.dubbia[size_t(i)] = Dubbia(record, copie.originale, i);
+    }
     return copie;
 }
 

@@ -102,8 +102,8 @@ struct Assegnato {
     QSet<int> detti;
 };
 
-Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int pressostati, bool soloPrimo,
-                  bool cp540)
+Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                       bool cp540)
 {
     std::vector<EquipaggioScarico> equipaggi;
     for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
@@ -117,7 +117,7 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
     parametri.nonAsi = parametri.asi;
     const DatiScarico dati{&equipaggi, &scelti, &parametri, soloPrimo, {}};
     const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
-    const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(StampaCronometro(stampa, cp540), modello), dati);
+    const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(testo, modello), dati);
     Assegnato a;
     for (const TempoStaging &r : esito.righe)
         a.posati << QStringLiteral("%1/%2/%3")
@@ -133,6 +133,37 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
     for (const RigaNonLeggibile &r : esito.illeggibili)
         for (int n : r.possibili) a.detti.insert(n);
     return a;
+}
+
+Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                  bool cp540)
+{
+    return AssegnaTesto(StampaCronometro(stampa, cp540), numeri, pressostati, soloPrimo, cp540);
+}
+
+// A memory whose printer writes a counter of its lines on each (a CP520's characters 3 to 6, a
+// CP540's sequence), or 0001 on every line: "12 10:02:30.00" (whole times only, "_" no number)
+// the next line, "^ 10:02:30.01" the line before sent again alone with that time, its counter
+// and all else the same ("^7 10:02:30.01" with the number 7 besides).
+QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contatore)
+{
+    QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n"
+                             : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
+    QByteArray numero;
+    int contate = 0;
+    for (const QString &riga : righe) {
+        const QString primo = riga.section(u' ', 0, 0);
+        const QByteArray orario = riga.section(u' ', 1, 1).toLatin1();
+        if (!primo.startsWith(u'^')) ++contate;
+        if (primo != u'^')
+            numero = primo == u'_' ? QByteArray("    ") : primo.toLatin1().remove(0, primo.startsWith(u'^')).rightJustified(4, ' ');
+        const QByteArray conta = QByteArray::number(contatore ? contate : 1).rightJustified(4, '0');
+        if (cp540)
+            testo += RigaConSommaCP540("A01" + numero + ' ' + conta + " C1 " + orario + "000 00000");
+        else
+            testo += "T " + conta + ' ' + numero + " M1 " + orario + "    \r";
+    }
+    return testo + (cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY"));
 }
 
 // A clean memory with its truth: crews 1 to equipaggi through pressostati switches, every crew
@@ -881,6 +912,89 @@ private slots:
             << Ritocco([](ModelloScarico &m) { m.record[0].valido = false; })
             << QStringList{"12/2/10:02", "15/1/10:01", "15/2/10:03"} << QStringList{"12 10:00"};
     }
+    // A line sent again alone with one digit of its time changed, judged by the truth (as in
+    // copie: "^" the copy, no passage). Where the printer counts its lines, the copy repeats
+    // the counter and all else of the line and is a changed copy whatever the crew's count; a
+    // crew's two passages a hundredth apart differ there and are both placed. Where every
+    // line carries the same, a pair in order on a crew short is as likely its two passages.
+    void copiaRigaIntera_data()
+    {
+        ColonneVerita();
+        QTest::addColumn<bool>("contatore");
+        QTest::addColumn<bool>("soloCp520");
+        const QList<int> due{1, 2}, tre{1, 2, 3};
+        const QStringList corto{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2",
+                                "2 09:02:30.00 =2/2?", "^ 09:02:30.01", "1 09:04:00.00 =1/3"};
+        QTest::newRow("a copy a hundredth off, its crew a switch short") << false << due << 3 << corto << true << true;
+        QTest::newRow("a copy a second off, its crew a switch short")
+            << false << due << 3
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2?",
+                           "^ 09:02:31.00", "1 09:04:00.00 =1/3"}
+            << true << true;
+        QTest::newRow("a copy a hundredth off, its crew with every switch besides")
+            << false << due << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:00.00 =2/1", "1 09:02:00.00 =1/2?", "^ 09:02:00.01",
+                           "2 09:03:00.00 =2/2"}
+            << true << true;
+        QTest::newRow("first switch only, a copy a hundredth off, its crew a switch short")
+            << true << tre << 3
+            << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:10.00 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1",
+                           "_ 09:01:10.00 =2/2?", "^ 09:01:10.01", "3 09:02:00.00 =3/1", "_ 09:02:10.00 =3/2",
+                           "_ 09:02:20.00 =3/3"}
+            << true << true;
+        QTest::newRow("first switch only, a copy of a crew's first line a tenth off")
+            << true << tre << 3
+            << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:10.00 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1?",
+                           "^ 09:01:00.10", "_ 09:01:10.00 =2/2", "3 09:02:00.00 =3/1", "_ 09:02:10.00 =3/2",
+                           "_ 09:02:20.00 =3/3"}
+            << true << true;
+        // Two lines are enough to see a counter.
+        QTest::newRow("a copy a hundredth off after two lines")
+            << false << QList<int>{1} << 3 << QStringList{"1 09:00:00.00 =1/1", "1 09:01:30.00 =1/2?", "^ 09:01:30.01"}
+            << true << true;
+        // A number hit too: two characters off, another number's passage, listed.
+        QTest::newRow("a copy with its number a digit off too")
+            << false << due << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
+                           "^3 09:02:30.01"}
+            << true << true;
+        // A crew's next line a digit back, with its own counter: its passage with a time changed,
+        // out of order; the crew's later switches keep their times.
+        QTest::newRow("a crew's next passage a digit back, counted")
+            << false << due << 4
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:15.00 =1/2", "2 09:02:30.00 =2/2",
+                           "2 09:02:10.00 =2/3?", "1 09:03:00.00 =1/3", "2 09:03:30.00 =2/4", "1 09:04:00.00 =1/4"}
+            << true << false;
+        const QStringList passaggi{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2",
+                                   "2 09:02:30.00 =2/2", "2 09:02:30.01 =2/3", "1 09:04:00.00 =1/3"};
+        QTest::newRow("two passages a hundredth apart, counted") << false << due << 3 << passaggi << true << false;
+        QTest::newRow("two passages a hundredth apart, not counted") << false << due << 3 << passaggi << false << false;
+        QTest::newRow("first switch only, two passages a hundredth apart, counted")
+            << true << due << 3
+            << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:00.01 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1",
+                           "_ 09:01:10.00 =2/2", "_ 09:01:10.01 =2/3"}
+            << true << false;
+    }
+    void copiaRigaIntera()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, righe);
+        QFETCH(bool, contatore);
+        QFETCH(bool, soloCp520);
+        const Verita v = LeggiVerita(righe);
+        for (bool cp540 : {false, true}) {
+            if (cp540 && soloCp520) continue;
+            const Assegnato a = AssegnaTesto(StampaConContatore(v.stampa, cp540, contatore), equipaggi, pressostati,
+                                             soloPrimo, cp540);
+            const char *const stampante = cp540 ? "CP540" : "CP520";
+            QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
+            for (int n : v.daDire)
+                QVERIFY2(a.detti.contains(n), qPrintable(QStringLiteral("%1 tells nothing of %2").arg(stampante).arg(n)));
+        }
+    }
+
     void collocazione()
     {
         QFETCH(QStringList, posati);
