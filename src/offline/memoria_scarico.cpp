@@ -151,14 +151,9 @@ bool NuovoGiorno(const std::vector<int> &c, size_t p)
     return !unaDopo || !UnaCifraTra(c[p], c[p - 1], c[p + 1]);
 }
 
-// What two whole lines carry besides their number and time (a counter, a channel, a CP540's
-// finer decimals): the same, or not; unknown where a line's was not kept.
-enum class Resto { Ignoto, Uguale, Diverso };
-Resto RestoDelleRighe(const RecordCronometro &a, const RecordCronometro &b)
-{
-    if (a.resto.isEmpty() || b.resto.isEmpty()) return Resto::Ignoto;
-    return a.resto == b.resto ? Resto::Uguale : Resto::Diverso;
-}
+// Two whole lines carry the same besides their number and time (a counter, a channel, a
+// CP540's finer decimals), as a line and its copy do.
+bool StessoResto(const RecordCronometro &a, const RecordCronometro &b) { return a.resto == b.resto; }
 
 // Two adjacent whole lines of the memory, both its own, of one number field and times at most
 // a character apart: a line and its copy sent again alone, or a crew's two passages.
@@ -181,7 +176,7 @@ bool RigheMarcate(const QList<RecordCronometro> &record, const std::vector<qsize
     QSet<QString> visti;
     for (qsizetype i = 0; i < record.size(); ++i) {
         if (originale[size_t(i)] >= 0 || !Intera(record[i]) || Vicine(record, originale, i)) continue;
-        if (record[i].resto.isEmpty() || visti.contains(record[i].resto)) return false;
+        if (visti.contains(record[i].resto)) return false;
         visti.insert(record[i].resto);
     }
     return visti.size() >= Bastano;
@@ -193,7 +188,7 @@ bool CopiaCambiataMarcata(const QList<RecordCronometro> &record, const std::vect
                           qsizetype i)
 {
     return Vicine(record, originale, i) && record[i - 1].orario != record[i].orario
-           && RestoDelleRighe(record[i - 1], record[i]) == Resto::Uguale;
+           && StessoResto(record[i - 1], record[i]);
 }
 
 // A whole line of the memory one character off the line just before it, of the same number: in
@@ -209,7 +204,7 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
         || prima.orario == r.orario || !OrariQuasiUguali(prima.orario, r.orario))
         return false;
     // A copy repeats the rest of the line.
-    if (RestoDelleRighe(prima, r) == Resto::Diverso) return false;
+    if (!StessoResto(prima, r)) return false;
     constexpr qsizetype Secondo = 7; // where hh:mm:ss:cc keeps it
     return prima.orario[Secondo] != r.orario[Secondo] || Indietro(prima, r);
 }
