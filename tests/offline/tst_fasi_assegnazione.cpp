@@ -405,6 +405,12 @@ private slots:
             << true << QList<int>{1, 2, 3} << 4
             << giorno1 + QStringList{"1 08:59:00.00 =1/3", "_ 09:00:20.00 =1/4", "2 09:00:40.00 =2/3",
                                      "_ 09:00:50.00 =2/4", "3 09:01:30.00 =3/3", "_ 09:02:10.00 =3/4"};
+        // A block that the printer sent again over the step to the second day, whole: a copy.
+        QTest::newRow("two days, a block sent again over the step between them")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "3 09:01:00.00 =3/1", "1 08:59:00.00 =1/2",
+                           "2 08:59:30.00 =2/2", "3 09:00:05.00 =3/2", "3 09:01:00.00", "1 08:59:00.00",
+                           "2 08:59:30.00", "3 09:00:05.00"};
         QTest::newRow("two days, the last line a crew's at a time of day of the first")
             << false << QList<int>{1, 2, 3} << 4
             << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "3 09:01:00.00 =3/1", "1 09:01:30.00 =1/2",
