@@ -144,7 +144,8 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
 // A memory whose printer writes a counter of its lines on each (a CP520's characters 3 to 6, a
 // CP540's sequence), or 0001 on every line: "12 10:02:30.00" (whole times only, "_" no number)
 // the next line, "^ 10:02:30.01" the line before sent again alone with that time, its counter
-// and all else the same ("^7 10:02:30.01" with the number 7 besides).
+// and all else the same ("^7 10:02:30.01" with the number 7 besides); "12@M2 10:02:30.00" a line
+// on the channel M2 (M1 else).
 QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contatore)
 {
     QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n"
@@ -152,7 +153,8 @@ QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contato
     QByteArray numero;
     int contate = 0;
     for (const QString &riga : righe) {
-        const QString primo = riga.section(u' ', 0, 0);
+        const QString primo = riga.section(u' ', 0, 0).section(u'@', 0, 0);
+        const QByteArray canale = riga.section(u' ', 0, 0).section(u'@', 1, 1).toLatin1();
         const QByteArray orario = riga.section(u' ', 1, 1).toLatin1();
         if (!primo.startsWith(u'^')) ++contate;
         if (primo != u'^')
@@ -161,7 +163,7 @@ QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contato
         if (cp540)
             testo += RigaConSommaCP540("A01" + numero + ' ' + conta + " C1 " + orario + "000 00000");
         else
-            testo += "T " + conta + ' ' + numero + " M1 " + orario + "    \r";
+            testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario + "    \r";
     }
     return testo + (cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY"));
 }
@@ -975,6 +977,12 @@ private slots:
                                    "2 09:02:30.00 =2/2", "2 09:02:30.01 =2/3", "1 09:04:00.00 =1/3"};
         QTest::newRow("two passages a hundredth apart, counted") << false << due << 3 << passaggi << true << false;
         QTest::newRow("two passages a hundredth apart, not counted") << false << due << 3 << passaggi << false << false;
+        // One line on another channel: the rest of the lines says nothing of a counter.
+        QTest::newRow("two passages a hundredth apart, one line on another channel")
+            << false << due << 3
+            << QStringList{"1@M2 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
+                           "2 09:02:30.01 =2/3", "1 09:04:00.00 =1/3"}
+            << false << true;
         QTest::newRow("first switch only, two passages a hundredth apart, counted")
             << true << due << 3
             << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:00.01 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1",
