@@ -92,9 +92,7 @@ QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
 // Where a second day begins in a memory that printed no heading between the days: a step back,
 // however short, with an ordered run on either side of it (the last times before it and the
 // first ones from it each a step forward of less than an hour) that no single changed time
-// explains: the time after the step is before the one two back, and the next still before the
-// one before the step. A single time changed leaves one of those in order, and stays a time out
-// of order.
+// explains (see NuovoGiorno). A single time changed stays a time out of order.
 // A step back at p between two ordered runs, its size apart.
 bool PassoIndietro(const std::vector<int> &c, size_t p)
 {
@@ -117,9 +115,80 @@ bool Indietro(const RecordCronometro &prima, const RecordCronometro &r)
     return Passo(OrarioInCentesimi(prima.orario), OrarioInCentesimi(r.orario)) < 0;
 }
 
+// A time of day one digit off t (hh:mm:ss:cc, a digit changed; t itself, which is never
+// between the two where it is asked) lies between da and a, going forward.
+bool UnaCifraTra(int t, int da, int a)
+{
+    const qint64 largo = Passo(da, a);
+    const int valori[4] = {t / 360000, t / 6000 % 60, t / 100 % 60, t % 100};
+    constexpr int limiti[4] = {24, 60, 60, 100};
+    for (int campo = 0; campo < 4; ++campo)
+        for (int peso : {10, 1})
+            for (int cifra = 0; cifra <= 9; ++cifra) {
+                int v[4] = {valori[0], valori[1], valori[2], valori[3]};
+                v[campo] += (cifra - v[campo] / peso % 10) * peso;
+                if (v[campo] >= limiti[campo]) continue;
+                const int u = v[0] * 360000 + v[1] * 6000 + v[2] * 100 + v[3];
+                if (const qint64 passo = Passo(da, u); passo >= 0 && passo <= largo) return true;
+            }
+    return false;
+}
+
+// The step back at p begins a second day when no time changed explains it. Where two times on
+// each side overlap (the one after the step before the one two back, the next still before the
+// one before the step), a time changed would have to be two. Where only the one after the step
+// is before two of the first stretch, it alone was changed back, by any amount. Where only the
+// one before the step is after two of the next stretch, it may be a time changed on, and where
+// one time on each side overlaps, either may be: a time changed by a digit on the wire is a
+// digit off a time between its neighbours, and where none is, the step is a day's end however
+// short. A day's last passage comes seconds after the next day's first as often as not.
 bool NuovoGiorno(const std::vector<int> &c, size_t p)
 {
-    return PassoIndietro(c, p) && Passo(c[p - 2], c[p]) < 0 && Passo(c[p - 1], c[p + 1]) < 0;
+    if (!PassoIndietro(c, p)) return false;
+    const bool unaPrima = Passo(c[p - 2], c[p]) >= 0, unaDopo = Passo(c[p - 1], c[p + 1]) >= 0;
+    if (!unaPrima) return !unaDopo;
+    if (UnaCifraTra(c[p - 1], c[p - 2], c[p])) return false;
+    return !unaDopo || !UnaCifraTra(c[p], c[p - 1], c[p + 1]);
+}
+
+// Two whole lines carry the same besides their number and time (a counter, a channel, a
+// CP540's finer decimals), as a line and its copy do.
+bool StessoResto(const RecordCronometro &a, const RecordCronometro &b) { return a.resto == b.resto; }
+
+// Two adjacent whole lines of the memory, both its own, of one number field and times at most
+// a character apart: a line and its copy sent again alone, or a crew's two passages.
+bool Vicine(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
+{
+    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || originale[size_t(i - 1)] >= 0)
+        return false;
+    const RecordCronometro &prima = record[i - 1], &r = record[i];
+    return Intera(prima) && Intera(r) && prima.numero == r.numero && OrariQuasiUguali(prima.orario, r.orario);
+}
+
+// The printer writes on each line something besides its number and time that no other line
+// of the memory carries (a counter of its lines): every whole line of the memory's own has it
+// apart (but the second of two a character apart, which may be a copy), and there are enough
+// lines to say so. A field that follows the crew or the switch (a channel) comes again. Then a
+// copy, which repeats the whole line, is told from a passage by that alone.
+bool RigheMarcate(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale)
+{
+    constexpr qsizetype Bastano = 2;
+    QSet<QString> visti;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (originale[size_t(i)] >= 0 || !Intera(record[i]) || Vicine(record, originale, i)) continue;
+        if (visti.contains(record[i].resto)) return false;
+        visti.insert(record[i].resto);
+    }
+    return visti.size() >= Bastano;
+}
+
+// In such a memory, a whole line a character off the line just before it and the same in all
+// else is that line sent again with its time changed: a changed copy, whatever the crew's count.
+bool CopiaCambiataMarcata(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
+                          qsizetype i)
+{
+    return Vicine(record, originale, i) && record[i - 1].orario != record[i].orario
+           && StessoResto(record[i - 1], record[i]);
 }
 
 // A whole line of the memory one character off the line just before it, of the same number: in
@@ -134,6 +203,8 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
     if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || NumeroEquipaggioRicevuto(r.numero) == 0
         || prima.orario == r.orario || !OrariQuasiUguali(prima.orario, r.orario))
         return false;
+    // A copy repeats the rest of the line.
+    if (!StessoResto(prima, r)) return false;
     constexpr qsizetype Secondo = 7; // where hh:mm:ss:cc keeps it
     return prima.orario[Secondo] != r.orario[Secondo] || Indietro(prima, r);
 }
@@ -318,6 +389,23 @@ private:
         return false;
     }
 
+    // A second day begins in the memory's lines from da to fine beyond the first quante, which
+    // the received lines compared: equal lines on either side of it are two days' passages at
+    // one time of day, and a block cut short there proves nothing of the day it would reach over.
+    bool giornoDopo(qsizetype da, qsizetype fine, qsizetype quante) const
+    {
+        std::vector<int> centesimi;
+        std::vector<qsizetype> dove;
+        for (qsizetype k = std::max<qsizetype>(0, da - 4); k < fine; ++k)
+            if (const RecordCronometro &r = vista(memoria_[size_t(k)]); Intera(r)) {
+                centesimi.push_back(OrarioInCentesimi(r.orario));
+                dove.push_back(k);
+            }
+        for (size_t p = 1; p < centesimi.size(); ++p)
+            if (dove[p] >= da + quante && NuovoGiorno(centesimi, p)) return true;
+        return false;
+    }
+
     // A block sent again starting at line i (whole).
     bool blocco(qsizetype i)
     {
@@ -330,7 +418,7 @@ private:
                 inizi.push_back(k);
         for (qsizetype s : inizi) {
             const qsizetype provata = allineati(memoria_, s, m, i);
-            if (provata < 0) continue;
+            if (provata < 0 || giornoDopo(s, m, qsizetype(seguenti(i, m - s).size()))) continue;
             // A block whose first line proves nothing (a damaged line of the memory against a
             // whole one) is no block where that line may be the memory's own, with a block
             // proved after it. Nor does it then begin at damaged lines received just before i:
@@ -475,7 +563,15 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
 {
     CopieMemoria copie = RicercaCopie(record).esegui();
     copie.dubbia.assign(size_t(record.size()), false);
-    for (qsizetype i = 0; i < record.size(); ++i) copie.dubbia[size_t(i)] = Dubbia(record, copie.originale, i);
+    const bool marcate = RigheMarcate(record, copie.originale);
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (marcate && CopiaCambiataMarcata(record, copie.originale, i)) {
+            copie.originale[size_t(i)] = i - 1;
+            copie.cambiata[size_t(i - 1)] = true;
+            continue;
+        }
+        copie.dubbia[size_t(i)] = Dubbia(record, copie.originale, i);
+    }
     return copie;
 }
 

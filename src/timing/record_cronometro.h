@@ -53,6 +53,10 @@ struct RecordCronometro {
     // relies on it to tell two passages apart: the printer's format does not say that it numbers
     // them, and the captures carry the same value on every line.
     QString sequenza;
+    // What else a whole line carries, as received: its characters without the number field, the
+    // time to the hundredth, the line end (and a CP540's TAB and sum); empty for a damaged line.
+    // A line sent again repeats it (a counter, a channel, a CP540's finer decimals).
+    QString resto;
     // The first record after a heading in the middle of the data: the memory starts a new run
     // there, and the order of its times starts again.
     bool nuovaSerie = false;

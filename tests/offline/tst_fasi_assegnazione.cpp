@@ -127,8 +127,8 @@ QByteArray Stampa(const QStringList &righe, bool cp540)
     return testo;
 }
 
-Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int pressostati, bool soloPrimo,
-                  bool cp540)
+Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                       bool cp540)
 {
     std::vector<EquipaggioScarico> equipaggi;
     for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
@@ -142,7 +142,7 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
     parametri.nonAsi = parametri.asi;
     const DatiScarico dati{&equipaggi, &scelti, &parametri, soloPrimo, {}};
     const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
-    const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(Stampa(stampa, cp540), modello), dati);
+    const EsitoScarico esito = AssegnaTempi(EstraiRecordCronometro(testo, modello), dati);
     Assegnato a;
     for (const TempoStaging &r : esito.righe)
         a.posati << QStringLiteral("%1/%2/%3")
@@ -158,6 +158,39 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
     for (const RigaNonLeggibile &r : esito.illeggibili)
         for (int n : r.possibili) a.detti.insert(n);
     return a;
+}
+
+Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                  bool cp540)
+{
+    return AssegnaTesto(Stampa(stampa, cp540), numeri, pressostati, soloPrimo, cp540);
+}
+
+// A memory whose printer writes a counter of its lines on each (a CP520's characters 3 to 6, a
+// CP540's sequence), or 0001 on every line: "12 10:02:30.00" (whole times only, "_" no number)
+// the next line, "^ 10:02:30.01" the line before sent again alone with that time, its counter
+// and all else the same ("^7 10:02:30.01" with the number 7 besides); "12@M2 10:02:30.00" a line
+// on the channel M2 (M1 else).
+QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contatore)
+{
+    QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n"
+                             : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
+    QByteArray numero;
+    int contate = 0;
+    for (const QString &riga : righe) {
+        const QString primo = riga.section(u' ', 0, 0).section(u'@', 0, 0);
+        const QByteArray canale = riga.section(u' ', 0, 0).section(u'@', 1, 1).toLatin1();
+        const QByteArray orario = riga.section(u' ', 1, 1).toLatin1();
+        if (!primo.startsWith(u'^')) ++contate;
+        if (primo != u'^')
+            numero = primo == u'_' ? QByteArray("    ") : primo.toLatin1().remove(0, primo.startsWith(u'^')).rightJustified(4, ' ');
+        const QByteArray conta = QByteArray::number(contatore ? contate : 1).rightJustified(4, '0');
+        if (cp540)
+            testo += RigaConSommaCP540("A01" + numero + ' ' + conta + " C1 " + orario + "000 00000");
+        else
+            testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario + "    \r";
+    }
+    return testo + (cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY"));
 }
 
 // A clean memory with its truth: crews 1 to equipaggi through pressostati switches, every crew
@@ -406,6 +439,25 @@ private slots:
         lontano[giro.size() - 65] = u'!' + giro[giro.size() - 65] + u'?';
         QTest::newRow("a whole line after a damaged line 64 back, a block of 64 lines over it")
             << false << DaUnoA(17) << 4 << lontano + Copia(giro.mid(giro.size() - 64));
+        // Two days without a heading, the download's last line at the very time of day of a line
+        // of the first: a second day lies between them, two passages.
+        const QStringList giorno1{"1 09:00:00.00 =1/1", "_ 09:00:10.00 =1/2", "2 09:01:00.00 =2/1",
+                                  "_ 09:01:10.00 =2/2", "3 09:02:00.00 =3/1", "_ 09:02:10.00 =3/2"};
+        QTest::newRow("first switch only, two days, the last line at a time of day of the first")
+            << true << QList<int>{1, 2, 3} << 4
+            << giorno1 + QStringList{"1 08:59:00.00 =1/3", "_ 09:00:20.00 =1/4", "2 09:00:40.00 =2/3",
+                                     "_ 09:00:50.00 =2/4", "3 09:01:30.00 =3/3", "_ 09:02:10.00 =3/4"};
+        // A block that the printer sent again over the step to the second day, whole: a copy.
+        QTest::newRow("two days, a block sent again over the step between them")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "3 09:01:00.00 =3/1", "1 08:59:00.00 =1/2",
+                           "2 08:59:30.00 =2/2", "3 09:00:05.00 =3/2", "3 09:01:00.00", "1 08:59:00.00",
+                           "2 08:59:30.00", "3 09:00:05.00"};
+        QTest::newRow("two days, the last line a crew's at a time of day of the first")
+            << false << QList<int>{1, 2, 3} << 4
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "3 09:01:00.00 =3/1", "1 09:01:30.00 =1/2",
+                           "2 09:02:00.00 =2/2", "3 09:02:30.00 =3/2", "1 08:59:00.00 =1/3", "2 08:59:30.00 =2/3",
+                           "3 09:00:05.00 =3/3", "1 09:00:40.00 =1/4", "2 09:01:10.00 =2/4", "3 09:02:30.00 =3/4"};
     }
     void copie() { VerificaVerita(); }
 
@@ -455,6 +507,43 @@ private slots:
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
             << QStringList{"1 10:00 =1/1", "2 10:01 =2/1", "3 10:02 =3/1", "4 09:00 =4/1?", "5 09:01 =5/1?",
                            "6 08:30 =6/1?"};
+        // Two days without a heading, the second begun a short step before the first ended:
+        // two of its times before the first day's last, which no digit changed puts back in
+        // order, whatever the size of the step.
+        QTest::newRow("two days, the second begun 30 s before the first ended")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:20.00 =3/1", "1 10:00:47.50 =1/2",
+                           "2 10:01:10.00 =2/2", "3 10:01:50.00 =3/2"};
+        QTest::newRow("two days, the second begun 10 s before the first ended")
+            << false << QList<int>{1, 2, 3, 4} << 2
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:20.00 =2/1", "3 10:00:40.00 =3/1", "4 10:01:07.25 =4/1",
+                           "1 10:00:57.11 =1/2", "2 10:01:03.40 =2/2", "3 10:01:30.00 =3/2", "4 10:01:50.00 =4/2"};
+        QTest::newRow("two days, the second begun 60 s before the first ended, across midnight")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 23:58:30.00 =1/1", "2 23:59:10.00 =2/1", "3 00:00:20.00 =3/1", "1 23:59:20.00 =1/2",
+                           "2 23:59:40.00 =2/2", "3 00:00:40.00 =3/2"};
+        // The time before the step is a digit off one between its neighbours: that time was
+        // changed, the lines after the step go on the same day.
+        QTest::newRow("a time a digit on before a step back of seconds: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:35.00 =3/1?", "4 10:00:50.00 =4/1",
+                           "5 10:01:10.00 =5/1", "6 10:01:50.00 =6/1"};
+        // Only the first day's last time is after the second's first, and only by seconds:
+        // neither is a digit off a time between its neighbours.
+        QTest::newRow("two days, one time of each on the other side of the step")
+            << false << QList<int>{1, 2, 3, 4} << 2
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:20.00 =2/1", "3 10:00:40.00 =3/1", "4 10:01:07.25 =4/1",
+                           "1 10:00:57.11 =1/2", "2 10:01:30.00 =2/2", "3 10:01:50.00 =3/2", "4 10:02:10.00 =4/2"};
+        // Either of the two times beside the step may be a digit off: a time changed, and both
+        // are set aside.
+        QTest::newRow("the time after a step of seconds a digit back: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:00.00 =3/1?", "4 10:00:45.00 =4/1?",
+                           "5 10:02:00.00 =5/1", "6 10:02:30.00 =6/1"};
+        QTest::newRow("the time before a step of seconds a digit on, one time after it: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:50.00 =3/1?", "4 10:01:00.00 =4/1?",
+                           "5 10:02:00.00 =5/1", "6 10:02:30.00 =6/1"};
     }
     void serie() { VerificaVerita(); }
 
@@ -1028,6 +1117,95 @@ private slots:
             << Ritocco([](ModelloScarico &m) { m.record[0].valido = false; })
             << QStringList{"12/2/10:02", "15/1/10:01", "15/2/10:03"} << QStringList{"12 10:00"};
     }
+    // A line sent again alone with one digit of its time changed, judged by the truth (as in
+    // copie: "^" the copy, no passage). Where the printer counts its lines, the copy repeats
+    // the counter and all else of the line and is a changed copy whatever the crew's count; a
+    // crew's two passages a hundredth apart differ there and are both placed. Where every
+    // line carries the same, a pair in order on a crew short is as likely its two passages.
+    void copiaRigaIntera_data()
+    {
+        ColonneVerita();
+        QTest::addColumn<bool>("contatore");
+        QTest::addColumn<bool>("soloCp520");
+        const QList<int> due{1, 2}, tre{1, 2, 3};
+        const QStringList corto{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2",
+                                "2 09:02:30.00 =2/2?", "^ 09:02:30.01", "1 09:04:00.00 =1/3"};
+        QTest::newRow("a copy a hundredth off, its crew a switch short") << false << due << 3 << corto << true << true;
+        QTest::newRow("a copy a second off, its crew a switch short")
+            << false << due << 3
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2?",
+                           "^ 09:02:31.00", "1 09:04:00.00 =1/3"}
+            << true << true;
+        QTest::newRow("a copy a hundredth off, its crew with every switch besides")
+            << false << due << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:00.00 =2/1", "1 09:02:00.00 =1/2?", "^ 09:02:00.01",
+                           "2 09:03:00.00 =2/2"}
+            << true << true;
+        QTest::newRow("first switch only, a copy a hundredth off, its crew a switch short")
+            << true << tre << 3
+            << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:10.00 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1",
+                           "_ 09:01:10.00 =2/2?", "^ 09:01:10.01", "3 09:02:00.00 =3/1", "_ 09:02:10.00 =3/2",
+                           "_ 09:02:20.00 =3/3"}
+            << true << true;
+        QTest::newRow("first switch only, a copy of a crew's first line a tenth off")
+            << true << tre << 3
+            << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:10.00 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1?",
+                           "^ 09:01:00.10", "_ 09:01:10.00 =2/2", "3 09:02:00.00 =3/1", "_ 09:02:10.00 =3/2",
+                           "_ 09:02:20.00 =3/3"}
+            << true << true;
+        // Two lines are enough to see a counter.
+        QTest::newRow("a copy a hundredth off after two lines")
+            << false << QList<int>{1} << 3 << QStringList{"1 09:00:00.00 =1/1", "1 09:01:30.00 =1/2?", "^ 09:01:30.01"}
+            << true << true;
+        // A number hit too: two characters off, another number's passage, listed.
+        QTest::newRow("a copy with its number a digit off too")
+            << false << due << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
+                           "^3 09:02:30.01"}
+            << true << true;
+        // A crew's next line a digit back, with its own counter: its passage with a time changed,
+        // out of order; the crew's later switches keep their times.
+        QTest::newRow("a crew's next passage a digit back, counted")
+            << false << due << 4
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:15.00 =1/2", "2 09:02:30.00 =2/2",
+                           "2 09:02:10.00 =2/3?", "1 09:03:00.00 =1/3", "2 09:03:30.00 =2/4", "1 09:04:00.00 =1/4"}
+            << true << false;
+        const QStringList passaggi{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2",
+                                   "2 09:02:30.00 =2/2", "2 09:02:30.01 =2/3", "1 09:04:00.00 =1/3"};
+        QTest::newRow("two passages a hundredth apart, counted") << false << due << 3 << passaggi << true << false;
+        QTest::newRow("two passages a hundredth apart, not counted") << false << due << 3 << passaggi << false << false;
+        // One line on another channel: the rest of the lines says nothing of a counter.
+        QTest::newRow("two passages a hundredth apart, one line on another channel")
+            << false << due << 3
+            << QStringList{"1@M2 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
+                           "2 09:02:30.01 =2/3", "1 09:04:00.00 =1/3"}
+            << false << true;
+        QTest::newRow("first switch only, two passages a hundredth apart, counted")
+            << true << due << 3
+            << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:00.01 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1",
+                           "_ 09:01:10.00 =2/2", "_ 09:01:10.01 =2/3"}
+            << true << false;
+    }
+    void copiaRigaIntera()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, righe);
+        QFETCH(bool, contatore);
+        QFETCH(bool, soloCp520);
+        const Verita v = LeggiVerita(righe);
+        for (bool cp540 : {false, true}) {
+            if (cp540 && soloCp520) continue;
+            const Assegnato a = AssegnaTesto(StampaConContatore(v.stampa, cp540, contatore), equipaggi, pressostati,
+                                             soloPrimo, cp540);
+            const char *const stampante = cp540 ? "CP540" : "CP520";
+            QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
+            for (int n : v.daDire)
+                QVERIFY2(a.detti.contains(n), qPrintable(QStringLiteral("%1 tells nothing of %2").arg(stampante).arg(n)));
+        }
+    }
+
     void collocazione()
     {
         QFETCH(QStringList, posati);

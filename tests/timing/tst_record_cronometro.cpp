@@ -311,6 +311,34 @@ private slots:
         QCOMPARE(letti, attesi);
     }
 
+    // What else a whole line carries, without its number and its time to the hundredth: what a
+    // line sent again repeats. A damaged line carries none.
+    void restoDellaRiga_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<QStringList>("attesi");
+        QTest::newRow("cp520 counter and channel")
+            << false << QByteArray("T 0042   12 M3 10:00:00.45    \r") << QStringList{"T 0042  M3     "};
+        QTest::newRow("cp540 channel, sequence and finer decimals")
+            << true << RigaAccettazioneCP540() + RigaConSommaCP540("A02  12 0007 C2 10:01:00.00123 00000")
+            << QStringList{"A02 0007 C2 123 00000"};
+        QByteArray danneggiata = RigaCP520("  12", "10:00:00.00");
+        danneggiata.insert(3, 'x');
+        QTest::newRow("cp520 a damaged line") << false << danneggiata << QStringList{""};
+    }
+    void restoDellaRiga()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(QByteArray, testo);
+        QFETCH(QStringList, attesi);
+        QStringList letti;
+        for (const RecordCronometro &r :
+             EstraiRecordCronometro(testo, cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520))
+            letti << r.resto;
+        QCOMPARE(letti, attesi);
+    }
+
     // What a serial line picks up, put into the second of three lines (or before it): no
     // passage is lost or moved to another crew, no time is taken from a line that was touched,
     // and a passage whose crew cannot be read is there to be told.
