@@ -45,6 +45,15 @@ QList<QByteArray> TreRighe(bool cp540)
             RigaCP520("   3", "10:03:00.00")};
 }
 
+// One text a record of what the model's reader finds in testo.
+template <typename Campo> QStringList Letti(const QByteArray &testo, bool cp540, Campo campo)
+{
+    QStringList letti;
+    for (const RecordCronometro &r :
+         EstraiRecordCronometro(testo, cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520))
+        letti << campo(r);
+    return letti;
+}
 
 } // namespace
 
@@ -304,11 +313,11 @@ private slots:
         QFETCH(bool, cp540);
         QFETCH(QByteArray, testo);
         QFETCH(QStringList, attesi);
-        QStringList letti;
-        for (const RecordCronometro &r :
-             EstraiRecordCronometro(testo, cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520))
-            letti << r.sequenza + u'|' + QString::number(r.nuovaSerie) + u'|' + r.orarioLetto;
-        QCOMPARE(letti, attesi);
+        QCOMPARE(Letti(testo, cp540,
+                       [](const RecordCronometro &r) {
+                           return r.sequenza + u'|' + QString::number(r.nuovaSerie) + u'|' + r.orarioLetto;
+                       }),
+                 attesi);
     }
 
     // What else a whole line carries, without its number and its time to the hundredth: what a
@@ -332,11 +341,7 @@ private slots:
         QFETCH(bool, cp540);
         QFETCH(QByteArray, testo);
         QFETCH(QStringList, attesi);
-        QStringList letti;
-        for (const RecordCronometro &r :
-             EstraiRecordCronometro(testo, cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520))
-            letti << r.resto;
-        QCOMPARE(letti, attesi);
+        QCOMPARE(Letti(testo, cp540, [](const RecordCronometro &r) { return r.resto; }), attesi);
     }
 
     // What a serial line picks up, put into the second of three lines (or before it): no
