@@ -219,7 +219,7 @@ public:
     explicit RicercaCopie(const QList<RecordCronometro> &record)
         : r_(record), c_{std::vector<qsizetype>(size_t(record.size()), -1),
                          std::vector<qsizetype>(size_t(record.size()), -1),
-                         std::vector<bool>(size_t(record.size()), false)}
+                         std::vector<bool>(size_t(record.size()), false), {}}
     {}
 
     CopieMemoria esegui()
