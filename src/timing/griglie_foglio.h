@@ -157,7 +157,8 @@ private:
 };
 
 // Times are typed into a "99:99:99:99" mask and the additional penalty as up to four digits.
-// Only digits and Backspace are typed; how an edit ends, and what of it is written, is the base's.
+// Only digits, Backspace and a time's separator are typed; how an edit ends, and what of it is
+// written, is the base's.
 class DelegatoFoglio final : public DelegatoCelle {
 public:
     using DelegatoCelle::DelegatoCelle;
@@ -181,8 +182,11 @@ protected:
             // it) goes on to the paste rule and the editor.
             const auto *k = static_cast<QKeyEvent *>(e);
             const QString t = k->text();
+            // A time's separator moves the caret past the next one, as in every other time box:
+            // dropped, the digit after it would go into the group the typist meant to leave.
+            const bool separatore = t == QLatin1String(":") && !static_cast<QLineEdit *>(o)->inputMask().isEmpty();
             if (!k->matches(QKeySequence::Paste) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                && !t.isEmpty() && t.at(0).isPrint() && SoloNumeriVal(t.at(0).unicode()) == 0)
+                && !t.isEmpty() && t.at(0).isPrint() && SoloNumeriVal(t.at(0).unicode()) == 0 && !separatore)
                 return true;
         }
         return DelegatoCelle::eventFilter(o, e);

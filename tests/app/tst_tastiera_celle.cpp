@@ -415,6 +415,58 @@ private slots:
         gr.finestra->reject();
     }
 
+    // A time's separator typed in a time cell moves the caret past the next one, as in a time box
+    // of its own: the same keys give the same time in every time grid.
+    void separatoreNellOrario_data()
+    {
+        QTest::addColumn<QString>("griglia");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("tasti"); // "<" for Left
+        QTest::newRow("staged passages, a separator after going back") << "scarico" << "Arrivo" << "100000<:5";
+        QTest::newRow("time sheet, a separator after going back") << "foglio" << "T. Passaggio" << "100000<:5";
+        QTest::newRow("time sheet, every separator typed") << "foglio" << "T. Passaggio" << "10:05:07:09";
+    }
+    void separatoreNellOrario()
+    {
+        QFETCH(QString, griglia);
+        QFETCH(QString, campo);
+        QFETCH(QString, tasti);
+        const auto digita = [&tasti](QWidget *w) {
+            for (const QChar c : tasti) {
+                if (c == u'<') QTest::keyClick(w, Qt::Key_Left);
+                else QTest::keyClick(w, c.toLatin1());
+            }
+        };
+        // The truth: what a box with the time mask and nothing else makes of the keys.
+        QLineEdit solo;
+        solo.setInputMask(QStringLiteral("99:99:99:99;_"));
+        solo.show();
+        solo.setFocus();
+        QTest::keyClick(&solo, Qt::Key_A, Qt::ControlModifier);
+        digita(&solo);
+        const QString atteso = solo.displayText();
+        solo.hide();
+        AmbienteTest env;
+        const Scena s = Prepara();
+        Griglia gr;
+        int riga = -1, colonna = -1;
+        QVERIFY(mostra(gr, griglia, s, campo, riga, colonna));
+        QTableView *v = gr.vista;
+        const QMap<QString, QString> prima = gr.leggi();
+        auto *cella = qobject_cast<QLineEdit *>(apriCella(v, v->model()->index(riga, colonna)));
+        QVERIFY(cella);
+        QTest::keyClick(cella, Qt::Key_A, Qt::ControlModifier);
+        digita(cella);
+        QTest::keyClick(cella, Qt::Key_Return);
+        altraRiga(v, riga, colonna);
+        const QMap<QString, QString> cambiate = Cambiate(prima, gr.leggi());
+        QCOMPARE(cambiate.size(), 1);
+        // A place left blank reads as a zero, as the cell writes it.
+        QCOMPARE(cambiate.first(), QString(atteso).replace(u'_', u'0'));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+        gr.finestra->reject();
+    }
+
     // A text put into a time, date or number cell from outside, by every way a user pastes or
     // drags one: a spreadsheet's cell without its line end, stored as the value copied; two
     // cells, two lines, more than the cell takes or what it cannot take refused whole, told in

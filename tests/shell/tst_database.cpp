@@ -684,11 +684,13 @@ private slots:
             QVERIFY(!q.exec("BEGIN IMMEDIATE"));
             QCOMPARE(q.lastError().nativeErrorCode(), "5"); // SQLITE_BUSY
             QVERIFY(ScrittureAParteInCorso());
+            // A pause of half a second is a wait on the write held for three: a busy machine's
+            // scheduling leaves far less. How short it is is the bench's to measure.
             Battito battito;
             battito.arma();
             db::esegui("INSERT INTO Voci VALUES (2)");
             const qint64 pausa = battito.disarma();
-            QVERIFY2(pausa < 100, qPrintable(QString::number(pausa)));
+            QVERIFY2(pausa < 500, qPrintable(QString::number(pausa)));
             QVERIFY(!ScrittureAParteInCorso());
             QVERIFY(!scrittura.attendi());
         }
@@ -702,7 +704,7 @@ private slots:
             battito.arma();
             RiapriDatabase();
             const qint64 pausa = battito.disarma();
-            QVERIFY2(pausa < 100, qPrintable(QString::number(pausa)));
+            QVERIFY2(pausa < 500, qPrintable(QString::number(pausa)));
             QVERIFY(!ScrittureAParteInCorso());
             QVERIFY(!scrittura.attendi());
         }
