@@ -326,6 +326,15 @@ class TestTastieraCelle : public QObject {
         return v->indexWidget(cella);
     }
 
+    // The window of griglia shown, its cell of campo opened as a user opens it: a text editor, or
+    // none where the window or the cell did not open.
+    QLineEdit *apriCampo(Griglia &gr, const QString &griglia, const Scena &s, const QString &campo, int &riga,
+                         int &colonna)
+    {
+        if (!mostra(gr, griglia, s, campo, riga, colonna)) return nullptr;
+        return qobject_cast<QLineEdit *>(apriCella(gr.vista, gr.vista->model()->index(riga, colonna)));
+    }
+
     // A click on the same column of another row: the registration grids write a row so.
     static void altraRiga(QTableView *v, int riga, int colonna)
     {
@@ -450,11 +459,10 @@ private slots:
         const Scena s = Prepara();
         Griglia gr;
         int riga = -1, colonna = -1;
-        QVERIFY(mostra(gr, griglia, s, campo, riga, colonna));
+        auto *cella = apriCampo(gr, griglia, s, campo, riga, colonna);
+        QVERIFY(cella);
         QTableView *v = gr.vista;
         const QMap<QString, QString> prima = gr.leggi();
-        auto *cella = qobject_cast<QLineEdit *>(apriCella(v, v->model()->index(riga, colonna)));
-        QVERIFY(cella);
         QTest::keyClick(cella, Qt::Key_A, Qt::ControlModifier);
         digita(cella);
         QTest::keyClick(cella, Qt::Key_Return);
@@ -517,11 +525,10 @@ private slots:
         const Scena s = Prepara();
         Griglia gr;
         int riga = -1, colonna = -1;
-        QVERIFY(mostra(gr, griglia, s, campo, riga, colonna));
+        auto *cella = apriCampo(gr, griglia, s, campo, riga, colonna);
+        QVERIFY(cella);
         QTableView *v = gr.vista;
         const QMap<QString, QString> prima = gr.leggi();
-        auto *cella = qobject_cast<QLineEdit *>(apriCella(v, v->model()->index(riga, colonna)));
-        QVERIFY(cella);
         const QString mostrato = cella->displayText();
         const bool rifiutato = !titolo.isEmpty();
         if (modo == QLatin1String("drop")) {
