@@ -439,6 +439,20 @@ private slots:
         lontano[giro.size() - 65] = u'!' + giro[giro.size() - 65] + u'?';
         QTest::newRow("a whole line after a damaged line 64 back, a block of 64 lines over it")
             << false << DaUnoA(17) << 4 << lontano + Copia(giro.mid(giro.size() - 64));
+        // Numbers on every line, 12's second number not typed, its line damaged and sent again
+        // at once: the copy reads as the blank field and stands for it, a whole line without a
+        // number. It is not a damaged line that may be every crew's (both are short), so the
+        // times before it keep their switches.
+        QTest::newRow("a damaged line without a number sent again at once, every crew short")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "!_ 10:02 =12/2?", "_ 10:02"};
+        // 12's first line is none of its passages, its time out of order, and came twice: a copy
+        // of a line is no other line of the crew's, so nothing says the surplus was sent again
+        // changed; 12's count proves nothing.
+        QTest::newRow("a crew's line out of order sent again at once, a passage too many")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:19", "12 10:19", "12 10:00 =12/1?", "15 10:01 =15/1", "12 10:02 =12/2?",
+                           "15 10:03 =15/2"};
         // Two days without a heading, the download's last line at the very time of day of a line
         // of the first: a second day lies between them, two passages.
         const QStringList giorno1{"1 09:00:00.00 =1/1", "_ 09:00:10.00 =1/2", "2 09:01:00.00 =2/1",
@@ -544,6 +558,16 @@ private slots:
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
             << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:50.00 =3/1?", "4 10:01:00.00 =4/1?",
                            "5 10:02:00.00 =5/1", "6 10:02:30.00 =6/1"};
+        // The printer sent again three lines from 64 lines back, the last two each with a digit
+        // changed: two changed copies after its last proof prove no block, and after the step
+        // back the lines are ordered as a second day's would be. The first repeats the memory's
+        // line 64 lines before it: a block sent again, no day; the three are each crew's one
+        // time too many.
+        const QStringList giro = Giro(17, 4);
+        const auto cambiata = [&giro](qsizetype k) { return Copia({giro[k]}).first() + QStringLiteral(":00.05"); };
+        const qsizetype da = giro.size() - 64;
+        QTest::newRow("a block sent again from 64 lines back, two lines changed: no new day")
+            << false << DaUnoA(17) << 4 << giro + Copia({giro[da]}) + QStringList{cambiata(da + 1), cambiata(da + 2)};
     }
     void serie() { VerificaVerita(); }
 
@@ -595,6 +619,28 @@ private slots:
         QTest::newRow("first switch only ticked, every line numbered, a damaged line")
             << true << QList<int>{12, 15} << 2
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "!15 10:03 =15/2?"};
+        // Each crew's number once and no line without one but a damaged line: nothing says the
+        // printer numbered every line. The damaged line without a number is 12's, the crew
+        // before it; 15 retired after its first switch, whose time stays sure.
+        QTest::newRow("first switch only, each number once, a damaged line without a number")
+            << true << QList<int>{12, 15} << 2 << QStringList{"12 10:00 =12/1", "!_ 10:01 =12/2?", "15 10:02 =15/1"};
+        // The same with the memory's first line sent again at once: a copy numbers nothing.
+        QTest::newRow("first switch only, each number once, the first line sent again")
+            << true << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "12 10:00", "!_ 10:01 =12/2?", "15 10:02 =15/1"};
+        // Numbers on every line: 12 lacks two passages, one a line read 12 whole; the unread
+        // line may be 12's other or 15's, which retired a switch short. Neither count is made
+        // whole by a guess: 15's later time stays in doubt, placed on no switch.
+        QTest::newRow("a crew short of two, one line read whole, another unread")
+            << false << QList<int>{12, 15, 21} << 3
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "21 10:02 =21/1", "!12 10:03 =12/2?", "21 10:04 =21/2",
+                           "!_ 10:05 =12/3?", "15 10:06 =15/2?", "21 10:07 =21/3"};
+        // First switch only: the memory begins with the switch tried before the first crew, the
+        // first try damaged. Those lines are nobody's passages: no crew's count is lost to
+        // them, and 15, which retired after its first switch, keeps its time.
+        QTest::newRow("first switch only, the switch tried before the first crew, the first try damaged")
+            << true << QList<int>{12, 15} << 2
+            << QStringList{"!_ 09:59", "_ 09:59:30.00", "12 10:00 =12/1", "_ 10:01 =12/2", "15 10:02 =15/1"};
     }
     void righeDanneggiate() { VerificaVerita(); }
 
@@ -608,6 +654,13 @@ private slots:
             << true << QList<int>{40, 15} << 2 << QStringList{"40 10:00 =40/1", "%15 10:01 =15/1?", "_ 10:02 =15/2?"};
         QTest::newRow("a three-digit start's last digit hit after a crew that retired")
             << true << QList<int>{400, 150} << 2 << QStringList{"400 10:00 =400/1", "%150 10:01 =150/1?", "_ 10:02 =150/2?"};
+        // 13's start typed 12, a crew begun earlier that has room for it: not 12's first line,
+        // but a line of 12's or 13's. 12 may have started again there, so none of its times is
+        // sure, and the line after it is placed on no switch.
+        QTest::newRow("a start typed as a crew begun before with room for it")
+            << true << QList<int>{12, 13, 15} << 3
+            << QStringList{"12 10:00 =12/1?", "15 10:01 =15/1", "_ 10:02 =15/2", "_ 10:03 =15/3", "!12 10:04 =13/1?",
+                           "_ 10:05 =13/2?"};
     }
     void inizioDanneggiato() { VerificaVerita(); }
 
@@ -701,6 +754,12 @@ private slots:
             << false << QList<int>{12, 15} << 2
             << QStringList{"12 10:00 =12/1", "12 10:00:00.05", "15 10:01 =15/1", "H", "12 10:00", "15 10:01",
                            "12 10:02 =12/2", "12 10:00", "15 10:01", "12 10:02", "15 10:03 =15/2"};
+        // A reset for the next day, 12 through its switch at the very time of day as the day
+        // before, 15's time not taken: a line without a time is no copy of one with a time, so
+        // the run is no second print.
+        QTest::newRow("a reset, the next day's first line as the day before's, then one without a time")
+            << false << QList<int>{12, 15} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "H", "12 10:00 =12/2", "15 - =15/2?"};
     }
     void ristampe() { VerificaVerita(); }
 
