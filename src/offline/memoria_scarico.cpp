@@ -178,30 +178,42 @@ bool Vicine(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
     return Intera(prima) && Intera(r) && prima.numero == r.numero && OrariQuasiUguali(prima.orario, r.orario);
 }
 
-// The printer writes on each line something besides its number and time that no other line
-// of the memory carries (a counter of its lines): every whole line of the memory's own has it
-// apart (but the second of two a character apart, which may be a copy), and there are enough
-// lines to say so. A field that follows the crew or the switch (a channel) comes again. Then a
-// copy, which repeats the whole line, is told from a passage by that alone.
-bool RigheMarcate(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale)
+// How many of the memory's own whole lines carry each thing the printer writes besides their
+// number and time, leaving out the second of two a character apart (which may be a copy).
+struct Marche {
+    QHash<QString, qsizetype> righe; // by rest
+    qsizetype contate = 0;
+};
+
+Marche RigheMarcate(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale)
 {
-    constexpr qsizetype Bastano = 2;
-    QSet<QString> visti;
+    Marche m;
     for (qsizetype i = 0; i < record.size(); ++i) {
         if (originale[size_t(i)] >= 0 || !Intera(record[i]) || Vicine(record, originale, i)) continue;
-        if (visti.contains(record[i].resto)) return false;
-        visti.insert(record[i].resto);
+        ++m.righe[record[i].resto];
+        ++m.contate;
     }
-    return visti.size() >= Bastano;
+    return m;
 }
 
-// In such a memory, a whole line a character off the line just before it and the same in all
-// else is that line sent again with its time changed: a changed copy, whatever the crew's count.
+// A whole line a character off the line just before it and the same in all else is that line
+// sent again with its time changed (a changed copy, whatever the crew's count) where chance does
+// not explain two passages carrying the same there: the memory's lines carry two rests at least,
+// and the pair's is carried by no other line, or by fewer than one in Rari of the memory's (a
+// counter of the printer's lines never comes again; a CP540's finer decimals do, by chance, in a
+// long memory). A field that follows the crew or the switch (a channel) comes again in many
+// lines, as does a rest the printer writes the same on every line: a pair there may be a crew's
+// two passages.
 bool CopiaCambiataMarcata(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
-                          qsizetype i)
+                          const Marche &marche, qsizetype i)
 {
-    return Vicine(record, originale, i) && record[i - 1].orario != record[i].orario
-           && StessoResto(record[i - 1], record[i]);
+    constexpr qsizetype Bastano = 2, Rari = 100;
+    if (marche.righe.size() < Bastano || !Vicine(record, originale, i) || record[i - 1].orario == record[i].orario
+        || !StessoResto(record[i - 1], record[i]))
+        return false;
+    // The pair's first line is among those counted unless it is the second of a pair itself.
+    const qsizetype altre = marche.righe.value(record[i].resto) - !Vicine(record, originale, i - 1);
+    return altre * Rari < marche.contate;
 }
 
 // A whole line of the memory one character off the line just before it, of the same number: in
@@ -577,9 +589,9 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
 {
     CopieMemoria copie = RicercaCopie(record).esegui();
     copie.dubbia.assign(size_t(record.size()), false);
-    const bool marcate = RigheMarcate(record, copie.originale);
+    const Marche marche = RigheMarcate(record, copie.originale);
     for (qsizetype i = 0; i < record.size(); ++i) {
-        if (marcate && CopiaCambiataMarcata(record, copie.originale, i)) {
+        if (CopiaCambiataMarcata(record, copie.originale, marche, i)) {
             copie.originale[size_t(i)] = i - 1;
             copie.cambiata[size_t(i - 1)] = true;
             continue;

@@ -92,6 +92,7 @@ Verita LeggiVerita(const QStringList &righe)
         QString orario = testo.section(u' ', -1);
         if (orario.size() == 5) orario += QStringLiteral(":00.00");
         orario.replace(u'.', u':');
+        orario.truncate(11); // a CP540's finer decimals are no part of the staged time
         v.posati << QStringLiteral("%1/%2/%3").arg(num).arg(chi.section(u'/', 1, 1)).arg(orario);
     }
     v.posati.sort();
@@ -241,6 +242,64 @@ QList<int> DaUnoA(int n)
     QList<int> v;
     for (int i = 1; i <= n; ++i) v << i;
     return v;
+}
+
+// A CP540 memory as the printer writes it, in either numbering mode: "86@03 12:16:47.89866 =86/7"
+// crew 86's passage at switch 7 on channel 03 (its letter A03, its sequence 0001) with its finer
+// decimals, the number written at the crew's first switch only where soloPrimo; "^ 12:16:57.89866"
+// the line before sent again whole with that time, its sum made again.
+QByteArray StampaCp540(const QStringList &righe, bool soloPrimo)
+{
+    QByteArray testo = RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n";
+    QByteArray prima;
+    for (const QString &riga : righe) {
+        const QString testa = riga.section(QStringLiteral(" ="), 0, 0);
+        const QByteArray orario = testa.section(u' ', 1, 1).toLatin1();
+        QByteArray corpo = prima;
+        if (!testa.startsWith(u'^')) {
+            const QString chi = testa.section(u' ', 0, 0);
+            const QByteArray canale = chi.section(u'@', 1, 1).toLatin1();
+            const bool primo = riga.section(QStringLiteral(" ="), 1).section(u'/', 1, 1) == u'1';
+            const QByteArray numero = soloPrimo && !primo ? QByteArray(4, ' ')
+                                                          : chi.section(u'@', 0, 0).toLatin1().rightJustified(4, ' ');
+            corpo = 'A' + canale + numero + " 0001 " + canale + ' ' + orario + QByteArray(6, ' ');
+        }
+        corpo.replace(16, orario.size(), orario);
+        testo += RigaConSommaCP540(corpo);
+        prima = corpo;
+    }
+    return testo + RigaConSommaCP540("DE 07");
+}
+
+// A CP540 line's time (its finer decimals with it) with the tens of seconds one up.
+QString DieciSecondiDopo(const QString &riga)
+{
+    QString orario = riga.section(QStringLiteral(" ="), 0, 0).section(u' ', 1, 1);
+    Q_ASSERT(orario[6] < u'5');
+    orario[6] = QChar(orario[6].unicode() + 1);
+    return orario;
+}
+
+// A CP540 field of crews 1 to equipaggi through pressostati switches, each crew's in a row, 13.07
+// s apart from 10:00, the channel following the switch (01 to 04), the last crew retired after
+// ultimi of them; the finer decimals of the k-th line decimali(k).
+QStringList Campo540(int equipaggi, int pressostati, int ultimi, const std::function<int(int)> &decimali)
+{
+    QStringList righe;
+    for (int c = 1; c <= equipaggi; ++c)
+        for (int s = 1; s <= (c == equipaggi ? ultimi : pressostati); ++s) {
+            const int k = int(righe.size()), cs = 3600000 + k * 1307;
+            righe << QStringLiteral("%1@%2 %3:%4:%5.%6%7 =%1/%8")
+                         .arg(c)
+                         .arg((s - 1) % 4 + 1, 2, 10, QLatin1Char('0'))
+                         .arg(cs / 360000, 2, 10, QLatin1Char('0'))
+                         .arg(cs / 6000 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(cs / 100 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(cs % 100, 2, 10, QLatin1Char('0'))
+                         .arg(decimali(k), 3, 10, QLatin1Char('0'))
+                         .arg(s);
+        }
+    return righe;
 }
 
 } // namespace
@@ -1331,6 +1390,88 @@ private slots:
             QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
             for (int n : v.daDire)
                 QVERIFY2(a.detti.contains(n), qPrintable(QStringLiteral("%1 tells nothing of %2").arg(stampante).arg(n)));
+        }
+    }
+
+    // A CP540 line sent again whole right after itself with a digit of its time changed and its
+    // sum made again: it repeats the channel and the finer decimals, which another line carries
+    // only by chance. Judged by the truth in both numbering modes: no time staged where it is
+    // not its crew's at that switch, every crew with a passage not staged told, and a download
+    // with nothing wrong ("pulita") staged whole with nobody told.
+    void copiaCp540Cambiata_data()
+    {
+        QTest::addColumn<QList<int>>("equipaggi");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<bool>("pulita");
+        // Crew 86 retired after 7 of 8 switches; crew 93's last line carries the finer decimals
+        // of crew 86's fourth, on its channel.
+        const QStringList equipaggio86{"86@01 12:15:33.68612 =86/1", "86@02 12:15:46.39911 =86/2",
+                                 "86@03 12:15:58.56345 =86/3", "86@04 12:16:10.95376 =86/4",
+                                 "86@01 12:16:22.79191 =86/5", "86@02 12:16:34.86823 =86/6",
+                                 "86@03 12:16:47.89866 =86/7"};
+        const QStringList equipaggio93{"93@01 12:28:56.23464 =93/1", "93@02 12:29:08.98868 =93/2",
+                                 "93@03 12:29:21.49753 =93/3", "93@04 12:29:34.35719 =93/4",
+                                 "93@01 12:29:46.53222 =93/5", "93@02 12:29:59.60992 =93/6",
+                                 "93@03 12:30:11.46008 =93/7", "93@04 12:30:23.50376 =93/8"};
+        const QList<int> entrambi{86, 93};
+        const QString copia = QStringLiteral("^ 12:16:57.89866");
+        QTest::newRow("its crew a switch short, another line sharing a rest")
+            << entrambi << 8 << equipaggio86 + QStringList{copia} + equipaggio93 << false;
+        QTest::newRow("its crew a switch short, alone") << QList<int>{86} << 8 << equipaggio86 + QStringList{copia} << false;
+        QStringList diverse = equipaggio93;
+        diverse.last().replace(QStringLiteral("50376"), QStringLiteral("50377"));
+        QTest::newRow("its crew a switch short, no rest shared")
+            << entrambi << 8 << equipaggio86 + QStringList{copia} + diverse << false;
+        QTest::newRow("its crew complete")
+            << entrambi << 8 << equipaggio86 + QStringList{copia, "86@04 12:17:00.11111 =86/8"} + equipaggio93 << false;
+        // 319 lines of distinct finer decimals but one: crew 1's third line carries those of the
+        // last crew's last, on its channel.
+        const auto distinti = [](int k) { return (k * 389 + 17) % 1000; };
+        const QStringList lunga = Campo540(40, 8, 7, [&](int k) { return distinti(k == 2 ? 318 : k); });
+        QTest::newRow("a long memory, its crew a switch short, one line sharing its rest")
+            << DaUnoA(40) << 8 << lunga + QStringList{QStringLiteral("^ ") + DieciSecondiDopo(lunga.last())} << false;
+        // The last crew exact to the hundredth at its last two switches, ten seconds apart on one
+        // channel: its last line is its line before but for the tens of seconds. With finer
+        // decimals of three values each rest comes again in dozens of lines; with distinct ones
+        // but for two more lines carrying the pair's among two hundred, one line in a hundred
+        // carries it, which chance explains.
+        const auto gemelle = [](QStringList righe, int equipaggio, int pressostati) {
+            const QString prima = righe[righe.size() - 2];
+            righe.last() = prima.section(u' ', 0, 0) + u' ' + DieciSecondiDopo(prima)
+                           + QStringLiteral(" =%1/%2").arg(equipaggio).arg(pressostati);
+            return righe;
+        };
+        QTest::newRow("a long memory repeating its finer decimals, two passages a character apart")
+            << DaUnoA(40) << 8 << gemelle(Campo540(40, 8, 8, [](int k) { return k % 3 * 111; }), 40, 8) << true;
+        QTest::newRow("two passages a character apart sharing their rest with two lines in two hundred")
+            << DaUnoA(67) << 3
+            << gemelle(Campo540(67, 3, 3, [&](int k) { return distinti(k == 1 || k == 4 ? 199 : k); }), 67, 3)
+            << true;
+        // Two passages alike but for a character and sharing channel and finer decimals by
+        // chance: they are told, nothing placed wrong.
+        QTest::newRow("two passages sharing channel and finer decimals")
+            << entrambi << 8 << equipaggio86 + QStringList{"86@03 12:16:57.89866 =86/8"} + equipaggio93 << false;
+    }
+    void copiaCp540Cambiata()
+    {
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, righe);
+        QFETCH(bool, pulita);
+        const Verita v = LeggiVerita(righe);
+        for (bool soloPrimo : {false, true}) {
+            const Assegnato a = AssegnaTesto(StampaCp540(righe, soloPrimo), equipaggi, pressostati, soloPrimo, true);
+            const QString modo = soloPrimo ? QStringLiteral("first switch") : QStringLiteral("every line");
+            for (const QString &p : a.posati)
+                QVERIFY2(v.posati.contains(p), qPrintable(modo + QStringLiteral(": staged ") + p));
+            for (const QString &p : v.posati)
+                if (const int n = p.section(u'/', 0, 0).toInt(); !a.posati.contains(p))
+                    QVERIFY2(a.detti.contains(n), qPrintable(modo + QStringLiteral(": not staged, untold ") + p));
+            if (!pulita) continue;
+            for (const QString &p : v.posati)
+                QVERIFY2(a.posati.contains(p), qPrintable(modo + QStringLiteral(": not staged ") + p));
+            QVERIFY2(a.detti.isEmpty(), qPrintable(modo + QStringLiteral(": told of ") + Elenco(a.detti)));
         }
     }
 
