@@ -675,6 +675,12 @@ private slots:
         QTest::newRow("CP540, two days, the second's first time before the first's last two")
             << false << QList<int>{1, 2, 3} << 4
             << QStringList{"CP540"} + primoGiorno + QStringList{"1 10:21:45.64 =1/3"} + secondoGiorno;
+        // Two days, the second's first time a digit off one between the times around it only as
+        // 10:01:60, which is no time: a second day.
+        QTest::newRow("two days, the second's first time a digit off only into no time")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 10:01:00.00 =1/1", "2 10:01:06.00 =2/1", "3 10:01:55.00 =3/1", "2 10:01:10.00 =2/2",
+                           "3 10:02:05.00 =3/2", "1 10:02:30.00 =1/2"};
         // A retired crew's last line sent again at once with a digit of its time changed on, its
         // sum made again: the step back after it is no day, the copy is no passage, and the
         // crew is told.
