@@ -681,6 +681,16 @@ private slots:
             << false << QList<int>{1, 2, 3} << 2
             << QStringList{"1 10:01:00.00 =1/1", "2 10:01:06.00 =2/1", "3 10:01:55.00 =3/1", "2 10:01:10.00 =2/2",
                            "3 10:02:05.00 =3/2", "1 10:02:30.00 =1/2"};
+        // A time changed in its hundredths, or one whose digit changed back was a 9: each is one
+        // time changed, both times beside the step set aside, no day.
+        QTest::newRow("a time a hundredths digit on before a step back: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"CP520", "1 10:00:40.00 =1/1", "2 10:00:50.00 =2/1", "3 10:00:50.90 =3/1?",
+                           "4 10:00:50.20 =4/1?", "5 10:00:51.00 =5/1", "6 10:00:52.00 =6/1"};
+        QTest::newRow("a time whose 9 was changed back, after a step back: no new day")
+            << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
+            << QStringList{"CP520", "1 10:00:40.00 =1/1", "2 10:00:50.10 =2/1", "3 10:00:59.00 =3/1?",
+                           "4 10:00:50.20 =4/1?", "5 10:00:59.50 =5/1", "6 10:01:10.00 =6/1"};
         // A retired crew's last line sent again at once with a digit of its time changed on, its
         // sum made again: the step back after it is no day, the copy is no passage, and the
         // crew is told.
