@@ -141,13 +141,10 @@ bool UnaCifraTra(int t, int da, int a)
 // one before the step is after two of the next stretch, it may be a time changed on, and where
 // one time on each side overlaps, either may be: a time changed by a digit on the wire is a
 // digit off a time between its neighbours, and where none is, the step is a day's end however
-// short. A day's last passage comes seconds after the next day's first as often as not. Where
-// the two times beside the step are proved (see OrarioProvato), neither was changed on the wire:
-// the step is a day's end, whatever its size and however the times overlap.
-bool NuovoGiorno(const std::vector<int> &c, size_t p, bool provati)
+// short. A day's last passage comes seconds after the next day's first as often as not.
+bool NuovoGiorno(const std::vector<int> &c, size_t p)
 {
     if (!PassoIndietro(c, p)) return false;
-    if (provati) return true;
     const bool unaPrima = Passo(c[p - 2], c[p]) >= 0, unaDopo = Passo(c[p - 1], c[p + 1]) >= 0;
     if (!unaPrima) return !unaDopo;
     if (UnaCifraTra(c[p - 1], c[p - 2], c[p])) return false;
@@ -157,16 +154,6 @@ bool NuovoGiorno(const std::vector<int> &c, size_t p, bool provati)
 // Two whole lines carry the same besides their number and time (a counter, a channel, a
 // CP540's finer decimals), as a line and its copy do.
 bool StessoResto(const RecordCronometro &a, const RecordCronometro &b) { return a.resto == b.resto; }
-
-// A whole line's time is the one the printer kept where its sum matched, unless it repeats the
-// whole line before it (prima, the memory's own) but for a character of the time: a copy sent
-// again changed, whose sum the printer made again.
-bool OrarioProvato(const RecordCronometro *prima, const RecordCronometro &r)
-{
-    return r.sommata
-           && !(prima && prima->numero == r.numero && StessoResto(*prima, r)
-                && OrariQuasiUguali(prima->orario, r.orario));
-}
 
 // Two adjacent whole lines of the memory, both its own, of one number field and times at most
 // a character apart: a line and its copy sent again alone, or a crew's two passages.
@@ -427,8 +414,7 @@ private:
                 dove.push_back(k);
             }
         for (size_t p = 1; p < centesimi.size(); ++p)
-            // Lines here may yet be copies, whose sums say nothing of the memory's order.
-            if (dove[p] >= da + quante && NuovoGiorno(centesimi, p, false)) return true;
+            if (dove[p] >= da + quante && NuovoGiorno(centesimi, p)) return true;
         return false;
     }
 
@@ -649,7 +635,6 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
     std::vector<bool> giorno(size_t(record.size()), false);
     std::vector<qsizetype> righe;
     std::vector<int> centesimi;
-    const auto provato = [&](size_t q) { return OrarioProvato(q > 0 ? &record[righe[q - 1]] : nullptr, record[righe[q]]); };
     // A line after the step that repeats one before it, whole or a character off, is a block
     // sent again that no pair proved: no day.
     const auto ripete = [&](size_t p) {
@@ -675,7 +660,7 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
         int corrente = 0;
         for (size_t p = 0; p < centesimi.size(); ++p) {
             if (p > 0
-                && (NuovoGiorno(centesimi, p, provato(p - 1) && provato(p))
+                && (NuovoGiorno(centesimi, p)
                     || (soloPrimo && PassoIndietro(centesimi, p) && ripresi(p, avviati, corrente)))
                 && !ripete(p)) {
                 giorno[size_t(righe[p])] = true;

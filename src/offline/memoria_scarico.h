@@ -55,8 +55,7 @@ QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevut
 // The run of the memory each line belongs to, counted from 0: a new one begins after a heading
 // (not one that prints the memory again: the print goes on in its run) and where a second day
 // begins without one (a step back between two ordered stretches of the memory's own times that
-// one changed time cannot explain, or whose two times beside it came with matching sums; with
-// numbers at the first switch only, also a step back
+// one changed time cannot explain; with numbers at the first switch only, also a step back
 // after which two crews begun before it begin again, whatever its size). The memory's order
 // starts again in each run, and a crew's number at the first switch only is counted within one.
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,

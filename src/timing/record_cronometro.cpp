@@ -189,10 +189,7 @@ void RecordIntero(const QByteArray &riga, ModelloCronometro modello, QList<Recor
         return;
     }
     record.append(Passaggio(numero, orario, OrarioDelGiorno(orario, ConCentesimi::Si) && !TempoZero(riga, modello)));
-    if (modello == ModelloCronometro::CP540) {
-        record.last().sequenza = QString::fromLatin1(riga.mid(8, 4));
-        record.last().sommata = true;
-    }
+    if (modello == ModelloCronometro::CP540) record.last().sequenza = QString::fromLatin1(riga.mid(8, 4));
     const Formato &f = FormatoDi(modello);
     QByteArray resto = riga.left(modello == ModelloCronometro::CP540 ? TabCP540 : riga.size());
     resto.remove(f.inizioOrario, 11).remove(f.inizioNumero, 4);

@@ -57,9 +57,6 @@ struct RecordCronometro {
     // time to the hundredth, the line end (and a CP540's TAB and sum); empty for a damaged line.
     // A line sent again repeats it (a counter, a channel, a CP540's finer decimals).
     QString resto;
-    // A whole line whose sum the printer sent and that matched (a CP540's): a digit changed on
-    // the wire would have failed it, so its time is the one the printer kept.
-    bool sommata = false;
     // The first record after a heading in the middle of the data: the memory starts a new run
     // there, and the order of its times starts again.
     bool nuovaSerie = false;

@@ -317,26 +317,16 @@ class TestFasiAssegnazione : public QObject {
         QTest::addColumn<int>("pressostati");
         QTest::addColumn<QStringList>("righe");
     }
-    // The printers a row is for (CP540 is true), its first line taken off where it names one.
-    static QList<bool> Stampanti(QStringList &righe)
-    {
-        const QString prima = righe.value(0);
-        if (prima != u"CP520" && prima != u"CP540") return {false, true};
-        righe.removeFirst();
-        return {prima == u"CP540"};
-    }
     // Both printers: what is staged is exactly the truth's passages to place, and every crew of
-    // a passage not placed is told. A row whose first line names a printer is that printer's
-    // alone: a whole line's time changed on the wire is a CP520's, whose lines carry no sum.
+    // a passage not placed is told.
     static void VerificaVerita()
     {
         QFETCH(bool, soloPrimo);
         QFETCH(QList<int>, equipaggi);
         QFETCH(int, pressostati);
         QFETCH(QStringList, righe);
-        const QList<bool> stampanti = Stampanti(righe);
         const Verita v = LeggiVerita(righe);
-        for (bool cp540 : stampanti) {
+        for (bool cp540 : {false, true}) {
             const Assegnato a = Assegna(v.stampa, equipaggi, pressostati, soloPrimo, cp540);
             const char *const stampante = cp540 ? "CP540" : "CP520";
             QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
@@ -553,7 +543,7 @@ private slots:
         // out of order, no new day.
         QTest::newRow("a time changed on, the next equal to the one before it: no new day")
             << false << QList<int>{12, 15, 21, 33, 44, 55} << 1
-            << QStringList{"CP520", "12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1?", "33 10:00 =33/1",
+            << QStringList{"12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1?", "33 10:00 =33/1",
                            "44 10:01 =44/1", "55 10:02 =55/1"};
         // The first night's last hour crosses midnight, a hundredth under an hour: the second
         // night begins at the step back, every time in order within its night.
@@ -583,7 +573,7 @@ private slots:
         // The time after the step back returns to the one before it: that one time was changed.
         QTest::newRow("a time changed back, the next equal to the one before it: no new day")
             << false << QList<int>{12, 15, 21, 33, 44, 55} << 1
-            << QStringList{"CP520", "12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1", "33 09:30 =33/1?",
+            << QStringList{"12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1", "33 09:30 =33/1?",
                            "44 10:05 =44/1", "55 10:06 =55/1"};
         // A step back, one step on, and back again: no ordered stretch after the step, nothing
         // says a second day began.
@@ -610,7 +600,7 @@ private slots:
         // changed, the lines after the step go on the same day.
         QTest::newRow("a time a digit on before a step back of seconds: no new day")
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
-            << QStringList{"CP520", "1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:35.00 =3/1?", "4 10:00:50.00 =4/1",
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:35.00 =3/1?", "4 10:00:50.00 =4/1",
                            "5 10:01:10.00 =5/1", "6 10:01:50.00 =6/1"};
         // Only the first day's last time is after the second's first, and only by seconds:
         // neither is a digit off a time between its neighbours.
@@ -622,11 +612,11 @@ private slots:
         // are set aside.
         QTest::newRow("the time after a step of seconds a digit back: no new day")
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
-            << QStringList{"CP520", "1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:00.00 =3/1?", "4 10:00:45.00 =4/1?",
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:00.00 =3/1?", "4 10:00:45.00 =4/1?",
                            "5 10:02:00.00 =5/1", "6 10:02:30.00 =6/1"};
         QTest::newRow("the time before a step of seconds a digit on, one time after it: no new day")
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
-            << QStringList{"CP520", "1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:50.00 =3/1?", "4 10:01:00.00 =4/1?",
+            << QStringList{"1 10:00:00.00 =1/1", "2 10:00:30.00 =2/1", "3 10:01:50.00 =3/1?", "4 10:01:00.00 =4/1?",
                            "5 10:02:00.00 =5/1", "6 10:02:30.00 =6/1"};
         // The printer sent again three lines from 64 lines back, the last two each with a digit
         // changed: two changed copies after its last proof prove no block, and after the step
@@ -639,11 +629,10 @@ private slots:
         QTest::newRow("a block sent again from 64 lines back, two lines changed: no new day")
             << false << DaUnoA(17) << 4 << giro + Copia({giro[da]}) + QStringList{cambiata(da + 1), cambiata(da + 2)};
         // Two days without a heading, every line numbered, the second begun seconds before the
-        // first ended on the clock. A CP540's sums say neither time beside the step was changed
-        // on the wire: a second day, every time placed. A CP520's lines carry no sum, and one digit
-        // changed explains the step as well as a day: the two times beside it are set aside and
-        // their crews told, nothing placed wrong.
-        const auto dueGiorni = [](const char *stampante, int indietro, bool daParte) {
+        // first ended on the clock. One time changed explains the step as well as a day does (a
+        // digit on a CP520's wire; a time changed in the printer, whose sum then matches, on a
+        // CP540): the two times beside it are set aside and their crews told, nothing placed wrong.
+        const auto dueGiorni = [](int indietro) {
             const auto riga = [](int crew, int centesimi, int sw, bool dubbio) {
                 const QTime t = QTime(0, 0).addMSecs(centesimi * 10);
                 return QStringLiteral("%1 %2 =%1/%3%4")
@@ -653,28 +642,25 @@ private slots:
                     .arg(dubbio ? QStringLiteral("?") : QString());
             };
             const int h9 = 9 * 360000, fine = h9 + 151300, t = fine - indietro;
-            return QStringList{stampante,          riga(1, h9, 1, false),          riga(1, h9 + 6700, 2, false),
+            return QStringList{riga(1, h9, 1, false),          riga(1, h9 + 6700, 2, false),
                                riga(2, h9 + 72000, 1, false), riga(2, h9 + 79000, 2, false),
-                               riga(3, h9 + 144000, 1, false), riga(3, fine, 2, daParte),
-                               riga(1, t, 3, daParte),        riga(1, t + 3500, 4, false),
+                               riga(3, h9 + 144000, 1, false), riga(3, fine, 2, true),
+                               riga(1, t, 3, true),           riga(1, t + 3500, 4, false),
                                riga(2, t + 80000, 3, false),  riga(2, t + 84400, 4, false),
                                riga(3, t + 160000, 3, false), riga(3, t + 164200, 4, false)};
         };
         for (int indietro : {100, 400, 3000})
-            QTest::newRow(qPrintable(QStringLiteral("CP540, two days, the second begun %1 s before the first ended")
+            QTest::newRow(qPrintable(QStringLiteral("two days, the second begun %1 s before the first ended: set aside, told")
                                          .arg(indietro / 100)))
-                << false << QList<int>{1, 2, 3} << 4 << dueGiorni("CP540", indietro, false);
-        QTest::newRow("CP520, two days, the second begun 1 s before the first ended: set aside, told")
-            << false << QList<int>{1, 2, 3} << 4 << dueGiorni("CP520", 100, true);
-        // The second day's first time before the first day's last two, its next after them: on a
-        // CP520 that one time may have been changed back by any amount.
+                << false << QList<int>{1, 2, 3} << 4 << dueGiorni(indietro);
+        // The second day's first time before the first day's last two, its next after them: that
+        // one time may have been changed back by any amount.
         const QStringList primoGiorno{"1 09:55:13.87 =1/1", "1 09:55:47.18 =1/2", "2 10:08:33.75 =2/1",
                                       "2 10:09:05.09 =2/2", "3 10:21:54.27 =3/1", "3 10:22:33.64 =3/2"};
         const QStringList secondoGiorno{"1 10:23:13.58 =1/4", "2 10:35:05.63 =2/3", "2 10:36:35.15 =2/4",
                                         "3 10:48:25.68 =3/3", "3 10:49:56.13 =3/4"};
-        QTest::newRow("CP540, two days, the second's first time before the first's last two")
-            << false << QList<int>{1, 2, 3} << 4
-            << QStringList{"CP540"} + primoGiorno + QStringList{"1 10:21:45.64 =1/3"} + secondoGiorno;
+        QTest::newRow("two days, the second's first time before the first's last two: set aside, told")
+            << false << QList<int>{1, 2, 3} << 4 << primoGiorno + QStringList{"1 10:21:45.64 =1/3?"} + secondoGiorno;
         // Two days, the second's first time a digit off one between the times around it only as
         // 10:01:60, which is no time: a second day.
         QTest::newRow("two days, the second's first time a digit off only into no time")
@@ -685,11 +671,11 @@ private slots:
         // time changed, both times beside the step set aside, no day.
         QTest::newRow("a time a hundredths digit on before a step back: no new day")
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
-            << QStringList{"CP520", "1 10:00:40.00 =1/1", "2 10:00:50.00 =2/1", "3 10:00:50.90 =3/1?",
+            << QStringList{"1 10:00:40.00 =1/1", "2 10:00:50.00 =2/1", "3 10:00:50.90 =3/1?",
                            "4 10:00:50.20 =4/1?", "5 10:00:51.00 =5/1", "6 10:00:52.00 =6/1"};
         QTest::newRow("a time whose 9 was changed back, after a step back: no new day")
             << false << QList<int>{1, 2, 3, 4, 5, 6} << 1
-            << QStringList{"CP520", "1 10:00:40.00 =1/1", "2 10:00:50.10 =2/1", "3 10:00:59.00 =3/1?",
+            << QStringList{"1 10:00:40.00 =1/1", "2 10:00:50.10 =2/1", "3 10:00:59.00 =3/1?",
                            "4 10:00:50.20 =4/1?", "5 10:00:59.50 =5/1", "6 10:01:10.00 =6/1"};
         // A retired crew's last line sent again at once with a digit of its time changed on, its
         // sum made again: the step back after it is no day, the copy is no passage, and the
@@ -699,9 +685,6 @@ private slots:
             << QStringList{"1 09:00:00.00 =1/1", "1 09:01:10.00 =1/2", "1 09:11:10.00 =1/3?", "2 09:05:00.00 =2/1",
                            "2 09:06:00.00 =2/2", "2 09:07:00.00 =2/3", "3 09:08:00.00 =3/1", "3 09:09:00.00 =3/2",
                            "3 09:10:00.00 =3/3"};
-        QTest::newRow("CP520, two days, the second's first time before the first's last two: set aside, told")
-            << false << QList<int>{1, 2, 3} << 4
-            << QStringList{"CP520"} + primoGiorno + QStringList{"1 10:21:45.64 =1/3?"} + secondoGiorno;
     }
     void serie() { VerificaVerita(); }
 
@@ -1378,15 +1361,6 @@ private slots:
             << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:00.01 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1",
                            "_ 09:01:10.00 =2/2", "_ 09:01:10.01 =2/3"}
             << true << false;
-        // Two days without a heading, the first day's last line a character off its crew's line
-        // before it but counted apart: no copy, its time as proved as any, the step a day's end.
-        QTest::newRow("two days, the first day's last line a character off the one before, counted")
-            << false << tre << 4
-            << QStringList{"CP540",
-                           "1 09:00:00.00 =1/1", "1 09:01:07.00 =1/2", "2 09:12:00.00 =2/1", "2 09:13:10.00 =2/2",
-                           "3 09:24:00.00 =3/1", "3 09:25:00.00 =3/2", "1 09:24:59.00 =1/3", "1 09:25:47.00 =1/4",
-                           "2 09:38:32.00 =2/3", "2 09:39:16.00 =2/4", "3 09:51:52.00 =3/3", "3 09:52:34.00 =3/4"}
-            << true << false;
     }
     void copiaRigaIntera()
     {
@@ -1396,9 +1370,8 @@ private slots:
         QFETCH(QStringList, righe);
         QFETCH(bool, contatore);
         QFETCH(bool, soloCp520);
-        const QList<bool> stampanti = Stampanti(righe);
         const Verita v = LeggiVerita(righe);
-        for (bool cp540 : stampanti) {
+        for (bool cp540 : {false, true}) {
             if (cp540 && soloCp520) continue;
             const Assegnato a = AssegnaTesto(StampaConContatore(v.stampa, cp540, contatore), equipaggi, pressostati,
                                              soloPrimo, cp540);

@@ -1019,14 +1019,13 @@ private slots:
                                "15/3/10:05:00:00", "15/4/10:07:00:00"}
                 << QStringList{"Equipaggi Incerti, Tempi da Correggere: 12"} << QStringList{"Correggere: 12, 15"};
             // A whole line without a number is nobody's passage to place; its time out of the
-            // memory's order is told as such, like any other (more than an hour before the next:
-            // no day begins at it, whichever the printer).
+            // memory's order is told as such, like any other.
             riga("a line without a number out of order")
                 << false << due
-                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "_ 08:30:00.00",
+                << QStringList{"12 10:00:00.00", "15 10:01:00.00", "12 10:02:00.00", "_ 09:30:00.00",
                                "15 10:03:00.00", "12 10:04:00.00", "15 10:05:00.00", "12 10:06:00.00",
                                "15 10:07:00.00"}
-                << tutti << QStringList{"Eq. N. : 0 --> T.: 08:30:00:00 (Fuori Ordine)"} << QStringList{};
+                << tutti << QStringList{"Eq. N. : 0 --> T.: 09:30:00:00 (Fuori Ordine)"} << QStringList{};
             // Lines without a number are no crew's: more of them than switches tell no crew of
             // passages too many.
             riga("more lines without a number than switches")
