@@ -812,6 +812,21 @@ private slots:
                         << soloPrimo << DaUnoA(4) << 3
                         << memoria + QStringList{"H"} + seconda.mid(0, prime) + blocco + seconda.mid(prime);
                 }
+        // The block sent again, and at once a longer one: the printer sends again from a line or
+        // two before the heading to the first block's end. The second block begins on the line
+        // just after the first and reaches back over the heading too.
+        for (const bool soloPrimo : {false, true})
+            for (const auto &[ultime, prime] : {std::pair{1, 1}, std::pair{2, 3}})
+                for (const int oltre : {1, 2}) {
+                    const QStringList &memoria = soloPrimo ? inFila : ogni;
+                    const QStringList seconda = Copia(memoria);
+                    const QStringList blocco = seconda.mid(memoria.size() - ultime) + seconda.mid(0, prime);
+                    const QStringList ancora = seconda.mid(memoria.size() - oltre) + seconda.mid(0, prime) + blocco;
+                    QTest::addRow("%s, %d lines before the heading and %d after it, then from %d before the heading",
+                                  soloPrimo ? "first switch only" : "every line", ultime, prime, oltre)
+                        << soloPrimo << DaUnoA(4) << 3
+                        << memoria + QStringList{"H"} + seconda.mid(0, prime) + blocco + ancora + seconda.mid(prime);
+                }
         // The first print's heading hit: the second print's still ends no block.
         for (const bool intestazione : {false, true})
             QTest::addRow("every line, the first heading hit, the heading %s",
