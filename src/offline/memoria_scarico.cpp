@@ -155,11 +155,29 @@ bool NuovoGiorno(const std::vector<int> &c, size_t p)
 // CP540's finer decimals), as a line and its copy do.
 bool StessoResto(const RecordCronometro &a, const RecordCronometro &b) { return a.resto == b.resto; }
 
-// Two adjacent whole lines of the memory, both its own, of one number field and times at most
-// a character apart: a line and its copy sent again alone, or a crew's two passages.
+// The memory's own line a copy stands for.
+qsizetype Radice(const std::vector<qsizetype> &originale, qsizetype i)
+{
+    while (originale[size_t(i)] >= 0) i = originale[size_t(i)];
+    return i;
+}
+
+// The line before i stands for the memory's own line just before it: it is that line, or that
+// line sent again whole (a line sent twice, the second time changed, repeats it as well).
+bool PrimaPropria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
+{
+    if (originale[size_t(i - 1)] < 0) return true;
+    const RecordCronometro &copia = record[i - 1], &propria = record[Radice(originale, i - 1)];
+    return Intera(copia) && Intera(propria) && copia.numero == propria.numero && copia.orario == propria.orario
+           && StessoResto(copia, propria);
+}
+
+// Two adjacent whole lines of the memory, both its own (the first perhaps sent again whole), of
+// one number field and times at most a character apart: a line and its copy sent again alone,
+// or a crew's two passages.
 bool Vicine(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
 {
-    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || originale[size_t(i - 1)] >= 0)
+    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || !PrimaPropria(record, originale, i))
         return false;
     const RecordCronometro &prima = record[i - 1], &r = record[i];
     return Intera(prima) && Intera(r) && prima.numero == r.numero && OrariQuasiUguali(prima.orario, r.orario);
@@ -209,7 +227,7 @@ bool CopiaCambiataMarcata(const QList<RecordCronometro> &record, const std::vect
 // after it (the same hundredths) is what a field of round times gives: passages.
 bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
 {
-    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || originale[size_t(i - 1)] >= 0)
+    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || !PrimaPropria(record, originale, i))
         return false;
     const RecordCronometro &prima = record[i - 1], &r = record[i];
     if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || NumeroEquipaggioRicevuto(r.numero) == 0
@@ -578,8 +596,8 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
     const Marche marche = RigheMarcate(record, copie.originale);
     for (qsizetype i = 0; i < record.size(); ++i) {
         if (CopiaCambiataMarcata(record, copie.originale, marche, i)) {
-            copie.originale[size_t(i)] = i - 1;
-            copie.cambiata[size_t(i - 1)] = true;
+            copie.originale[size_t(i)] = Radice(copie.originale, i - 1);
+            copie.cambiata[size_t(copie.originale[size_t(i)])] = true;
             continue;
         }
         copie.dubbia[size_t(i)] = Dubbia(record, copie.originale, i);
@@ -606,8 +624,8 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
         // Out of order, the order says which of the crew's lines is the one too many.
         if (indietro) continue;
         --sue;
-        copie.originale[size_t(i)] = i - 1;
-        copie.cambiata[size_t(i - 1)] = true;
+        copie.originale[size_t(i)] = Radice(copie.originale, i - 1);
+        copie.cambiata[size_t(copie.originale[size_t(i)])] = true;
     }
     return copie;
 }

@@ -1376,6 +1376,15 @@ private slots:
             << QStringList{"1 09:00:00.00 =1/1", "_ 09:00:00.01 =1/2", "_ 09:00:20.00 =1/3", "2 09:01:00.00 =2/1",
                            "_ 09:01:10.00 =2/2", "_ 09:01:10.01 =2/3"}
             << true << false;
+        // A line sent twice, the second time a hundredth off: the whole copy stands for the line,
+        // and the changed one is a changed copy of it, not the crew's next passage.
+        const QStringList dueVolte{"1 09:00:00.00 =1/1?", "^ 09:00:00.00", "^ 09:00:00.01", "2 09:01:30.00 =2/1",
+                                   "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2", "2 09:03:00.00 =2/3"};
+        QTest::newRow("a line sent twice, the second time changed, counted") << false << due << 3 << dueVolte << true << false;
+        QTest::newRow("a line sent twice, the second time changed, after another line, counted")
+            << false << due << 3 << QStringList{"2 08:59:00.00 =2/1"} + QStringList{dueVolte[0], dueVolte[1], dueVolte[2]}
+                   + QStringList{"1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2", "2 09:03:00.00 =2/3"}
+            << true << false;
     }
     void copiaRigaIntera()
     {
