@@ -183,6 +183,13 @@ bool Vicine(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
     return Intera(prima) && Intera(r) && prima.numero == r.numero && OrariQuasiUguali(prima.orario, r.orario);
 }
 
+// Line i is a copy of the memory's line just before it, changed: that line's time is in doubt.
+void CopiaCambiata(CopieMemoria &copie, qsizetype i)
+{
+    copie.originale[size_t(i)] = Radice(copie.originale, i - 1);
+    copie.cambiata[size_t(copie.originale[size_t(i)])] = true;
+}
+
 // How many of the memory's own whole lines carry each thing the printer writes besides their
 // number and time, leaving out the second of two a character apart (which may be a copy).
 struct Marche {
@@ -227,12 +234,9 @@ bool CopiaCambiataMarcata(const QList<RecordCronometro> &record, const std::vect
 // after it (the same hundredths) is what a field of round times gives: passages.
 bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
 {
-    if (i == 0 || record[i].nuovaSerie || originale[size_t(i)] >= 0 || !PrimaPropria(record, originale, i))
-        return false;
+    if (!Vicine(record, originale, i)) return false;
     const RecordCronometro &prima = record[i - 1], &r = record[i];
-    if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || NumeroEquipaggioRicevuto(r.numero) == 0
-        || prima.orario == r.orario || !OrariQuasiUguali(prima.orario, r.orario))
-        return false;
+    if (NumeroEquipaggioRicevuto(r.numero) == 0 || prima.orario == r.orario) return false;
     // A copy repeats the rest of the line.
     if (!StessoResto(prima, r)) return false;
     constexpr qsizetype Secondo = 7; // where hh:mm:ss:cc keeps it
@@ -596,8 +600,7 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record)
     const Marche marche = RigheMarcate(record, copie.originale);
     for (qsizetype i = 0; i < record.size(); ++i) {
         if (CopiaCambiataMarcata(record, copie.originale, marche, i)) {
-            copie.originale[size_t(i)] = Radice(copie.originale, i - 1);
-            copie.cambiata[size_t(copie.originale[size_t(i)])] = true;
+            CopiaCambiata(copie, i);
             continue;
         }
         copie.dubbia[size_t(i)] = Dubbia(record, copie.originale, i);
@@ -624,8 +627,7 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
         // Out of order, the order says which of the crew's lines is the one too many.
         if (indietro) continue;
         --sue;
-        copie.originale[size_t(i)] = Radice(copie.originale, i - 1);
-        copie.cambiata[size_t(copie.originale[size_t(i)])] = true;
+        CopiaCambiata(copie, i);
     }
     return copie;
 }
