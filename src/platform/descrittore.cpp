@@ -1,6 +1,14 @@
 #include "platform/descrittore.h"
 
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QString>
+
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -37,4 +45,46 @@ int ScriviInteramente(int fd, const char *dati, std::size_t quanti)
         fatti += std::size_t(n);
     }
     return 0;
+}
+
+int SincronizzaCartella(const QString &cartella)
+{
+    Descrittore fd(::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return errno;
+    if (::fsync(fd.fd()) != 0) return errno;
+    return fd.chiudi();
+}
+
+Descrittore CreaFileNuovo(const QByteArray &prefisso, QByteArray *nome, int modo)
+{
+    static const char segni[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int prova = 0; prova < 100; ++prova) {
+        QByteArray candidato = prefisso;
+        for (int i = 0; i < 6; ++i)
+            candidato += segni[QRandomGenerator::global()->bounded(int(sizeof segni) - 1)];
+        Descrittore fd(::open(candidato.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              mode_t(modo)));
+        if (fd || errno != EEXIST) {
+            if (fd && nome) *nome = candidato;
+            return fd;
+        }
+    }
+    return Descrittore();
+}
+
+int ScriviFileIntero(const QString &file, const QByteArray &contenuto)
+{
+    const QByteArray nome = QFile::encodeName(file);
+    QByteArray temporaneo;
+    Descrittore fd = CreaFileNuovo(nome + ".nuovo-", &temporaneo, 0644);
+    if (!fd) return errno;
+    int errore = ScriviInteramente(fd.fd(), contenuto.constData(), std::size_t(contenuto.size()));
+    if (!errore && ::fsync(fd.fd()) != 0) errore = errno;
+    if (const int chiusura = fd.chiudi(); !errore) errore = chiusura;
+    if (!errore && ::rename(temporaneo.constData(), nome.constData()) != 0) errore = errno;
+    if (errore) {
+        ::unlink(temporaneo.constData());
+        return errore;
+    }
+    return SincronizzaCartella(QFileInfo(file).absolutePath());
 }

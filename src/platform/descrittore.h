@@ -7,6 +7,9 @@
 
 #include <cstddef>
 
+class QByteArray;
+class QString;
+
 class Descrittore {
 public:
     explicit Descrittore(int fd = -1) noexcept : fd_(fd) {}
@@ -35,3 +38,18 @@ private:
 // part. 0, or the error number: the system's own, EIO where a write took nothing and gave no
 // error.
 int ScriviInteramente(int fd, const char *dati, std::size_t quanti);
+
+// Creates a file of its own beside the name given: prefisso followed by six random characters
+// (as mkostemp does, but through the C library's open, the call every other file of ours is
+// made with), write-only, never through a link. The descriptor, invalid on failure with errno
+// set; nome (when given) gets the name made.
+Descrittore CreaFileNuovo(const QByteArray &prefisso, QByteArray *nome = nullptr, int modo = 0600);
+
+// Syncs the folder's entries (a file made or renamed in it): 0, or the error number.
+int SincronizzaCartella(const QString &cartella);
+
+// Puts contenuto in file whole or not at all: written under a temporary name beside it, synced,
+// renamed over it, its folder synced. 0, or the error number of the call that failed (a full disk,
+// a disk turned read-only, a folder that cannot be written); file is then as it was and the
+// temporary file gone.
+int ScriviFileIntero(const QString &file, const QByteArray &contenuto);

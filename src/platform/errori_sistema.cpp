@@ -1,5 +1,7 @@
 #include "platform/errori_sistema.h"
 
+#include "platform/descrittore.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -68,9 +70,10 @@ void ImpostaGuastoScrittura(int numero) { guastoScrittura() = numero; }
 int ErroreScrittura(const QString &cartella, qint64 byte)
 {
     if (guastoScrittura()) return guastoScrittura();
-    QByteArray modello = QFile::encodeName(QDir(cartella).filePath(QStringLiteral(".prova-XXXXXX")));
-    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
+    QByteArray modello;
+    Descrittore prova = CreaFileNuovo(QFile::encodeName(QDir(cartella).filePath(QStringLiteral(".prova-"))), &modello);
+    if (!prova) return errno;
+    const int fd = prova.fd();
     int errore = 0;
     const QByteArray blocco(int(std::min<qint64>(byte, 65536)), ' ');
     for (qint64 scritti = 0; scritti < byte && !errore;) {
@@ -79,7 +82,7 @@ int ErroreScrittura(const QString &cartella, qint64 byte)
         if (n <= 0) errore = n < 0 ? errno : EIO;
         else scritti += n;
     }
-    ::close(fd);
+    prova.chiudi();
     ::unlink(modello.constData());
     return errore;
 }

@@ -92,50 +92,47 @@ bool nonScrivibile(int codice)
     }
 }
 
-// On a connection of this thread: a write begun and rolled back (it plays any journal beside the
-// file first, and fails on a file, folder or disk that cannot be written), then the check.
+// On the opening for a check (a journal left beside the file played back first): a write begun
+// and rolled back (it fails on a file, folder or disk that cannot be written), then the check.
 EsitoControllo controlla(TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
 {
-    const QString nome = QStringLiteral("ControlloAvvio");
     EsitoControllo esito;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        c.setDatabaseName(FileDatabase());
-        c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        bool aperta = c.open();
-        // A file that cannot be read fails already here, and is told as the check tells it.
-        if (!aperta) esito.verifica = LetturaNonRiuscita(c.lastError(), FileDatabase());
-        if (aperta) {
-            QSqlQuery q(c);
-            int versione = 0;
-            const bool letta = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
-                               && q.exec(QStringLiteral("PRAGMA user_version")) && q.next()
-                               && ((versione = q.value(0).toInt()), true);
-            q.finish();
-            const bool scritta =
-                letta && q.exec(QStringLiteral("PRAGMA user_version=%1").arg(versione));
-            const QSqlError errore = q.lastError();
-            // A read the disk refused is no file that cannot be written, nor a damaged one.
-            if (!letta) esito.verifica = LetturaNonRiuscita(errore, FileDatabase(), c);
-            QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
-            if (!scritta && esito.verifica.letturaFallita) {
-                aperta = false;
-            } else if (!scritta) {
-                bool ok = false;
-                const int codice = errore.nativeErrorCode().toInt(&ok);
-                if (ok && nonScrivibile(codice))
-                    esito.solaLettura = db::ErroreSQLite(errore).descrizione();
-                else if (ok && (codice & 0xff) == SQLITE_CORRUPT)
-                    esito.verifica.testo = errore.databaseText();
-                // Anything else (not a database) is told by the opening.
-                aperta = false;
-            }
+    esito.verifica = ApriPerVerifica(FileDatabase(), [&](QSqlDatabase c) {
+        QSqlQuery q(c);
+        int versione = 0;
+        const bool letta = q.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                           && q.exec(QStringLiteral("PRAGMA user_version")) && q.next()
+                           && ((versione = q.value(0).toInt()), true);
+        q.finish();
+        const bool scritta = letta && q.exec(QStringLiteral("PRAGMA user_version=%1").arg(versione));
+        const QSqlError errore = q.lastError();
+        // A read the disk refused is no file that cannot be written, nor a damaged one.
+        EsitoVerifica letto;
+        if (!letta) letto = LetturaNonRiuscita(errore, FileDatabase(), c);
+        QSqlQuery(c).exec(QStringLiteral("ROLLBACK"));
+        if (!scritta && letto.letturaFallita) return letto;
+        if (!scritta) {
+            bool ok = false;
+            const int codice = errore.nativeErrorCode().toInt(&ok);
+            if (ok && nonScrivibile(codice)) esito.solaLettura = db::ErroreSQLite(errore).descrizione();
+            else if (ok && (codice & 0xff) == SQLITE_CORRUPT) letto.testo = errore.databaseText();
+            // Anything else (not a database) is told by the opening.
+            return letto;
         }
-        if (aperta) esito.verifica = VerificaArchivio(c, tipo, avanzamento);
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
+        return VerificaArchivio(c, tipo, avanzamento);
+    });
     return esito;
+}
+
+// The start refused on a write left pending: opening the file would meet the same refusal at
+// every read.
+QString testoInSospeso(const QString &motivo)
+{
+    return TestoScritturaInSospeso()
+           + QStringLiteral(": Tarvo Non Pu\u00F2 Aprire l'Archivio.\n%1\n%2\n\n%3\n\n"
+                            "Per Lavorare: Chiudere Tarvo; Liberare Spazio sul Disco o Renderlo "
+                            "Scrivibile (Disco Non in Sola Lettura); Quindi Riavviare Tarvo.")
+                 .arg(QDir::toNativeSeparators(FileDatabase()), motivo, GiornaleDaNonToccare(FileDatabase()));
 }
 
 QString testoSolaLettura(const QString &motivo)
@@ -223,6 +220,10 @@ EsitoAvvio AvviaArchivio(bool fineIrregolare, const EsecutoreLavori &esecutore)
         EsitoControllo controllo;
         esecutore(QStringLiteral("Verifica dell'Archivio in Corso..."),
                   [&](const AvanzamentoLavoro &avanzamento) { controllo = controlla(tipo, avanzamento); });
+        if (controllo.verifica.scritturaInSospeso) {
+            esito.errore = testoInSospeso(controllo.verifica.testo);
+            return esito;
+        }
         if (!controllo.solaLettura.isEmpty()) {
             esito.errore = testoSolaLettura(controllo.solaLettura);
             return esito;

@@ -4,6 +4,8 @@
 #include "platform/errori_sistema.h"
 #include "shell/errore_sqlite.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlResult>
@@ -25,7 +27,9 @@ namespace {
 // What a failure did and what it kept, by SQLite's primary result code. A write that fails is
 // undone whole (a statement, or the Transazione around it), so what was saved before stands. A
 // read changed nothing, and says so.
-QString fraseSQLite(int primario, bool lettura = false)
+// scrittura: the disk refused a write (a sync, a truncation), whatever the statement: a read that
+// plays back the journal of a write the disk refused meets that refusal too.
+QString fraseSQLite(int primario, bool lettura = false, bool scrittura = false)
 {
     if (lettura) {
         switch (primario) {
@@ -46,7 +50,9 @@ QString fraseSQLite(int primario, bool lettura = false)
         return QStringLiteral("Il Database Non si Può Scrivere (Cartella dei Dati o File in Sola Lettura)")
                + nonSalvato;
     case SQLITE_IOERR:
-        return QStringLiteral("Errore di Lettura o Scrittura sul Disco") + nonSalvato;
+        return (scrittura ? QStringLiteral("Errore di Scrittura sul Disco")
+                          : QStringLiteral("Errore di Lettura o Scrittura sul Disco"))
+               + nonSalvato;
     case SQLITE_PERM:
     case SQLITE_AUTH: return QStringLiteral("Accesso Negato al Database");
     case SQLITE_CANTOPEN:
@@ -62,6 +68,22 @@ QString fraseSQLite(int primario, bool lettura = false)
     case SQLITE_CONSTRAINT: return QStringLiteral("Dati Rifiutati dal Database") + nonSalvato;
     default: return QStringLiteral("Errore del Database");
     }
+}
+
+// Why SQLite could not write where it says only that it could not open the journal, or that the
+// database is read-only (a disk the kernel turned read-only under the run, a folder whose
+// permission went): the system's number where SQLite kept it, else what a file of our own made in
+// the database's folder meets. 0 when neither names a disk or folder that refuses writing.
+int motivoNonScritto(int primario, sqlite3 *db)
+{
+    if (!db || (primario != SQLITE_CANTOPEN && primario != SQLITE_READONLY && primario != SQLITE_IOERR)) return 0;
+    const auto rifiuto = [](int n) { return n == EROFS || n == EACCES || n == EPERM || n == ENOSPC || n == EDQUOT; };
+    // SQLite tries the journal again read-only after a refusal: its last number may be that one's.
+    if (const int n = sqlite3_system_errno(db); primario != SQLITE_READONLY && rifiuto(n)) return n;
+    const char *file = sqlite3_db_filename(db, "main");
+    if (primario == SQLITE_IOERR || !file || !*file) return 0;
+    const int n = ErroreScrittura(QFileInfo(QFile::decodeName(file)).absolutePath());
+    return rifiuto(n) ? n : 0;
 }
 
 void prepara(QSqlQuery &q, const QString &sql, sqlite3 *db)
@@ -306,13 +328,17 @@ Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql, bo
 {
     int primario = codice & 0xff;
     QString perche = dettaglio;
+    const bool scrittura = ScritturaDelDisco(codice);
     // SQLite's words for a disk that failed under it ("database disk image is malformed") would
     // call a sound file damaged: the system's say what happened.
     if (const int sistema = GuastoDelDisco(codice, db); sistema && primario != SQLITE_FULL) {
         primario = sistema == ENOSPC ? SQLITE_FULL : SQLITE_IOERR;
         perche = MotivoSistema(sistema);
+    } else if (const int numero = motivoNonScritto(primario, db)) {
+        primario = numero == ENOSPC || numero == EDQUOT ? SQLITE_FULL : SQLITE_READONLY;
+        perche = CausaSistema(numero);
     }
-    const QString frase = fraseSQLite(primario, lettura);
+    const QString frase = fraseSQLite(primario, lettura && !scrittura, scrittura);
     return Errore(codice, perche.isEmpty() ? frase : frase + QStringLiteral(" (") + perche + QLatin1Char(')'), sql);
 }
 

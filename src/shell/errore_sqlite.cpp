@@ -87,6 +87,30 @@ int GuastoDelDisco(const QSqlError &errore, const QSqlDatabase &conn, const QStr
     return GuastoDelDisco(codice, db);
 }
 
+bool ScritturaDelDisco(int codice)
+{
+    switch (codice) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_DIR_CLOSE: return true;
+    default: return false;
+    }
+}
+
+bool GiornaleNonRipristinato(int codice)
+{
+    switch (codice) {
+    case SQLITE_READONLY_ROLLBACK:
+    case SQLITE_READONLY_RECOVERY:
+    case SQLITE_BUSY_RECOVERY: return true;
+    default: return false;
+    }
+}
+
 bool RigaNonLetta(const QString &riga)
 {
     static const QRegularExpression codice(QStringLiteral("error code=(\\d+)"));

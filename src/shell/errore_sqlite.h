@@ -27,6 +27,14 @@ int GuastoDelDisco(int codice, sqlite3 *db = nullptr);
 int GuastoDelDisco(const QSqlError &errore, const QSqlDatabase &conn, const QString &file = QString());
 // A row of SQLite's check that is a page it could not read, not a page it read and found wrong.
 bool RigaNonLetta(const QString &riga);
+// A failure of a write on the disk (a write, a sync, a truncation, a deletion refused, no room)
+// whatever the statement that met it: a read that finds a journal left beside the file plays it
+// back, and it is that write the disk refuses. codice: SQLite's extended result.
+bool ScritturaDelDisco(int codice);
+// SQLite's answers to an opening or a read that found a journal beside the file and could not play
+// it back: the connection cannot write (SQLITE_READONLY_ROLLBACK, ..._RECOVERY) or another is
+// playing it back (SQLITE_BUSY_RECOVERY). Never what the file holds.
+bool GiornaleNonRipristinato(int codice);
 
 // The words of a read that failed on the disk (SQLite's I/O error), wherever one is told.
 extern const QString ErroreLetturaDisco;

@@ -430,16 +430,6 @@ namespace {
 
 bool filePiano(const QString &percorso) { return identitaFile(percorso).has_value(); }
 
-// Fsyncs a folder, so that the names made in it stand after a power cut: 0, or the error number.
-int sincronizzaCartella(const QString &cartella)
-{
-    Descrittore fd(::open(QFile::encodeName(cartella).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return errno;
-    if (::fsync(fd.fd()) != 0) return errno;
-    return fd.chiudi();
-}
-
 // Writes the record of the copies with the copy in temporaneo, about to become copia, last; under
 // a temporary name, synced, renamed over the old one and the folder synced, all before the copy
 // takes its name: whatever stops the exit, the record never lacks a copy that is in place. On
@@ -488,7 +478,7 @@ QString registraCopia(const QString &copia, const QString &temporaneo, bool *per
     if (!errore) errore = FermataSulDisco();
     if (!errore && ::rename(QFile::encodeName(nuovo).constData(), QFile::encodeName(record).constData()) != 0)
         errore = errno;
-    if (!errore) errore = sincronizzaCartella(CartellaCopie());
+    if (!errore) errore = SincronizzaCartella(CartellaCopie());
     if (!errore) {
         *perPosto = true;
         return {};
@@ -719,10 +709,20 @@ QStringList CopiaGiornaliera(const SessioneArchivio &sessione, const Avanzamento
     // The session began with a checked file, written since only through SQLite: the quick check
     // finds what can go wrong in it. A file the user chose to go on with after the start found it
     // damaged is not checked again.
-    const EsitoVerifica verifica = !sessione.danno.isEmpty()
-                                       ? EsitoVerifica{sessione.danno}
-                                       : VerificaFileArchivio(FileDatabase(), TipoVerifica::Rapida,
-                                                              parte(0, 0.4));
+    // A journal left beside the file is played back first in either case: a copy of the file
+    // alone would hold a write half done.
+    const EsitoVerifica verifica = ApriPerVerifica(FileDatabase(), [&](QSqlDatabase c) {
+        return !sessione.danno.isEmpty() ? EsitoVerifica{sessione.danno}
+                                         : VerificaArchivio(c, TipoVerifica::Rapida, parte(0, 0.4));
+    });
+    // The journal holds what was saved: no copy is made, of the file alone, over or beside the
+    // morning's, and the file is not damaged.
+    if (verifica.scritturaInSospeso)
+        return {righe(TestoScritturaInSospeso()
+                          + QStringLiteral(": la Copia Giornaliera Non \u00E8 Stata Fatta."),
+                      FileDatabase(), verifica.testo)
+                + QStringLiteral("\n\n") + GiornaleDaNonToccare(FileDatabase()) + QStringLiteral("\n\n")
+                + copiaRimasta()};
     // A file the check could not read (the disk gone while the program ran) is not known to be
     // damaged, and cannot be copied either: the copies stay as they are.
     if (verifica.letturaFallita)

@@ -8,7 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -186,21 +189,78 @@ EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo, const Avanz
     return esito;
 }
 
-EsitoVerifica VerificaFileArchivio(const QString &file, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
+namespace {
+
+// Why the journal beside file could not be played back on conn (codice: the first read's
+// failure), in the disk's words: the error number of the call that failed, or, where the
+// connection could not write at all, of our own opening of the file for writing.
+QString causaInSospeso(int codice, const QSqlDatabase &conn, const QString &file, const QString &testoSQLite)
+{
+    sqlite3 *db = maniglia(conn);
+    int sistema = db ? sqlite3_system_errno(db) : 0;
+    if (!sistema) sistema = db::GuastoDelDisco(codice, db);
+    if (!sistema && (codice & 0xff) == SQLITE_READONLY) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) sistema = errno;
+        else ::close(fd);
+    }
+    return sistema ? CausaSistema(sistema, OggettoSistema::File) : testoSQLite;
+}
+
+} // namespace
+
+EsitoVerifica ApriPerVerifica(const QString &file, const std::function<EsitoVerifica(QSqlDatabase)> &verifica)
 {
     const QString nome = QStringLiteral("VerificaArchivio");
     EsitoVerifica esito;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        c.setDatabaseName(file);
-        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (c.open()) esito = VerificaArchivio(c, tipo, avanzamento);
-        else if (esito = LetturaNonRiuscita(c.lastError(), file); esito.testo.isEmpty())
-            esito.testo = testoErrore(c.lastError());
+        // mode=rw: a file gone is told as such, never replaced by an empty one.
+        c.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+        c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        std::optional<QSqlQuery> q;
+        if (!c.open()) {
+            if (esito = LetturaNonRiuscita(c.lastError(), file); esito.testo.isEmpty())
+                esito.testo = testoErrore(c.lastError());
+        } else if (q.emplace(c); !q->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            // The first read takes the file's lock: a journal beside it is played back here.
+            const QSqlError errore = q->lastError();
+            bool ok = false;
+            const int codice = errore.nativeErrorCode().toInt(&ok);
+            if (ok && (db::GiornaleNonRipristinato(codice) || db::ScritturaDelDisco(codice))) {
+                esito = {causaInSospeso(codice, c, file, testoErrore(errore)), false, true};
+            } else if (esito = LetturaNonRiuscita(errore, file, c); !esito.letturaFallita) {
+                // What the file holds (not a database, a damaged first page) is the check's to say.
+                q.reset();
+                esito = verifica(c);
+            }
+        } else {
+            q.reset();
+            esito = verifica(c);
+        }
+        q.reset();
         c.close();
     }
     QSqlDatabase::removeDatabase(nome);
     return esito;
+}
+
+EsitoVerifica VerificaFileArchivio(const QString &file, TipoVerifica tipo, const AvanzamentoLavoro &avanzamento)
+{
+    return ApriPerVerifica(file, [&](QSqlDatabase c) { return VerificaArchivio(c, tipo, avanzamento); });
+}
+
+QString TestoScritturaInSospeso()
+{
+    return QStringLiteral("Una Scrittura sull'Archivio \u00C8 Rimasta in Sospeso");
+}
+
+QString GiornaleDaNonToccare(const QString &file)
+{
+    return QStringLiteral("Il Disco Non Ha Permesso di Completarla: il Giornale %1 Accanto all'Archivio "
+                          "Contiene i Dati Salvati e la Prossima Apertura lo Ripristina. Non Spostare "
+                          "n\u00E9 Eliminare l'Archivio e il Suo Giornale.")
+        .arg(QDir::toNativeSeparators(file + QStringLiteral("-journal")));
 }
 
 EsitoVerifica LetturaNonRiuscita(const QSqlError &errore, const QString &file, const QSqlDatabase &conn)

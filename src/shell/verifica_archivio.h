@@ -34,15 +34,30 @@ struct EsitoVerifica {
     // The check could not read the file (a stick pulled out, a share gone, a bad sector): it says
     // nothing of what the file holds, which is then neither sound nor known to be damaged.
     bool letturaFallita = false;
+    // A journal beside the file (the rest of a write the disk refused to finish) could not be
+    // played back: the file alone is not what was saved, and says nothing of damage. testo: the
+    // disk's cause. The journal stays, and the first opening that can write plays it back.
+    bool scritturaInSospeso = false;
 };
 
 // The check of the file on that connection. avanzamento (when given) follows it, called from
 // this thread and from one of its own.
 EsitoVerifica VerificaArchivio(QSqlDatabase conn, TipoVerifica tipo = TipoVerifica::Completa,
                                const AvanzamentoLavoro &avanzamento = {});
-// The same on a closed file, through a read-only connection of its own.
+// The one opening of a closed event's file for a check, at the start and at the exit: a connection
+// of this thread that may write (never creating the file), whose first read plays back a journal
+// left beside the file by a write the disk refused to finish, as any later opening would; then
+// verifica runs on it. A journal that cannot be played back (the disk still refuses a write or a
+// sync, the file or its folder cannot be written) is a write left pending, never a check's finding
+// nor a read that failed; a first read the disk refuses is a read that failed.
+EsitoVerifica ApriPerVerifica(const QString &file, const std::function<EsitoVerifica(QSqlDatabase)> &verifica);
+// The check of a closed file, on that opening.
 EsitoVerifica VerificaFileArchivio(const QString &file, TipoVerifica tipo = TipoVerifica::Completa,
                                    const AvanzamentoLavoro &avanzamento = {});
+// The words of a write left pending, wherever one is told (the start, the exit).
+QString TestoScritturaInSospeso();
+// What the user must know of the journal of a write left pending: where it is and that it must stay.
+QString GiornaleDaNonToccare(const QString &file);
 // The check's answer for a failure met before the check could run (errore: on conn, or on the
 // opening of file when conn is not open): a read's failure when the disk failed; else nothing,
 // and the caller tells why.

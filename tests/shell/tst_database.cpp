@@ -551,6 +551,39 @@ private slots:
         QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "A");
     }
 
+    // A disk the kernel turns read-only under the run (or a folder whose permission goes) refuses
+    // the journal's creation: the write is told by the system's cause, never as a file that
+    // cannot be opened; what was saved before stands, and the disk back, the next write goes in.
+    void discoDivenutoSolaLettura_data()
+    {
+        QTest::addColumn<int>("errore");
+        QTest::newRow("read-only disk") << EROFS;
+        QTest::newRow("permission gone") << EACCES;
+    }
+    void discoDivenutoSolaLettura()
+    {
+        QFETCH(int, errore);
+        AmbienteTest env;
+        db::esegui("CREATE TABLE Voci (v)");
+        db::esegui("INSERT INTO Voci VALUES ('A')");
+        {
+            RegolaGuasto regola{ChiamataDisco::Apertura, env.cartella(), errore};
+            regola.soloPerScrivere = true;
+            const GuastoDisco disco(regola);
+            try {
+                db::esegui("INSERT INTO Voci VALUES ('B')");
+                QFAIL("no error");
+            } catch (const db::Errore &e) {
+                QCOMPARE(e.descrizione(), "Il Database Non si Può Scrivere (Cartella dei Dati o File in Sola Lettura): la "
+                                          "Modifica Non è Stata Salvata, i Dati Salvati Prima Sono Intatti ("
+                                              + CausaSistema(errore) + ")");
+            }
+            QVERIFY(disco.colpite() > 0);
+        }
+        db::esegui("INSERT INTO Voci VALUES ('C')");
+        QCOMPARE(db::valore("SELECT group_concat(v) FROM Voci").toString(), "A,C");
+    }
+
     // A read the disk refuses (EIO from a bad sector, ENXIO from a device gone), made at the C
     // library's calls, which SQLite reports as a damaged file, reaches the user as a read that
     // failed, with the system's reason, through every interface; a page that reads but holds

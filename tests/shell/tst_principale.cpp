@@ -995,6 +995,100 @@ private slots:
         QCOMPARE(leggi(FileUltimaCopia()), record);
     }
 
+    // A commit whose sync the disk refused, and whose undo's sync it refused too, leaves a journal
+    // beside the file: the file and its journal hold every record saved before. "Esci" with the
+    // disk back plays the journal back and copies the day as usual; with the disk still refusing,
+    // it says a write was left pending, with the disk's cause, and copies nothing. Never a damaged
+    // file, never a copy of one; the next start, on a sound disk, finds every record saved before
+    // without a question. Meanwhile a read on the window's connection, which tries that undo again,
+    // is told as the write it is.
+    void uscitaConScritturaInSospeso_data()
+    {
+        QTest::addColumn<bool>("discoTornato");
+        QTest::newRow("disk back") << true;
+        QTest::newRow("disk still refusing") << false;
+    }
+    void uscitaConScritturaInSospeso()
+    {
+        QFETCH(bool, discoTornato);
+        AmbienteTest env;
+        const auto [pagina, copia, mattino] = giornataCopiata();
+        const QStringList copie = QDir(CartellaCopie()).entryList(QDir::Files);
+        const QString giornale = FileDatabase() + "-journal";
+        const auto detti = [&env] {
+            QStringList t;
+            for (const Box &b : env.messaggi.boxes) t << b.titolo + ": " + b.testo;
+            return t.join('\n');
+        };
+        std::optional<qint64> equipaggi;
+        std::unique_ptr<GuastoDisco> guasto;
+        {
+            frmMain finestra;
+            QVERIFY(finestra.carica());
+            finestra.show();
+            fixture::equipaggio(IDManCorrente);
+            equipaggi = fixture::conta("SELECT count(*) FROM Equipaggi");
+            // The syncs of the journal go through (a commit syncs it before it writes the file),
+            // those of the file fail from then on.
+            for (int saltate = 0; saltate < 4 && QFileInfo(giornale).size() == 0; ++saltate) {
+                guasto = std::make_unique<GuastoDisco>(RegolaGuasto{ChiamataDisco::Sincronizzazione, FileDatabase(), EIO, 0, saltate});
+                try {
+                    db::Transazione t;
+                    for (int i = 0; i < 50; ++i) fixture::equipaggio(IDManCorrente);
+                    t.commit();
+                    QFAIL("the commit went through a refused sync");
+                } catch (const db::Errore &) {
+                }
+                if (QFileInfo(giornale).size() == 0) guasto.reset();
+            }
+            QVERIFY2(QFileInfo(giornale).size() > 0, "no journal left beside the file");
+            try {
+                db::valore("SELECT count(*) FROM Equipaggi");
+                QFAIL("the undo went through a refused sync");
+            } catch (const db::Errore &e) {
+                QVERIFY2(e.descrizione().startsWith("Errore di Scrittura sul Disco"), qPrintable(e.descrizione()));
+            }
+            if (discoTornato) guasto.reset();
+            cliccaEsci(finestra);
+            QVERIFY(!QTest::currentTestFailed());
+        }
+        const bool colpito = guasto && guasto->colpite() > 0;
+        guasto.reset();
+        for (const auto &box : env.messaggi.boxes)
+            QVERIFY2(!box.testo.contains("Danneggiato"), qPrintable(box.testo));
+        QVERIFY(QDir(CartellaCopie()).entryList({"*danneggiato*"}).isEmpty());
+        if (discoTornato) {
+            QVERIFY2(env.messaggi.boxes.isEmpty(), qPrintable(detti()));
+            QVERIFY(!QFileInfo::exists(giornale));
+            QCOMPARE(leggi(copia), leggi(FileDatabase()));
+        } else {
+            QVERIFY(colpito);
+            QVERIFY2(env.messaggi.boxes.size() == 1, qPrintable(detti()));
+            const QString detto = env.messaggi.ultimo().testo;
+            QVERIFY2(detto.startsWith(QString::fromUtf8("Una Scrittura sull'Archivio \u00C8 Rimasta in Sospeso: la "
+                                                        "Copia Giornaliera Non \u00E8 Stata Fatta.\n")
+                                      + QDir::toNativeSeparators(FileDatabase()) + "\n" + CausaSistema(EIO, OggettoSistema::File)
+                                      + "\n\n"),
+                     qPrintable(detto));
+            QVERIFY2(detto.contains(QDir::toNativeSeparators(giornale)), qPrintable(detto));
+            QVERIFY2(detto.endsWith("Resta la Copia Precedente di Oggi:\n" + QDir::toNativeSeparators(copia)), qPrintable(detto));
+            QVERIFY(QFileInfo(giornale).size() > 0);
+            QCOMPARE(leggi(copia), mattino);
+            QCOMPARE(QDir(CartellaCopie()).entryList(QDir::Files), copie);
+        }
+        // The next start, on a sound disk.
+        env.messaggi.boxes.clear();
+        {
+            frmMain finestra;
+            QVERIFY(finestra.carica());
+            QVERIFY2(env.messaggi.boxes.isEmpty(), qPrintable(detti()));
+            QCOMPARE(fixture::conta("SELECT count(*) FROM Equipaggi"), *equipaggi);
+            QCOMPARE(db::valore("PRAGMA integrity_check").toString(), "ok");
+            finestra.close();
+        }
+        QVERIFY(!QFileInfo::exists(giornale));
+    }
+
     // A refresh never waits for a write of ours in another thread: while one is held the panel is
     // left as it was, the status bar says why, and the refresh follows once the write is over.
     void aggiornamentoRinviatoDuranteLaScrittura()

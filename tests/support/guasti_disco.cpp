@@ -29,6 +29,7 @@ struct Posto {
     int saltate = 0;
     std::chrono::milliseconds ritardo{0};
     bool soloAltriThread = false;
+    bool soloPerScrivere = false;
     pthread_t creatore{};
     int colpite = 0;
 };
@@ -67,7 +68,7 @@ bool dentro(const std::string &percorso, const std::string &regola)
 // What the call must do: 0 go on, else the error to fail with (after any delay, slept here).
 // dove gives the path the call is about, asked only while some fault lives.
 template <typename Dove>
-int decidi(ChiamataDisco chiamata, const Dove &dove, long long fine = -1)
+int decidi(ChiamataDisco chiamata, const Dove &dove, long long fine = -1, bool scrive = true)
 {
     if (vivi.load(std::memory_order_acquire) == 0) return 0;
     // A call let through leaves errno as the real call leaves it.
@@ -83,6 +84,7 @@ int decidi(ChiamataDisco chiamata, const Dove &dove, long long fine = -1)
             if (!p.usato || p.chiamata != chiamata || !dentro(percorso, p.percorso)) continue;
             if (fine >= 0 && fine <= p.daByte) continue;
             if (p.soloAltriThread && pthread_equal(pthread_self(), p.creatore)) continue;
+            if (p.soloPerScrivere && !scrive) continue;
             if (p.saltate > 0) {
                 --p.saltate;
                 continue;
@@ -104,6 +106,8 @@ F reale(const char *nome)
     return reinterpret_cast<F>(f);
 }
 
+bool scrive(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
+
 mode_t modoDi(int flags, va_list argomenti)
 {
     return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(argomenti, int)) : 0;
@@ -121,7 +125,7 @@ GuastoDisco::GuastoDisco(const RegolaGuasto &regola) : posto_(-1)
         if (p.usato) continue;
         p = Posto{true,          regola.chiamata, QFile::encodeName(assoluto).toStdString(),
                   regola.errore, regola.daByte,   regola.saltate,
-                  regola.ritardo, regola.soloAltriThread, pthread_self(), 0};
+                  regola.ritardo, regola.soloAltriThread, regola.soloPerScrivere, pthread_self(), 0};
         posto_ = int(i);
         vivi.fetch_add(1, std::memory_order_release);
         return;
@@ -146,7 +150,7 @@ int GuastoDisco::colpite() const
 extern "C" {
 
 #define TARVO_APERTURA(nome, ...)                                                                  \
-    if (const int e = decidi(ChiamataDisco::Apertura, __VA_ARGS__)) {                              \
+    if (const int e = decidi(ChiamataDisco::Apertura, __VA_ARGS__, -1, scrive(flags))) {          \
         errno = e;                                                                                 \
         return -1;                                                                                 \
     }
@@ -232,6 +236,21 @@ ssize_t pread64(int fd, void *buffer, size_t n, off64_t dove)
     static const auto f = reale<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
     return f(fd, buffer, n, dove);
 }
+
+#define TARVO_SCRITTURA(nome, Tipo, ...)                                                           \
+    ssize_t nome(int fd, const void *buffer, size_t n __VA_OPT__(, Tipo dove))                     \
+    {                                                                                              \
+        if (const int e = decidi(ChiamataDisco::Scrittura, [fd] { return percorsoDi(fd); })) {     \
+            errno = e;                                                                             \
+            return -1;                                                                             \
+        }                                                                                          \
+        static const auto f = reale<ssize_t (*)(int, const void *, size_t __VA_OPT__(, Tipo))>(#nome); \
+        return f(fd, buffer, n __VA_OPT__(, dove));                                                \
+    }
+TARVO_SCRITTURA(write, void)
+TARVO_SCRITTURA(pwrite, off_t, posizione)
+TARVO_SCRITTURA(pwrite64, off64_t, posizione)
+#undef TARVO_SCRITTURA
 
 DIR *opendir(const char *percorso)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // A failing or slow disk, made where the kernel makes it: at the C library's calls. The test
-// program itself defines open, read, opendir, fsync, rename and their kin (guasti_disco.cpp,
+// program itself defines open, read, write, opendir, fsync, rename and their kin (guasti_disco.cpp,
 // linked as objects into the program that uses it: tarvo_test(... LIBS tarvo_test_guasti)), so
 // SQLite, Qt and our own code meet the very error numbers a dying disk gives (SQLite turns a
 // read's EIO into SQLITE_IOERR_CORRUPTFS, an open's into SQLITE_CANTOPEN), not codes of a layer
@@ -18,6 +18,7 @@ enum class ChiamataDisco {
     Cartella,         // opendir
     Sincronizzazione, // fsync, fdatasync, syncfs
     Rinomina,         // rename, renameat, renameat2
+    Scrittura,        // write, pwrite, pwrite64 (a full disk: ENOSPC; one turned read-only: EROFS)
 };
 
 struct RegolaGuasto {
@@ -36,6 +37,9 @@ struct RegolaGuasto {
     // Calls from the thread that made the fault go through: a slow disk for the background work
     // only.
     bool soloAltriThread = false;
+    // Openings only: those that may write or create (a disk turned read-only answers EROFS to
+    // them, and still reads).
+    bool soloPerScrivere = false;
 };
 
 // The fault holds from its making to its end.
