@@ -114,6 +114,8 @@ void DialogoNuovaManifestazione::concludi(qint32 idMan)
     MostraMessaggio(QStringLiteral("Manifestazione Creata"));
     if (Domanda(QStringLiteral("Manifestazione Attiva"),
                 QStringLiteral("Impostare la Manifestazione Creata\r\ncome Manifestazione Attiva ?")))
-        ImpostaManifestazioneCorrente(idMan);
+        if (const int errore = ImpostaManifestazioneCorrente(idMan))
+            Messaggio(Icona::Esclamazione, QStringLiteral("Manifestazione Attiva Non Impostata"),
+                      TestoManifestazioneNonSalvata(errore));
     done(QDialog::Accepted);
 }

@@ -23,7 +23,9 @@ void EliminaManifestazione()
         Messaggio(Icona::Critico, titolo, TestoErrore(e.numero(), e.descrizione()));
         return;
     }
-    ImpostaManifestazioneCorrente(0);
+    // An id left stored by a disk that refused the write names a row that is gone: the first
+    // read of it resets it again.
+    DimenticaManifestazioneCorrente();
     // Said once it is true.
     MostraMessaggio(QStringLiteral("Manifestazione Eliminata"));
 }

@@ -1,5 +1,6 @@
 #include "shell/frmCambiaManifestazione.h"
 
+#include "platform/messaggi.h"
 #include "shell/aiuti.h"
 #include "shell/colonne_elenchi.h"
 #include "shell/db.h"
@@ -67,7 +68,12 @@ void frmCambiaManifestazione::selezionaManifestazione()
 {
     const QList<QTreeWidgetItem *> scelte = lstMan->selectedItems();
     if (scelte.isEmpty()) return;
-    ImpostaManifestazioneCorrente(scelte.first()->text(0).toInt());
+    if (const int errore = ImpostaManifestazioneCorrente(scelte.first()->text(0).toInt())) {
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Cambiare Manifestazione"),
+                  TestoManifestazioneNonSalvata(errore)
+                      + QStringLiteral("\n\nLa Manifestazione Corrente Resta Quella di Prima."));
+        return;
+    }
     hide();
     MostraMessaggio(QStringLiteral("Manifestazione Selezionata"));
     accept();

@@ -1,5 +1,7 @@
 #include "shell/manifestazione.h"
 
+#include "platform/descrittore.h"
+#include "platform/errori_sistema.h"
 #include "platform/impostazioni.h"
 #include "platform/orologio.h"
 #include "shell/db.h"
@@ -11,16 +13,20 @@ namespace {
 
 const QString ChiaveCorrente = QStringLiteral("IDMan/IDMan");
 
-QSettings impostazioniDati()
-{
-    return QSettings(QDir(PercorsoDati).filePath(QStringLiteral("tarvo.ini")), QSettings::IniFormat);
-}
+QString fileCorrente() { return QDir(PercorsoDati).filePath(QStringLiteral("tarvo.ini")); }
 
-void salvaCorrente(qint32 idMan)
+QSettings impostazioniDati() { return QSettings(fileCorrente(), QSettings::IniFormat); }
+
+// Written whole by us, as the settings library would write it, so that the error number of a
+// write the disk refuses reaches the user: the library says only that it failed.
+int salvaCorrente(qint32 idMan)
 {
-    QSettings s = impostazioniDati();
-    s.setValue(ChiaveCorrente, QString::number(idMan));
-    s.sync();
+    const QByteArray testo = "[IDMan]\nIDMan=" + QByteArray::number(idMan) + '\n';
+    const int errore = ScriviFileIntero(fileCorrente(), testo);
+    // The library keeps what it read of the file by its size and time: the same size written
+    // within the same millisecond would pass for what it read.
+    if (!errore) RendiRileggibili(fileCorrente());
+    return errore;
 }
 
 // One field of the event's row; nullopt when the row is gone (the current event is reset then).
@@ -31,7 +37,7 @@ std::optional<QVariant> campo(qint32 idMan, const char *nome)
         QStringLiteral("SELECT %1 FROM Manifestazioni WHERE IDMan=?").arg(QLatin1String(nome)),
         {idMan});
     if (!q.next()) {
-        if (idMan == IDManCorrente) ImpostaManifestazioneCorrente(0);
+        if (idMan == IDManCorrente) DimenticaManifestazioneCorrente();
         return std::nullopt;
     }
     return q.value(0);
@@ -51,10 +57,23 @@ bool flag(qint32 idMan, const char *nome)
 
 } // namespace
 
-void ImpostaManifestazioneCorrente(qint32 idMan)
+int ImpostaManifestazioneCorrente(qint32 idMan)
 {
-    IDManCorrente = idMan;
-    salvaCorrente(idMan);
+    const int errore = salvaCorrente(idMan);
+    if (!errore) IDManCorrente = idMan;
+    return errore;
+}
+
+int DimenticaManifestazioneCorrente()
+{
+    IDManCorrente = 0;
+    return salvaCorrente(0);
+}
+
+QString TestoManifestazioneNonSalvata(int errore)
+{
+    return QStringLiteral("Impossibile Salvare la Manifestazione Corrente in:\n%1\n%2")
+        .arg(QDir::toNativeSeparators(fileCorrente()), CausaSistema(errore, OggettoSistema::File));
 }
 
 QString ManifestazioneSalvata() { return impostazioniDati().value(ChiaveCorrente).toString(); }
@@ -70,6 +89,7 @@ void LeggiManifestazioneCorrente()
     bool ok = false;
     const qint32 id = valore.toInt(&ok);
     IDManCorrente = ok ? id : 0;
+    // Taken over again at the next start when it cannot be stored now.
     if (salvata.isEmpty()) salvaCorrente(IDManCorrente);
 }
 

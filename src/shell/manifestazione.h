@@ -10,8 +10,15 @@
 // its id names a row of that folder's database: a start on another data folder (TARVO_DIR) keeps
 // its own, and a moved folder takes it along.
 
-// Sets IDManCorrente and stores it with the data folder.
-void ImpostaManifestazioneCorrente(qint32 idMan);
+// Stores idMan with the data folder, then makes it IDManCorrente: 0, or the error number of the
+// write that failed, and the current event stays what it was (as the next start would find it).
+int ImpostaManifestazioneCorrente(qint32 idMan);
+// An event gone (deleted, or its row missing): no current event from now on, stored as such when
+// the disk allows (0, or the error number); a stored id whose row is gone is reset again at its
+// first read.
+int DimenticaManifestazioneCorrente();
+// For the user: the current event could not be stored (errore: the system's number).
+QString TestoManifestazioneNonSalvata(int errore);
 // Reads the current event at start ("0" when missing or not a number). A data folder with none
 // stored yet takes the value the program kept per user before (settings "IDMan"/"IDMan") and
 // keeps it from then on.

@@ -9,11 +9,14 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/guasti_disco.h"
+#include "platform/errori_sistema.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <optional>
 
 namespace {
 
@@ -97,8 +100,20 @@ private slots:
     }
 
     // Chosen from the menu: current at once, in the panel, and still current at the next start.
+    // On a disk that refuses the write (full, turned read-only) the failure is told with its
+    // cause, never as chosen, and the event stays the one before, now and at the next start.
+    void sceltaSopravviveAlRiavvio_data()
+    {
+        QTest::addColumn<int>("chiamata"); // ChiamataDisco refused, -1: none
+        QTest::addColumn<int>("errore");
+        QTest::newRow("sound disk") << -1 << 0;
+        QTest::newRow("full disk") << int(ChiamataDisco::Scrittura) << ENOSPC;
+        QTest::newRow("read-only disk") << int(ChiamataDisco::Apertura) << EROFS;
+    }
     void sceltaSopravviveAlRiavvio()
     {
+        QFETCH(int, chiamata);
+        QFETCH(int, errore);
         AmbienteTest env;
         const qint32 prima = fixture::manifestazione({{"Nom", "Prima"}});
         fixture::manifestazione({{"Nom", "Seconda"}});
@@ -106,23 +121,45 @@ private slots:
         frmMain principale;
         QVERIFY(principale.carica());
         QString messaggio;
+        int colpite = 0;
         QuandoAppare("frmCambiaManifestazione", [&](QWidget *w) {
-            QuandoAppare("frmMSG", [&](QWidget *msg) { messaggio = msg->findChild<QLabel *>("lblMsg")->text(); });
+            // Only a choice stored is said in the passing message.
+            if (!errore)
+                QuandoAppare("frmMSG", [&](QWidget *msg) { messaggio = msg->findChild<QLabel *>("lblMsg")->text(); });
             auto *lst = w->findChild<QTreeWidget *>("lstMan");
             lst->setCurrentItem(lst->topLevelItem(0));
+            std::optional<GuastoDisco> disco;
+            RegolaGuasto regola{ChiamataDisco(chiamata), env.percorso("tarvo.ini"), errore};
+            regola.soloPerScrivere = true;
+            if (chiamata >= 0) disco.emplace(regola);
             w->findChild<QPushButton *>("cmdSeleziona")->click();
+            colpite = disco ? disco->colpite() : 0;
+            if (w->isVisible()) w->findChild<QPushButton *>("cmdAnnulla")->click();
         });
         principale.eseguiVoce("mnuCambiaManifestazione");
-        QCOMPARE(messaggio, "Manifestazione Selezionata");
-        QCOMPARE(lblMani(principale), "Seconda");
-        QCOMPARE(impostazione(), "2");
+        const QString scelta = errore ? "Prima" : "Seconda";
+        if (errore) {
+            QVERIFY(colpite > 0);
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Cambiare Manifestazione");
+            QCOMPARE(env.messaggi.ultimo().testo,
+                     "Impossibile Salvare la Manifestazione Corrente in:\n"
+                         + QDir::toNativeSeparators(env.percorso("tarvo.ini")) + "\n"
+                         + CausaSistema(errore, OggettoSistema::File)
+                         + "\n\nLa Manifestazione Corrente Resta Quella di Prima.");
+            // Nothing half-written is left beside it.
+            QCOMPARE(QDir(env.cartella()).entryList({"tarvo.ini*"}, QDir::Files | QDir::Hidden), QStringList{"tarvo.ini"});
+        } else {
+            QCOMPARE(messaggio, "Manifestazione Selezionata");
+        }
+        QCOMPARE(lblMani(principale), scelta);
+        QCOMPARE(impostazione(), errore ? "1" : "2");
 
         env.chiudiDatabase();
         IDManCorrente = 0;
         frmMain riavvio;
         QVERIFY(riavvio.carica());
-        QCOMPARE(IDManCorrente, 2);
-        QCOMPARE(lblMani(riavvio), "Seconda");
+        QCOMPARE(lblMani(riavvio), scelta);
     }
 
     void eliminaSenzaManifestazione()
