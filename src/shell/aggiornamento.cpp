@@ -1,11 +1,12 @@
 #include "shell/aggiornamento.h"
 
+#include "platform/descrittore.h"
+#include "platform/errori_sistema.h"
 #include "platform/impostazioni.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QTimer>
 
 VersioneSoftware VersioneCorrente()
@@ -45,7 +46,7 @@ QUrl IndirizzoAggiornamento(const QString &file)
     return QUrl(server + QStringLiteral("/software/tarvo/update/") + file);
 }
 
-bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs, int *statoHttp)
+EsitoScaricamento ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs)
 {
     QNetworkAccessManager rete;
     QNetworkRequest richiesta(url);
@@ -61,12 +62,20 @@ bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs, int
     attesa.exec(QEventLoop::ExcludeUserInputEvents);
     risposta->deleteLater();
 
-    const int stato = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (statoHttp) *statoHttp = stato;
-    if (risposta->error() != QNetworkReply::NoError || (stato != 0 && stato / 100 != 2))
-        return false;
-    QSaveFile file(destinazione);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(risposta->readAll());
-    return file.commit();
+    EsitoScaricamento esito;
+    esito.statoHttp = risposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    esito.reteFallita = risposta->error() != QNetworkReply::NoError
+                        || (esito.statoHttp != 0 && esito.statoHttp / 100 != 2);
+    if (!esito.reteFallita) esito.erroreDisco = ScriviFileIntero(destinazione, risposta->readAll());
+    return esito;
+}
+
+QString TestoScaricamentoFallito(int erroreDisco, const QString &destinazione)
+{
+    if (erroreDisco)
+        return QStringLiteral("Impossibile Scrivere il File Scaricato dal Server di Aggiornamento:\r\n")
+               + DescrizioneSistema(erroreDisco, destinazione, OggettoSistema::File) + QStringLiteral("\r\n")
+               + RimedioSistema(erroreDisco);
+    return QStringLiteral("La Connessione ad Internet Potrebbe Essere non Disponibile\r\n"
+                          "Oppure il Server di Aggiornamento \u00E8 Momentaneamente Irraggiungibile");
 }

@@ -25,9 +25,24 @@ bool VersionePiuRecente(const VersioneSoftware &server, const VersioneSoftware &
 // The address of a file of the update folder on the server.
 QUrl IndirizzoAggiornamento(const QString &file);
 
+// What a download came to: the network's outcome and the disk's, kept apart, so that a folder
+// that cannot take the file is never told as a network that is not there.
+struct EsitoScaricamento {
+    // The server's status, 0 when none came.
+    int statoHttp = 0;
+    // The network failed, or the server answered with an error status: nothing reached the disk.
+    bool reteFallita = false;
+    // The error number of the write into the destination that failed (a full disk, a folder that
+    // cannot be written); 0 when the disk took the file, or was never reached.
+    int erroreDisco = 0;
+
+    bool riuscito() const { return !reteFallita && erroreDisco == 0; }
+};
+
 // Downloads url into destinazione (written whole or not at all). Waits, keeping the interface
-// painted, for at most attesaMs. false on any network or HTTP failure; statoHttp, when given,
-// receives the server's status (0 when none came), so that a file the server does not have can
-// be told from a server that cannot be reached.
-bool ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs = 30000,
-                 int *statoHttp = nullptr);
+// painted, for at most attesaMs.
+EsitoScaricamento ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs = 30000);
+
+// Why a download failed, for the user: the file and the disk's cause when the disk refused it
+// (erroreDisco, the system's number), else that the network or the server could not be reached.
+QString TestoScaricamentoFallito(int erroreDisco, const QString &destinazione);

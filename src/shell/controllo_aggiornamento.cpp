@@ -17,12 +17,11 @@ bool ControllaAggiornamento(QWidget *)
     VersioneSoftware server;
     {
         CursoreAttesa attesa;
-        if (!ScaricaFile(IndirizzoAggiornamento(QStringLiteral("tarvover.txt")), locale)) {
+        if (const EsitoScaricamento esito = ScaricaFile(IndirizzoAggiornamento(QStringLiteral("tarvover.txt")), locale);
+            !esito.riuscito()) {
             attesa.rilascia();
             Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Effettuare l'Aggiornamento"),
-                      QStringLiteral("La Connessione ad Internet Potrebbe Essere non Disponibile\r\n"
-                                     "Oppure il Server di Aggiornamento è Momentaneamente "
-                                     "Irraggiungibile"));
+                      TestoScaricamentoFallito(esito.erroreDisco, locale));
             return false;
         }
         QFile file(locale);

@@ -12,9 +12,6 @@ namespace {
 const char *const fileVersione = "tarvover.txt";
 const char *const fileImpronta = "tarvo.zip.sha256";
 const QString titoloImpossibile = QStringLiteral("Impossibile Effettuare l'Aggiornamento");
-const QString avvisoConnessione =
-    QStringLiteral("La Connessione ad Internet Potrebbe Essere non Disponibile\r\n"
-                   "Oppure il Server di Aggiornamento è Momentaneamente Irraggiungibile");
 
 } // namespace
 
@@ -58,13 +55,13 @@ void EsecuzioneAggiornamento::leggiVersione()
 {
     if (fase_ != Fase::Attesa) return;
     cambiaFase(Fase::Versione);
-    const bool scaricato = ScaricaFile(IndirizzoAggiornamento(QLatin1String(fileVersione)),
-                                       file(fileVersione));
+    const EsitoScaricamento esito =
+        ScaricaFile(IndirizzoAggiornamento(QLatin1String(fileVersione)), file(fileVersione));
     // The window may have been closed while the file was on its way.
     if (fase_ != Fase::Versione) return;
-    if (!scaricato) {
+    if (!esito.riuscito()) {
         concludi(Icona::Esclamazione, titoloImpossibile,
-                 avvisoConnessione);
+                 TestoScaricamentoFallito(esito.erroreDisco, file(fileVersione)));
         return;
     }
     QFile letto(file(fileVersione));
@@ -78,18 +75,16 @@ bool EsecuzioneAggiornamento::leggiImpronta()
     // Asked before the archive, so that a mismatch is known to be one. A server that publishes
     // no digest answers 404: the archive is then installed as the server sends it.
     const QString percorso = file(fileImpronta);
-    int stato = 0;
-    const bool scaricata =
-        ScaricaFile(IndirizzoAggiornamento(QLatin1String(fileImpronta)), percorso, 30000, &stato);
+    const EsitoScaricamento esito = ScaricaFile(IndirizzoAggiornamento(QLatin1String(fileImpronta)), percorso);
     std::optional<QByteArray> letta;
-    if (QFile f(percorso); scaricata && f.open(QIODevice::ReadOnly))
+    if (QFile f(percorso); esito.riuscito() && f.open(QIODevice::ReadOnly))
         letta = LeggiImpronta(f.readAll());
     QFile::remove(percorso);
     if (fase_ != Fase::Versione) return false;
     impronta_.reset();
-    if (!scaricata && (stato == 404 || stato == 410)) return true;
-    if (!scaricata) {
-        concludi(Icona::Esclamazione, titoloImpossibile, avvisoConnessione);
+    if (esito.reteFallita && (esito.statoHttp == 404 || esito.statoHttp == 410)) return true;
+    if (!esito.riuscito()) {
+        concludi(Icona::Esclamazione, titoloImpossibile, TestoScaricamentoFallito(esito.erroreDisco, percorso));
         return false;
     }
     if (!letta) {
@@ -128,7 +123,7 @@ void EsecuzioneAggiornamento::archivioScaricato(bool riuscito)
                  scaricatore_.silenzioScaduto()
                      ? QStringLiteral("Il Server di Aggiornamento Ha Smesso di Inviare Dati:\r\n"
                                       "l'Aggiornamento Non è Stato Installato.")
-                     : avvisoConnessione);
+                     : TestoScaricamentoFallito(scaricatore_.erroreDisco(), file(NomeArchivioAggiornamento)));
         return;
     }
     installa();

@@ -1,6 +1,10 @@
 #include "updater/scaricatore.h"
 
+#include <QFile>
 #include <QNetworkReply>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 
@@ -47,10 +51,12 @@ void Scaricatore::avvia(const QUrl &url, const QString &destinazione)
 {
     ricevuti_ = 0;
     totale_ = -1;
-    scritturaFallita_ = false;
+    erroreDisco_ = 0;
     silenzioScaduto_ = false;
-    file_.setFileName(destinazione);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    file_ = Descrittore(::open(QFile::encodeName(destinazione).constData(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file_) {
+        erroreDisco_ = errno;
         emit finito(false);
         return;
     }
@@ -85,16 +91,16 @@ void Scaricatore::annulla()
     r->disconnect(this);
     r->abort();
     r->deleteLater();
-    file_.close();
+    file_.chiudi();
 }
 
 void Scaricatore::scrivi()
 {
-    if (!risposta_ || scritturaFallita_) return;
+    if (!risposta_ || erroreDisco_) return;
     silenzio_.start(limiteSilenzio_);
     const QByteArray pezzo = risposta_->readAll();
-    if (file_.write(pezzo) != pezzo.size()) {
-        scritturaFallita_ = true;
+    if (const int e = ScriviInteramente(file_.fd(), pezzo.constData(), size_t(pezzo.size()))) {
+        erroreDisco_ = e;
         risposta_->abort();
         return;
     }
@@ -112,10 +118,10 @@ void Scaricatore::concludi()
     r->deleteLater();
     const int stato = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // An error page is not the archive: it is a failed download, not a body to install.
-    bool riuscito = !scritturaFallita_ && r->error() == QNetworkReply::NoError
-                    && stato / 100 == 2 && file_.flush();
-    file_.close();
-    riuscito = riuscito && file_.error() == QFileDevice::NoError;
+    // A full disk may show only at the sync or the close.
+    if (!erroreDisco_ && ::fsync(file_.fd()) != 0) erroreDisco_ = errno;
+    if (const int chiusura = file_.chiudi(); !erroreDisco_) erroreDisco_ = chiusura;
+    const bool riuscito = !erroreDisco_ && r->error() == QNetworkReply::NoError && stato / 100 == 2;
     if (riuscito) {
         emit statoConnessione(StatoConnessione::RispostaRicevuta);
         emit statoConnessione(StatoConnessione::Completata);

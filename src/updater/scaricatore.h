@@ -2,7 +2,8 @@
 // The download of the update archive: the body is written to the file as it arrives, with the
 // bytes received and the connection's steps reported on the way, and it can be cancelled.
 
-#include <QFile>
+#include "platform/descrittore.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -47,6 +48,9 @@ public:
     // of the body) ends the download as failed, with silenzioScaduto() true.
     void impostaLimiteSilenzio(int ms) { limiteSilenzio_ = ms; }
     bool silenzioScaduto() const { return silenzioScaduto_; }
+    // The error number of the write into the destination that failed (a full disk, a folder that
+    // cannot be written), kept apart from the network's outcome; 0 when the disk took every byte.
+    int erroreDisco() const { return erroreDisco_; }
 
 signals:
     void statoConnessione(StatoConnessione stato);
@@ -62,10 +66,10 @@ private:
 
     QNetworkAccessManager rete_;
     QPointer<QNetworkReply> risposta_;
-    QFile file_;
+    Descrittore file_;
     qint64 ricevuti_ = 0;
     qint64 totale_ = -1;
-    bool scritturaFallita_ = false;
+    int erroreDisco_ = 0;
     QTimer silenzio_;
     int limiteSilenzio_ = 60000;
     bool silenzioScaduto_ = false;

@@ -3,7 +3,9 @@
 #include "shell/controllo_aggiornamento.h"
 #include "shell/uscita.h"
 #include "support/ambiente.h"
+#include "support/guasti_disco.h"
 #include "support/server_http.h"
+#include "platform/errori_sistema.h"
 
 namespace {
 const QString percorsoVersione = QStringLiteral("/software/tarvo/update/tarvover.txt");
@@ -65,6 +67,39 @@ private slots:
         QVERIFY(!ControllaAggiornamento(nullptr));
         QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Effettuare l'Aggiornamento");
         QVERIFY(!QFile::exists(env.percorso("tarvover.txt")));
+    }
+
+    // The version file served with status 200 into a data folder that cannot take it (full, or
+    // turned read-only): the disk is named, not the network.
+    void discoCheRifiuta_data()
+    {
+        QTest::addColumn<int>("chiamata");
+        QTest::addColumn<int>("errore");
+        QTest::newRow("full disk") << int(ChiamataDisco::Scrittura) << ENOSPC;
+        QTest::newRow("read-only disk") << int(ChiamataDisco::Apertura) << EROFS;
+    }
+    void discoCheRifiuta()
+    {
+        QFETCH(int, chiamata);
+        QFETCH(int, errore);
+        AmbienteTest env(false);
+        ServerHttpTest server;
+        ImpostaPerProva("aggiornamento", "server", server.indirizzo());
+        server.pubblica(percorsoVersione, "2\r\n8\r\n0\r\n");
+        RegolaGuasto regola{ChiamataDisco(chiamata), env.cartella(), errore};
+        regola.soloPerScrivere = true;
+        {
+            const GuastoDisco disco(regola);
+            QVERIFY(!ControllaAggiornamento(nullptr));
+            QVERIFY(disco.colpite() > 0);
+        }
+        QCOMPARE(server.richieste, QStringList{percorsoVersione});
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Effettuare l'Aggiornamento");
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 "Impossibile Scrivere il File Scaricato dal Server di Aggiornamento:\r\n"
+                     + DescrizioneSistema(errore, env.percorso("tarvover.txt")) + "\r\n" + RimedioSistema(errore));
+        QVERIFY(QDir(env.cartella()).entryList({"tarvover*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void nuovaVersione()

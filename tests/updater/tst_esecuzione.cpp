@@ -1,7 +1,9 @@
 #include "platform/impostazioni.h"
 #include "shell/uscita.h"
 #include "support/ambiente.h"
+#include "support/guasti_disco.h"
 #include "support/server_http.h"
+#include "platform/errori_sistema.h"
 #include "updater/archivi_zip.h"
 #include "updater/esecuzione.h"
 #include "updater/fmMain.h"
@@ -10,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 namespace {
 
@@ -191,6 +194,49 @@ private slots:
         QVERIFY(!QFileInfo::exists(inst.env.percorso("tarv_")));
         QVERIFY(!QFileInfo::exists(inst.env.percorso("x")));
         if (!versione) QVERIFY(!inst.server.richieste.contains(cartellaServer + "tarvo.zip"));
+    }
+
+    // A program folder that cannot take the files the server sends with status 200 (a full disk
+    // refuses the write, a disk turned read-only the creation) is named with the file and the
+    // disk's cause, never as a network that is not there; the program stays as it was.
+    void discoCheRifiuta_data()
+    {
+        QTest::addColumn<QString>("file"); // the fault's path in the program folder, "" the folder
+        QTest::addColumn<int>("chiamata");
+        QTest::addColumn<int>("errore");
+        QTest::addColumn<QString>("rifiutato"); // the file named
+        QTest::newRow("full disk, version file") << "tarvover.txt" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvover.txt";
+        QTest::newRow("full disk, digest") << "tarvo.zip.sha256" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvo.zip.sha256";
+        QTest::newRow("full disk, archive") << "tarvo.zip" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvo.zip";
+        QTest::newRow("read-only disk") << "" << int(ChiamataDisco::Apertura) << EROFS << "tarvover.txt";
+    }
+    void discoCheRifiuta()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, chiamata);
+        QFETCH(int, errore);
+        QFETCH(QString, rifiutato);
+        Installazione inst;
+        inst.pubblicaArchivio(ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}}));
+        // The archive's own write is met only without a digest before it.
+        if (file == "tarvo.zip") inst.server.ritira(cartellaServer + "tarvo.zip.sha256");
+        EsecuzioneAggiornamento run(inst.env.cartella(), 0);
+        QSignalSpy terminata(&run, &EsecuzioneAggiornamento::terminata);
+        RegolaGuasto regola{ChiamataDisco(chiamata), inst.env.percorso(file), errore};
+        regola.soloPerScrivere = true;
+        std::optional<GuastoDisco> disco(std::in_place, regola);
+        connect(&run, &EsecuzioneAggiornamento::terminata, this, [&] { disco.reset(); });
+        run.avvia();
+        inst.attendiFine(run, terminata, "vecchio");
+
+        QVERIFY(inst.server.richieste.contains(cartellaServer + rifiutato));
+        QCOMPARE(inst.env.messaggi.boxes.size(), 1);
+        QCOMPARE(inst.env.messaggi.boxes.at(0).titolo, titoloImpossibile);
+        QCOMPARE(inst.env.messaggi.boxes.at(0).testo,
+                 "Impossibile Scrivere il File Scaricato dal Server di Aggiornamento:\r\n"
+                     + DescrizioneSistema(errore, inst.env.percorso(rifiutato)) + "\r\n" + RimedioSistema(errore));
+        QCOMPARE(leggi(inst.env.percorso("tarvo")), ProgrammaFinto("vecchio"));
+        QVERIFY(!QFileInfo::exists(inst.env.percorso("tarv_")));
     }
 
     // The window's cancel button, enabled only while the archive is on its way; meanwhile the
