@@ -27,6 +27,7 @@
 namespace {
 // How long a save waits for another process's save: each holds the lock for one rewrite.
 constexpr int AttesaSalvataggioMs = 10000;
+std::atomic<int> attesaSalvataggio = AttesaSalvataggioMs;
 // How often a save that waits tries the lock again.
 constexpr int PassoAttesaMs = 20;
 // How often the GUI thread looks whether its save, on a thread of its own, is over.
@@ -106,7 +107,7 @@ void liberaAbbandonato(const QString &percorso)
     ::unlink(nome.constData());
 }
 
-// Takes the save's lock within AttesaSalvataggioMs.
+// Takes the save's lock within attesaSalvataggio.
 bool prendiBlocco(QLockFile &blocco, const QString &nome)
 {
     // The lock itself is probed: the library's mark of a takeover beside it (.rmlock), which it
@@ -119,7 +120,7 @@ bool prendiBlocco(QLockFile &blocco, const QString &nome)
     if (blocco.error() != QLockFile::LockFailedError) return false;
     QElapsedTimer trascorso;
     trascorso.start();
-    while (trascorso.elapsed() < AttesaSalvataggioMs) {
+    while (trascorso.elapsed() < attesaSalvataggio) {
         std::this_thread::sleep_for(std::chrono::milliseconds(PassoAttesaMs));
         if (prova()) return true;
     }
@@ -227,9 +228,10 @@ bool SalvaImpostazioniOAvvisa(const QList<ValoreImpostazione> &valori)
     int errore = 0;
     // The first that fails ends the saves: the others would meet the same cause, each after its
     // own wait.
+    bool salvate = true;
     for (const ValoreImpostazione &v : valori)
-        if (!SalvaImpostazione(v.sezione, v.chiave, v.valore, &errore)) break;
-    if (!errore) return true;
+        if (!(salvate = SalvaImpostazione(v.sezione, v.chiave, v.valore, &errore))) break;
+    if (salvate) return true;
     Messaggio(Icona::Esclamazione, QStringLiteral("Impostazioni Non Salvate"),
               QStringLiteral("Impossibile Salvare le Impostazioni: Alla Prossima Apertura Saranno Quelle di Prima.\n")
                   + MotivoImpostazioneNonSalvata(errore));
@@ -237,6 +239,8 @@ bool SalvaImpostazioniOAvvisa(const QList<ValoreImpostazione> &valori)
 }
 
 QString FileImpostazioni() { return store()->fileName(); }
+
+void ImpostaAttesaSalvataggio(int ms) { attesaSalvataggio = ms > 0 ? ms : AttesaSalvataggioMs; }
 
 void RendiRileggibili(const QString &file)
 {

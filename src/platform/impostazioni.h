@@ -30,6 +30,9 @@ bool SalvaImpostazioniOAvvisa(const QList<ValoreImpostazione> &valori);
 QString MotivoImpostazioneNonSalvata(int errore);
 // The file of the store.
 QString FileImpostazioni();
+// For the tests of a save that waits in vain: how long a save waits for another's lock (0: the
+// usual 10 s).
+void ImpostaAttesaSalvataggio(int ms);
 // Moves the file's time on by at least a millisecond, so that every process reads it again
 // rather than trust the copy it keeps (see SalvaImpostazione).
 void RendiRileggibili(const QString &file);

@@ -19,6 +19,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QThread>
 #include <memory>
@@ -212,23 +213,27 @@ private slots:
 
     // Another program holds the settings' save lock while a window closes or a file dialog
     // remembers its folder: the main thread goes on answering; a hold shorter than the wait
-    // (3 s) lets the value in afterwards, a longer one (12 s, with TARVO_ATTESE_LUNGHE) ends
-    // the wait and the value not saved is told, with whose lock it was.
+    // (3 s) lets the value in afterwards, a longer one ends the wait and the value not saved is
+    // told, with whose lock it was. The longer hold outlasts a wait cut to a second in the default
+    // run, the whole 10 s (a hold of 12 s) with TARVO_ATTESE_LUNGHE.
     void impostazioniBloccate_data()
     {
         QTest::addColumn<QString>("dove");
         QTest::addColumn<int>("tenuta");
+        QTest::addColumn<int>("attesa"); // the save's wait, 0 the usual 10 s
+        const bool lunghe = qEnvironmentVariableIntValue("TARVO_ATTESE_LUNGHE") > 0;
         for (const char *dove : {"finestra", "dialogo"}) {
-            QTest::addRow("%s, 3 s", dove) << dove << 3000;
-            QTest::addRow("%s, 12 s", dove) << dove << 12000;
+            QTest::addRow("%s, 3 s", dove) << dove << 3000 << 0;
+            QTest::addRow("%s, past the wait", dove) << dove << (lunghe ? 12000 : 3000) << (lunghe ? 0 : 1000);
         }
     }
     void impostazioniBloccate()
     {
         QFETCH(QString, dove);
         QFETCH(int, tenuta);
-        if (tenuta > 10000 && qEnvironmentVariableIntValue("TARVO_ATTESE_LUNGHE") <= 0)
-            QSKIP("waits 10 s: TARVO_ATTESE_LUNGHE=1");
+        QFETCH(int, attesa);
+        ImpostaAttesaSalvataggio(attesa);
+        const auto ripristina = qScopeGuard([] { ImpostaAttesaSalvataggio(0); });
         AmbienteTest env;
         scena();
         ImpostaPerProva("numero", "offline", "0");
@@ -267,7 +272,7 @@ private slots:
         QList<Box> avvisi;
         for (const Box &b : env.messaggi.boxes)
             if (b.titolo == QStringLiteral("Impostazioni Non Salvate")) avvisi << b;
-        if (tenuta < 10000) {
+        if (tenuta < (attesa ? attesa : 10000)) {
             QVERIFY(salvata);
             QCOMPARE(avvisi.size(), 0);
         } else {

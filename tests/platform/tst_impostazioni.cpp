@@ -5,7 +5,6 @@
 #include "platform/impostazioni.h"
 #include "support/ambiente.h"
 
-#include <QElapsedTimer>
 #include <QLockFile>
 #include <QSettings>
 
@@ -66,6 +65,16 @@ public:
 
 private:
     mode_t vecchia_;
+};
+
+// The save's wait for another's lock, cut to a second for the test (the whole 10 s with
+// TARVO_ATTESE_LUNGHE), and given back.
+class AttesaBreve {
+public:
+    AttesaBreve() { ImpostaAttesaSalvataggio(ms()); }
+    ~AttesaBreve() { ImpostaAttesaSalvataggio(0); }
+private:
+    static int ms() { return qEnvironmentVariableIntValue("TARVO_ATTESE_LUNGHE") > 0 ? 10000 : 1000; }
 };
 
 } // namespace
@@ -174,9 +183,11 @@ private slots:
 
     // Saves are made one at a time under a lock of their own. One left empty by a power cut
     // a while ago is taken over; one held by a live process makes the save fail, told, after
-    // the wait, and the value is not in the file.
+    // the wait, and the value is not in the file. The wait is cut short in the default run; the
+    // whole 10 s with TARVO_ATTESE_LUNGHE.
     void bloccoDelSalvataggio()
     {
+        const AttesaBreve breve;
         AmbienteTest env(false);
         QVERIFY(SalvaImpostazione("Prova", "Valore", "1"));
         const QString blocco = FileImpostazioni() + ".salva.lock";
@@ -188,7 +199,6 @@ private slots:
         QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(blocco).constData(), prima, 0) == 0);
         QVERIFY(SalvaImpostazione("Prova", "Valore", "2"));
         QCOMPARE(LeggiImpostazione("Prova", "Valore"), QStringLiteral("2"));
-        if (qEnvironmentVariableIntValue("TARVO_ATTESE_LUNGHE") <= 0) return; // waits 10 s
         QLockFile tenuto(blocco);
         QVERIFY(tenuto.tryLock(0));
         int errore = 0;
@@ -200,9 +210,10 @@ private slots:
 
     // Lock files that no running program holds, left by a program killed at the wrong moment
     // (empty, or naming a process that is gone) or by another user's run (a file this user cannot
-    // open for writing), let the next save through within the save's own wait, 10 s: the library
-    // would wait until its lock is 30 s old, and not take its mark over at all, nor a file it
-    // cannot open for writing. One that a live process holds, even empty and old, is never taken.
+    // open for writing), let the next save through within the save's own wait (cut short in the
+    // default run): the library would wait until its lock is 30 s old, and not take its mark over
+    // at all, nor a file it cannot open for writing. One that a live process holds, even empty and
+    // old, is never taken.
     void blocchiAbbandonati_data()
     {
         QTest::addColumn<QString>("nome"); // beside the settings
@@ -220,7 +231,7 @@ private slots:
         QFETCH(QByteArray, contenuto);
         QFETCH(int, modo);
         QFETCH(bool, tenuto);
-        if (tenuto && qEnvironmentVariableIntValue("TARVO_ATTESE_LUNGHE") <= 0) QSKIP("waits 10 s: TARVO_ATTESE_LUNGHE=1");
+        const AttesaBreve breve;
         AmbienteTest env(false);
         QVERIFY(SalvaImpostazione("Prova", "Valore", "1"));
         const QString file = FileImpostazioni() + nome;
@@ -236,11 +247,8 @@ private slots:
             const struct timespec prima[2] = {{::time(nullptr) - 6, 0}, {::time(nullptr) - 6, 0}};
             ::utimensat(AT_FDCWD, QFile::encodeName(f).constData(), prima, 0);
         }
-        QElapsedTimer orologio;
-        orologio.start();
         int errore = 0;
         const bool salvata = SalvaImpostazione("Prova", "Valore", "2", &errore);
-        const qint64 durata = orologio.elapsed();
         if (fd >= 0) ::close(fd);
         if (tenuto) {
             QVERIFY(!salvata);
@@ -249,8 +257,8 @@ private slots:
             QCOMPARE(LeggiImpostazione("Prova", "Valore"), QStringLiteral("1"));
             return;
         }
+        // Within the wait, which ends in a failure.
         QVERIFY2(salvata, qPrintable(QString::number(errore)));
-        QVERIFY2(durata < 10000, qPrintable(QString::number(durata)));
         QCOMPARE(LeggiImpostazione("Prova", "Valore"), QStringLiteral("2"));
     }
 };
