@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <vector>
 
-#include <sys/statvfs.h>
 #include <xlsxwriter.h>
 
 namespace excel {
@@ -77,9 +76,9 @@ private:
 };
 
 // The library names its failures in English and without the system's cause: a write that fails
-// for want of room reads as a zip error. The free space of the workbook's folder tells a full
-// disk from the rest.
-QString descrizione(lxw_error e, const QString &cartella)
+// for want of room reads as a zip error. The error number its failing call left (sistema) says
+// what the disk refused: a full disk, one turned read-only, a folder that cannot be written.
+QString descrizione(lxw_error e, const QString &cartella, int sistema)
 {
     QString frase, rimedio = QStringLiteral("Riprovare");
     switch (e) {
@@ -92,17 +91,16 @@ QString descrizione(lxw_error e, const QString &cartella)
     case LXW_ERROR_READING_TMPFILE:
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE: {
-        struct statvfs disco {};
-        const bool pieno = ::statvfs(QFile::encodeName(cartella).constData(), &disco) == 0
-                           && quint64(disco.f_bavail) * disco.f_frsize < 1024 * 1024;
-        frase = pieno ? QStringLiteral("Il Disco \u00E8 Pieno")
-                      : QStringLiteral("Impossibile Scrivere il File nella Cartella");
-        rimedio = pieno ? RimedioSistema(ENOSPC)
-                        : QStringLiteral("Controllare che la Cartella %1 Esista e si Possa Scrivere, Quindi Riprovare")
-                              .arg(QDir::toNativeSeparators(cartella));
+    case LXW_ERROR_ZIP_CLOSE:
+        if (sistema) {
+            frase = CausaSistema(sistema);
+            rimedio = RimedioSistema(sistema);
+        } else {
+            frase = QStringLiteral("Impossibile Scrivere il File nella Cartella");
+            rimedio = QStringLiteral("Controllare che la Cartella %1 Esista e si Possa Scrivere, Quindi Riprovare")
+                          .arg(QDir::toNativeSeparators(cartella));
+        }
         break;
-    }
     case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
         frase = QStringLiteral("Un Testo \u00E8 Pi\u00F9 Lungo di Quanto una Cella Possa Contenere");
         break;
@@ -183,11 +181,16 @@ void Foglio::salva(const QString &percorso,
     lxw_workbook_options opzioni{};
     opzioni.tmpdir = scratch.data();
     lxw_workbook *cartella = workbook_new_opt(file.constData(), &opzioni);
-    if (!cartella) throw ErroreScrittura(descrizione(LXW_ERROR_MEMORY_MALLOC_FAILED, QString()));
+    if (!cartella) throw ErroreScrittura(descrizione(LXW_ERROR_MEMORY_MALLOC_FAILED, QString(), 0));
 
+    // The first failure, with the error number its call left: read at once, before any other
+    // call can change it.
     lxw_error errore = LXW_NO_ERROR;
-    auto annota = [&errore](lxw_error e) {
-        if (errore == LXW_NO_ERROR) errore = e;
+    int sistema = 0;
+    auto annota = [&errore, &sistema](lxw_error e) {
+        if (errore != LXW_NO_ERROR || e == LXW_NO_ERROR) return;
+        errore = e;
+        sistema = errno;
     };
     lxw_worksheet *foglio = workbook_add_worksheet(cartella, nome_.toUtf8().constData());
     if (!foglio) {
@@ -227,11 +230,11 @@ void Foglio::salva(const QString &percorso,
     }
     // The zip that follows is the last stretch: the bar stands full while it is written.
     if (avanzamento) avanzamento(ultima, ultima);
-    const lxw_error chiusura = workbook_close(cartella);
-    annota(chiusura);
+    errno = 0;
+    annota(workbook_close(cartella));
     if (errore != LXW_NO_ERROR) {
         QFile::remove(percorso);
-        throw ErroreScrittura(descrizione(errore, QFileInfo(percorso).absolutePath()));
+        throw ErroreScrittura(descrizione(errore, QFileInfo(percorso).absolutePath(), sistema));
     }
 }
 

@@ -738,6 +738,10 @@ private slots:
         QTest::newRow("disco pieno")
             << "disco" << "Lista" << critico << errore
             << "Impossibile Salvare la Cartella di Lavoro" << 0;
+        // Filled by the library's scratch file: once that is gone the disk is nearly all free.
+        QTest::newRow("disco pieno, libero dopo")
+            << "disco grande" << "Lista" << critico << errore
+            << "Impossibile Salvare la Cartella di Lavoro" << 0;
         QTest::newRow("nessun programma")
             << "programma" << "Lista" << esclamazione << errore
             << "Nessun Programma Disponibile per Aprire il File " << 1;
@@ -767,11 +771,15 @@ private slots:
             ImpostaCartellaEsportazioni(env.percorso("un_file/sotto"));
         }
         if (caso == "cella") extra.fill('x', 40000); // longer than a cell can hold
-        DiscoPiccolo disco(8 * 1024);
-        if (caso == "disco") {
+        const bool grande = caso == "disco grande";
+        DiscoPiccolo disco(grande ? 2 * 1024 * 1024 : 8 * 1024);
+        if (caso.startsWith("disco")) {
             if (!disco.montato()) QSKIP("mounting a small file system needs root");
             ImpostaCartellaEsportazioni(disco.percorso(""));
-            for (int n = 2; n <= 300; ++n) fixture::equipaggio(id, {{"Num", n}, {"Cog", "Verdi"}});
+            db::Transazione t;
+            for (int n = 2; n <= (grande ? 8000 : 300); ++n)
+                fixture::equipaggio(id, {{"Num", n}, {"Cog", "Verdi"}, {"Nom", QString::number(n * 7919)}});
+            t.commit();
         }
         if (caso == "programma") apriRiesce = false;
 
@@ -788,7 +796,7 @@ private slots:
                  qPrintable(env.messaggi.ultimo().testo));
         const QStringList file = cartelleDiLavoro(env.cartella());
         QCOMPARE(file.size(), cartelle);
-        if (caso == "disco") {
+        if (caso.startsWith("disco")) {
             QVERIFY2(env.messaggi.ultimo().testo.contains("Il Disco è Pieno"),
                      qPrintable(env.messaggi.ultimo().testo));
             QCOMPARE(QDir(disco.percorso("")).entryList(QDir::Files | QDir::Hidden), QStringList());
