@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <memory>
 
 namespace {
@@ -771,14 +772,22 @@ private slots:
             ImpostaCartellaEsportazioni(env.percorso("un_file/sotto"));
         }
         if (caso == "cella") extra.fill('x', 40000); // longer than a cell can hold
+        // The large disk keeps more than a MiB free once what was cut is removed: texts of 2 KB
+        // that do not compress fill it.
         const bool grande = caso == "disco grande";
-        DiscoPiccolo disco(grande ? 2 * 1024 * 1024 : 8 * 1024);
+        DiscoPiccolo disco(grande ? 1536 * 1024 : 8 * 1024);
         if (caso.startsWith("disco")) {
             if (!disco.montato()) QSKIP("mounting a small file system needs root");
             ImpostaCartellaEsportazioni(disco.percorso(""));
+            QRandomGenerator sorte(79);
+            const auto cognome = [&sorte] {
+                QString t;
+                for (int i = 0; i < 2048; ++i) t += QChar(u'a' + sorte.bounded(26));
+                return t;
+            };
             db::Transazione t;
-            for (int n = 2; n <= (grande ? 8000 : 300); ++n)
-                fixture::equipaggio(id, {{"Num", n}, {"Cog", "Verdi"}, {"Nom", QString::number(n * 7919)}});
+            for (int n = 2; n <= (grande ? 1500 : 300); ++n)
+                fixture::equipaggio(id, {{"Num", n}, {"Cog", grande ? cognome() : QStringLiteral("Verdi")}});
             t.commit();
         }
         if (caso == "programma") apriRiesce = false;
