@@ -998,9 +998,9 @@ private slots:
     // A commit whose sync the disk refused, and whose undo's sync it refused too, leaves a journal
     // beside the file: the file and its journal hold every record saved before. "Esci" with the
     // disk back plays the journal back and copies the day as usual; with the disk still refusing,
-    // it says a write was left pending, with the disk's cause, and copies nothing. Never a damaged
-    // file, never a copy of one; the next start, on a sound disk, finds every record saved before
-    // without a question. Meanwhile a read on the window's connection, which tries that undo again,
+    // it says a write was left pending, with the disk's cause, and copies nothing, and so does a
+    // start on that disk, which opens nothing. Never a damaged file, never a copy of one; the next
+    // start, on a sound disk, finds every record saved before without a question. Meanwhile a read on the window's connection, which tries that undo again,
     // is told as the write it is.
     void uscitaConScritturaInSospeso_data()
     {
@@ -1075,6 +1075,22 @@ private slots:
             QVERIFY(QFileInfo(giornale).size() > 0);
             QCOMPARE(leggi(copia), mattino);
             QCOMPARE(QDir(CartellaCopie()).entryList(QDir::Files), copie);
+            // A start on the disk that still refuses says the same, and does not open the file.
+            env.messaggi.boxes.clear();
+            guasto = std::make_unique<GuastoDisco>(RegolaGuasto{ChiamataDisco::Sincronizzazione, FileDatabase()});
+            {
+                frmMain finestra;
+                QVERIFY(!finestra.carica());
+            }
+            guasto.reset();
+            QVERIFY(!Conn().isOpen());
+            QVERIFY2(env.messaggi.boxes.size() == 1, qPrintable(detti()));
+            QVERIFY2(env.messaggi.ultimo().testo.startsWith(
+                         QString::fromUtf8("Una Scrittura sull'Archivio \u00C8 Rimasta in Sospeso: Tarvo Non Pu\u00F2 Aprire "
+                                           "l'Archivio.\n")
+                         + QDir::toNativeSeparators(FileDatabase()) + "\n" + CausaSistema(EIO, OggettoSistema::File)),
+                     qPrintable(detti()));
+            QVERIFY(QFileInfo(giornale).size() > 0);
         }
         // The next start, on a sound disk.
         env.messaggi.boxes.clear();
