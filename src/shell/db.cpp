@@ -71,19 +71,17 @@ QString fraseSQLite(int primario, bool lettura = false, bool scrittura = false)
 }
 
 // Why SQLite could not write where it says only that it could not open the journal, or that the
-// database is read-only (a disk the kernel turned read-only under the run, a folder whose
-// permission went): the system's number where SQLite kept it, else what a file of our own made in
-// the database's folder meets. 0 when neither names a disk or folder that refuses writing.
+// database is read-only, or gives an I/O error of no failing disk (a disk the kernel turned
+// read-only under the run, a folder whose permission went): what a file of our own made in the
+// database's folder meets. SQLite's own number cannot say: after a refused creation it tries the
+// journal again read-only, and keeps that attempt's. 0 when the folder takes a file.
 int motivoNonScritto(int primario, sqlite3 *db)
 {
     if (!db || (primario != SQLITE_CANTOPEN && primario != SQLITE_READONLY && primario != SQLITE_IOERR)) return 0;
-    const auto rifiuto = [](int n) { return n == EROFS || n == EACCES || n == EPERM || n == ENOSPC || n == EDQUOT; };
-    // SQLite tries the journal again read-only after a refusal: its last number may be that one's.
-    if (const int n = sqlite3_system_errno(db); primario != SQLITE_READONLY && rifiuto(n)) return n;
     const char *file = sqlite3_db_filename(db, "main");
-    if (primario == SQLITE_IOERR || !file || !*file) return 0;
+    if (!file || !*file) return 0;
     const int n = ErroreScrittura(QFileInfo(QFile::decodeName(file)).absolutePath());
-    return rifiuto(n) ? n : 0;
+    return n == EROFS || n == EACCES || n == EPERM || n == ENOSPC || n == EDQUOT ? n : 0;
 }
 
 void prepara(QSqlQuery &q, const QString &sql, sqlite3 *db)
