@@ -39,6 +39,9 @@ QString limite(const QComboBox *scelta, double numero)
     return SceltoSi(scelta) ? QStringLiteral("Attivo : ") + TestoDecimale(numero) : attivo(false);
 }
 
+// A unit penalty as it will be stored: its box's leading number ("0,5" is 0), never the text typed.
+QString penalita(const QLineEdit *casella) { return TestoDecimale(NumeroIniziale(casella->text())); }
+
 } // namespace
 
 frmNuovaManifestazione4::frmNuovaManifestazione4(const frmNuovaManifestazione *passo1,
@@ -165,9 +168,9 @@ void frmNuovaManifestazione4::attiva()
     txtPrePA->setText(p.cboPrePA->currentText());
     txtPrePM->setText(p.cboPrePM->currentText());
     txtPreCO->setText(p.cboPreCO->currentText());
-    txtPenPA->setText(p.txtPenUniPA->text());
-    txtPenPM->setText(p.txtPenUniPM->text());
-    txtPenCO->setText(p.txtPenUniCO->text());
+    txtPenPA->setText(penalita(p.txtPenUniPA));
+    txtPenPM->setText(penalita(p.txtPenUniPM));
+    txtPenCO->setText(penalita(p.txtPenUniCO));
     txtMaxPen->setText(limite(p.cboMaxPen, NumeroIniziale(p.txtMaxPen->text())));
     txtFatAnn->setText(attivo(SceltoSi(p.cboFatAnn)));
     txtTipoCO->setText(p.optCOCon->isChecked() ? QStringLiteral("Concatenati l'uno con l'altro")
@@ -188,9 +191,9 @@ void frmNuovaManifestazione4::attiva()
         txtPrePANoASI->setText(p.cboPrePANoASI->currentText());
         txtPrePMNoASI->setText(p.cboPrePMNoASI->currentText());
         txtPreCONoASI->setText(p.cboPreCONoASI->currentText());
-        txtPenPANoASI->setText(p.txtPenUniPANoASI->text());
-        txtPenPMNoASI->setText(p.txtPenUniPMNoASI->text());
-        txtPenCONoASI->setText(p.txtPenUniCONoASI->text());
+        txtPenPANoASI->setText(penalita(p.txtPenUniPANoASI));
+        txtPenPMNoASI->setText(penalita(p.txtPenUniPMNoASI));
+        txtPenCONoASI->setText(penalita(p.txtPenUniCONoASI));
         txtMaxPenNoASI->setText(limite(p.cboMaxPen, NumeroIniziale(p.txtMaxPenNoASI->text())));
     }
     // This is the screen for checking before saving: every value shows whole.

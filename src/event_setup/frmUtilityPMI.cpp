@@ -27,6 +27,8 @@ frmUtilityPMI::frmUtilityPMI(QWidget *genitore) : QDialog(genitore)
     cmdV = Pulsante(this, "cmdV", "Calcola Velocità");
     cmdEsci = Pulsante(this, "cmdEsci", "Esci");
     for (QPushButton *p : {cmdS, cmdT, cmdV, cmdEsci}) p->setAutoDefault(false);
+    // Nothing here is stored: a half-typed time goes with the window.
+    UscitaSenzaSalvare(cmdEsci);
 
     auto *g = new QGridLayout(this);
     const std::tuple<const char *, const char *, QLineEdit *, const char *, QPushButton *> righe[] = {

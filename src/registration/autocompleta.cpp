@@ -56,6 +56,25 @@ bool modificatore(int tasto)
     }
 }
 
+// The added part in capitals, a character for a character: a letter whose capital is more than
+// one ("ß", "ŉ", "ﬁ") stays as it is stored, so the part is the stored one, only in capitals.
+QString maiuscole(const QString &testo)
+{
+    QString fuori;
+    fuori.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        // A stray half of a pair is kept as it is (QString::toUcs4 would make it U+FFFD).
+        char32_t c = testo.at(i).unicode();
+        if (testo.at(i).isHighSurrogate() && i + 1 < testo.size() && testo.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(testo.at(i), testo.at(i + 1));
+            ++i;
+        }
+        const char32_t m = QChar::toUpper(c);
+        fuori += QString::fromUcs4(&m, 1);
+    }
+    return fuori;
+}
+
 } // namespace
 
 void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, int tasto)
@@ -80,9 +99,13 @@ void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString
         // Type-ahead is only an aid: a failed look-up leaves the box as typed.
         return;
     }
-    if (valore.isEmpty()) return;
-    // Offered whole, as it is stored, even when longer than the box takes when typed into.
-    MostraTestoIntero(casella, valore.toUpper());
+    const qsizetype coperti = valore.isEmpty() ? -1 : CopertiDa(valore, digitato);
+    if (coperti < 0) return;
+    // What was typed stays as typed, "ß" and all; only the rest of the stored value is added,
+    // measured on the stored value. Its capitals would move the typed part's end where a letter's
+    // capital is longer ("ß" is "SS"), and a typed "Weißer" would be stored as "WEISer".
+    // Offered whole, even when longer than the box takes when typed into.
+    MostraTestoIntero(casella, digitato + maiuscole(valore.mid(coperti)));
     // The completion is the user's text as much as what was typed: leaving the box stores it.
     casella->setModified(true);
     const int lunghezza = int(digitato.size());

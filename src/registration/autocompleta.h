@@ -5,9 +5,9 @@
 
 class QLineEdit;
 
-// After a key released in casella (tasto is the Qt key): completes its text with the first earlier
-// value of tabella.campo that begins with it, in capitals, and selects the part not typed, so
-// typing on replaces it. Backspace and Delete never complete, so deleting is not undone; a
+// After a key released in casella (tasto is the Qt key): completes its text with the rest of the
+// first earlier value of tabella.campo that begins with it (letter case ignored), that rest in
+// capitals, and selects it, so typing on replaces it. What was typed stays as typed. Backspace and Delete never complete, so deleting is not undone; a
 // modifier key alone changes nothing, and while the completion is still offered as it was put,
 // the search is for the typed part only, so the offer stands. A box the user has not typed in is
 // left alone. A completion wider than the box is shown whole beside it.

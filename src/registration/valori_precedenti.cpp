@@ -48,6 +48,22 @@ bool IniziaCon(const QString &testo, const QString &prefisso)
     return PiegaMaiuscole(testo).startsWith(PiegaMaiuscole(prefisso));
 }
 
+qsizetype CopertiDa(const QString &valore, const QString &prefisso)
+{
+    const QString cercato = PiegaMaiuscole(prefisso);
+    // Folded one whole character at a time (a surrogate pair is one), so every length tried ends
+    // between two of valore's characters.
+    QString piegato;
+    qsizetype n = 0;
+    while (piegato.size() < cercato.size() && n < valore.size()) {
+        const qsizetype passo = valore.at(n).isHighSurrogate() && n + 1 < valore.size() ? 2 : 1;
+        piegato += PiegaMaiuscole(valore.mid(n, passo));
+        n += passo;
+        if (!cercato.startsWith(piegato)) return -1;
+    }
+    return piegato == cercato ? n : -1;
+}
+
 QStringList ValoriPrecedenti(const QString &tabella, const QString &campo)
 {
     return valoriInteri(tabella, campo);
@@ -57,6 +73,6 @@ QString CompletamentoDa(const QString &tabella, const QString &campo, const QStr
 {
     if (prefisso.isEmpty()) return {};
     for (const QString &v : valoriInteri(tabella, campo))
-        if (IniziaCon(v, prefisso)) return v;
+        if (CopertiDa(v, prefisso) >= 0) return v;
     return {};
 }

@@ -11,9 +11,14 @@
 // longer one: the cut copy an older box left.
 QStringList ValoriPrecedenti(const QString &tabella, const QString &campo);
 
-// The first of those values that begins with prefisso, letter case ignored; empty when none does
-// or prefisso is empty. Every character of prefisso is literal.
+// The first of those values that begins with prefisso, letter case ignored (CopertiDa finds it
+// there); empty when none does or prefisso is empty. Every character of prefisso is literal.
 QString CompletamentoDa(const QString &tabella, const QString &campo, const QString &prefisso);
+
+// How many characters of valore prefisso stands for, letter case ignored; -1 when valore does not
+// begin with it, or when prefisso ends inside one of valore's characters. Counted on valore
+// itself, never on a folded or capitalised copy, whose length may differ.
+qsizetype CopertiDa(const QString &valore, const QString &prefisso);
 
 // Letter case folded for comparison (À and à compare equal).
 QString PiegaMaiuscole(const QString &testo);

@@ -448,6 +448,35 @@ private:
     }
 };
 
+constexpr const char *ConRegolaIncolla = "regolaIncolla";
+
+// The rule of what is typed, pasted or dropped (FiltroLunghezza) on one box, once: a box whose
+// length is set later keeps the one filter, which reads the length when text comes.
+void regolaIncolla(QLineEdit *campo)
+{
+    if (campo->property(ConRegolaIncolla).toBool()) return;
+    campo->setProperty(ConRegolaIncolla, true);
+    auto *filtro = new FiltroLunghezza(campo);
+    campo->installEventFilter(filtro);
+    // An editable combo box takes the keys itself and hands them to its line edit directly.
+    if (auto *combo = qobject_cast<QComboBox *>(campo->parentWidget()); combo && combo->lineEdit() == campo)
+        combo->installEventFilter(filtro);
+}
+
+// Every line edit of the application gets the rule when it is first polished, before it is shown
+// and so before anything can be typed or pasted into it: a box with no length limit takes a
+// pasted line end or tab as surely as one with a limit, and a validator's refusal is as silent.
+class FiltroIncolla final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Polish) return false;
+        if (auto *campo = qobject_cast<QLineEdit *>(o)) regolaIncolla(campo);
+        return false;
+    }
+};
+
 int durataMessaggio = 2000;
 
 bool campoDiTesto(QWidget *w)
@@ -481,14 +510,10 @@ void ApplicaSoloNumeriVirgola(QLineEdit *campo)
 void LimitaLunghezza(QLineEdit *campo, int massimo)
 {
     campo->setMaxLength(massimo);
-    auto *filtro = new FiltroLunghezza(campo);
-    campo->installEventFilter(filtro);
-    // An editable combo box takes the keys itself and hands them to its line edit directly.
-    if (auto *combo = qobject_cast<QComboBox *>(campo->parentWidget()); combo && combo->lineEdit() == campo)
-        combo->installEventFilter(filtro);
+    regolaIncolla(campo);
 }
 
-void LimitaMaschera(QLineEdit *campo) { campo->installEventFilter(new FiltroLunghezza(campo)); }
+void LimitaMaschera(QLineEdit *campo) { regolaIncolla(campo); }
 
 void ConvalidaInUscita(QLineEdit *campo, std::function<bool()> accettabile)
 {
@@ -604,12 +629,19 @@ void InstallaGuida(QWidget *finestra)
     QObject::connect(f1, &QShortcut::activated, finestra, [] { ApriGuida(); });
 }
 
-void InstallaRegolaRotella()
+namespace {
+// One filter of the application's, named, so that a second call finds it.
+template <class Filtro>
+void installaNellApplicazione(const QString &nome)
 {
     QCoreApplication *applicazione = QCoreApplication::instance();
-    const QString nome = QStringLiteral("regolaRotella");
     if (applicazione->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly)) return;
-    auto *filtro = new FiltroRotella(applicazione);
+    auto *filtro = new Filtro(applicazione);
     filtro->setObjectName(nome);
     applicazione->installEventFilter(filtro);
 }
+} // namespace
+
+void InstallaRegolaIncolla() { installaNellApplicazione<FiltroIncolla>(QStringLiteral("regolaIncolla")); }
+
+void InstallaRegolaRotella() { installaNellApplicazione<FiltroRotella>(QStringLiteral("regolaRotella")); }

@@ -20,6 +20,11 @@ class QWidget;
 // it unasked. An open list takes the wheel. Installed where the application object is made;
 // a second call changes nothing.
 void InstallaRegolaRotella();
+// The paste and drop rule of LimitaLunghezza (line ends, tabs, what the box's validator refuses,
+// all refused with a message) on every one-line box of the application, a length limit or not,
+// a masked box by its places. Installed where the application object is made; a second call
+// changes nothing.
+void InstallaRegolaIncolla();
 
 // Key filters on character codes: the code itself when it may pass, 0 when it is dropped.
 int SoloNumeri(int codice);

@@ -25,6 +25,7 @@ ApplicazioneTarvo::ApplicazioneTarvo(int &argc, char **argv) : QApplication(argc
 {
     ImpostaAvvisoErroreLavoro(MostraErrore);
     InstallaRegolaRotella();
+    InstallaRegolaIncolla();
 }
 
 ApplicazioneTarvo::~ApplicazioneTarvo() { ImpostaAvvisoErroreLavoro({}); }

@@ -9,7 +9,8 @@
 // window's button or timer) is told in a message and the run goes on, where it would otherwise
 // end the program on the spot (std::terminate) and leave the database's journal hot.
 // The failures of the works on threads of their own (LavoriDopo) reach it too, on the main thread.
-// It carries the wheel rule of every list and spin box (InstallaRegolaRotella).
+// It carries the wheel rule of every list and spin box (InstallaRegolaRotella) and the paste rule
+// of every one-line box (InstallaRegolaIncolla).
 class ApplicazioneTarvo : public QApplication {
 public:
     ApplicazioneTarvo(int &argc, char **argv);

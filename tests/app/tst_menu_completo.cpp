@@ -1,15 +1,10 @@
 #include "app/sottosistemi.h"
-#include "exchange/scelta_file.h"
-#include "publishing/comando_pubblicazione.h"
-#include "registration/frmImportazioneIscrizioniExcel.h"
-#include "reports/excel/esporta_excel.h"
+#include "evento_pronto.h"
 #include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/frmMain.h"
-#include "shell/manifestazione.h"
 #include "shell/menu_principale.h"
 #include "support/ambiente.h"
-#include "support/costruttore.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -61,28 +56,8 @@ private slots:
         RispostaSempreSi risposte;
         ImpostaBackendMessaggi(&risposte);
         ImpostaDurataMessaggio(10);
-        ImpostaApritoreFile([](const QString &) { return true; });
-        ImpostaCartellaEsportazioni(env.cartella());
-        ImpostaSceltaFile([](QWidget *, DialogoFile, const QString &, const QString &) { return QString(); });
-        ImpostaSceltaFileSalvataggio([](QWidget *, const QString &, const QString &) { return QString(); });
-        frmImportazioneIscrizioniExcel::ImpostaSceltaFile(
-            [](QWidget *, const QString &, const QString &) { return QString(); });
-
-        const qint32 man = fixture::manifestazione({{"FatAnn", 0}, {"PenProNonSvo", 1},
-                                                    {"NumPenProNonSvo", 300}});
-        const qint32 gru = fixture::raggruppamento(man, "Classic", 1, 1900, 1980);
-        const qint32 squ = fixture::squadra(man, "Rossa");
-        const qint32 pa = fixture::prova(man, {{"Tip", "PA"}, {"Tem", "00:02:00"}});
-        const qint32 co = fixture::prova(man, {{"Tip", "CO"}, {"Tem", "00:10:00"}});
-        fixture::inserisci("Prezzi", {{"IDMan_FK", man}, {"Des", "Quota"}, {"Pre", 100}});
-        for (int i = 1; i <= 3; ++i) {
-            const qint32 e = fixture::equipaggio(man, {{"Ann", 1960 + i}, {"IDGru_FK", gru},
-                                                       {"IDSqu_FK", squ}, {"Omo", i == 1 ? "A1" : ""},
-                                                       {"Cel", "3330000000"}});
-            fixture::tempi(e, pa, "10:00:00:00", QStringLiteral("10:02:0%1:00").arg(i));
-            fixture::tempi(e, co, "10:02:00:00", "10:12:00:00");
-        }
-        ImpostaManifestazioneCorrente(man);
+        const ScelteSenzaFinestre scelte(env.cartella());
+        EventoPronto();
 
         frmMain finestra;
         finestra.show();
@@ -118,11 +93,6 @@ private slots:
         QVERIFY(Conn().isOpen());
         for (const Box &b : risposte.boxes)
             QVERIFY2(!b.testo.startsWith(QLatin1String("Errore")), qPrintable(b.titolo + ": " + b.testo));
-        ImpostaApritoreFile({});
-        ImpostaCartellaEsportazioni({});
-        ImpostaSceltaFile({});
-        ImpostaSceltaFileSalvataggio({});
-        frmImportazioneIscrizioniExcel::ImpostaSceltaFile({});
     }
 };
 

@@ -608,6 +608,41 @@ private slots:
         QCOMPARE(ManifestazioneSalvata(), QString::number(atteso));
     }
 
+    // The summary shows the time controls' unit penalties (boxes that take any key) as they will
+    // be stored: the leading number of what was typed, "0,5" as 0 (the decimal comma ends it).
+    void riepilogoComeSalvato_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("mostrato");
+        QTest::newRow("comma") << "0,5" << "0";
+        QTest::newRow("comma after a whole number") << "2,5" << "2";
+        QTest::newRow("point") << "1.5" << "1,5";
+        QTest::newRow("a word after it") << "3 punti" << "3";
+        QTest::newRow("no number") << "mezzo" << "0";
+    }
+    void riepilogoComeSalvato()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, mostrato);
+        AmbienteTest env;
+        Procedura w;
+        w.p1.chkOpzASI_NONASI->click();
+        for (QLineEdit *e : {w.p1.txtPenUniCO, w.p1.txtPenUniCONoASI}) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, digitato);
+        }
+        w.vaiAlleProve();
+        w.prova("PA", "PA1", "00:01:00", "NO");
+        w.p3.cmdAvanti->click();
+        QCOMPARE(w.d.passoCorrente(), &w.p4);
+        for (QLineEdit *e : {w.p4.txtPenCO, w.p4.txtPenCONoASI}) QCOMPARE(e->text(), mostrato);
+        w.p4.cmdSalva->click();
+        const qint32 idMan = fixture::conta("SELECT max(IDMan) FROM Manifestazioni");
+        for (const char *campo : {"PenUniCO", "PenUniCONoASI"})
+            QCOMPARE(QLocale().toString(evento(idMan, campo).toDouble()), mostrato);
+    }
+
     // A failed save writes nothing, says why, and lets the user press again.
     void salvataggioFallito()
     {

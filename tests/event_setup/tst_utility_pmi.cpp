@@ -55,6 +55,29 @@ private slots:
         }
     }
 
+    // "Esci" leaves while the time is half typed: nothing here is stored, so there is nothing to
+    // refuse. Any other button, or leaving the box, refuses it with the reason.
+    void esciConTempoParziale()
+    {
+        AmbienteTest env(false);
+        frmUtilityPMI f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.t->setFocus();
+        f.t->home(false);
+        QTest::keyClicks(f.t, "0015");
+        QTest::mouseClick(f.cmdV, Qt::LeftButton);
+        QTRY_VERIFY(f.t->hasFocus());
+        QVERIFY(!env.messaggi.boxes.isEmpty());
+        QVERIFY(f.isVisible());
+        const qsizetype detti = env.messaggi.boxes.size();
+        QTest::mouseClick(f.cmdEsci, Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(env.messaggi.boxes.size(), detti);
+    }
+
     // Opened from the wizard's tests over the step, with empty boxes at every opening.
     void dalPassoProve()
     {

@@ -420,7 +420,7 @@ private slots:
             clu->setFocus();
             clu->selectAll();
             QTest::keyClicks(clu, "asso");
-            QCOMPARE(clu->text(), intero.toUpper());
+            QCOMPARE(clu->text(), "asso" + intero.toUpper().mid(4));
         }
     }
 
@@ -727,16 +727,18 @@ private slots:
         QLineEdit *clu = casella(&f, "txtClu");
         clu->setFocus();
         QTest::keyClicks(clu, "asso");
-        QCOMPARE(clu->text(), club.toUpper());
+        // What was typed stays as typed; the rest is the stored club's, in capitals.
+        const QString offerto = "asso" + club.toUpper().mid(4);
+        QCOMPARE(clu->text(), offerto);
         QCOMPARE(clu->selectedText(), club.toUpper().mid(4));
-        QCOMPARE(QToolTip::text(), club.toUpper());
+        QCOMPARE(QToolTip::text(), offerto);
         QTest::keyPress(clu, Qt::Key_Tab);
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
         clic(&f, "cmdSuccessivo");
         QCOMPARE(numeroMostrato(&f), "2");
         QCOMPARE(campo(a, "Cog").toString(), "Rossi");
         QCOMPARE(campo(a, "Nom").toString(), "Maria");
-        QCOMPARE(campo(a, "Clu").toString(), club.toUpper());
+        QCOMPARE(campo(a, "Clu").toString(), offerto);
     }
 
     void salvataggioDelleModifiche()

@@ -22,17 +22,18 @@ private slots:
         fixture::equipaggio(fixture::manifestazione({{"Nom", "Altra"}}), {{"Cit", "Modena"}});
         QLineEdit txtCit;
         InstallaAutoCompleta(&txtCit, "Equipaggi", "Cit");
+        // What is typed stays as typed; the rest of the value found is added in capitals.
         QTest::keyClick(&txtCit, 'm');
-        QCOMPARE(txtCit.text(), "MODENA");
+        QCOMPARE(txtCit.text(), "mODENA");
         QCOMPARE(txtCit.selectedText(), "ODENA");
         QTest::keyClick(&txtCit, 'o');
-        QCOMPARE(txtCit.text(), "MODENA");
+        QCOMPARE(txtCit.text(), "moDENA");
         QCOMPARE(txtCit.selectedText(), "DENA");
         QTest::keyClick(&txtCit, 'n');
-        QCOMPARE(txtCit.text(), "MONZA");
+        QCOMPARE(txtCit.text(), "monZA");
         QCOMPARE(txtCit.selectedText(), "ZA");
         QTest::keyClick(&txtCit, Qt::Key_Backspace);
-        QCOMPARE(txtCit.text(), "MON");
+        QCOMPARE(txtCit.text(), "mon");
         QVERIFY(!txtCit.hasSelectedText());
 
         // Keys that change nothing search the whole text again.
@@ -60,12 +61,12 @@ private slots:
         QTest::addColumn<QString>("atteso");
         QTest::newRow("name, letter released first") << "PAOLO" << "Pietro" << int(LetteraPrima) << 0 << "Pietro";
         QTest::newRow("name, Shift released first") << "PAOLO" << "Pietro" << int(ShiftPrima) << 0 << "Pietro";
-        QTest::newRow("make, letter released first") << "FIAT" << "Fiat" << int(LetteraPrima) << 0 << "FIAT";
-        QTest::newRow("make, Shift released first") << "FIAT" << "Fiat" << int(ShiftPrima) << 0 << "FIAT";
+        QTest::newRow("make, letter released first") << "FIAT" << "Fiat" << int(LetteraPrima) << 0 << "Fiat";
+        QTest::newRow("make, Shift released first") << "FIAT" << "Fiat" << int(ShiftPrima) << 0 << "Fiat";
         for (auto [nome, tasto] : {std::pair{"Caps Lock", Qt::Key_CapsLock}, {"Ctrl", Qt::Key_Control},
                                    {"Alt", Qt::Key_Alt}, {"AltGr", Qt::Key_AltGr}, {"Meta", Qt::Key_Meta},
                                    {"Shift", Qt::Key_Shift}})
-            QTest::newRow(nome) << "PAOLO" << "pietro" << int(SenzaShift) << int(tasto) << "Pietro";
+            QTest::newRow(nome) << "PAOLO" << "pietro" << int(SenzaShift) << int(tasto) << "pietro";
     }
     void maiuscoleEModificatori()
     {
@@ -88,7 +89,7 @@ private slots:
             QTest::keyClick(&casella, prima, shift == LetteraPrima ? Qt::ShiftModifier : Qt::NoModifier);
         }
         if (modificatore) QTest::sendKeyEvent(QTest::Click, &casella, Qt::Key(modificatore), QString(), {});
-        QCOMPARE(casella.text(), memorizzato);
+        QCOMPARE(casella.text(), parola.left(1) + memorizzato.mid(1));
         QCOMPARE(casella.selectedText(), memorizzato.mid(1));
         QTest::keyClicks(&casella, parola.mid(1));
         QCOMPARE(casella.text(), atteso);

@@ -44,7 +44,7 @@ void ScriviFile(const QString &percorso, const QByteArray &dati);
 // store lives, so the whole process must point at a private folder from the start.
 void PreparaProcessoTest();
 
-// QTEST_MAIN with the process prepared as above, the program's locale and its wheel rule.
+// QTEST_MAIN with the process prepared as above, the program's locale, its wheel and paste rules.
 #define TARVO_TEST_MAIN(Classe) TARVO_TEST_MAIN_CON_FIGLIO(Classe, nullptr, [](int, char **) { return 0; })
 
 // The same, for a test that starts processes of its own from its program: a run whose first
@@ -57,6 +57,7 @@ void PreparaProcessoTest();
         PreparaProcessoTest();                                                                     \
         QApplication app(argc, argv);                                                              \
         InstallaRegolaRotella();                                                                   \
+        InstallaRegolaIncolla();                                                                   \
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));                            \
         Classe test;                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
