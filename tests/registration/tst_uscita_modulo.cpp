@@ -1,8 +1,10 @@
 #include "platform/orologio.h"
+#include "registration/campi_equipaggio.h"
 #include "registration/frmModuloIscrizioni.h"
 #include "registration/frmModuloIscrizioniRapido.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
+#include "shell/maschere.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 
@@ -209,6 +211,42 @@ private slots:
             QVERIFY2(v.isNull() == i.value().isNull() && v.toString() == i.value().toString(),
                      qPrintable(i.key() + ": " + v.toString() + " != " + i.value().toString()));
         }
+    }
+
+    // What a date box gives to the write of the crew on show, when the write is reached all the
+    // same: a date typed but not whole keeps the stored one, an emptied box erases it.
+    void dataNonInteraNonCancella_data()
+    {
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<QVariant>("valore");
+        QTest::newRow("last digit deleted") << "\b" << QVariant();
+        QTest::newRow("impossible") << "31/02/2004" << QVariant();
+        QTest::newRow("emptied") << "" << QVariant(QMetaType::fromType<QString>());
+        QTest::newRow("whole") << "15/08/1970" << QVariant(QStringLiteral("15/08/1970"));
+    }
+    void dataNonInteraNonCancella()
+    {
+        QFETCH(QString, tasti);
+        QFETCH(QVariant, valore);
+        QLineEdit c;
+        ApplicaMaschera(&c, QStringLiteral("99/99/9999;_"));
+        MostraCampo(&c, TipoCampo::Data, QStringLiteral("12/03/1965"));
+        c.show();
+        QApplication::setActiveWindow(&c);
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        if (tasti == QLatin1String("\b")) {
+            QTest::keyClick(&c, Qt::Key_End);
+            QTest::keyClick(&c, Qt::Key_Backspace);
+        } else {
+            QTest::keyClick(&c, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&c, Qt::Key_Delete);
+            c.home(false);
+            QTest::keyClicks(&c, QString(tasti).remove(QLatin1Char('/')));
+        }
+        const QVariant v = ValoreModificato(&c, TipoCampo::Data);
+        QCOMPARE(v.isValid(), valore.isValid());
+        QCOMPARE(v.isNull(), valore.isNull());
+        QCOMPARE(v.toString(), valore.toString());
     }
 };
 

@@ -222,6 +222,7 @@ private slots:
         QTest::newRow("penalty then -") << 1 << "30-5" << 3 << QVariantList{30, ""} << QVariantList{5, ""};
         QTest::newRow("+ on the grid") << -1 << "+5" << 15 << QVariantList{0, ""} << QVariantList{5, ""};
         QTest::newRow("penalty, Enter, +") << 1 << "30\r+5" << 15 << QVariantList{30, ""} << QVariantList{5, ""};
+        QTest::newRow("+ on a button") << -2 << "+ 5" << 15 << QVariantList{0, ""} << QVariantList{5, ""};
         QTest::newRow("blank after +") << 1 << "30+ 5" << 15 << QVariantList{30, ""} << QVariantList{5, ""};
     }
     void tastiPiuMeno()
@@ -238,6 +239,12 @@ private slots:
         lstEq->setCurrentItem(lstEq->topLevelItem(1));
         QCOMPARE(f.equipaggio(), "N. 7 - Verdi- - Fiat 508");
         f.grT->setFocus();
+        if (colonna == -2) {
+            // Where a click on one of the window's buttons leaves the focus.
+            QPushButton *esci = f.w.findChild<QPushButton *>("cmdEsci");
+            esci->setFocus(Qt::MouseFocusReason);
+            QVERIFY(QTest::qWaitFor([esci] { return esci->hasFocus(); }));
+        }
         if (colonna >= 0) {
             f.grT->setCurrentIndex(f.grT->model()->index(0, colonna));
             QTest::keyClick(f.grT, Qt::Key_F2);
