@@ -78,8 +78,10 @@ QVariant ValoreModificato(const QWidget *controllo, TipoCampo tipo)
     // Only what the user changed is written: a box not typed in keeps the stored value as it is.
     if (tipo != TipoCampo::Sesso && !casella(controllo)->isModified()) return {};
     const QVariant v = valoreComune(controllo, tipo);
-    // A sex combo without a choice keeps the stored value; an emptied number, and a date emptied
-    // or left invalid, are written as Null.
+    // A date typed in but not whole never erases the stored one (the form's leave step refuses
+    // it before any write): only an emptied box is Null.
+    if (tipo == TipoCampo::Data && !v.isValid() && DataDigitata(controllo)) return {};
+    // A sex combo without a choice keeps the stored value; an emptied number or date is Null.
     if (!v.isValid() && tipo != TipoCampo::Sesso) return QVariant(QMetaType::fromType<QString>());
     return v;
 }

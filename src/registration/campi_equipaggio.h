@@ -36,7 +36,8 @@ void MostraTestoIntero(QLineEdit *casella, const QString &testo);
 // The value to write for a new crew (invalid QVariant: leave the column unset) ...
 QVariant ValoreNuovo(const QWidget *controllo, TipoCampo tipo);
 // ... and for the crew on show (invalid QVariant: leave the stored value). A box the user did
-// not type in keeps its stored value, even when the box cannot show it as stored.
+// not type in keeps its stored value, even when the box cannot show it as stored; so does a date
+// box holding a date not whole.
 QVariant ValoreModificato(const QWidget *controllo, TipoCampo tipo);
 
 // The text of a date box with its prompts ("12/03/____"), and whether anything was typed in it.

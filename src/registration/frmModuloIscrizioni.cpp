@@ -12,6 +12,7 @@
 #include "shell/database.h"
 #include "shell/db.h"
 #include "shell/elenchi_manifestazione.h"
+#include "shell/lascia_record.h"
 #include "shell/manifestazione.h"
 #include "shell/maschere.h"
 
@@ -149,6 +150,7 @@ frmModuloIscrizioni::frmModuloIscrizioni(QWidget *genitore, bool rapido) : QDial
 
 void frmModuloIscrizioni::costruisci()
 {
+    uscita_ = new LasciaRecord(this);
     lstEq = new QTreeWidget(this);
     lstEq->setObjectName(QStringLiteral("lstEq"));
     lstEq->setRootIsDecorated(false);
@@ -242,7 +244,7 @@ void frmModuloIscrizioni::costruisci()
             LimitaLunghezza(t, r.massimo);
             if (r.campo.tipo == TipoCampo::Data) {
                 ApplicaMaschera(t, QStringLiteral("99/99/9999;_"));
-                t->installEventFilter(this);
+                uscita_->controlla(t, [this, t] { return ControllaData(t); });
             }
             if (r.opzioni & Cifre) ApplicaSoloNumeri(t);
             if (r.opzioni & AutoCompleta)
@@ -261,7 +263,7 @@ void frmModuloIscrizioni::costruisci()
     }
     txtAnn = findChild<QLineEdit *>(QStringLiteral("txtAnn"));
     txtAnn->setAlignment(Qt::AlignRight);
-    txtAnn->installEventFilter(this);
+    uscita_->controlla(txtAnn, [this] { return ControllaAnno(); });
 
     chkEsc = new QCheckBox(QStringLiteral("Escluso : "), this);
     chkEsc->setObjectName(QStringLiteral("chkEsc"));
@@ -468,8 +470,14 @@ bool frmModuloIscrizioni::SalvaModifiche()
     return true;
 }
 
+bool frmModuloIscrizioni::LasciaEquipaggio()
+{
+    return uscita_->lascia() && SalvaModifiche();
+}
+
 void frmModuloIscrizioni::SalvaNuovoEquipaggio()
 {
+    if (!uscita_->lascia()) return;
     qint32 idEqu = 0;
     try {
         if (!ControllaNumero(0)) return;
@@ -487,7 +495,7 @@ void frmModuloIscrizioni::SalvaNuovoEquipaggio()
 
 void frmModuloIscrizioni::Nuovo()
 {
-    if (!txtIDEqu->text().isEmpty() && !SalvaModifiche()) return;
+    if (!txtIDEqu->text().isEmpty() && !LasciaEquipaggio()) return;
     impostaInserimento(true);
     txtNum->setFocus();
     PulisciCampi();
@@ -553,7 +561,7 @@ void frmModuloIscrizioni::Ordina(int colonna)
 
 bool frmModuloIscrizioni::MostraRiga(QTreeWidgetItem *riga)
 {
-    if (!txtIDEqu->text().isEmpty() && !SalvaModifiche()) {
+    if (!txtIDEqu->text().isEmpty() && !LasciaEquipaggio()) {
         selezionaRiga(rigaDi(txtIDEqu->text()));
         return false;
     }
@@ -598,7 +606,7 @@ void frmModuloIscrizioni::reject()
                   QStringLiteral("Salvare o Annullare l'Inserimento dell'Equipaggio"));
         return;
     }
-    if (!txtIDEqu->text().isEmpty() && !SalvaModifiche()) return;
+    if (!txtIDEqu->text().isEmpty() && !LasciaEquipaggio()) return;
     QDialog::reject();
 }
 
@@ -607,21 +615,6 @@ void frmModuloIscrizioni::keyPressEvent(QKeyEvent *evento)
     // Esc does not close the form: only Esci and the close box do, through the close check.
     if (evento->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(evento);
-}
-
-bool frmModuloIscrizioni::eventFilter(QObject *oggetto, QEvent *evento)
-{
-    if (evento->type() == QEvent::FocusOut) {
-        // Checked when the user leaves the box (Tab, Enter, a click), not when another window
-        // takes the focus or the box is refocused after a refusal.
-        const auto ragione = static_cast<QFocusEvent *>(evento)->reason();
-        const bool lascia = ragione == Qt::TabFocusReason || ragione == Qt::BacktabFocusReason
-                            || ragione == Qt::MouseFocusReason || ragione == Qt::ShortcutFocusReason;
-        auto *casella = qobject_cast<QWidget *>(oggetto);
-        if (lascia && casella && !(casella == txtAnn ? ControllaAnno() : ControllaData(casella)))
-            QTimer::singleShot(0, casella, [casella] { casella->setFocus(); });
-    }
-    return QDialog::eventFilter(oggetto, evento);
 }
 
 bool frmModuloIscrizioni::ControllaData(QWidget *casella)

@@ -1,12 +1,15 @@
 #pragma once
 // The full registration form: the current event's crews one at a time, with the list of all of
-// them beside. Browsing writes the crew on show back before every move, new crew and closing;
-// inserting adds a crew with its empty timing records. The window cannot close while inserting.
+// them beside. Browsing writes the crew on show back before every move, new crew and closing,
+// each through the one leave step: the checks of the boxes the user changed (a date, a year and
+// the group it gives) run first, and a refusal keeps the window and the crew. Inserting adds a
+// crew with its empty timing records. The window cannot close while inserting.
 
 #include "registration/campi_equipaggio.h"
 
 #include <QDialog>
 
+class LasciaRecord;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -19,14 +22,13 @@ class frmModuloIscrizioni : public QDialog {
 public:
     explicit frmModuloIscrizioni(QWidget *genitore = nullptr);
 
-    // Every way of closing (Esci, the close box) goes through the close check.
+    // Every way of closing (Esci, the close box, Alt+F4) goes through the close check.
     void reject() override;
 
 protected:
     // rapido: the quick variant, with the number, group, team, driver, vehicle and co-driver
     // only (frmModuloIscrizioniRapido).
     frmModuloIscrizioni(QWidget *genitore, bool rapido);
-    bool eventFilter(QObject *oggetto, QEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
 
 private:
@@ -39,6 +41,8 @@ private:
     void CaricaEquipaggio(qint32 idEqu);
     void PulisciCampi();
     bool SalvaModifiche();
+    // The leave step, then the write of the crew on show: false when either refused.
+    bool LasciaEquipaggio();
     void SalvaNuovoEquipaggio();
 
     void Nuovo();
@@ -71,6 +75,7 @@ private:
     QWidget *pannelloRecord;
     QWidget *pannelloInserimento;
     QPushButton *cmdSalva;
+    LasciaRecord *uscita_;
     bool rapido_ = false;
     bool ragAuto_ = false;
     bool sincronizzando_ = false;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeWidget>
@@ -104,6 +105,7 @@ public:
             LimitaLunghezza(e, CifrePenalitaAggiuntiva);
         } else {
             LimitaLunghezza(e, LunghezzaDescrizionePenalita);
+            SegniComeTesto(e);
         }
         return e;
     }
@@ -208,14 +210,26 @@ void frmPenalitaAggiuntive::done(int esito)
     QDialog::done(esito);
 }
 
-void frmPenalitaAggiuntive::passaEquipaggio(int passo) { PassaEquipaggio(lstEq_, passo); }
+void frmPenalitaAggiuntive::passaEquipaggio(int passo)
+{
+    PassaEquipaggio(lstEq_, passo);
+    // What is typed next goes into the cell of the crew now shown, as at opening, and never
+    // presses a button of the window. An edit that could not be written keeps the focus.
+    if (!grT_->indexWidget(grT_->currentIndex())) grT_->setFocus();
+}
 
 void frmPenalitaAggiuntive::mostraEquipaggio(QTreeWidgetItem *voce)
 {
     if (!voce) return;
-    // An edit still open belongs to the crew shown so far: it is written first.
-    if (QWidget *editor = grT_->indexWidget(grT_->currentIndex()))
-        grT_->itemDelegate()->setModelData(editor, modello_, grT_->currentIndex());
+    // An edit still open belongs to the crew shown so far: it is written and closed before the
+    // rows change under it, which would destroy it with what it holds and throw the focus onto
+    // a button. One that cannot be written keeps that crew on show (the user was told).
+    if (!static_cast<DelegatoCelle *>(grT_->itemDelegate())->terminaEditorAperto(grT_)) {
+        QSignalBlocker blocco(lstEq_);
+        SceltaEquipaggio(lstEq_, mostrato_);
+        return;
+    }
+    mostrato_ = voce;
     const VoceEquipaggio &v = equipaggi_[size_t(IndiceEquipaggio(voce))];
     modello_->mostra(v.idEqu);
     lblEqu_->impostaNome(IntestazioneEquipaggio(v));

@@ -1,7 +1,7 @@
 #pragma once
 // The additional penalties of every crew and test of the current event: the crews on the left,
 // the chosen crew's tests in a grid (penalty points and their description, each change written at
-// once), "+" and "-" to step from crew to crew. The event's list of additional penalties is
+// once), "+" and "-" to step from crew to crew (typed as text in a description being written). The event's list of additional penalties is
 // printed or exported from here through the menu's own commands.
 
 #include "timing/elenco_equipaggi.h"
@@ -44,4 +44,5 @@ private:
     QTableView *grT_;
     QScrollBar *vBar_;
     ModelloPenalita *modello_;
+    QTreeWidgetItem *mostrato_ = nullptr;
 };

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTreeWidget>
 
 namespace {
+constexpr const char *SegniTesto = "segniComeTesto";
 // The shares of the list's width, in per cent.
 const std::vector<std::pair<int, int>> Quote{{ColNum, 20}, {ColEquipaggio, 40}, {ColVeicolo, 40}};
 } // namespace
@@ -73,6 +75,8 @@ void ImpostaBarraRighe(QScrollBar *barra, int righe)
     barra->setPageStep(std::max(1, righe / 5));
 }
 
+void SegniComeTesto(QLineEdit *editor) { editor->setProperty(SegniTesto, true); }
+
 TastiEquipaggi::TastiEquipaggi(QWidget *finestra, std::function<void(int)> passa)
     : QObject(finestra), finestra_(finestra), passa_(std::move(passa))
 {
@@ -92,6 +96,9 @@ bool TastiEquipaggi::eventFilter(QObject *o, QEvent *e)
         QApplication::sendEvent(w, &tab);
         return true;
     }
+    if (const auto *frase = qobject_cast<QLineEdit *>(w);
+        frase && frase->property(SegniTesto).toBool() && frase->isModified() && !frase->text().isEmpty())
+        return false;
     if (k->text() == QLatin1String("+")) {
         passa_(1);
         return true;

@@ -2,7 +2,7 @@
 // What the windows that show one crew at a time share: the crew list on the left ("IDEqu" and
 // "ASI" hidden, "Num.", "Equipaggio" and "Veicolo" sharing the width at 20/40/40), and the keys
 // the window sees before its fields: Enter moves on like Tab, "+" and "-" step to the next and
-// previous crew and are never typed.
+// previous crew and are never typed, except in a phrase being typed (SegniComeTesto).
 
 #include "timing/elenco_equipaggi.h"
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QScrollBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -29,6 +30,12 @@ void PassaEquipaggio(QTreeWidget *lista, int passo);
 
 // The scroll bar beside a grid of n rows: 1 to n, a row a step, a fifth of them a page.
 void ImpostaBarraRighe(QScrollBar *barra, int righe);
+
+// A line editor of free text (a description): once the user has typed into it, "+" and "-" are
+// text and step to no crew, so "Ritardo + 30 sec" is stored whole for the crew it was typed for.
+// Stepping there would cut the phrase, and what the user typed next would fall on the next crew's
+// cells. Opened and not typed into yet (as Enter leaves it after a penalty), they still step.
+void SegniComeTesto(QLineEdit *editor);
 
 class TastiEquipaggi : public QObject {
 public:

@@ -774,12 +774,25 @@ private slots:
         QCOMPARE(casella(&f, "txtIDEqu")->text().toInt(), b);
         QCOMPARE(combo(&f, "cboGruppo")->currentText(), "Nessuno");
         QCOMPARE(combo(&f, "cboSquadra")->currentText(), "Nessuno");
-        // A date typed over and left invalid is written as Null; a valid one as typed.
-        casella(&f, "txtDatNas")->setText("15/08/1970");
-        casella(&f, "txtDatNas")->setModified(true);
-        casella(&f, "txtScaPol")->setText("31/02/2004");
-        casella(&f, "txtScaPol")->setModified(true);
+        // A date typed is written as typed; one typed over and left impossible keeps the crew
+        // (told), and once emptied is written as Null.
+        mostra(&f);
+        for (auto [nome, tasti] : {std::pair{"txtDatNas", "15081970"}, std::pair{"txtScaPol", "31022004"}}) {
+            QLineEdit *c = casella(&f, nome);
+            c->setFocus();
+            QVERIFY(QTest::qWaitFor([c] { return c->hasFocus(); }));
+            c->home(false);
+            QTest::keyClicks(c, tasti);
+        }
         clic(&f, "cmdPrimo");
+        QCOMPARE(env.messaggi.ultimo().testo, "Data NON Valida. Controllare.");
+        QCOMPARE(casella(&f, "txtIDEqu")->text().toInt(), b);
+        QVERIFY(casella(&f, "txtScaPol")->hasFocus());
+        QVERIFY(campo(b, "DatNas").isNull());
+        QTest::keyClick(casella(&f, "txtScaPol"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(casella(&f, "txtScaPol"), Qt::Key_Delete);
+        clic(&f, "cmdPrimo");
+        QCOMPARE(casella(&f, "txtIDEqu")->text().toInt(), a);
         QCOMPARE(campo(b, "IDGru_FK").toInt(), 0);
         QCOMPARE(campo(b, "IDSqu_FK").toInt(), 0);
         QCOMPARE(campo(b, "DatNas").toString(), "15/08/1970");

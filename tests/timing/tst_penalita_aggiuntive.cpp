@@ -9,6 +9,7 @@
 #include "timing/penalita_aggiuntive.h"
 #include "timing/registra_finestre.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,7 +69,7 @@ struct Finestra {
 } // namespace
 
 // The additional-penalty editor driven offscreen: the grid writes each change, the keys step
-// between crews and are never typed, the list is printed through the menu's commands.
+// between crews (text only in a description), the list is printed through the menu's commands.
 class TestPenalitaAggiuntive : public QObject {
     Q_OBJECT
 private slots:
@@ -204,28 +205,74 @@ private slots:
         QCOMPARE(f.equipaggio(), "N. 3 - Rossi-Bianchi -  ");
     }
 
+    // "+" and "-" step between crews from the grid, from a penalty being typed (written for the
+    // crew it was typed for) and from the description Enter opens after it; what is typed next goes
+    // to the crew now shown, never to a button. In a phrase being typed they are text: stored
+    // whole, for its crew.
+    void tastiPiuMeno_data()
+    {
+        QTest::addColumn<int>("colonna");
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<int>("mostrato");
+        QTest::addColumn<QVariantList>("del7");
+        QTest::addColumn<QVariantList>("altro");
+        QTest::newRow("description") << 2 << "Ritardo + 30 sec - bis" << 7
+                                     << QVariantList{0, "Ritardo + 30 sec - bis"} << QVariantList{0, ""};
+        QTest::newRow("penalty then +") << 1 << "30+5" << 15 << QVariantList{30, ""} << QVariantList{5, ""};
+        QTest::newRow("penalty then -") << 1 << "30-5" << 3 << QVariantList{30, ""} << QVariantList{5, ""};
+        QTest::newRow("+ on the grid") << -1 << "+5" << 15 << QVariantList{0, ""} << QVariantList{5, ""};
+        QTest::newRow("penalty, Enter, +") << 1 << "30\r+5" << 15 << QVariantList{30, ""} << QVariantList{5, ""};
+        QTest::newRow("+ on a button") << -2 << "+ 5" << 15 << QVariantList{0, ""} << QVariantList{5, ""};
+        QTest::newRow("blank after +") << 1 << "30+ 5" << 15 << QVariantList{30, ""} << QVariantList{5, ""};
+    }
     void tastiPiuMeno()
     {
+        QFETCH(int, colonna);
+        QFETCH(QString, tasti);
+        QFETCH(int, mostrato);
+        QFETCH(QVariantList, del7);
+        QFETCH(QVariantList, altro);
         AmbienteTest env;
         const Scena s = scena();
         Finestra f;
         auto *lstEq = f.w.findChild<QTreeWidget *>("lstEq");
         lstEq->setCurrentItem(lstEq->topLevelItem(1));
         QCOMPARE(f.equipaggio(), "N. 7 - Verdi- - Fiat 508");
+        f.grT->setFocus();
+        if (colonna == -2) {
+            // Where a click on one of the window's buttons leaves the focus.
+            QPushButton *esci = f.w.findChild<QPushButton *>("cmdEsci");
+            esci->setFocus(Qt::MouseFocusReason);
+            QVERIFY(QTest::qWaitFor([esci] { return esci->hasFocus(); }));
+        }
+        if (colonna >= 0) {
+            f.grT->setCurrentIndex(f.grT->model()->index(0, colonna));
+            QTest::keyClick(f.grT, Qt::Key_F2);
+        }
+        for (QChar c : tasti) {
+            QTest::keyClick(f.fuoco(), c.toLatin1());
+            QVERIFY2(!qobject_cast<QAbstractButton *>(QApplication::focusWidget()), qPrintable(QString(c)));
+        }
+        QTest::keyClick(f.fuoco(), Qt::Key_Return);
+        QVERIFY(f.w.isVisible());
+        QVERIFY(f.equipaggio().startsWith(QStringLiteral("N. %1 - ").arg(mostrato)));
+        QCOMPARE(penalita(s.equ[7], s.prove[0]), del7);
+        QCOMPARE(penalita(s.equ[mostrato == 7 ? 15 : mostrato], s.prove[0]), altro);
+        for (int n : {3, 7, 15})
+            if (n != 7 && n != mostrato) QCOMPARE(penalita(s.equ[n], s.prove[0]), (QVariantList{0, ""}));
+        QVERIFY(env.messaggi.boxes.isEmpty());
+    }
 
-        // "+" in the middle of a description shows the next crew and is not typed; what was
-        // typed so far belongs to the crew it was typed for.
-        f.digita(0, 2, "Ritardo+", false);
-        QCOMPARE(f.equipaggio(), "N. 15 - Neri-Gialli -  ");
-        QCOMPARE(penalita(s.equ[7], s.prove[0]), (QVariantList{0, "Ritardo"}));
-        QCOMPARE(penalita(s.equ[15], s.prove[0]), (QVariantList{0, ""}));
-        QTest::keyClick(f.fuoco(), '+');
-        QCOMPARE(f.equipaggio(), "N. 15 - Neri-Gialli -  ");
-        QTest::keyClick(f.fuoco(), '-');
+    // Neither key steps past either end of the list.
+    void tastiAiCapi()
+    {
+        AmbienteTest env;
+        const Scena s = scena();
+        Finestra f;
         QTest::keyClick(f.fuoco(), '-');
         QCOMPARE(f.equipaggio(), "N. 3 - Rossi-Bianchi -  ");
-        QTest::keyClick(f.fuoco(), '-');
-        QCOMPARE(f.equipaggio(), "N. 3 - Rossi-Bianchi -  ");
+        for (int i = 0; i < 3; ++i) QTest::keyClick(f.fuoco(), '+');
+        QCOMPARE(f.equipaggio(), "N. 15 - Neri-Gialli -  ");
     }
 
     void barra_data()
