@@ -27,7 +27,7 @@ Memoria Componi(int crews, int switches, int danneggiate = 0, int estranei = 0)
 {
     Memoria m;
     QRandomGenerator rng(7);
-    for (int n = 1; n <= crews; ++n) m.equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+    for (int n = 1; n <= crews; ++n) m.equipaggi.push_back({n, n, false, {}, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
     for (int i = 0; i < (switches + 1) / 2; ++i)
         prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});
@@ -113,7 +113,7 @@ QString Orario(qint64 t, QChar separatore)
 Scarico Genera(QRandomGenerator &rng, int crews, int switches, bool cp540, bool soloPrimo, int guaste)
 {
     Scarico s;
-    for (int n = 1; n <= crews; ++n) s.equipaggi.push_back({n * 10, n, false, {}, {}, {}, {}});
+    for (int n = 1; n <= crews; ++n) s.equipaggi.push_back({n * 10, n, false, {}, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
     for (int i = 0; i < (switches + 1) / 2; ++i)
         prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});

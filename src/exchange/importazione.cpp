@@ -108,7 +108,8 @@ public:
           rilevamenti_(copia, RIL,
                        {QStringLiteral("IDPro_FK"), QStringLiteral("IDEqu_FK"),
                         QStringLiteral("PenAgg")},
-                       {campo("TPar"), campo("TArr"), campo("DesPenAgg", "DesPenAgg")})
+                       {campo("TPar"), campo("TArr"), campo("DesPenAgg", "DesPenAgg"),
+                        campo("Rip", "Rip", 0)})
     {
     }
 

@@ -21,10 +21,21 @@ std::vector<EquipaggioScarico> EquipaggiScarico(qint32 idMan)
     QSqlQuery q = db::esegui(QStringLiteral("SELECT IDEqu, Num, Omo, Cog, CogNav, Mar, [Mod] "
                                             "FROM Equipaggi WHERE IDMan_FK=? ORDER BY Num"),
                              {idMan});
-    while (q.next())
+    QHash<qint32, size_t> perId;
+    while (q.next()) {
+        perId.insert(q.value(0).toInt(), v.size());
         v.push_back({q.value(0).toInt(), q.value(1).toInt(), EquipaggioASI(q.value(2).toString()),
                      q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                     q.value(6).toString()});
+                     q.value(6).toString(), {}});
+    }
+    QSqlQuery r = db::esegui(QStringLiteral("SELECT Rilevamenti.IDEqu_FK, Rilevamenti.IDPro_FK FROM "
+                                            "Rilevamenti INNER JOIN Equipaggi ON "
+                                            "Equipaggi.IDEqu=Rilevamenti.IDEqu_FK WHERE "
+                                            "Equipaggi.IDMan_FK=? AND Rilevamenti.Rip<>0"),
+                             {idMan});
+    while (r.next())
+        if (const auto i = perId.constFind(r.value(0).toInt()); i != perId.cend())
+            v[*i].ripartenze.insert(r.value(1).toInt());
     return v;
 }
 

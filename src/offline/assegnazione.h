@@ -1,7 +1,7 @@
 #pragma once
 // What a finished download becomes: each time record finds its crew by number, and a crew's
 // passages go to the chosen switches in the order the memory kept them (and to the tests chained
-// to them), cut to the precision of each test's kind for the crew's class. A passage is placed
+// to them, save where the crew restarted), cut to the precision of each test's kind for the crew's class. A passage is placed
 // by what the download says of it: a line already taken is no passage; a time the memory's
 // order does not vouch for goes to no switch; a crew with more passages than switches, or one
 // a damaged line or another crew's surplus may have lost a passage of, has its times listed,
@@ -15,6 +15,7 @@
 #include "timing/record_cronometro.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -24,9 +25,12 @@ struct EquipaggioScarico {
     int num = 0;
     bool asi = false;
     QString cog, cogNav, mar, mod;
+    // The time controls where the crew restarted: their start is the restart's, so no switch's
+    // chained time is carried into it.
+    QSet<qint32> ripartenze;
 };
 
-// The current event's crews by number. Throws db::Errore.
+// The current event's crews by number, with their restarts. Throws db::Errore.
 std::vector<EquipaggioScarico> EquipaggiScarico(qint32 idMan);
 
 // A row of TempRil: a crew (idEqu) or, for a number no crew bears, the number alone.

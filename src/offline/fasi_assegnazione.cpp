@@ -715,6 +715,10 @@ private:
         const bool asi = e ? e->asi : asiSenzaEquipaggio(p.propria.tip);
         bool prima = true;
         for (const Destinazione &dest : p.destinazioni()) {
+            // Where the crew restarted, its start is the restart's: the arrival before it is no
+            // longer its start.
+            if (e && dest != p.propria && dest.lato == Lato::Start && e->ripartenze.contains(dest.idPro))
+                continue;
             TempoStaging riga;
             riga.idPro = dest.idPro;
             riga.idEqu = e ? e->idEqu : 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The pressure switches a download can hold: every test offers its start and its arrival switch,
-// and an arrival may also be the start of the tests chained to it, which then get the same time.
+// and an arrival may also be the start of the tests chained to it, which then get the same time
+// (save for a crew restarted at that test: its start there is the restart's).
 // The operator ticks a run of consecutive switches; the k-th time of a crew belongs to the k-th.
 
 #include <QString>

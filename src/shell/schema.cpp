@@ -52,7 +52,11 @@ std::vector<TabellaSchema> costruisci()
           {"MotEsc", TESTO}}},
         {"Rilevamenti",
          {{"IDRil", CHIAVE}, {"IDPro_FK", RIF}, {"IDEqu_FK", RIF}, {"TPar", ORARIO},
-          {"TArr", ORARIO}, {"PenAgg", REALE}, {"DesPenAgg", TESTO}}},
+          {"TArr", ORARIO}, {"PenAgg", REALE}, {"DesPenAgg", TESTO},
+          // The crew restarted at this time control: its start here is the restart's, so the
+          // chain to the control before is broken for this crew alone, and no arrival there is
+          // carried into it (nor this start back into that arrival).
+          {"Rip", SINO}}},
         {"Prezzi", {{"IDPre", CHIAVE}, {"IDMan_FK", RIF}, {"Des", TESTO}, {"Pre", REALE}}},
         {"Incassi",
          {{"IDInc", CHIAVE}, {"IDPre_FK", RIF}, {"IDEqu_FK", RIF}, {"Qta", INTERO}}},

@@ -203,6 +203,9 @@ void FinestraOrari::cmdSalva_Click()
     }
     lstOrari_->clear();
     hide();
+    // A restart at a chained control: whose chain it broke, and whose it did not.
+    if (const QString catena = TestoCatenaRipartenza(scritti); !catena.isEmpty())
+        Messaggio(Icona::Informazione, QStringLiteral("Controllo Orario Concatenato"), catena);
     MostraMessaggio(QString::fromUtf8(testi_.salvati));
     accept();
 }

@@ -37,7 +37,7 @@ void FoglioTempi::mostraEquipaggio(qint32 idEqu, bool asi)
 {
     QSqlQuery q = db::esegui(
         QStringLiteral("SELECT Rilevamenti.IDRil, Prove.IDPro, Prove.Nom, Prove.Tem, Prove.Tip, "
-                       "Prove.ConA, Rilevamenti.TPar, Rilevamenti.TArr, Rilevamenti.PenAgg "
+                       "Prove.ConA, Rilevamenti.TPar, Rilevamenti.TArr, Rilevamenti.PenAgg, Rilevamenti.Rip "
                        "FROM Prove INNER JOIN Rilevamenti ON Prove.IDPro=Rilevamenti.IDPro_FK "
                        "WHERE Rilevamenti.IDEqu_FK=? AND Prove.IDMan_FK=? "
                        "ORDER BY Prove.IDPro, Rilevamenti.IDRil"),
@@ -54,6 +54,7 @@ void FoglioTempi::mostraEquipaggio(qint32 idEqu, bool asi)
         r.tPar = q.value(6);
         r.tArr = q.value(7);
         r.penAgg = q.value(8);
+        r.ripartenza = q.value(9).toInt() != 0;
         righe.push_back(std::move(r));
     }
     if (opzioni_.inAttesa) opzioni_.inAttesa(idEqu, righe);
@@ -85,7 +86,9 @@ std::vector<int> FoglioTempi::modifica(int riga, int colonna, const QString &tes
         if (opzioni_.copieConcatenate) {
             std::vector<ProvaInCatena> prove;
             prove.reserve(righe_.size());
-            for (const RigaFoglio &x : righe_) prove.push_back({TipoDaTesto(x.tip), x.conA != 0});
+            // The chains are the crew's own: where it restarted, its start is the restart's.
+            for (const RigaFoglio &x : righe_)
+                prove.push_back({TipoDaTesto(x.tip), x.conA != 0 && !x.ripartenza});
             for (const CopiaConcatenata &c : CopieConcatenate(prove, riga, colonna == ColTPassaggio)) {
                 const QString copia = opzioni_.precisione
                                           ? ApplicaPrecisione(t, asi_, righe_[size_t(c.riga)].tip)

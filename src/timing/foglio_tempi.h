@@ -27,6 +27,8 @@ struct RigaFoglio {
     QString tem;
     QString tip;
     qint32 conA = 0;
+    // The crew restarted at this time control: the chain to the one before holds no more for it.
+    bool ripartenza = false;
     // As stored: Null stays Null.
     QVariant tPar;
     QVariant tArr;

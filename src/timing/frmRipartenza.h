@@ -1,7 +1,7 @@
 #pragma once
 // New start times after a restart: the start list of the time controls, saved into the chosen
-// time control (a chained one is unchained: the restart is where the chain breaks) and the
-// unchained ones after it; those before it keep their start times.
+// time control and the unchained ones after it; those before it keep their start times. At a
+// chained control the chain breaks only for the crews listed, and the window says so.
 
 #include "timing/finestra_orari.h"
 

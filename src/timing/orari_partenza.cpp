@@ -86,27 +86,56 @@ OrariScritti SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optio
                              QStringLiteral("Orario non valido per l'equipaggio %1: \"%2\"")
                                  .arg(r.num, r.orario));
     }
+    // A restart writes its chosen control, chained or not, and the unchained ones after it.
     QString sql = QStringLiteral(
         "UPDATE Rilevamenti SET TPar=? WHERE IDEqu_FK=? AND IDPro_FK IN (SELECT IDPro FROM Prove "
-        "WHERE IDMan_FK=? AND Tip='CO' AND ConA=0");
-    sql += daIDPro ? QStringLiteral(" AND IDPro>=?)") : QStringLiteral(")");
+        "WHERE IDMan_FK=? AND Tip='CO' AND ");
+    sql += daIDPro ? QStringLiteral("(ConA=0 AND IDPro>=? OR IDPro=?))") : QStringLiteral("ConA=0)");
     OrariScritti scritti;
     db::Transazione t;
-    if (daIDPro)
-        scritti.catenaSpezzata =
-            db::esegui(QStringLiteral("UPDATE Prove SET ConA=0 WHERE IDPro=? AND IDMan_FK=? AND Tip='CO' AND ConA<>0"),
-                       {*daIDPro, IDManCorrente})
-                .numRowsAffected()
-            > 0;
     db::Istruzione scrivi(sql);
+    // The restart is the crew's own: its record of the chosen control is marked, and the chain
+    // to the control before breaks for it alone. A crew the list leaves out did not restart.
+    db::Istruzione segna(QStringLiteral(
+        "UPDATE Rilevamenti SET Rip=1 WHERE IDEqu_FK=? AND IDPro_FK IN (SELECT IDPro FROM Prove "
+        "WHERE IDPro=? AND IDMan_FK=? AND Tip='CO')"));
     for (size_t i = 0; i < righe.size(); ++i) {
         QVariantList valori{orari[qsizetype(i)], righe[i].idEqu, IDManCorrente};
-        if (daIDPro) valori << *daIDPro;
+        if (daIDPro) valori << *daIDPro << *daIDPro;
         scritti.rilevamenti += scrivi.esegui(valori).numRowsAffected();
+        if (daIDPro) segna.esegui({righe[i].idEqu, *daIDPro, IDManCorrente});
     }
     if (scritti.rilevamenti == 0) return {};
+    if (daIDPro) {
+        QSqlQuery p = db::esegui(
+            QStringLiteral("SELECT Nom FROM Prove WHERE IDPro=? AND IDMan_FK=? AND Tip='CO' AND ConA<>0"),
+            {*daIDPro, IDManCorrente});
+        scritti.concatenato = p.next();
+        if (scritti.concatenato) {
+            scritti.controllo = p.value(0).toString();
+            QSqlQuery q = db::esegui(
+                QStringLiteral("SELECT DISTINCT Equipaggi.Num FROM Rilevamenti INNER JOIN Equipaggi "
+                               "ON Equipaggi.IDEqu=Rilevamenti.IDEqu_FK WHERE Rilevamenti.IDPro_FK=? "
+                               "AND Rilevamenti.Rip=0 ORDER BY Equipaggi.Num"),
+                {*daIDPro});
+            while (q.next()) scritti.ancoraConcatenati << q.value(0).toString();
+        }
+    }
     t.commit();
     return scritti;
+}
+
+QString TestoCatenaRipartenza(const OrariScritti &scritti)
+{
+    if (!scritti.concatenato) return {};
+    const QString testo =
+        QStringLiteral("Il Controllo Orario %1 \u00E8 Concatenato al Precedente.\r\n"
+                       "La Catena \u00E8 Interrotta Solo per gli Equipaggi Ripartiti.\r\n")
+            .arg(scritti.controllo);
+    if (scritti.ancoraConcatenati.isEmpty())
+        return testo + QStringLiteral("Tutti gli Equipaggi Sono Ripartiti.");
+    return testo + QStringLiteral("Restano Concatenati gli Equipaggi N. : %1")
+                       .arg(scritti.ancoraConcatenati.join(QStringLiteral(", ")));
 }
 
 std::vector<ControlloOrario> ControlliOrari()

@@ -1,11 +1,13 @@
 #pragma once
 // The start times of the time controls: a start list generated from a first time and an interval,
 // or received from a timing printer, and its save into the start times of the crews' records of
-// the unchained time controls (all of them, or after a restart those from a chosen one onwards).
+// the unchained time controls (all of them, or after a restart the chosen one and the unchained
+// ones after it).
 
 #include "timing/record_cronometro.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -35,18 +37,29 @@ std::vector<RigaOrario> RigheRicevute(const QByteArray &testo, ModelloCronometro
 
 // What a save of start times changed.
 struct OrariScritti {
-    int rilevamenti = 0;        // records whose start time was written
-    bool catenaSpezzata = false; // the restart's control was chained and is no longer
+    int rilevamenti = 0; // records whose start time was written
+    // A restart at a time control chained to the one before: its name, and the numbers of the
+    // event's crews with a record there that never restarted at it (the chain still holds for
+    // them), in number order.
+    bool concatenato = false;
+    QString controllo;
+    QStringList ancoraConcatenati;
 };
 
 // Writes each row's time ("." read as ":") into the start time of the crew's records of the
-// current event's unchained time controls, those from daIDPro on when given, in list order, all in
-// one transaction: on a failure nothing is written. A restart (daIDPro) breaks the chain at its
-// control: a chained one is unchained, so the new start times reach it and no arrival at the
-// control before is carried over them later. When no record is written nothing is (the chain
-// stays too), and the result says so. A row whose time is not a time of day is refused before
-// anything is written, so a stored start is never replaced by a blank. Throws db::Errore.
+// current event's unchained time controls, in list order, all in one transaction: on a failure
+// nothing is written. A restart (daIDPro) writes its chosen control too, chained or not, and the
+// unchained ones after it, and marks each listed crew's record of the chosen control as
+// restarted: the chain to the control before breaks for that crew alone, so no arrival there is
+// carried over its restart time, while a crew the list leaves out keeps its chain. When no record
+// is written nothing is (no mark either), and the result says so. A row whose time is not a time
+// of day is refused before anything is written, so a stored start is never replaced by a blank.
+// Throws db::Errore.
 OrariScritti SalvaOrariPartenza(const std::vector<RigaOrario> &righe, std::optional<qint32> daIDPro = {});
+
+// What the restart window says of the chain after a save at a chained control (title
+// "Controllo Orario Concatenato"); empty when the control was not chained.
+QString TestoCatenaRipartenza(const OrariScritti &scritti);
 
 struct ControlloOrario {
     QString nom;

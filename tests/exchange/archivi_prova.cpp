@@ -50,6 +50,8 @@ qint32 CreaManifestazioneSorgente()
     fixture::tempi(e5, c2, QStringLiteral("12:00:00:00"), QStringLiteral("12:30:00:00"));
     db::esegui(QStringLiteral("UPDATE Rilevamenti SET DesPenAgg=? WHERE IDEqu_FK=? AND IDPro_FK=?"),
                {QStringLiteral("Birillo"), e1, p1});
+    // Crew 5 restarted at C2: the chain to C1 is broken for it alone.
+    db::esegui(QStringLiteral("UPDATE Rilevamenti SET Rip=1 WHERE IDEqu_FK=? AND IDPro_FK=?"), {e5, c2});
 
     const qint32 iscrizione = fixture::inserisci(QStringLiteral("Prezzi"),
                                                  {{"IDMan_FK", idMan}, {"Des", "Iscrizione"}, {"Pre", 100}});
@@ -64,7 +66,6 @@ qint32 CreaManifestazioneSorgente()
     const qint32 estraneo = fixture::equipaggio(altra, {{"Num", 1}});
     fixture::inserisci(QStringLiteral("Incassi"),
                        {{"IDPre_FK", iscrizione}, {"IDEqu_FK", estraneo}, {"Qta", 7}});
-    Q_UNUSED(c2);
     return idMan;
 }
 
@@ -200,7 +201,7 @@ QStringList DescriviManifestazione(qint32 idMan)
                          "ON c.IDPro=p.ConA AND c.IDMan_FK=p.IDMan_FK WHERE p.IDMan_FK=? ORDER BY p.IDPro"),
           idMan);
     righe(d, QStringLiteral("ril "),
-          QStringLiteral("SELECT e.Num, p.Nom, r.TPar, r.TArr, r.PenAgg, r.DesPenAgg FROM Rilevamenti r "
+          QStringLiteral("SELECT e.Num, p.Nom, r.TPar, r.TArr, r.PenAgg, r.DesPenAgg, r.Rip FROM Rilevamenti r "
                          "INNER JOIN Equipaggi e ON e.IDEqu=r.IDEqu_FK INNER JOIN Prove p ON "
                          "p.IDPro=r.IDPro_FK WHERE p.IDMan_FK=? AND e.IDMan_FK=p.IDMan_FK "
                          "ORDER BY e.Num, p.IDPro"),

@@ -60,7 +60,8 @@ class TestImportazione : public QObject {
     Q_OBJECT
 private slots:
     // The copied event says, key for name, what the copy's event said: groups, crews with their
-    // groups and teams, tests and their chaining, timing records, price items and fees.
+    // groups and teams, tests and their chaining, timing records (restarts too), price items and
+    // fees.
     void manifestazioneCompleta()
     {
         AmbienteTest env;
@@ -670,10 +671,10 @@ private slots:
         Q_UNUSED(a);
         QStringList righe = DescriviManifestazione(corrente).filter(QStringLiteral("ril "));
         righe = righe.filter(QRegularExpression(QStringLiteral("\\|[XY]\\|")));
-        QCOMPARE(righe, (QStringList{QStringLiteral("ril 1|X|09:00:00:00|09:01:00:00|4|<null>"),
-                                     QStringLiteral("ril 1|Y|||<null>|<null>"),
-                                     QStringLiteral("ril 2|X|||<null>|<null>"),
-                                     QStringLiteral("ril 2|Y|09:02:00:00||<null>|<null>")}));
+        QCOMPARE(righe, (QStringList{QStringLiteral("ril 1|X|09:00:00:00|09:01:00:00|4|<null>|0"),
+                                     QStringLiteral("ril 1|Y|||<null>|<null>|0"),
+                                     QStringLiteral("ril 2|X|||<null>|<null>|0"),
+                                     QStringLiteral("ril 2|Y|09:02:00:00||<null>|<null>|0")}));
     }
 };
 

@@ -133,7 +133,7 @@ Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pr
                        bool cp540)
 {
     std::vector<EquipaggioScarico> equipaggi;
-    for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+    for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
     for (int k = 0; k < (pressostati + 1) / 2; ++k)
         prove.push_back({k + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(k + 1), QString(), false});
@@ -1493,8 +1493,8 @@ private slots:
         QFETCH(QStringList, posati);
         QFETCH(QStringList, elencati);
         QFETCH(Ritocco, ritocco);
-        const std::vector<EquipaggioScarico> equipaggi{{1, 12, false, {}, {}, {}, {}},
-                                                       {2, 15, false, {}, {}, {}, {}}};
+        const std::vector<EquipaggioScarico> equipaggi{{1, 12, false, {}, {}, {}, {}, {}},
+                                                       {2, 15, false, {}, {}, {}, {}, {}}};
         const auto tutte = CostruisciPressostati(
             {{1, QStringLiteral("PA"), QStringLiteral("P"), QString(), false}});
         const std::vector<RigaPressostato> pressostati(tutte.begin(), tutte.begin() + 2);

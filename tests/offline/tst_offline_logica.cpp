@@ -348,7 +348,7 @@ private slots:
     void boxLimitato()
     {
         std::vector<EquipaggioScarico> equipaggi;
-        for (int n = 1; n <= 300; ++n) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+        for (int n = 1; n <= 300; ++n) equipaggi.push_back({n, n, false, {}, {}, {}, {}, {}});
         std::vector<ProvaElenco> prove;
         for (int i = 0; i < 10; ++i)
             prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});
@@ -1159,7 +1159,7 @@ private slots:
         }
         std::vector<EquipaggioScarico> equipaggi;
         for (auto [chiave, num] : {std::pair{70, 7}, {80, 8}, {60, 9}})
-            equipaggi.push_back({chiave, num, false, {}, {}, {}, {}});
+            equipaggi.push_back({chiave, num, false, {}, {}, {}, {}, {}});
         QStringList detti;
         const std::vector<TempoLontano> trovati = TempiLontani(staging, prove, equipaggi);
         for (const TempoLontano &t : trovati)

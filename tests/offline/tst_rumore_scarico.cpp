@@ -194,7 +194,7 @@ ScaricoCasuale Componi(const QList<int> &numeri, int switches, bool cp540, bool 
     ScaricoCasuale s;
     s.cp540 = cp540;
     s.soloPrimo = soloPrimo;
-    for (int n : numeri) s.equipaggi.push_back({n * 10, n, false, {}, {}, {}, {}});
+    for (int n : numeri) s.equipaggi.push_back({n * 10, n, false, {}, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
     std::vector<int> imposti; // by test, in hundredths: whole seconds
     for (int i = 0; i < (switches + 1) / 2; ++i) {

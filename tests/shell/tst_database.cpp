@@ -72,6 +72,7 @@ void creaFileVecchio(const QString &file, bool classificaRotta = false)
             "CREATE TABLE TempRil (IDPro_FK INTEGER, IDEqu_FK INTEGER, TPar TEXT, TArr TEXT)",
             "INSERT INTO Manifestazioni (Nom, PenMax) VALUES ('Vecchia', 50)",
             "INSERT INTO Raggruppamenti (IDMan_FK, Nom, Fat) VALUES (1, 'Classic', 1.5)",
+            "INSERT INTO Rilevamenti (IDPro_FK, IDEqu_FK, TPar, TArr) VALUES (1, 1, '08:00:00:00', '')",
         };
         QSqlQuery q(c);
         for (const char *s : ddl) QVERIFY2(q.exec(QLatin1String(s)), s);
@@ -112,7 +113,7 @@ private slots:
              "IDEqu IDMan_FK Num Cog Nom Ses DatNas Ind CAP Cit Pro Tel Cel Fax Ema Pat RilDa "
              "ScaPat Tes Clu Mar Mod Ann Cil Tar Omo Com Pol ScaPol CogNav NomNav SesNav IDGru_FK "
              "IDSqu_FK Not Esc MotEsc"},
-            {"Rilevamenti", "IDRil IDPro_FK IDEqu_FK TPar TArr PenAgg DesPenAgg"},
+            {"Rilevamenti", "IDRil IDPro_FK IDEqu_FK TPar TArr PenAgg DesPenAgg Rip"},
             {"Prezzi", "IDPre IDMan_FK Des Pre"},
             {"Incassi", "IDPre_FK IDEqu_FK Qta"},
             {"Classifica", "Gru Squ Num Con Nav Vei Ann Pen PenNet PenAgg Coeff Pos PenSqu IDEqu_FK"},
@@ -159,6 +160,7 @@ private slots:
         QVERIFY(colonne("Raggruppamenti").contains("DAAnn"));
         QVERIFY(colonne("Raggruppamenti").contains("AAnn"));
         QVERIFY(colonne("Rilevamenti").contains("DesPenAgg"));
+        QVERIFY(colonne("Rilevamenti").contains("Rip"));
         QVERIFY(colonne("TempRil").contains("Num"));
         for (const char *c : {"PenNet", "Coeff", "PenAgg"})
             QCOMPARE(colonne("Classifica").count(c), 1);
@@ -177,6 +179,8 @@ private slots:
         QCOMPARE(q.value(1).toDouble(), 50.0);
         QCOMPARE(q.value(2).toDouble(), 0.0);
         QCOMPARE(q.value(3).toInt(), 0);
+        // An old record is no restart.
+        QCOMPARE(db::valore("SELECT Rip FROM Rilevamenti").toString(), "0");
 
         const int versione = versioneSchema();
         ChiudiDatabase();

@@ -92,6 +92,14 @@ void tempi(qint32 idEqu, qint32 idPro, const QString &tPar, const QString &tArr,
                {tPar, tArr, penAgg, idEqu, idPro});
 }
 
+QString tempo(qint32 idEqu, qint32 idPro, const char *campo)
+{
+    return db::valore(QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?")
+                          .arg(QLatin1String(campo)),
+                      {idEqu, idPro})
+        .toString();
+}
+
 int conta(const QString &sqlCount, const QVariantList &valori)
 {
     return db::valore(sqlCount, valori).toInt();

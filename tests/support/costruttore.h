@@ -21,6 +21,8 @@ qint32 squadra(qint32 idMan, const QString &nome);
 // Writes start, arrival and additional penalty of a crew's record in a test.
 void tempi(qint32 idEqu, qint32 idPro, const QString &tPar, const QString &tArr,
            const QVariant &penAgg = QVariant());
+// The start ("TPar") or arrival ("TArr") of a crew's record in a test, as stored.
+QString tempo(qint32 idEqu, qint32 idPro, const char *campo);
 int conta(const QString &sqlCount, const QVariantList &valori = {});
 
 } // namespace fixture

@@ -40,13 +40,7 @@ Scena scena()
     return s;
 }
 
-QString tempo(qint32 idEqu, qint32 idPro, const char *campo)
-{
-    return db::valore(QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?")
-                          .arg(QLatin1String(campo)),
-                      {idEqu, idPro})
-        .toString();
-}
+using fixture::tempo;
 
 // The window shown and active, so keys go where a user's would.
 struct Finestra {

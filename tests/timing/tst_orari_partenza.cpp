@@ -412,9 +412,9 @@ private slots:
 
     // A restart at a time control chained to the one before (CO3 to CO2), chosen with a click in
     // the list as the user does: the new start times reach it, in every crew's record, and the
-    // chain breaks there, so the arrival at CO2 is no longer carried over them; CO1 and CO2 keep
-    // theirs. And where no crew of the list has a record to take the time, the window says so,
-    // writes nothing (the chain stays) and never says "Ripartenza Creata".
+    // chain breaks there for every crew listed (here all of them), which the window says; CO1 and
+    // CO2 keep theirs. And where no crew of the list has a record to take the time, the window
+    // says so, writes nothing (no crew's chain breaks) and never says "Ripartenza Creata".
     void ripartenzaAControlloConcatenato_data()
     {
         QTest::addColumn<bool>("conRilevamenti");
@@ -452,14 +452,20 @@ private slots:
         const QMap<int, QString> attesi{{3, "14:00:00:00"}, {7, "14:00:30:00"}, {15, "14:01:00:00"}, {22, "14:01:30:00"}};
         if (conRilevamenti) {
             QCOMPARE(detto, "Ripartenza Creata");
-            QVERIFY(env.messaggi.boxes.isEmpty());
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            QCOMPARE(env.messaggi.ultimo().titolo, "Controllo Orario Concatenato");
+            QCOMPARE(env.messaggi.ultimo().testo,
+                     "Il Controllo Orario CO3 \u00E8 Concatenato al Precedente.\r\n"
+                     "La Catena \u00E8 Interrotta Solo per gli Equipaggi Ripartiti.\r\n"
+                     "Tutti gli Equipaggi Sono Ripartiti.");
             QVERIFY(!w.isVisible());
             for (auto e = attesi.cbegin(); e != attesi.cend(); ++e) {
                 QCOMPARE(tPar(s.equ[e.key()], s.co3), e.value());
                 QCOMPARE(tPar(s.equ[e.key()], s.co1), "08:00:00:00");
                 QCOMPARE(tPar(s.equ[e.key()], s.co2), "08:00:00:00");
             }
-            QCOMPARE(db::valore("SELECT ConA FROM Prove WHERE IDPro=?", {s.co3}).toInt(), 0);
+            QCOMPARE(db::valore("SELECT ConA FROM Prove WHERE IDPro=?", {s.co3}).toInt(), s.co2);
+            QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE Rip<>0 AND IDPro_FK=?", {s.co3}), 4);
         } else {
             QVERIFY(detto.isEmpty());
             QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Salvare");
@@ -468,7 +474,7 @@ private slots:
             QVERIFY(w.isVisible());
             QCOMPARE(lista(&w).size(), 4);
             QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE TPar LIKE '14:%'"), 0);
-            QCOMPARE(db::valore("SELECT ConA FROM Prove WHERE IDPro=?", {s.co3}).toInt(), s.co2);
+            QCOMPARE(fixture::conta("SELECT count(*) FROM Rilevamenti WHERE Rip<>0"), 0);
             env.messaggi.rispondi(Risposta::Si);
             w.reject();
         }

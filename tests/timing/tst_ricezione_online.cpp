@@ -36,13 +36,7 @@ Scena scena(const QVariantMap &manifestazione = {}, const QVariantMap &equipaggi
     return s;
 }
 
-QString tempo(qint32 idEqu, qint32 idPro, const char *campo)
-{
-    return db::valore(QStringLiteral("SELECT %1 FROM Rilevamenti WHERE IDEqu_FK=? AND IDPro_FK=?")
-                          .arg(QLatin1String(campo)),
-                      {idEqu, idPro})
-        .toString();
-}
+using fixture::tempo;
 
 // The run of crew 7 through the first chain, the printer and the scoreboard on pseudo-terminals.
 struct Banco {
