@@ -164,6 +164,13 @@ qsizetype Radice(const std::vector<qsizetype> &originale, qsizetype i)
     return i;
 }
 
+// A heading before line i begins a run of the memory: one that prints the memory again, its
+// first line a copy, goes on in the run it prints.
+bool NuovaSerie(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
+{
+    return record[i].nuovaSerie && originale[size_t(i)] < 0;
+}
+
 // The line before i stands for the memory's own line just before it: it is that line, or that
 // line sent again whole (a line sent twice, the second time changed, repeats it as well).
 bool PrimaPropria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
@@ -287,7 +294,7 @@ public:
         blocchiOltreIntestazioni();
         for (qsizetype i = 0; i < n; ++i) {
             // A heading sent again within a block begins no run.
-            if (r_[i].nuovaSerie && c_.originale[size_t(i)] < 0) {
+            if (NuovaSerie(r_, c_.originale, i)) {
                 serie_.push_back(std::move(memoria_));
                 memoria_.clear();
                 posizioni_.clear();
@@ -334,7 +341,7 @@ private:
         const qsizetype n = r_.size();
         qsizetype h = -1, primaDiH = 0; // the last heading before p, and the one before it
         for (qsizetype p = 1; p < n; ++p) {
-            if (r_[p - 1].nuovaSerie && c_.originale[size_t(p - 1)] < 0) {
+            if (NuovaSerie(r_, c_.originale, p - 1)) {
                 primaDiH = std::max<qsizetype>(h, 0);
                 h = p - 1;
             }
@@ -451,17 +458,21 @@ private:
     // A second day begins in the memory's lines from da to fine beyond the first quante, which
     // the received lines compared: equal lines on either side of it are two days' passages at
     // one time of day, and a block cut short there proves nothing of the day it would reach over.
-    bool giornoDopo(qsizetype da, qsizetype fine, qsizetype quante) const
+    // The received lines (ricevute, the block's) follow as the memory's own would: a day begun
+    // just before them is seen by the ordered steps after it, which they then are.
+    bool giornoDopo(qsizetype da, qsizetype fine, qsizetype quante, const std::vector<qsizetype> &ricevute) const
     {
         std::vector<int> centesimi;
         std::vector<qsizetype> dove;
-        for (qsizetype k = std::max<qsizetype>(0, da - 4); k < fine; ++k)
-            if (const RecordCronometro &r = vista(memoria_[size_t(k)]); Intera(r)) {
-                centesimi.push_back(OrarioInCentesimi(r.orario));
-                dove.push_back(k);
-            }
+        const auto aggiungi = [&](const RecordCronometro &r, qsizetype k) {
+            if (!Intera(r)) return;
+            centesimi.push_back(OrarioInCentesimi(r.orario));
+            dove.push_back(k);
+        };
+        for (qsizetype k = std::max<qsizetype>(0, da - 4); k < fine; ++k) aggiungi(vista(memoria_[size_t(k)]), k);
+        for (qsizetype b : ricevute) aggiungi(r_[b], fine);
         for (size_t p = 1; p < centesimi.size(); ++p)
-            if (dove[p] >= da + quante && NuovoGiorno(centesimi, p)) return true;
+            if (dove[p] >= da + quante && dove[p] < fine && NuovoGiorno(centesimi, p)) return true;
         return false;
     }
 
@@ -477,14 +488,14 @@ private:
                 inizi.push_back(k);
         for (qsizetype s : inizi) {
             const qsizetype provata = allineati(memoria_, s, m, i);
-            if (provata < 0 || giornoDopo(s, m, qsizetype(seguenti(i, m - s).size()))) continue;
+            const std::vector<qsizetype> ricevute = seguenti(i, m - s);
+            if (provata < 0 || giornoDopo(s, m, qsizetype(ricevute.size()), ricevute)) continue;
             // A block whose first line proves nothing (a damaged line of the memory against a
             // whole one) is no block where that line may be the memory's own, with a block
             // proved after it. Nor does it then begin at damaged lines received just before i:
             // those pairs prove nothing more, and would take line i for a damaged line's copy.
-            if (!Prova(vista(memoria_[size_t(s)]), r_[i]) && bloccoDopo(i, prove(memoria_, s, seguenti(i, m - s))))
-                continue;
-            marca(memoria_, s, seguenti(i, m - s), provata, false);
+            if (!Prova(vista(memoria_[size_t(s)]), r_[i]) && bloccoDopo(i, prove(memoria_, s, ricevute))) continue;
+            marca(memoria_, s, ricevute, provata, false);
             return true;
         }
         return false;
@@ -526,7 +537,7 @@ private:
     {
         Stampa p;
         p.fine = i + 1;
-        while (p.fine < r_.size() && !(r_[p.fine].nuovaSerie && c_.originale[size_t(p.fine)] < 0)) ++p.fine;
+        while (p.fine < r_.size() && !NuovaSerie(r_, c_.originale, p.fine)) ++p.fine;
         p.ripetute.assign(size_t(p.fine - i), -1);
         QHash<QString, qsizetype> ultima;
         for (qsizetype b = i; b < p.fine; ++b) {
@@ -860,8 +871,11 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
         righe.clear();
         centesimi.clear();
     };
+    // Over the memory as its prints make it up: a heading that prints it again (its first line
+    // a copy) begins no stretch, and the lines a print stopped and started again goes on with
+    // follow the first print's, a day begun at its end included.
     for (qsizetype i = 0; i < record.size(); ++i) {
-        if (record[i].nuovaSerie) chiudi();
+        if (NuovaSerie(record, originale, i)) chiudi();
         if (!Propria(record, originale, i)) continue;
         righe.push_back(i);
         centesimi.push_back(OrarioInCentesimi(record[i].orario));
@@ -870,7 +884,7 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
     std::vector<int> serie(size_t(record.size()), 0);
     int corrente = 0;
     for (qsizetype i = 0; i < record.size(); ++i) {
-        if (i > 0 && ((record[i].nuovaSerie && originale[size_t(i)] < 0) || giorno[size_t(i)])) ++corrente;
+        if (i > 0 && (NuovaSerie(record, originale, i) || giorno[size_t(i)])) ++corrente;
         serie[size_t(i)] = corrente;
     }
     return serie;

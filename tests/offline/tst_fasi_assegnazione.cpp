@@ -303,6 +303,27 @@ QStringList Campo540(int equipaggi, int pressostati, int ultimi, const std::func
     return righe;
 }
 
+// Crews 1 to 3 through four switches on two days without a heading between them: switches 1 and 2
+// from 10:00 on the first, 3 and 4 from 08:00 on the second, a minute apart; with every line
+// numbered each switch by every crew in turn, with the number at the first switch only each
+// crew's lines of the day in a row, its number at the day's first.
+QStringList DueGiorniSenzaTesta(bool soloPrimo)
+{
+    QStringList righe;
+    for (int giorno = 0; giorno < 2; ++giorno)
+        for (int k = 0; k < 6; ++k) {
+            const int c = soloPrimo ? k / 2 + 1 : k % 3 + 1, s = giorno * 2 + (soloPrimo ? k % 2 : k / 3) + 1;
+            const bool numero = !soloPrimo || s % 2 == 1;
+            righe << QStringLiteral("%1 %2:%3 =%4/%5")
+                         .arg(numero ? QString::number(c) : QStringLiteral("_"))
+                         .arg(giorno == 0 ? 10 : 8, 2, 10, QLatin1Char('0'))
+                         .arg(k, 2, 10, QLatin1Char('0'))
+                         .arg(c)
+                         .arg(s);
+        }
+    return righe;
+}
+
 const QString Imposto45 = QStringLiteral("00:00:45");
 
 // Crews 1 to equipaggi through pressostati switches (tests driven in netto hundredths; 3 minutes
@@ -655,6 +676,40 @@ private slots:
             << false << QList<int>{12, 15, 21, 33, 44, 55} << 1
             << QStringList{"12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1?", "33 10:00 =33/1",
                            "44 10:01 =44/1", "55 10:02 =55/1"};
+        // Two days without a heading, a line of the second at the very hundredth of a line of the
+        // first, whole passages between them: two passages, no line sent again; the second day
+        // begun two or three lines before the download's end, or before the equal line.
+        const QStringList primo{"12 11:00 =12/1", "_ 11:01 =12/2", "_ 11:02 =12/3", "_ 11:03 =12/4"};
+        QTest::newRow("two days, a line of the second at a hundredth of the first, first switch only")
+            << true << QList<int>{12, 15} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 11:01 =15/3", "_ 11:05 =15/4"};
+        QTest::newRow("two days, the second's third line at a hundredth of the first, at the end")
+            << true << QList<int>{12, 15} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 11:01 =15/3"};
+        QTest::newRow("two days, the second's last line at a hundredth of the first's last")
+            << true << QList<int>{12, 15} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 10:40 =15/3", "_ 11:03 =15/4"};
+        QTest::newRow("two days, the second's line at a hundredth of the first's, then more")
+            << true << QList<int>{12, 15, 21} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 11:01 =15/3", "_ 11:05 =15/4",
+                                   "21 11:10 =21/1", "_ 11:11 =21/2", "_ 11:12 =21/3", "_ 11:13 =21/4"};
+        QTest::newRow("two days, every line numbered, a line of the second at a hundredth of the first")
+            << false << QList<int>{12, 15} << 4
+            << QStringList{"12 11:00 =12/1", "12 11:01 =12/2", "15 11:02 =15/1", "15 11:03 =15/2", "12 09:30 =12/3",
+                           "12 10:20 =12/4", "15 11:02 =15/3", "15 11:05 =15/4"};
+        // The memory of two days without a heading printed up to 1, 2 or 4 lines into the second
+        // day, stopped, and printed again whole (or stopped once more, and printed a third
+        // time): the days are those of the memory the prints make up together.
+        for (bool soloPrimo : {false, true}) {
+            const QStringList giorni = DueGiorniSenzaTesta(soloPrimo);
+            for (int dentro : {1, 2, 4})
+                QTest::addRow("two days without a heading printed again, stopped %d into the second%s", dentro,
+                              soloPrimo ? ", first switch only" : "")
+                    << soloPrimo << DaUnoA(3) << 4 << Copia(giorni.mid(0, 6 + dentro)) + QStringList{"H"} + giorni;
+            QTest::addRow("two days without a heading printed three times%s", soloPrimo ? ", first switch only" : "")
+                << soloPrimo << DaUnoA(3) << 4
+                << Copia(giorni.mid(0, 4)) + QStringList{"H"} + Copia(giorni.mid(0, 7)) + QStringList{"H"} + giorni;
+        }
         // The first night's last hour crosses midnight, a hundredth under an hour: the second
         // night begins at the step back, every time in order within its night.
         QTest::newRow("two nights, a step of an hour less a hundredth across midnight")
@@ -1002,6 +1057,13 @@ private slots:
         QTest::newRow("a reset, the next day's first line as the day before's, then one without a time")
             << false << QList<int>{12, 15} << 2
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "H", "12 10:00 =12/2", "15 - =15/2?"};
+        // A second print that repeats every line of the run but in another order aligns with it
+        // nowhere: no crew of the run is counted twice (21, retired after its start, would get
+        // its start again as its arrival); each is in doubt from its first line.
+        QTest::newRow("a second print repeating the run in another order")
+            << false << QList<int>{12, 15, 21} << 2
+            << QStringList{"12 10:00 =12/1?", "21 10:00:30.00 =21/1?", "15 10:01 =15/1?", "H", "21 10:00:30.00", "12 10:00",
+                           "15 10:01", "12 10:02 =12/2?", "15 10:03 =15/2?"};
     }
     void ristampe() { VerificaVerita(); }
 

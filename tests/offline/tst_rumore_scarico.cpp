@@ -669,10 +669,14 @@ enum class Ristampa {
     Rumore,        // a line of noise after a line
     Persa,         // a line lost
     Numero,        // a digit of a number changed, where the first print holds the line
+    // No fault:
+    DueGiorni, // two days without a heading, stopped 1-3 lines into the second
+    TreStampe, // stopped twice, printed three times
     Quante
 };
 const char *const NomiRistampa[] = {"no fault", "a changed copy", "a line end gained", "a noise line",
-                                    "a line dropped", "a number digit changed"};
+                                    "a line dropped", "a number digit changed",
+                                    "two days without a heading, stopped just into the second", "three prints"};
 
 // The lines of the memory printed up to a line drawn, then again whole after its heading with the
 // fault at a line drawn; false when the fault finds no line to hit. The first print's lines are
@@ -681,14 +685,31 @@ bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto,
 {
     const int n = int(linee.size());
     if (n < 2) return false;
-    const int k = rng.bounded(1, n);
+    int k = rng.bounded(1, n);
+    if (guasto == Ristampa::DueGiorni) {
+        // The second day's first line: the first step back.
+        int giorno = 1;
+        while (giorno < n && OrarioInCentesimi(linee[size_t(giorno)].orario) >= OrarioInCentesimi(linee[size_t(giorno - 1)].orario))
+            ++giorno;
+        k = std::min(n - 1, giorno + int(rng.bounded(1, 4)));
+    }
     std::vector<Linea> seconda = linee;
     const int j = rng.bounded(guasto == Ristampa::Numero ? k : n);
     std::vector<Linea> prima;
     for (int i = 0; i < k; ++i) prima.push_back(Copia(linee[size_t(i)]));
     switch (guasto) {
     case Ristampa::Pulita:
+    case Ristampa::DueGiorni:
     case Ristampa::Quante: break;
+    case Ristampa::TreStampe: {
+        // A first print stopped earlier still.
+        Linea testa;
+        testa.intestazione = true;
+        std::vector<Linea> prime(prima.begin(), prima.begin() + rng.bounded(1, k + 1));
+        prime.push_back(testa);
+        prima.insert(prima.begin(), prime.begin(), prime.end());
+        break;
+    }
     case Ristampa::CopiaCambiata: {
         Linea c = Copia(seconda[size_t(j)]);
         c.orario[10] = QChar(u'0' + (c.orario[10].digitValue() + 1) % 10);
@@ -1625,6 +1646,7 @@ private slots:
             QRandomGenerator rng(quint32(seme * 7919 + guasto * 131 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             ScaricoCasuale s = Campale(rng, cp540, soloPrimo);
             std::vector<Linea> linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
+            if (Ristampa(guasto) == Ristampa::DueGiorni && !Forme(rng, s, linee, Assetto::DueGiorni)) continue;
             if (!Ristampata(rng, s, Ristampa(guasto), linee)) continue;
             Scrivi(s, linee);
             const Giudizio g = Giudica(s, Elabora(s, parametri), {}, &linee);
@@ -1641,6 +1663,9 @@ private slots:
         qInfo("%d downloads, %lld passages: %d moved or lost untold, %lld not placed, %d the field could give",
               scarichi, passaggi, taciuti, persi, senzaTraccia);
         QVERIFY2(taciuti == 0, qPrintable(primo));
+        // Printed again without a fault, a memory loses nothing.
+        const bool pulita = Ristampa(guasto) == Ristampa::Pulita || Ristampa(guasto) >= Ristampa::DueGiorni;
+        QVERIFY2(!pulita || persi == 0, qPrintable(QStringLiteral("%1 not placed").arg(persi)));
     }
 
     void puliti_data()
