@@ -575,7 +575,9 @@ private:
                     break;
                 }
         // The cell of (t, u), t lines of the earlier run and u of the second print taken: t - u
-        // lies within the faults and the copies left out.
+        // lies within the faults and the copies left out (a print holds a few such copies, not
+        // hundreds: a memory whose lines all look alike keeps the table small).
+        k = std::min(k, 4 * Ritorno);
         const qsizetype g = GuastiMassimi, w = k + 2 * g + 1;
         const auto cella = [&](qsizetype t, qsizetype u) -> qsizetype {
             const qsizetype d = t - u + g;
