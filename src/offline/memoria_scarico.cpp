@@ -525,6 +525,11 @@ private:
     };
     // At most so many faults in one alignment of two prints.
     static constexpr int GuastiMassimi = 8;
+    // A step of an alignment: the earlier run's line and the second print's it takes (-1 none).
+    struct Coppia {
+        Mossa mossa;
+        qsizetype prima, seconda;
+    };
 
     // The lines of the second print from line i to the next heading, less those that repeat a
     // line of the print just before them (a block sent again during the print); which line each
@@ -561,8 +566,7 @@ private:
     // which the second print then proves a copy). It ends where either print ends: the second
     // print stopped, or the earlier one stopped and the second going on in the run. The steps taken, in order; empty when none is accepted:
     // every fault must be outweighed by two pairs that prove a copy.
-    std::vector<std::pair<Mossa, std::pair<qsizetype, qsizetype>>> allineamento(const std::vector<qsizetype> &e,
-                                                                                const std::vector<qsizetype> &nuove) const
+    std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove) const
     {
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
         std::vector<char> saltabile(size_t(n), 0);
@@ -629,7 +633,7 @@ private:
         };
         for (qsizetype t = 0; t <= n; ++t) fine(t, m);
         for (qsizetype u = 0; u < m; ++u) fine(n, u);
-        std::vector<std::pair<Mossa, std::pair<qsizetype, qsizetype>>> passi;
+        std::vector<Coppia> passi;
         if (fineT < 0) return passi;
         for (qsizetype t = fineT, u = fineU; t > 0 || u > 0;) {
             const Mossa mossa = via[size_t(cella(t, u))];
@@ -637,7 +641,7 @@ private:
             const bool primaU = mossa != Mossa::Saltata && mossa != Mossa::Mancante;
             t -= primaT;
             u -= primaU;
-            passi.push_back({mossa, {primaT ? e[size_t(t)] : -1, primaU ? nuove[size_t(u)] : -1}});
+            passi.push_back({mossa, primaT ? e[size_t(t)] : -1, primaU ? nuove[size_t(u)] : -1});
         }
         std::reverse(passi.begin(), passi.end());
         return passi;
@@ -663,8 +667,7 @@ private:
             if (passi.empty()) continue;
             std::vector<qsizetype> allineata, stampate, saltate;
             qsizetype copie = 0, vicina = -1; // the second print's lines taken; the last line paired
-            for (const auto &[mossa, coppia] : passi) {
-                const auto [a, b] = coppia;
+            for (const auto &[mossa, a, b] : passi) {
                 copie += b >= 0;
                 switch (mossa) {
                 case Mossa::Numero:
