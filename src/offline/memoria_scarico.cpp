@@ -617,8 +617,9 @@ private:
                           {c.guasti + (frammento ? 1 : 2), c.saltate, c.prove});
                 }
             }
-        // The best end: the second print all taken, else the earlier run all taken, its last
-        // line paired.
+        // The best end: the second print all taken, else the earlier run all taken; of two as
+        // good, the one that takes more of the second print (a line the prints disagree on is
+        // no line the second print goes on with).
         qsizetype fineT = -1, fineU = -1;
         const auto fine = [&](qsizetype t, qsizetype u) {
             const qsizetype q = cella(t, u);
@@ -627,7 +628,7 @@ private:
             if (c.prove < std::max(1, 2 * c.guasti)) return;
             const auto chiave = [&](qsizetype tt, qsizetype uu) {
                 const Costo &cc = costo[size_t(cella(tt, uu))];
-                return std::make_tuple(cc.guasti, uu < m, cc.saltate, -cc.prove);
+                return std::make_tuple(cc.guasti, uu < m, cc.saltate, -cc.prove, -uu);
             };
             if (fineT < 0 || chiave(t, u) < chiave(fineT, fineU)) fineT = t, fineU = u;
         };

@@ -1086,10 +1086,10 @@ private slots:
                 for (const auto &[equipaggi, pressostati] : {std::pair{4, 2}, std::pair{6, 4}}) {
                     const QStringList campo = CampoRitirato(equipaggi, pressostati, 1, soloPrimo);
                     const int n = int(campo.size());
-                    // After 1 and 2 lines, after the retired crew's line, two lines short of the end.
+                    // After 1, 2 and 3 lines, after the retired crew's line, two lines short of the end.
                     int ritirata = 0;
                     while (!campo[ritirata++].endsWith(QStringLiteral("=%1/1").arg(equipaggi - 1))) {}
-                    for (int fermata : QSet<int>{1, 2, ritirata, n - 2})
+                    for (int fermata : QSet<int>{1, 2, 3, ritirata, n - 2})
                         for (int guasto = 0; guasto < int(Guasto::Quanti); ++guasto)
                             for (int dove : QSet<int>{0, fermata - 1, fermata, n - 1}) {
                                 // A line lost or a number changed where only the second print
