@@ -56,6 +56,7 @@ EsitoScarico Elabora(const QList<RecordCronometro> &record, const DatiScarico &d
     Iscritti iscritti;
     iscritti.pressostati = int(dati.pressostati->size());
     for (const EquipaggioScarico &e : *dati.equipaggi) iscritti.numeri.insert(e.num);
+    iscritti.imposti = TempiImpostiDeiPressostati(*dati.pressostati);
     return CollocaTempi(ModelloDelloScarico(record, iscritti, dati.numeroSoloPrimo), dati, ricerca);
 }
 

@@ -440,7 +440,8 @@ Eccedenze EccedenzeDelleRighe(const QList<RecordCronometro> &record,
 
 Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
                         const Proprietari &proprietari, const Eccedenze &eccedenze,
-                        const Iscritti &iscritti, const std::vector<bool> &copieDubbie)
+                        const Iscritti &iscritti, const std::vector<bool> &copieDubbie,
+                        const std::vector<std::pair<qsizetype, qsizetype>> &incerte)
 {
     Dubbi d;
     const int n = iscritti.pressostati;
@@ -474,6 +475,12 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
     // from it on the crew's switches cannot be counted.
     for (size_t i = 0; i < copieDubbie.size(); ++i)
         if (copieDubbie[i] && proprietari.numeri[i] > 0) incertoDa(proprietari.numeri[i], qsizetype(i));
+    // Two prints of the memory that disagree on a line's crew: either may be the line's.
+    for (const auto &[da, riga] : incerte)
+        if (const int c = proprietari.numeri[size_t(riga)] > 0 ? proprietari.numeri[size_t(riga)]
+                                                                : NumeroEquipaggioRicevuto(record[riga].numero);
+            c > 0)
+            incertoDa(c, da);
 
     // The passages whose number may be another crew's, typed or read wrong: those of a number no
     // crew bears, and those of a crew with more passages than switches. The crews a lost passage
@@ -525,11 +532,23 @@ ModelloScarico ModelloDelloScarico(const QList<RecordCronometro> &ricevuti, cons
         m.copie = CopieDubbieContate(m.record, std::move(m.copie), iscritti.pressostati);
         m.record = MemoriaRicomposta(ricevuti, m.copie);
     }
-    m.serie = SerieDellaMemoria(m.record, originale, soloPrimo);
-    m.fuoriOrdine = TempiFuoriOrdine(m.record, originale, m.serie);
-    m.proprietari = ProprietariDelleRighe(m.record, originale, m.serie, iscritti, soloPrimo);
+    const auto proprietari = [&] {
+        m.serie = SerieDellaMemoria(m.record, m.copie.originale, soloPrimo);
+        m.fuoriOrdine = TempiFuoriOrdine(m.record, m.copie.originale, m.serie);
+        m.proprietari = ProprietariDelleRighe(m.record, m.copie.originale, m.serie, iscritti, soloPrimo);
+    };
+    proprietari();
+    // The imposed time settles what the characters could not: read again with its verdict.
+    if (CopieMemoria c = CopieDiTempiImpossibili(m.record, m.copie, m.proprietari.numeri, iscritti.imposti,
+                                                    soloPrimo);
+        c.originale != m.copie.originale) {
+        m.copie = std::move(c);
+        m.record = MemoriaRicomposta(ricevuti, m.copie);
+        proprietari();
+    }
     m.eccedenze = EccedenzeDelleRighe(m.record, originale, m.fuoriOrdine, m.proprietari, iscritti);
-    m.dubbi = DubbiDelloScarico(m.record, originale, m.proprietari, m.eccedenze, iscritti, m.copie.dubbia);
+    m.dubbi = DubbiDelloScarico(m.record, originale, m.proprietari, m.eccedenze, iscritti, m.copie.dubbia,
+                                m.copie.incerte);
     return m;
 }
 

@@ -15,6 +15,9 @@
 struct Iscritti {
     QSet<int> numeri;
     int pressostati = 0;
+    // By switch, the imposed time in hundredths of the test whose arrival it is when the switch
+    // before is that test's start; 0 else (or no imposed time).
+    std::vector<int> imposti;
 };
 
 // Whose each line is.
@@ -74,7 +77,7 @@ Eccedenze EccedenzeDelleRighe(const QList<RecordCronometro> &record,
 // and a crew with a surplus may stand for any crew short of a passage and for the crews never
 // named that it is one character off (all of them when it is none's), from its first line on. A
 // doubtful copy the count left unsettled (copieDubbie, see CopieMemoria) puts its crew in doubt
-// from it.
+// from it, and so do two prints that disagree on a line's crew (incerte).
 struct Dubbi {
     QHash<int, qsizetype> incertoDa;
     // Every crew of the download may be a damaged line's: no count can be trusted.
@@ -82,7 +85,8 @@ struct Dubbi {
 };
 Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,
                         const Proprietari &proprietari, const Eccedenze &eccedenze,
-                        const Iscritti &iscritti, const std::vector<bool> &copieDubbie = {});
+                        const Iscritti &iscritti, const std::vector<bool> &copieDubbie = {},
+                        const std::vector<std::pair<qsizetype, qsizetype>> &incerte = {});
 
 // What every stage found, computed once and read by the placement.
 struct ModelloScarico {

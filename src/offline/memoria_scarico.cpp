@@ -7,6 +7,8 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -162,6 +164,13 @@ qsizetype Radice(const std::vector<qsizetype> &originale, qsizetype i)
     return i;
 }
 
+// A heading before line i begins a run of the memory: one that prints the memory again, its
+// first line a copy, goes on in the run it prints.
+bool NuovaSerie(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
+{
+    return record[i].nuovaSerie && originale[size_t(i)] < 0;
+}
+
 // The line before i stands for the memory's own line just before it: it is that line, or that
 // line sent again whole (a line sent twice, the second time changed, repeats it as well).
 bool PrimaPropria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale, qsizetype i)
@@ -243,6 +252,29 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
     return prima.orario[Secondo] != r.orario[Secondo] || Indietro(prima, r);
 }
 
+// A print after a heading repeats most of an earlier run: more than half of the run's whole lines
+// come again on a whole line of the print, the same time of day to the hundredth for the same
+// crew as each print reads it (a line without a number the crew of the last number before it).
+bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsizetype> &serie,
+                    const std::vector<qsizetype> &stampa)
+{
+    const auto chiavi = [&](const std::vector<qsizetype> &righe, const std::function<void(const QString &)> &f) {
+        QString numero;
+        for (qsizetype i : righe) {
+            if (!record[i].numero.trimmed().isEmpty() || !record[i].leggibile) numero = record[i].numero;
+            if (Intera(record[i])) f(numero + u'|' + record[i].orario);
+        }
+    };
+    QSet<QString> viste;
+    chiavi(stampa, [&](const QString &k) { viste.insert(k); });
+    qsizetype intere = 0, ripetute = 0;
+    chiavi(serie, [&](const QString &k) {
+        ++intere;
+        ripetute += viste.contains(k);
+    });
+    return ripetute * 2 > intere;
+}
+
 // How far back in the memory a block sent again may begin: the printer sends again a few lines,
 // or a block over one it has just sent.
 constexpr qsizetype Ritorno = 64;
@@ -253,7 +285,7 @@ public:
     explicit RicercaCopie(const QList<RecordCronometro> &record)
         : r_(record), c_{std::vector<qsizetype>(size_t(record.size()), -1),
                          std::vector<qsizetype>(size_t(record.size()), -1),
-                         std::vector<bool>(size_t(record.size()), false), {}}
+                         std::vector<bool>(size_t(record.size()), false), {}, {}}
     {}
 
     CopieMemoria esegui()
@@ -262,7 +294,7 @@ public:
         blocchiOltreIntestazioni();
         for (qsizetype i = 0; i < n; ++i) {
             // A heading sent again within a block begins no run.
-            if (r_[i].nuovaSerie && c_.originale[size_t(i)] < 0) {
+            if (NuovaSerie(r_, c_.originale, i)) {
                 serie_.push_back(std::move(memoria_));
                 memoria_.clear();
                 posizioni_.clear();
@@ -309,7 +341,7 @@ private:
         const qsizetype n = r_.size();
         qsizetype h = -1, primaDiH = 0; // the last heading before p, and the one before it
         for (qsizetype p = 1; p < n; ++p) {
-            if (r_[p - 1].nuovaSerie && c_.originale[size_t(p - 1)] < 0) {
+            if (NuovaSerie(r_, c_.originale, p - 1)) {
                 primaDiH = std::max<qsizetype>(h, 0);
                 h = p - 1;
             }
@@ -426,17 +458,21 @@ private:
     // A second day begins in the memory's lines from da to fine beyond the first quante, which
     // the received lines compared: equal lines on either side of it are two days' passages at
     // one time of day, and a block cut short there proves nothing of the day it would reach over.
-    bool giornoDopo(qsizetype da, qsizetype fine, qsizetype quante) const
+    // The received lines (ricevute, the block's) follow as the memory's own would: a day begun
+    // just before them is seen by the ordered steps after it, which they then are.
+    bool giornoDopo(qsizetype da, qsizetype fine, qsizetype quante, const std::vector<qsizetype> &ricevute) const
     {
         std::vector<int> centesimi;
         std::vector<qsizetype> dove;
-        for (qsizetype k = std::max<qsizetype>(0, da - 4); k < fine; ++k)
-            if (const RecordCronometro &r = vista(memoria_[size_t(k)]); Intera(r)) {
-                centesimi.push_back(OrarioInCentesimi(r.orario));
-                dove.push_back(k);
-            }
+        const auto aggiungi = [&](const RecordCronometro &r, qsizetype k) {
+            if (!Intera(r)) return;
+            centesimi.push_back(OrarioInCentesimi(r.orario));
+            dove.push_back(k);
+        };
+        for (qsizetype k = std::max<qsizetype>(0, da - 4); k < fine; ++k) aggiungi(vista(memoria_[size_t(k)]), k);
+        for (qsizetype b : ricevute) aggiungi(r_[b], fine);
         for (size_t p = 1; p < centesimi.size(); ++p)
-            if (dove[p] >= da + quante && NuovoGiorno(centesimi, p)) return true;
+            if (dove[p] >= da + quante && dove[p] < fine && NuovoGiorno(centesimi, p)) return true;
         return false;
     }
 
@@ -452,106 +488,218 @@ private:
                 inizi.push_back(k);
         for (qsizetype s : inizi) {
             const qsizetype provata = allineati(memoria_, s, m, i);
-            if (provata < 0 || giornoDopo(s, m, qsizetype(seguenti(i, m - s).size()))) continue;
+            const std::vector<qsizetype> ricevute = seguenti(i, m - s);
+            if (provata < 0 || giornoDopo(s, m, qsizetype(ricevute.size()), ricevute)) continue;
             // A block whose first line proves nothing (a damaged line of the memory against a
             // whole one) is no block where that line may be the memory's own, with a block
             // proved after it. Nor does it then begin at damaged lines received just before i:
             // those pairs prove nothing more, and would take line i for a damaged line's copy.
-            if (!Prova(vista(memoria_[size_t(s)]), r_[i]) && bloccoDopo(i, prove(memoria_, s, seguenti(i, m - s))))
-                continue;
-            marca(memoria_, s, seguenti(i, m - s), provata, false);
+            if (!Prova(vista(memoria_[size_t(s)]), r_[i]) && bloccoDopo(i, prove(memoria_, s, ricevute))) continue;
+            marca(memoria_, s, ricevute, provata, false);
             return true;
         }
         return false;
     }
 
-    // After a heading at line i, the memory printed again: a run that repeats an earlier run
-    // line for line, or only its first lines (the print stopped: the download ended, or the
-    // memory was printed again), or that the earlier run repeats up to where its print stopped
-    // (the print started again: the run goes on after it). A line of the earlier run that may
-    // repeat the line before it (a copy sent on the line, not proved there; a damaged line) may
-    // be missing from the second print: the second print then proves it a copy.
-    void ristampa(qsizetype i)
+    // How a line of the earlier run and one of the second print were paired in the alignment of
+    // two prints of one memory.
+    enum class Mossa : char {
+        Nessuna,
+        Pari,      // the same line, or one a block search would take for it
+        Numero,    // the same time of day, another number: the prints disagree on the crew
+        Saltata,   // a line of the earlier run that may repeat the line before: a copy there
+        Mancante,  // a line of the earlier run the second print lacks (lost on the line)
+        Frammento, // a line of the second print the earlier lacks: damaged, or its neighbour changed
+        Estranea   // a whole line of the second print the earlier lacks
+    };
+    // What an alignment assumed: the faults on the line first, then the copies the earlier run
+    // is said to hold, then (the more the better) the pairs that prove a copy.
+    struct Costo {
+        int guasti = 0, saltate = 0, prove = 0;
+        bool operator<(const Costo &o) const
+        {
+            if (guasti != o.guasti) return guasti < o.guasti;
+            if (saltate != o.saltate) return saltate < o.saltate;
+            return prove > o.prove;
+        }
+    };
+    // At most so many faults in one alignment of two prints.
+    static constexpr int GuastiMassimi = 8;
+    // A step of an alignment: the earlier run's line and the second print's it takes (-1 none).
+    struct Coppia {
+        Mossa mossa;
+        qsizetype prima, seconda;
+    };
+
+    // The lines of the second print from line i to the next heading, less those that repeat a
+    // line of the print just before them (a block sent again during the print); which line each
+    // of those repeats.
+    struct Stampa {
+        std::vector<qsizetype> nuove, ripetute;
+        qsizetype fine = 0;
+    };
+    Stampa secondaStampa(qsizetype i) const
     {
-        qsizetype fine = i + 1;
-        while (fine < r_.size() && !(r_[fine].nuovaSerie && c_.originale[size_t(fine)] < 0)) ++fine;
-        // A block sent again during the print: a whole line repeating one of the print's own
-        // just before it stands for it and takes no place in the print.
-        std::vector<qsizetype> nuove, ripetute(size_t(fine - i), -1);
+        Stampa p;
+        p.fine = i + 1;
+        while (p.fine < r_.size() && !NuovaSerie(r_, c_.originale, p.fine)) ++p.fine;
+        p.ripetute.assign(size_t(p.fine - i), -1);
         QHash<QString, qsizetype> ultima;
-        for (qsizetype b = i; b < fine; ++b) {
+        for (qsizetype b = i; b < p.fine; ++b) {
             if (c_.originale[size_t(b)] >= 0) continue; // a block over the heading
             if (Intera(r_[b])) {
                 const auto it = ultima.constFind(Chiave(r_[b]));
                 if (it != ultima.cend() && b - *it <= Ritorno) {
-                    ripetute[size_t(b - i)] = *it;
+                    p.ripetute[size_t(b - i)] = *it;
                     continue;
                 }
                 ultima.insert(Chiave(r_[b]), b);
             }
-            nuove.push_back(b);
+            p.nuove.push_back(b);
         }
-        const qsizetype m = qsizetype(nuove.size());
+        return p;
+    }
+
+    // The alignment of an earlier run e with the second print's lines: an edit distance whose
+    // steps are the faults of the line (a line lost, a fragment or a changed copy gained, a number
+    // changed) and the copies the earlier run may hold (a line that may repeat the line before,
+    // which the second print then proves a copy). It ends where either print ends: the second
+    // print stopped, or the earlier one stopped and the second going on in the run. The steps taken, in order; empty when none is accepted:
+    // every fault must be outweighed by two pairs that prove a copy.
+    std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove) const
+    {
+        const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
+        std::vector<char> saltabile(size_t(n), 0);
+        qsizetype k = 0;
+        for (qsizetype t = 1; t < n; ++t)
+            for (qsizetype j = t - 1; j >= 0 && j >= t - Ritorno; --j)
+                if (Accordano(vista(e[size_t(j)]), vista(e[size_t(t)])) != Accordo::Nessuno) {
+                    saltabile[size_t(t)] = 1;
+                    ++k;
+                    break;
+                }
+        // The cell of (t, u), t lines of the earlier run and u of the second print taken: t - u
+        // lies within the faults and the copies left out (a print holds a few such copies, not
+        // hundreds: a memory whose lines all look alike keeps the table small).
+        k = std::min(k, 4 * Ritorno);
+        const qsizetype g = GuastiMassimi, w = k + 2 * g + 1;
+        const auto cella = [&](qsizetype t, qsizetype u) -> qsizetype {
+            const qsizetype d = t - u + g;
+            return d < 0 || d >= w ? -1 : t * w + d;
+        };
+        std::vector<Costo> costo(size_t((n + 1) * w));
+        std::vector<Mossa> via(size_t((n + 1) * w), Mossa::Nessuna);
+        const auto prova = [&](qsizetype t, qsizetype u, Mossa mossa, Costo c) {
+            const qsizetype q = cella(t, u);
+            if (q < 0 || c.guasti > g) return;
+            if (via[size_t(q)] == Mossa::Nessuna || c < costo[size_t(q)]) costo[size_t(q)] = c, via[size_t(q)] = mossa;
+        };
+        via[size_t(cella(0, 0))] = Mossa::Pari; // the start
+        for (qsizetype t = 0; t <= n; ++t)
+            for (qsizetype u = std::max<qsizetype>(0, t - k - g); u <= std::min(m, t + g); ++u) {
+                const qsizetype q = cella(t, u);
+                if (q < 0 || via[size_t(q)] == Mossa::Nessuna) continue;
+                const Costo c = costo[size_t(q)];
+                if (t < n && u < m) {
+                    const RecordCronometro &a = vista(e[size_t(t)]), &b = r_[nuove[size_t(u)]];
+                    if (Accordano(a, b) != Accordo::Nessuno)
+                        prova(t + 1, u + 1, Mossa::Pari, {c.guasti, c.saltate, c.prove + Prova(a, b)});
+                    else if (Intera(a) && Intera(b) && a.orario == b.orario)
+                        prova(t + 1, u + 1, Mossa::Numero, {c.guasti + 1, c.saltate, c.prove});
+                }
+                if (t < n)
+                    prova(t + 1, u, saltabile[size_t(t)] ? Mossa::Saltata : Mossa::Mancante,
+                          {c.guasti + !saltabile[size_t(t)], c.saltate + saltabile[size_t(t)], c.prove});
+                if (u < m) {
+                    const RecordCronometro &b = r_[nuove[size_t(u)]];
+                    const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
+                    prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
+                          {c.guasti + (frammento ? 1 : 2), c.saltate, c.prove});
+                }
+            }
+        // The best end: the second print all taken, else the earlier run all taken; of two as
+        // good, the one that takes more of the second print (a line the prints disagree on is
+        // no line the second print goes on with).
+        qsizetype fineT = -1, fineU = -1;
+        const auto fine = [&](qsizetype t, qsizetype u) {
+            const qsizetype q = cella(t, u);
+            if (q < 0 || via[size_t(q)] == Mossa::Nessuna || (t == 0 && u == 0)) return;
+            const Costo &c = costo[size_t(q)];
+            if (c.prove < std::max(1, 2 * c.guasti)) return;
+            const auto chiave = [&](qsizetype tt, qsizetype uu) {
+                const Costo &cc = costo[size_t(cella(tt, uu))];
+                return std::make_tuple(cc.guasti, uu < m, cc.saltate, -cc.prove, -uu);
+            };
+            if (fineT < 0 || chiave(t, u) < chiave(fineT, fineU)) fineT = t, fineU = u;
+        };
+        for (qsizetype t = 0; t <= n; ++t) fine(t, m);
+        for (qsizetype u = 0; u < m; ++u) fine(n, u);
+        std::vector<Coppia> passi;
+        if (fineT < 0) return passi;
+        for (qsizetype t = fineT, u = fineU; t > 0 || u > 0;) {
+            const Mossa mossa = via[size_t(cella(t, u))];
+            const bool primaT = mossa != Mossa::Frammento && mossa != Mossa::Estranea;
+            const bool primaU = mossa != Mossa::Saltata && mossa != Mossa::Mancante;
+            t -= primaT;
+            u -= primaU;
+            passi.push_back({mossa, primaT ? e[size_t(t)] : -1, primaU ? nuove[size_t(u)] : -1});
+        }
+        std::reverse(passi.begin(), passi.end());
+        return passi;
+    }
+
+    // After a heading at line i, the memory printed again: a run that repeats an earlier run
+    // line for line, or only its first lines (the print stopped: the download ended, or the
+    // memory was printed again), or that the earlier run repeats up to where its print stopped
+    // (the print started again: the run goes on after it), the second print perhaps with a fault
+    // of the line (see allineamento). A line of the earlier run that may repeat the line before
+    // it (a copy sent on the line, not proved there; a damaged line) may be missing from the
+    // second print: the second print then proves it a copy. A second print that repeats most of
+    // an earlier run's times but aligns with it nowhere counts no crew of that run twice: each is
+    // in doubt from its first line there.
+    void ristampa(qsizetype i)
+    {
+        const Stampa p = secondaStampa(i);
+        const qsizetype m = qsizetype(p.nuove.size());
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             const std::vector<qsizetype> &e = *s;
-            const qsizetype n = qsizetype(e.size());
-            if (n == 0) continue;
-            std::vector<char> saltabile(size_t(n), 0);
-            qsizetype k = 0;
-            for (qsizetype t = 1; t < n; ++t)
-                for (qsizetype j = t - 1; j >= 0 && j >= t - Ritorno; --j)
-                    if (Accordano(vista(e[size_t(j)]), vista(e[size_t(t)])) != Accordo::Nessuno) {
-                        saltabile[size_t(t)] = 1;
-                        ++k;
-                        break;
-                    }
-            // Reachable (t, d): t lines of the earlier run taken, d of them left out; how reached,
-            // by the way with the most pairs that prove a copy: the line left out is the one
-            // the second print does not prove (a damaged line is like any, the whole line after
-            // it then like it).
-            const qsizetype w = k + 1;
-            std::vector<char> da(size_t((n + 1) * w), 0); // 0 unreachable, 1 matched, 2 skipped, 3 start
-            std::vector<int> provate(size_t((n + 1) * w), 0);
-            da[0] = 3;
-            for (qsizetype t = 0; t < n; ++t)
-                for (qsizetype d = 0; d < w && d <= t; ++d) {
-                    const size_t qui = size_t(t * w + d);
-                    if (!da[qui]) continue;
-                    const qsizetype u = t - d;
-                    const size_t presa = size_t((t + 1) * w + d), saltata = presa + 1;
-                    if (u < m && Accordano(vista(e[size_t(t)]), r_[nuove[size_t(u)]]) != Accordo::Nessuno) {
-                        const int p = provate[qui] + Prova(vista(e[size_t(t)]), r_[nuove[size_t(u)]]);
-                        if (!da[presa] || p > provate[presa]) da[presa] = 1, provate[presa] = p;
-                    }
-                    if (saltabile[size_t(t)] && d + 1 < w && (!da[saltata] || provate[qui] > provate[saltata]))
-                        da[saltata] = 2, provate[saltata] = provate[qui];
+            if (e.empty()) continue;
+            const auto passi = allineamento(e, p.nuove);
+            if (passi.empty()) continue;
+            std::vector<qsizetype> allineata, stampate, saltate;
+            qsizetype copie = 0, vicina = -1; // the second print's lines taken; the last line paired
+            for (const auto &[mossa, a, b] : passi) {
+                copie += b >= 0;
+                switch (mossa) {
+                case Mossa::Numero:
+                    c_.incerte.push_back({a, a});
+                    c_.incerte.push_back({a, b});
+                    [[fallthrough]];
+                case Mossa::Pari:
+                    allineata.push_back(a);
+                    stampate.push_back(b);
+                    vicina = a;
+                    break;
+                case Mossa::Saltata: saltate.push_back(a); break;
+                case Mossa::Mancante:
+                case Mossa::Nessuna: break;
+                case Mossa::Estranea:
+                case Mossa::Frammento: {
+                    // A copy of the line it stands beside; a whole one that is no changed copy may
+                    // be the memory's own line the earlier print lost: its crew is in doubt.
+                    const qsizetype accanto = vicina >= 0 ? vicina : e.front();
+                    c_.originale[size_t(b)] = Radice(c_.originale, accanto);
+                    if (mossa == Mossa::Estranea) c_.incerte.push_back({accanto, b});
+                    break;
                 }
-            // The whole run against the earlier one or its start, the fewest of its lines left
-            // out (two passages a character apart are no line printed twice unless the second
-            // print says so), else the whole earlier one against the run's first lines.
-            qsizetype fineT = -1, fineD = -1;
-            for (qsizetype d = 0; d < w && fineT < 0; ++d)
-                if (const qsizetype t = m + d; t <= n && da[size_t(t * w + d)]) fineT = t, fineD = d;
-            for (qsizetype d = 0; d < w && fineT < 0; ++d)
-                if (n - d < m && da[size_t(n * w + d)]) fineT = n, fineD = d;
-            if (fineT < 0) continue;
-            const qsizetype copie = fineT - fineD;
-            std::vector<qsizetype> allineata, saltate;
-            for (qsizetype t = fineT, d = fineD; t > 0; --t) {
-                if (da[size_t(t * w + d)] == 2) {
-                    saltate.push_back(e[size_t(t - 1)]);
-                    --d;
-                } else allineata.push_back(e[size_t(t - 1)]);
+                }
             }
-            std::reverse(allineata.begin(), allineata.end());
-            const std::vector<qsizetype> stampate(nuove.begin(), nuove.begin() + copie);
-            if (prove(allineata, 0, stampate) == 0) continue;
-            marca(allineata, 0, stampate, copie, true);
+            marca(allineata, 0, stampate, qsizetype(stampate.size()), true);
             // A block sent again during a whole second print; in a print started again, the
             // block search of the run it goes on finds it.
             if (copie == m)
-                for (qsizetype b = i; b < fine; ++b)
-                    if (const qsizetype di = ripetute[size_t(b - i)]; di >= 0)
+                for (qsizetype b = i; b < p.fine; ++b)
+                    if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0)
                         c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
             // A line the second print has not is no line of the memory: a copy of the one before.
             for (qsizetype c : saltate) {
@@ -567,6 +715,11 @@ private:
             }
             return;
         }
+        for (auto s = serie_.crbegin(); s != serie_.crend(); ++s)
+            if (RipeteIlGrosso(r_, *s, p.nuove)) {
+                for (qsizetype a : *s) c_.incerte.push_back({a, a});
+                return;
+            }
     }
 
     const QList<RecordCronometro> &r_;
@@ -628,6 +781,36 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
         if (indietro) continue;
         --sue;
         CopiaCambiata(copie, i);
+    }
+    return copie;
+}
+
+CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, CopieMemoria copie,
+                                     const std::vector<int> &numeri, const std::vector<int> &imposti,
+                                     bool soloPrimo)
+{
+    // Faster than a quarter of the imposed time: beyond any crew.
+    constexpr qint64 Frazione = 4;
+    QHash<int, int> passaggi;
+    std::vector<int> pressostato(size_t(record.size()), -1); // the crew's switch each own line takes
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const int num = numeri[size_t(i)];
+        if (!record[i].leggibile || copie.originale[size_t(i)] >= 0 || num <= 0) continue;
+        const int k = passaggi[num]++;
+        pressostato[size_t(i)] = k;
+        if (!Vicine(record, copie.originale, i) || !StessoResto(record[i - 1], record[i])
+            || (soloPrimo && NumeroEquipaggioRicevuto(record[i].numero) == 0))
+            continue;
+        // The line before stands for the memory's own line j (see PrimaPropria).
+        const qsizetype j = Radice(copie.originale, i - 1);
+        if (numeri[size_t(j)] != num || pressostato[size_t(j)] != k - 1 || size_t(k) >= imposti.size()
+            || imposti[size_t(k)] <= 0)
+            continue;
+        const qint64 netto = Passo(OrarioInCentesimi(record[j].orario), OrarioInCentesimi(record[i].orario));
+        if (netto < 0 || netto * Frazione >= imposti[size_t(k)]) continue;
+        CopiaCambiata(copie, i);
+        --passaggi[num];
+        pressostato[size_t(i)] = -1;
     }
     return copie;
 }
@@ -694,8 +877,11 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
         righe.clear();
         centesimi.clear();
     };
+    // Over the memory as its prints make it up: a heading that prints it again (its first line
+    // a copy) begins no stretch, and the lines a print stopped and started again goes on with
+    // follow the first print's, a day begun at its end included.
     for (qsizetype i = 0; i < record.size(); ++i) {
-        if (record[i].nuovaSerie) chiudi();
+        if (NuovaSerie(record, originale, i)) chiudi();
         if (!Propria(record, originale, i)) continue;
         righe.push_back(i);
         centesimi.push_back(OrarioInCentesimi(record[i].orario));
@@ -704,7 +890,7 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
     std::vector<int> serie(size_t(record.size()), 0);
     int corrente = 0;
     for (qsizetype i = 0; i < record.size(); ++i) {
-        if (i > 0 && ((record[i].nuovaSerie && originale[size_t(i)] < 0) || giorno[size_t(i)])) ++corrente;
+        if (i > 0 && (NuovaSerie(record, originale, i) || giorno[size_t(i)])) ++corrente;
         serie[size_t(i)] = corrente;
     }
     return serie;

@@ -8,6 +8,7 @@
 
 #include "timing/record_cronometro.h"
 
+#include <utility>
 #include <vector>
 
 struct CopieMemoria {
@@ -23,6 +24,11 @@ struct CopieMemoria {
     // line sent again alone with a character changed, or the crew's next passage. Nothing in the
     // lines says which; the crew's count may (see CopieDubbieContate).
     std::vector<bool> dubbia;
+    // Where two prints of the memory disagree on a line's crew (a number changed in one, a whole
+    // line one of them lacks) or a second print aligns with the run it repeats nowhere: the crew
+    // of the second line of each pair (as the owners read it, or its number field) is in doubt
+    // from the first.
+    std::vector<std::pair<qsizetype, qsizetype>> incerte;
 };
 
 // The copies. A block sent again is a stretch of lines repeating the memory's last lines (those
@@ -43,6 +49,19 @@ CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
 // (DubbiDelloScarico), and has one in order as its passage.
 CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemoria copie,
                                 int pressostati);
+
+// Where the characters cannot tell a line sent again changed from the crew's next passage, the
+// imposed time can: two adjacent whole lines of one crew a character apart, in order and the same
+// in all else, that the crew's count (numeri: the owners' crew of each line) puts at the start and
+// the arrival of one test would give it an elapsed time under a quarter of the test's imposed time
+// (imposti, by switch): no crew drives a regularity test that fast, so the second is a changed
+// copy of the first, neither time placed, the crew listed with it. With the number at the first
+// switch only (soloPrimo) only a second line that repeats the number is read so (a copy of a
+// crew's first line): a crew's lines without a number are its switches in a row, and short
+// skill tests of a few seconds leave them to the count.
+CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, CopieMemoria copie,
+                                     const std::vector<int> &numeri, const std::vector<int> &imposti,
+                                     bool soloPrimo);
 
 // The memory as its own lines tell it: a damaged line a block's whole copy stands for becomes that
 // copy where the damaged line stood (its place in the memory's order and, with numbers sent only

@@ -1,6 +1,7 @@
 #include "offline/pressostati.h"
 
 #include "shell/db.h"
+#include "shell/tempi.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ RigaPressostato Riga(const ProvaElenco &p, Lato lato)
     RigaPressostato r;
     r.testo = Testo(lato == Lato::Start ? PrefissoStart : PrefissoArrivo, p);
     r.propria = {p.idPro, p.tip, lato};
+    r.tem = p.tem;
     return r;
 }
 
@@ -67,6 +69,18 @@ std::vector<RigaPressostato> CostruisciPressostati(const std::vector<ProvaElenco
         }
     }
     return righe;
+}
+
+std::vector<int> TempiImpostiDeiPressostati(const std::vector<RigaPressostato> &pressostati)
+{
+    std::vector<int> imposti(pressostati.size(), 0);
+    for (size_t k = 1; k < pressostati.size(); ++k) {
+        const Destinazione &prima = pressostati[k - 1].propria, &questa = pressostati[k].propria;
+        if (questa.lato == Lato::Arrivo && prima.lato == Lato::Start && prima.idPro == questa.idPro
+            && !pressostati[k].tem.trimmed().isEmpty())
+            imposti[k] = OrarioInCentesimi(pressostati[k].tem + QStringLiteral(":00"));
+    }
+    return imposti;
 }
 
 std::vector<RigaPressostato> ElencoPressostati(qint32 idMan)

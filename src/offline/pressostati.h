@@ -26,10 +26,15 @@ struct RigaPressostato {
     std::optional<Destinazione> conc1;
     QString testoConc2; // the later time control, only on rows of "CO" tests
     std::optional<Destinazione> conc2;
+    QString tem; // the test's imposed time "hh:mm:ss", as its row shows it
 
     // Its own side first, then the chained ones.
     std::vector<Destinazione> destinazioni() const;
 };
+
+// By switch, the imposed time in hundredths of the test whose arrival it is when the switch before
+// is that test's start; 0 else, and for a test without one.
+std::vector<int> TempiImpostiDeiPressostati(const std::vector<RigaPressostato> &pressostati);
 
 // The rows of the event's tests in running order (IDPro). Throws db::Errore.
 std::vector<RigaPressostato> ElencoPressostati(qint32 idMan);

@@ -4,6 +4,7 @@
 // before it return and judged on its own result; the placement is given a model altered by hand,
 // so that each of its rules is seen apart from the stages that would lead to it.
 #include "offline/fasi_assegnazione.h"
+#include "shell/tempi.h"
 #include "support/righe_cronometro.h"
 
 #include <QTest>
@@ -22,7 +23,7 @@ QList<RecordCronometro> Memoria(const QStringList &righe)
 
 Iscritti Campo(const QList<int> &equipaggi, int pressostati)
 {
-    return {QSet<int>(equipaggi.cbegin(), equipaggi.cend()), pressostati};
+    return {QSet<int>(equipaggi.cbegin(), equipaggi.cend()), pressostati, {}};
 }
 
 // "12 15" for a set, ascending; "-" for none.
@@ -130,13 +131,13 @@ QByteArray Stampa(const QStringList &righe, bool cp540)
 }
 
 Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
-                       bool cp540)
+                       bool cp540, const QString &imposto = {})
 {
     std::vector<EquipaggioScarico> equipaggi;
     for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
     for (int k = 0; k < (pressostati + 1) / 2; ++k)
-        prove.push_back({k + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(k + 1), QString(), false});
+        prove.push_back({k + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(k + 1), imposto, false});
     const auto tutte = CostruisciPressostati(prove);
     const std::vector<RigaPressostato> scelti(tutte.begin(), tutte.begin() + pressostati);
     ParametriPunteggio parametri;
@@ -302,6 +303,115 @@ QStringList Campo540(int equipaggi, int pressostati, int ultimi, const std::func
     return righe;
 }
 
+// Crews 1 to 3 through four switches on two days without a heading between them: switches 1 and 2
+// from 10:00 on the first, 3 and 4 from 08:00 on the second, a minute apart; with every line
+// numbered each switch by every crew in turn, with the number at the first switch only each
+// crew's lines of the day in a row, its number at the day's first.
+QStringList DueGiorniSenzaTesta(bool soloPrimo)
+{
+    QStringList righe;
+    for (int giorno = 0; giorno < 2; ++giorno)
+        for (int k = 0; k < 6; ++k) {
+            const int c = soloPrimo ? k / 2 + 1 : k % 3 + 1, s = giorno * 2 + (soloPrimo ? k % 2 : k / 3) + 1;
+            const bool numero = !soloPrimo || s % 2 == 1;
+            righe << QStringLiteral("%1 %2:%3 =%4/%5")
+                         .arg(numero ? QString::number(c) : QStringLiteral("_"))
+                         .arg(giorno == 0 ? 10 : 8, 2, 10, QLatin1Char('0'))
+                         .arg(k, 2, 10, QLatin1Char('0'))
+                         .arg(c)
+                         .arg(s);
+        }
+    return righe;
+}
+
+const QString Imposto45 = QStringLiteral("00:00:45");
+
+// Crews 1 to equipaggi through pressostati switches (tests driven in netto hundredths; 3 minutes
+// from a test's start to the next), the last but one retiring after ritirato of them: with every
+// line numbered the crews leave 2 minutes apart from 08:00 and their lines interleave by time;
+// with the number at the first switch only each crew leaves a minute after the last one's
+// arrival, its lines in a row.
+QStringList CampoRitirato(int equipaggi, int pressostati, int ritirato, bool soloPrimo, int netto = 4500)
+{
+    std::vector<std::pair<int, QString>> righe;
+    const int dopo = soloPrimo ? (pressostati - 1) / 2 * 18000 + netto + 6000 : 12000;
+    for (int c = 1; c <= equipaggi; ++c)
+        for (int s = 1; s <= (c == equipaggi - 1 ? ritirato : pressostati); ++s) {
+            const int cs = 8 * 360000 + (c - 1) * dopo + (s - 1) / 2 * 18000 + (s - 1) % 2 * netto;
+            righe.emplace_back(cs, QStringLiteral("%1 %2 =%3/%4")
+                                       .arg(s == 1 || !soloPrimo ? QString::number(c) : QStringLiteral("_"),
+                                            CentesimiInOrario(cs).replace(8, 1, u'.'))
+                                       .arg(c)
+                                       .arg(s));
+        }
+    std::sort(righe.begin(), righe.end());
+    QStringList v;
+    for (const auto &r : righe) v << r.second;
+    return v;
+}
+
+// One fault in the second print of a memory printed again.
+enum class Guasto {
+    CopiaCambiata, // the line sent twice, the second time a hundredth off
+    FineRiga,      // a line end gained inside the line
+    Frammento,     // a fragment of noise after the line
+    Persa,         // the line lost
+    Numero,        // a digit of its number changed into another crew's (the crew before's line at the
+                   // first switch only, where the line has none)
+    Quanti
+};
+const char *const NomiGuasto[] = {"a changed copy", "a line end gained", "a noise fragment", "a line dropped",
+                                  "a number digit changed"};
+
+struct Ristampata {
+    QByteArray testo;
+    QSet<int> toccati; // the crews the fault may touch
+};
+
+// The memory (lines with their truth) printed up to its line fermata, stopped, and printed again
+// whole after its heading, with the fault at the second print's line dove.
+Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int dove, bool soloPrimo, bool cp540,
+                    bool contatore)
+{
+    Ristampata r;
+    const auto chi = [](const QString &riga) { return riga.section(QStringLiteral(" ="), 1).section(u'/', 0, 0).toInt(); };
+    QHash<int, int> righe;
+    for (const QString &riga : memoria) ++righe[chi(riga)];
+    for (auto it = righe.cbegin(); it != righe.cend(); ++it)
+        if (it.value() < std::max_element(righe.cbegin(), righe.cend()).value()) r.toccati.insert(it.key());
+    r.toccati.insert(chi(memoria[dove]));
+    if (soloPrimo && dove > 0) r.toccati.insert(chi(memoria[dove - 1]));
+    QStringList seconda = memoria;
+    switch (guasto) {
+    case Guasto::CopiaCambiata: {
+        QString orario = memoria[dove].section(u' ', 1, 1);
+        orario[10] = QChar(u'0' + (orario[10].digitValue() + 1) % 10);
+        seconda.insert(dove + 1, QStringLiteral("^ ") + orario);
+        break;
+    }
+    case Guasto::Persa: seconda.removeAt(dove); break;
+    case Guasto::Numero: {
+        int k = dove;
+        while (seconda[k].startsWith(u'_')) --k;
+        const int altro = chi(seconda[k]) % int(righe.size()) + 1;
+        r.toccati << chi(seconda[k]) << altro;
+        seconda[k] = QString::number(altro) + u' ' + seconda[k].section(u' ', 1);
+        break;
+    }
+    default: break;
+    }
+    const QByteArray prima = StampaConContatore(Copia(memoria.mid(0, fermata)), cp540, contatore);
+    const QByteArray fine = cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
+    const QByteArray accettazione = cp540 ? RigaConSommaCP540("AK C") : QByteArray("TAG HEUER CP520     \r");
+    QByteArray dopo = StampaConContatore(seconda, cp540, contatore).mid(accettazione.size());
+    const qsizetype testa = cp540 ? 17 : 20, lunga = cp540 ? 43 : 31;
+    const QByteArray finale = cp540 ? "\r\n" : "\r";
+    if (guasto == Guasto::FineRiga) dopo.insert(testa + dove * lunga + (cp540 ? 20 : 18), finale);
+    if (guasto == Guasto::Frammento) dopo.insert(testa + (dove + 1) * lunga, "x#7Q?" + finale);
+    r.testo = prima.chopped(fine.size()) + dopo;
+    return r;
+}
+
 } // namespace
 
 using Ritocco = std::function<void(ModelloScarico &)>;
@@ -328,6 +438,27 @@ class TestFasiAssegnazione : public QObject {
         const Verita v = LeggiVerita(righe);
         for (bool cp540 : {false, true}) {
             const Assegnato a = Assegna(v.stampa, equipaggi, pressostati, soloPrimo, cp540);
+            const char *const stampante = cp540 ? "CP540" : "CP520";
+            QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
+            for (int n : v.daDire)
+                QVERIFY2(a.detti.contains(n), qPrintable(QStringLiteral("%1 tells nothing of %2").arg(stampante).arg(n)));
+        }
+    }
+
+    // A row of ColonneVerita with the column contatore, written by StampaConContatore (on the
+    // CP520 alone where soloCp520), every test imposing imposto: staged exactly as the truth says.
+    static void VerificaConContatore(bool soloCp520, const QString &imposto)
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, righe);
+        QFETCH(bool, contatore);
+        const Verita v = LeggiVerita(righe);
+        for (bool cp540 : {false, true}) {
+            if (cp540 && soloCp520) continue;
+            const Assegnato a = AssegnaTesto(StampaConContatore(v.stampa, cp540, contatore), equipaggi, pressostati,
+                                             soloPrimo, cp540, imposto);
             const char *const stampante = cp540 ? "CP540" : "CP520";
             QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
             for (int n : v.daDire)
@@ -545,6 +676,40 @@ private slots:
             << false << QList<int>{12, 15, 21, 33, 44, 55} << 1
             << QStringList{"12 09:58 =12/1", "21 10:00 =21/1", "15 10:05 =15/1?", "33 10:00 =33/1",
                            "44 10:01 =44/1", "55 10:02 =55/1"};
+        // Two days without a heading, a line of the second at the very hundredth of a line of the
+        // first, whole passages between them: two passages, no line sent again; the second day
+        // begun two or three lines before the download's end, or before the equal line.
+        const QStringList primo{"12 11:00 =12/1", "_ 11:01 =12/2", "_ 11:02 =12/3", "_ 11:03 =12/4"};
+        QTest::newRow("two days, a line of the second at a hundredth of the first, first switch only")
+            << true << QList<int>{12, 15} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 11:01 =15/3", "_ 11:05 =15/4"};
+        QTest::newRow("two days, the second's third line at a hundredth of the first, at the end")
+            << true << QList<int>{12, 15} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 11:01 =15/3"};
+        QTest::newRow("two days, the second's last line at a hundredth of the first's last")
+            << true << QList<int>{12, 15} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 10:40 =15/3", "_ 11:03 =15/4"};
+        QTest::newRow("two days, the second's line at a hundredth of the first's, then more")
+            << true << QList<int>{12, 15, 21} << 4
+            << primo + QStringList{"15 09:30 =15/1", "_ 10:20 =15/2", "_ 11:01 =15/3", "_ 11:05 =15/4",
+                                   "21 11:10 =21/1", "_ 11:11 =21/2", "_ 11:12 =21/3", "_ 11:13 =21/4"};
+        QTest::newRow("two days, every line numbered, a line of the second at a hundredth of the first")
+            << false << QList<int>{12, 15} << 4
+            << QStringList{"12 11:00 =12/1", "12 11:01 =12/2", "15 11:02 =15/1", "15 11:03 =15/2", "12 09:30 =12/3",
+                           "12 10:20 =12/4", "15 11:02 =15/3", "15 11:05 =15/4"};
+        // The memory of two days without a heading printed up to 1, 2 or 4 lines into the second
+        // day, stopped, and printed again whole (or stopped once more, and printed a third
+        // time): the days are those of the memory the prints make up together.
+        for (bool soloPrimo : {false, true}) {
+            const QStringList giorni = DueGiorniSenzaTesta(soloPrimo);
+            for (int dentro : {1, 2, 4})
+                QTest::addRow("two days without a heading printed again, stopped %d into the second%s", dentro,
+                              soloPrimo ? ", first switch only" : "")
+                    << soloPrimo << DaUnoA(3) << 4 << Copia(giorni.mid(0, 6 + dentro)) + QStringList{"H"} + giorni;
+            QTest::addRow("two days without a heading printed three times%s", soloPrimo ? ", first switch only" : "")
+                << soloPrimo << DaUnoA(3) << 4
+                << Copia(giorni.mid(0, 4)) + QStringList{"H"} + Copia(giorni.mid(0, 7)) + QStringList{"H"} + giorni;
+        }
         // The first night's last hour crosses midnight, a hundredth under an hour: the second
         // night begins at the step back, every time in order within its night.
         QTest::newRow("two nights, a step of an hour less a hundredth across midnight")
@@ -892,8 +1057,86 @@ private slots:
         QTest::newRow("a reset, the next day's first line as the day before's, then one without a time")
             << false << QList<int>{12, 15} << 2
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "H", "12 10:00 =12/2", "15 - =15/2?"};
+        // A second print that repeats every line of the run but in another order aligns with it
+        // nowhere: no crew of the run is counted twice (21, retired after its start, would get
+        // its start again as its arrival); each is in doubt from its first line.
+        QTest::newRow("a second print repeating the run in another order")
+            << false << QList<int>{12, 15, 21} << 2
+            << QStringList{"12 10:00 =12/1?", "21 10:00:30.00 =21/1?", "15 10:01 =15/1?", "H", "21 10:00:30.00", "12 10:00",
+                           "15 10:01", "12 10:02 =12/2?", "15 10:03 =15/2?"};
     }
     void ristampe() { VerificaVerita(); }
+
+    // A print stopped part way and started again, with one fault in the second print (see
+    // Ristampata), judged by the truth: no time staged where it is not its crew's at that switch,
+    // every crew with a passage not staged told, and every crew the fault cannot touch staged
+    // whole. Neither print counts twice.
+    void ristampaGuasta_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<bool>("contatore");
+        QTest::addColumn<int>("equipaggi");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<int>("ritirato"); // switches of the last-but-one crew that retired
+        QTest::addColumn<int>("fermata");  // lines of the first print
+        QTest::addColumn<int>("guasto");
+        QTest::addColumn<int>("dove");     // the second print's line it hits
+        for (bool soloPrimo : {false, true})
+            for (bool contatore : {false, true})
+                for (const auto &[equipaggi, pressostati] : {std::pair{4, 2}, std::pair{6, 4}}) {
+                    const QStringList campo = CampoRitirato(equipaggi, pressostati, 1, soloPrimo);
+                    const int n = int(campo.size());
+                    // After 1, 2 and 3 lines, after the retired crew's line, two lines short of the end.
+                    int ritirata = 0;
+                    while (!campo[ritirata++].endsWith(QStringLiteral("=%1/1").arg(equipaggi - 1))) {}
+                    for (int fermata : QSet<int>{1, 2, 3, ritirata, n - 2})
+                        for (int guasto = 0; guasto < int(Guasto::Quanti); ++guasto)
+                            for (int dove : QSet<int>{0, fermata - 1, fermata, n - 1}) {
+                                // A line lost or a number changed where only the second print
+                                // holds the line is the fault of any one print: no alignment's.
+                                if (dove >= fermata && (Guasto(guasto) == Guasto::Persa || Guasto(guasto) == Guasto::Numero))
+                                    continue;
+                                QTest::addRow("%s%s, %dx%d, stopped after %d, %s at %d",
+                                              soloPrimo ? "first switch only" : "every line",
+                                              contatore ? ", counted" : "", equipaggi, pressostati, fermata,
+                                              NomiGuasto[guasto], dove)
+                                    << soloPrimo << contatore << equipaggi << pressostati << 1 << fermata
+                                    << guasto << dove;
+                            }
+                }
+    }
+    void ristampaGuasta()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(bool, contatore);
+        QFETCH(int, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(int, ritirato);
+        QFETCH(int, fermata);
+        QFETCH(int, guasto);
+        QFETCH(int, dove);
+        const QStringList campo = CampoRitirato(equipaggi, pressostati, ritirato, soloPrimo);
+        const Verita v = LeggiVerita(campo);
+        for (bool cp540 : {false, true}) {
+            const Ristampata r = Ristampa(campo, fermata, Guasto(guasto), dove, soloPrimo, cp540, contatore);
+            const Assegnato a = AssegnaTesto(r.testo, DaUnoA(equipaggi), pressostati, soloPrimo, cp540, Imposto45);
+            const char *const stampante = cp540 ? "CP540" : "CP520";
+            // What is staged wrong or not staged is told, and only of a crew the fault may touch.
+            const auto giudica = [&](const QStringList &da, const QStringList &in, const char *come) {
+                for (const QString &p : da) {
+                    if (in.contains(p)) continue;
+                    const int num = p.section(u'/', 0, 0).toInt();
+                    const QString dove = QStringLiteral("%1 %2 %3 (staged %4)").arg(stampante, come, p, a.posati.join(u' '));
+                    QVERIFY2(a.detti.contains(num), qPrintable(dove + QStringLiteral(", untold")));
+                    QVERIFY2(r.toccati.contains(num), qPrintable(dove));
+                }
+            };
+            giudica(a.posati, v.posati, "staged wrong");
+            if (QTest::currentTestFailed()) return;
+            giudica(v.posati, a.posati, "not staged");
+            if (QTest::currentTestFailed()) return;
+        }
+    }
 
     // With the number at the first switch only, a step back after which two crews begun before
     // it begin again is a second day, however short the step: one changed time explains no crew
@@ -1388,22 +1631,65 @@ private slots:
     }
     void copiaRigaIntera()
     {
-        QFETCH(bool, soloPrimo);
-        QFETCH(QList<int>, equipaggi);
-        QFETCH(int, pressostati);
-        QFETCH(QStringList, righe);
-        QFETCH(bool, contatore);
         QFETCH(bool, soloCp520);
-        const Verita v = LeggiVerita(righe);
-        for (bool cp540 : {false, true}) {
-            if (cp540 && soloCp520) continue;
-            const Assegnato a = AssegnaTesto(StampaConContatore(v.stampa, cp540, contatore), equipaggi, pressostati,
-                                             soloPrimo, cp540);
-            const char *const stampante = cp540 ? "CP540" : "CP520";
-            QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("%1 staged %2").arg(stampante, a.posati.join(u' '))));
-            for (int n : v.daDire)
-                QVERIFY2(a.detti.contains(n), qPrintable(QStringLiteral("%1 tells nothing of %2").arg(stampante).arg(n)));
-        }
+        VerificaConContatore(soloCp520, {});
+    }
+
+    // A retired crew's last line sent again at once with a digit of its time changed (no counter
+    // of lines tells the copy): as its start and its arrival the two would give the test an
+    // elapsed time under a quarter of its imposed time, which no crew drives, so the second is
+    // a changed copy: the crew told, neither time placed, every other time placed. At a quarter
+    // or more they stay the crew's two passages. Judged by the truth on both printers.
+    void copiaImpossibile_data()
+    {
+        ColonneVerita();
+        QTest::addColumn<bool>("contatore");
+        QTest::addColumn<QString>("imposto");
+        // The character of the time changed (hh:mm:ss.cc) and by how much, the test's imposed
+        // time; true when it is a copy.
+        const struct {
+            const char *nome;
+            int dove, quanto;
+            const char *imposto;
+            bool copia;
+        } casi[] = {
+            {"a hundredth digit", 10, 7, "00:00:45", true},
+            {"a tenth digit", 9, 6, "00:00:45", true},
+            {"a seconds digit", 7, 5, "00:00:45", true},
+            {"a tens of seconds digit, under a quarter", 6, 1, "00:00:45", true},
+            {"a minutes digit, on a test of five minutes", 4, 1, "00:05:00", true},
+            {"a minutes digit, on a test of 45 s", 4, 1, "00:00:45", false},
+            {"at a quarter of the imposed time", 6, 1, "00:00:40", false},
+            {"a seconds digit, no imposed time", 7, 5, "", false},
+        };
+        for (bool soloPrimo : {false, true})
+            for (bool contatore : {false, true})
+                for (const auto &c : casi) {
+                    // With a counter of lines the copy repeats it: a changed copy whatever the times.
+                    if (contatore && !c.copia) continue;
+                    const QStringList campo = CampoRitirato(4, 2, 1, soloPrimo);
+                    QStringList righe;
+                    for (const QString &r : campo) {
+                        if (!r.endsWith(QStringLiteral("=3/1"))) {
+                            righe << r;
+                            continue;
+                        }
+                        QString orario = r.section(u' ', 1, 1);
+                        orario[c.dove] = QChar(orario[c.dove].unicode() + c.quanto);
+                        if (c.copia) righe << r + u'?' << QStringLiteral("^ ") + orario;
+                        // Else the truth is two passages: the crew drove the test in that time
+                        // (with the number at the first switch only, its arrival has none).
+                        else righe << r << QStringLiteral("%1 %2 =3/2").arg(soloPrimo ? "_" : "3", orario);
+                    }
+                    QTest::addRow("%s%s, %s", soloPrimo ? "first switch only" : "every line",
+                                  contatore ? ", counted" : "", c.nome)
+                        << soloPrimo << DaUnoA(4) << 2 << righe << contatore << QString::fromLatin1(c.imposto);
+                }
+    }
+    void copiaImpossibile()
+    {
+        QFETCH(QString, imposto);
+        VerificaConContatore(false, imposto);
     }
 
     // A CP540 line sent again whole right after itself with a digit of its time changed and its

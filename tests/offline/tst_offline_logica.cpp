@@ -44,13 +44,14 @@ struct Evento {
 };
 
 Evento evento(const QVariantMap &campi, const QList<QPair<QString, bool>> &prove,
-              const QList<QPair<int, QString>> &equipaggi)
+              const QList<QPair<int, QString>> &equipaggi, const QString &tem = QStringLiteral("00:01:00"))
 {
     Evento e;
     e.idMan = fixture::manifestazione(campi);
     ImpostaManifestazioneCorrente(e.idMan);
     for (const auto &[tip, conc] : prove)
-        e.prove.push_back(fixture::prova(e.idMan, {{"Tip", tip}, {"ConA", conc ? e.prove.back() : 0}}));
+        e.prove.push_back(
+            fixture::prova(e.idMan, {{"Tip", tip}, {"ConA", conc ? e.prove.back() : 0}, {"Tem", tem}}));
     for (const auto &[num, omo] : equipaggi)
         e.equipaggi[num] = fixture::equipaggio(
             e.idMan, {{"Num", num}, {"Omo", omo}, {"Cog", "C" + QString::number(num)},
@@ -1065,7 +1066,10 @@ private slots:
         AmbienteTest env;
         QList<QPair<int, QString>> crews;
         for (int n : equipaggi) crews.append({n, "X"});
-        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}}, crews);
+        // Tests without an imposed time: the rules here are the characters' and the order's (a
+        // crew through a test in a fraction of a second is no passage where the test imposes a
+        // minute: see copiaImpossibile in tst_fasi_assegnazione).
+        const Evento e = evento({{"PrePA", "CEN"}}, {{"PA", false}, {"PA", false}}, crews, QStringLiteral("00:00:00"));
         Scarico s(0, 3);
         const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
         const EsitoScarico esito =

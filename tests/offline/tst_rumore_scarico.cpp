@@ -660,6 +660,97 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
     return true;
 }
 
+// The memory printed again: stopped after a line drawn and printed again whole after its heading,
+// with one fault in the second print.
+enum class Ristampa {
+    Pulita,
+    CopiaCambiata, // a line sent twice, the second time a hundredth off
+    FineRiga,      // a line end gained inside a line
+    Rumore,        // a line of noise after a line
+    Persa,         // a line lost
+    Numero,        // a digit of a number changed, where the first print holds the line
+    // No fault:
+    DueGiorni, // two days without a heading, stopped 1-3 lines into the second
+    TreStampe, // stopped twice, printed three times
+    Quante
+};
+const char *const NomiRistampa[] = {"no fault", "a changed copy", "a line end gained", "a noise line",
+                                    "a line dropped", "a number digit changed",
+                                    "two days without a heading, stopped just into the second", "three prints"};
+
+// The lines of the memory printed up to a line drawn, then again whole after its heading with the
+// fault at a line drawn; false when the fault finds no line to hit. The first print's lines are
+// copies: the passages are the second print's (or the first's, where the second lost them).
+bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto, std::vector<Linea> &linee)
+{
+    const int n = int(linee.size());
+    if (n < 2) return false;
+    int k = rng.bounded(1, n);
+    if (guasto == Ristampa::DueGiorni) {
+        // The second day's first line: the first step back.
+        int giorno = 1;
+        while (giorno < n && OrarioInCentesimi(linee[size_t(giorno)].orario) >= OrarioInCentesimi(linee[size_t(giorno - 1)].orario))
+            ++giorno;
+        k = std::min(n - 1, giorno + int(rng.bounded(1, 4)));
+    }
+    std::vector<Linea> seconda = linee;
+    const int j = rng.bounded(guasto == Ristampa::Numero ? k : n);
+    std::vector<Linea> prima;
+    for (int i = 0; i < k; ++i) prima.push_back(Copia(linee[size_t(i)]));
+    switch (guasto) {
+    case Ristampa::Pulita:
+    case Ristampa::DueGiorni:
+    case Ristampa::Quante: break;
+    case Ristampa::TreStampe: {
+        // A first print stopped earlier still.
+        Linea testa;
+        testa.intestazione = true;
+        std::vector<Linea> prime(prima.begin(), prima.begin() + rng.bounded(1, k + 1));
+        prime.push_back(testa);
+        prima.insert(prima.begin(), prime.begin(), prime.end());
+        break;
+    }
+    case Ristampa::CopiaCambiata: {
+        Linea c = Copia(seconda[size_t(j)]);
+        c.orario[10] = QChar(u'0' + (c.orario[10].digitValue() + 1) % 10);
+        seconda.insert(seconda.begin() + j + 1, c);
+        break;
+    }
+    case Ristampa::FineRiga:
+        seconda[size_t(j)].dove = s.cp540 ? 20 : 18;
+        seconda[size_t(j)].rumore = "\r";
+        break;
+    case Ristampa::Rumore: {
+        Linea c = Copia(seconda[size_t(j)]);
+        Danneggia(rng, s, c);
+        seconda.insert(seconda.begin() + j + 1, c);
+        break;
+    }
+    case Ristampa::Persa:
+        // Lost where the first print holds it: the passage is the first print's.
+        if (j < k) prima[size_t(j)] = linee[size_t(j)];
+        seconda.erase(seconda.begin() + j);
+        break;
+    case Ristampa::Numero: {
+        Linea &l = seconda[size_t(j)];
+        if (l.numero == 0 || s.equipaggi.size() < 2) return false;
+        int altro = l.numero;
+        while (altro == l.numero) altro = s.equipaggi[size_t(rng.bounded(int(s.equipaggi.size())))].num;
+        // The first print holds the line as it was: its passage, the second print's a copy.
+        prima[size_t(j)] = linee[size_t(j)];
+        l = Copia(l);
+        l.numero = altro;
+        break;
+    }
+    }
+    Linea testa;
+    testa.intestazione = true;
+    linee = prima;
+    linee.push_back(testa);
+    linee.insert(linee.end(), seconda.begin(), seconda.end());
+    return true;
+}
+
 // The shapes a memory takes in a field without any fault.
 enum class Assetto {
     Semplice,
@@ -1537,6 +1628,46 @@ private slots:
 
     // Downloads without a fault in the shapes a field gives: every passage placed, nothing set
     // aside, no warning of a net time far from the imposed time.
+    // The memory printed part way, stopped, and printed again with one fault in the second print,
+    // on the field's downloads (imposed times, crews absent and retired), judged by the truth:
+    // no time moved or lost untold. What the download cannot tell from a field without a fault
+    // (a changed copy on a crew it shows whole, see Coperti) is counted apart.
+    void ristampe_data() { RigheModelli(NomiRistampa, int(Ristampa::Quante)); }
+    void ristampe()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(bool, soloPrimo);
+        QFETCH(int, guasto);
+        const ParametriPunteggio parametri = AlCentesimo();
+        int scarichi = 0, taciuti = 0, senzaTraccia = 0;
+        qint64 passaggi = 0, persi = 0;
+        QString primo;
+        for (int seme = 1; seme <= Semi(200); ++seme) {
+            QRandomGenerator rng(quint32(seme * 7919 + guasto * 131 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
+            ScaricoCasuale s = Campale(rng, cp540, soloPrimo);
+            std::vector<Linea> linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
+            if (Ristampa(guasto) == Ristampa::DueGiorni && !Forme(rng, s, linee, Assetto::DueGiorni)) continue;
+            if (!Ristampata(rng, s, Ristampa(guasto), linee)) continue;
+            Scrivi(s, linee);
+            const Giudizio g = Giudica(s, Elabora(s, parametri), {}, &linee);
+            ++scarichi;
+            passaggi += qint64(s.passaggi.size());
+            persi += g.persi;
+            senzaTraccia += g.senzaTraccia;
+            const int qui = g.spostatiTaciuti + g.persiTaciuti;
+            taciuti += qui;
+            if (qui > 0 && primo.isEmpty())
+                primo = QStringLiteral("seed %1: %2: %3").arg(seme).arg(g.primo,
+                                                              QString::fromLatin1(s.testo.toPercentEncoding(" :.\t")));
+        }
+        qInfo("%d downloads, %lld passages: %d moved or lost untold, %lld not placed, %d the field could give",
+              scarichi, passaggi, taciuti, persi, senzaTraccia);
+        QVERIFY2(taciuti == 0, qPrintable(primo));
+        // Printed again without a fault, a memory loses nothing.
+        const bool pulita = Ristampa(guasto) == Ristampa::Pulita || Ristampa(guasto) >= Ristampa::DueGiorni;
+        QVERIFY2(!pulita || persi == 0, qPrintable(QStringLiteral("%1 not placed").arg(persi)));
+    }
+
     void puliti_data()
     {
         QTest::addColumn<bool>("cp540");
