@@ -247,6 +247,17 @@ private:
         }
     }
 
+    // Some box of the window shows nothing: no text, or a mask with no character typed.
+    bool vuotaOra() const
+    {
+        if (!w_) return true;
+        const auto caselle = w_->findChildren<QLineEdit *>();
+        return std::any_of(caselle.cbegin(), caselle.cend(), [](const QLineEdit *e) {
+            const QString mostrato = e->inputMask().isEmpty() ? e->text() : e->displayText();
+            return !std::any_of(mostrato.cbegin(), mostrato.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+        });
+    }
+
     void ricordaTutte()
     {
         if (!w_) return;
@@ -398,8 +409,13 @@ private:
                 errori << cella + QStringLiteral(" holds a line end or a tab");
                 continue;
             }
-            // A new row's defaults, a key to another table and an emptied value are no box's text.
-            if (prima == iniziale_.cend() || i.key().endsWith(QLatin1String("_FK")) || v.isEmpty()) continue;
+            // A new row's defaults and a key to another table are no box's text.
+            if (prima == iniziale_.cend() || i.key().endsWith(QLatin1String("_FK"))) continue;
+            // Emptied: only where a box shows nothing now (a half-typed date is not nothing).
+            if (v.isEmpty()) {
+                if (!vuotaOra()) errori << cella + QStringLiteral(" emptied while no box is empty");
+                continue;
+            }
             if (mostrati_.contains(v)) continue;
             const std::optional<double> numero = Numero(v);
             const bool comeNumero = numero && std::any_of(mostrati_.cbegin(), mostrati_.cend(), [&](const QString &m) {
