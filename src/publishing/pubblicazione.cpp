@@ -135,6 +135,7 @@ std::optional<ErroreDaMostrare> attendi(std::unique_ptr<ScritturaTabellaSchede> 
 bool Pubblicazione::esegui()
 {
     std::optional<ErroreDaMostrare> errore;
+    bool intatto = true;
     try {
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
@@ -160,16 +161,22 @@ bool Pubblicazione::esegui()
         concludiAParte(std::move(temporanea));
         return true;
     } catch (const CostruzioneRifiutata &) {
+    } catch (const ErroreSostituzione &e) {
+        // Its words say what is left where.
+        errore = {e.numero(), e.descrizione()};
+        intatto = false;
     } catch (const ErrorePubblicazione &e) {
         errore = {e.numero(), e.descrizione()};
     } catch (const db::Errore &e) {
         errore = {e.numero(), e.descrizione()};
     }
     // A run that stopped: the write of Schede is over before a message box's own events may reach
-    // the database; the stop is what the user is told.
+    // the database; the stop is what the user is told, and that the site is the one that was there.
     attendi(std::move(tabella_));
     if (errore)
-        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"), TestoErrore(errore->first, errore->second));
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
+                  TestoErrore(errore->first, errore->second)
+                      + (intatto ? QStringLiteral("\r\nIl Sito Precedente \u00E8 Rimasto Com'Era.") : QString()));
     return false;
 }
 
