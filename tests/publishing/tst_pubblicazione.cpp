@@ -57,46 +57,6 @@ Evento eventoCompleto()
 
 QStringList etichette;
 
-// Every entry under a folder, hidden ones included, with the bytes of each file.
-QMap<QString, QByteArray> istantanea(const QString &cartella)
-{
-    QMap<QString, QByteArray> voci;
-    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        QFile f(p);
-        const bool file = QFileInfo(p).isFile() && f.open(QIODevice::ReadOnly);
-        voci.insert(QDir(cartella).relativeFilePath(p), file ? f.readAll() : QByteArray("<cartella>"));
-    }
-    return voci;
-}
-
-// A published site as an earlier publication left it: each page told apart from the new ones.
-QMap<QString, QByteArray> comeVecchio(QMap<QString, QByteArray> sito)
-{
-    for (QByteArray &contenuto : sito)
-        if (contenuto != "<cartella>") contenuto += "<!-- vecchia -->";
-    return sito;
-}
-
-// Makes a folder of an istantanea.
-void ricrea(const QString &cartella, const QMap<QString, QByteArray> &voci)
-{
-    QDir().mkpath(cartella);
-    for (auto it = voci.cbegin(); it != voci.cend(); ++it) {
-        const QString p = QDir(cartella).filePath(it.key());
-        if (it.value() == "<cartella>") {
-            QDir().mkpath(p);
-            continue;
-        }
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(it.value());
-    }
-}
-
 // A publication and the work it leaves to do, done before the test looks at the folder (or
 // forks: a child must not be born while that thread holds a lock).
 bool pubblica(const QString &cartella)
