@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 // The hourglass of long operations, restored on every way out of the scope that set it (or
 // earlier with rilascia(), before a message box). Needs Qt Gui only, so logic libraries that
@@ -10,7 +11,9 @@ class CursoreAttesa {
 public:
     CursoreAttesa()
     {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // The pointer is the GUI thread's: a job on a thread of its own leaves it alone.
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+            && QThread::currentThread() == QCoreApplication::instance()->thread()) {
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
             attiva_ = true;
         }

@@ -1,5 +1,9 @@
 #include "platform/messaggi.h"
 
+#include "platform/lavori_in_corso.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QTextStream>
 
 namespace {
@@ -24,6 +28,23 @@ public:
 BackendPredefinito predefinito;
 BackendMessaggi *corrente = &predefinito;
 
+// Boxes are the GUI thread's: a job on a thread of its own (a publication's build that refuses)
+// waits there for the answer, while the GUI thread goes on with its events.
+template <typename F>
+auto sulThreadInterfaccia(F f) -> decltype(f())
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || ThreadInterfaccia()) return f();
+    decltype(f()) esito{};
+    QMetaObject::invokeMethod(app, [&] { esito = f(); }, Qt::BlockingQueuedConnection);
+    return esito;
+}
+
+Risposta mostra(const Box &box)
+{
+    return sulThreadInterfaccia([&] { return corrente->mostra(box); });
+}
+
 } // namespace
 
 void ImpostaBackendMessaggi(BackendMessaggi *backend)
@@ -35,7 +56,7 @@ BackendMessaggi *BackendMessaggiCorrente() { return corrente; }
 
 Risposta Messaggio(Icona icona, const QString &titolo, const QString &testo, Pulsanti pulsanti)
 {
-    return corrente->mostra(Box{icona, titolo, testo, pulsanti});
+    return mostra(Box{icona, titolo, testo, pulsanti});
 }
 
 bool Domanda(const QString &titolo, const QString &testo, Icona icona)
@@ -45,13 +66,13 @@ bool Domanda(const QString &titolo, const QString &testo, Icona icona)
 
 bool DomandaNo(const QString &titolo, const QString &testo, Icona icona)
 {
-    return corrente->mostra(Box{icona, titolo, testo, Pulsanti::SiNo, Risposta::No}) == Risposta::Si;
+    return mostra(Box{icona, titolo, testo, Pulsanti::SiNo, Risposta::No}) == Risposta::Si;
 }
 
 std::optional<QString> InputBox(const QString &prompt, const QString &titolo,
                                 const QString &predefinito)
 {
-    return corrente->chiedi(RichiestaInput{titolo, prompt, predefinito});
+    return sulThreadInterfaccia([&] { return corrente->chiedi(RichiestaInput{titolo, prompt, predefinito}); });
 }
 
 QString TestoErrore(int numero, const QString &descrizione)

@@ -247,6 +247,9 @@ const char *const nomeGiornale = "giornale";
 const char *const nomeOrigine = "origine";
 // The mark while it is written, before the rename that gives it its name.
 const char *const nomeOrigineNuova = "origine.nuovo";
+// The journal of the undo, written before the first move while the disk may still refuse room
+// with nothing moved: marking the undo is then a rename over the journal, which takes none.
+const char *const nomeGiornaleAnnullo = "giornale.annullo";
 
 // Deletes a working folder that holds no journal, its mark last: cut short at any point, the
 // folder is either still marked, and the next recovery believes the mark and deletes the rest, or
@@ -346,17 +349,24 @@ int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice
     return e ? e : sincronizzaCartella(cartella);
 }
 
-int scriviGiornale(const Cartelle &c, const std::vector<Spostamento> &voci, bool annulla)
+QJsonObject radiceGiornale(const Cartelle &c, const std::vector<Spostamento> &voci, bool annulla)
 {
     QJsonArray elenco;
     for (const Spostamento &v : voci)
         elenco.append(
             QJsonArray{partiJson(v.da), partiJson(v.a), partiJson(v.riserva), v.identita});
-    return scriviFirmato(c, nomeGiornale,
-                         QJsonObject{{"cartella", c.nomeLavoro},
-                                     {"annulla", annulla},
-                                     {"spostamenti", elenco}},
-                         true);
+    return QJsonObject{{"cartella", c.nomeLavoro}, {"annulla", annulla}, {"spostamenti", elenco}};
+}
+
+int scriviGiornale(const Cartelle &c, const std::vector<Spostamento> &voci, bool annulla)
+{
+    return scriviFirmato(c, nomeGiornale, radiceGiornale(c, voci, annulla), true);
+}
+
+// The undo's journal, ready under a name no recovery reads. 0, or the error number.
+int preparaAnnullo(const Cartelle &c, const std::vector<Spostamento> &voci)
+{
+    return scriviFirmato(c, nomeGiornaleAnnullo, radiceGiornale(c, voci, true), false);
 }
 
 enum class Lettura { Assente, NonValido, Successivo, Letto };
@@ -445,6 +455,23 @@ Lettura leggiGiornale(const Cartelle &c, const TipoLavoro &tipo, std::vector<Spo
     return Lettura::Letto;
 }
 
+// The journal says from now on that the moves are being undone. The undo's journal made ready for
+// these very moves replaces it in one rename: on a full disk too. Without one (a journal left by an
+// earlier version), it is written. 0, or the error number.
+int segnaAnnullo(const Cartelle &c, const std::vector<Spostamento> &voci)
+{
+    QJsonObject pronto;
+    if (leggiFirmato(c, nomeGiornaleAnnullo, pronto) != Lettura::Letto
+        || pronto != radiceGiornale(c, voci, true))
+        return scriviGiornale(c, voci, true);
+    Posizione da, a;
+    da.cartella = a.cartella = c.lavoro;
+    da.nome = nomeGiornaleAnnullo;
+    a.nome = nomeGiornale;
+    if (const int e = rinomina(da, a)) return e;
+    return sincronizzaCartella(c.lavoro);
+}
+
 // 0, or the error number.
 int eliminaGiornale(const Cartelle &c)
 {
@@ -457,9 +484,8 @@ int eliminaGiornale(const Cartelle &c)
 // one the job moved; a file found in its place that the job did not move stays. Every look-up is
 // made before anything moves, and the first error stops the undo: the journal stays for the
 // next attempt. The journal is marked first, so that an interruption is followed by more
-// undoing; that mark takes space, the undo itself none (renames only), so a full disk does not
-// stop it. Empty when all went back, else the reason; the journal is deleted only in the first
-// case.
+// undoing; the mark and the undo are renames only (segnaAnnullo), so a full disk does not stop
+// them. Empty when all went back, else the reason; the journal is deleted only in the first case.
 QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &voci, bool annotato)
 {
     struct Fatti {
@@ -482,9 +508,9 @@ QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &vo
         fatti.push_back(f);
     }
     // Unmarked, the journal would have the next recovery finish the moves this undo had begun
-    // to take back: one file new, another old. Left as they are, the moves are finished whole.
+    // to take back: one file new, another old.
     if (!annotato)
-        if (const int e = scriviGiornale(c, voci, true)) return motivoPer(e, c.giornale());
+        if (const int e = segnaAnnullo(c, voci)) return motivoPer(e, c.giornale());
     for (std::size_t i = voci.size(); i-- > 0;) {
         const Spostamento &v = voci[i];
         const Fatti &f = fatti[i];
@@ -749,8 +775,10 @@ void SpostamentiSicuri::esegui()
     // The new files and the reserves are on the disk before the journal says they may be used.
     if (const int e = sincronizzaDisco(c.destinazione))
         throw ErroreSpostamento{e, motivoDi(e), c.percorsoDestinazione};
-    if (const int e = scriviGiornale(c, voci_, false))
-        throw ErroreSpostamento{e, motivoDi(e), c.giornale()};
+    // The undo's room is taken while a refusal still leaves everything as it was.
+    int e = preparaAnnullo(c, voci_);
+    if (!e) e = scriviGiornale(c, voci_, false);
+    if (e) throw ErroreSpostamento{e, motivoDi(e), c.giornale()};
     eseguiti_ = true;
     for (const Spostamento &v : voci_) {
         if (const int e = rinomina(c.da(v), c.a(v))) {

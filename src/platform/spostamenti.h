@@ -5,7 +5,9 @@
 // The moves run from a working folder made directly in the target folder, so that each is a
 // rename on the same disk. The working folder is locked from its creation until it is removed.
 // Before the first move the whole list is written there as a journal and synced with everything
-// it names. A process that dies in the middle leaves the journal behind, and
+// it names, and beside it the journal of their undo, which a rename puts in its place when the
+// moves must be taken back: an undo then needs no room, and a full disk leaves the folder whole
+// old or whole new, never half. A process that dies in the middle leaves the journal behind, and
 // RipristinaCartelleLavoro, run by whoever starts next, puts the moved files back (or, when every
 // move had been made, only drops the journal). A target that already holds a file keeps it first
 // under a reserve name in the working folder (a second link to the same file, as the rename

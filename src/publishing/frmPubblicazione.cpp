@@ -28,6 +28,7 @@ frmPubblicazione::frmPubblicazione(QWidget *genitore) : QDialog(genitore)
         if (!Domanda(QStringLiteral("Richiesta Interruzione"),
                      QStringLiteral("Interrompere la Pubblicazione ?")))
             return;
+        if (run_) run_->arresta();
         chiudibile_ = true;
         reject();
     });
@@ -47,9 +48,9 @@ void frmPubblicazione::showEvent(QShowEvent *evento)
 void frmPubblicazione::PubblicaManifestazione()
 {
     bool pubblicata = false;
-    // The run holds the GUI thread from here on: the window is put on the screen first, and the
-    // steps paint it whole (a label alone would leave the rest an empty frame), a few times a
-    // second: a step per crew's card comes faster than anyone reads.
+    // The run works in a thread of its own while this one answers the window: the window is put
+    // on the screen first, and the steps paint it whole a few times a second: a step per crew's
+    // card comes faster than anyone reads.
     AttendiEsposizione(this);
     RitmoAvanzamento ritmo(this, 50);
     // What is left of the run once the site is in place (the table of the cards, the replaced
@@ -60,7 +61,9 @@ void frmPubblicazione::PubblicaManifestazione()
     });
     {
         CursoreAttesa cursore;
+        run_ = &run;
         pubblicata = run.esegui();
+        run_ = nullptr;
     }
     if (pubblicata) {
         Messaggio(Icona::Informazione, QStringLiteral("Pubblicazione OK"),

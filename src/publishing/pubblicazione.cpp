@@ -16,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -33,6 +36,9 @@ CostruzioneSchede &costruzioneSchede()
 
 // A build that refused has shown its own box; the run stops there.
 struct CostruzioneRifiutata {};
+
+// The user stopped the run.
+struct Arrestata {};
 
 void richiedi(bool costruita)
 {
@@ -69,6 +75,13 @@ void avvisaScrittura(const ErroreDaMostrare &errore)
     Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), TestoErrore(errore.first, errore.second));
 }
 
+// The same from another thread: boxes are the main thread's, and this one does not wait for it.
+void avvisaScritturaDaAltroThread(const ErroreDaMostrare &errore)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [errore] { avvisaScrittura(errore); }, Qt::QueuedConnection);
+}
+
 } // namespace
 
 // What a run leaves to do once its site is in place, and the failure it met; its failure is told
@@ -102,7 +115,10 @@ Pubblicazione::Pubblicazione(const QString &cartella, Stato stato)
 
 void Pubblicazione::stato(const QString &testo) const
 {
-    if (stato_) stato_(testo);
+    // Every step is a place where the run may stop.
+    fermaSeArrestata();
+    const std::lock_guard l(statiMutex_);
+    stati_.append(testo);
 }
 
 Pubblicazione::~Pubblicazione()
@@ -134,8 +150,67 @@ std::optional<ErroreDaMostrare> attendi(std::unique_ptr<ScritturaTabellaSchede> 
 
 bool Pubblicazione::esegui()
 {
-    std::optional<ErroreDaMostrare> errore;
+    // The whole run goes on in a thread of its own (the builds on a connection of its own there);
+    // this thread draws the window, answers its stop button and tells the end. Held from before
+    // that thread starts to after it ends: a statement of this thread meanwhile waits for the run
+    // with its events going, never inside SQLite.
+    std::optional<ScritturaAParte> aParte(std::in_place);
+    std::atomic<bool> finita = false;
+    Esito esito;
+    std::exception_ptr eccezione;
+    std::thread filo([&] {
+        try {
+            esito = lavora();
+        } catch (...) {
+            eccezione = std::current_exception();
+        }
+        finita = true;
+    });
+    const auto consegna = [this] {
+        QStringList testi;
+        {
+            const std::lock_guard l(statiMutex_);
+            testi.swap(stati_);
+        }
+        for (const QString &t : std::as_const(testi))
+            if (stato_) stato_(t);
+    };
+    {
+        QEventLoop ciclo;
+        QTimer controllo;
+        QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
+            consegna();
+            if (finita || arresto_) ciclo.quit();
+        });
+        controllo.start(10);
+        // The user's input reaches the window: its button stops the run.
+        ciclo.exec();
+    }
+    // Stopped: the run lets go at its next step, the user's input held back meanwhile.
+    AttendiConCiclo([&] { return finita.load(); }, 10, consegna);
+    filo.join();
+    aParte.reset();
+    consegna();
+    if (eccezione) std::rethrow_exception(eccezione);
+    if (esito.errore)
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
+                  TestoErrore(esito.errore->first, esito.errore->second)
+                      + (esito.intatto ? QStringLiteral("\r\nIl Sito Precedente \u00E8 Rimasto Com'Era.") : QString()));
+    return esito.fatta;
+}
+
+void Pubblicazione::arresta() { arresto_ = true; }
+
+void Pubblicazione::fermaSeArrestata() const
+{
+    if (arresto_) throw Arrestata{};
+}
+
+Pubblicazione::Esito Pubblicazione::lavora()
+{
+    Esito esito;
     try {
+        const ConnessioneDelThread connessione(QStringLiteral("Pubblicazione"));
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
             throw ErrorePubblicazione(0, motivo);
@@ -158,19 +233,30 @@ bool Pubblicazione::esegui()
         // The site is in place: deleting the replaced pages and the rest of the write of Schede
         // are not the user's wait.
         concludiAParte(std::move(temporanea));
-        return true;
+        esito.fatta = true;
+        return esito;
+    } catch (const Arrestata &) {
+        // The user's own stop: nothing to tell, the earlier site is whole. The write of Schede is
+        // not the user's wait: it ends on a thread of its own, its failure told when it comes.
+        if (tabella_)
+            LavoriDopo().avvia([tabella = std::move(tabella_)]() mutable {
+                if (const std::optional<ErroreDaMostrare> errore = attendi(std::move(tabella)))
+                    avvisaScritturaDaAltroThread(*errore);
+            });
+        return esito;
     } catch (const CostruzioneRifiutata &) {
+    } catch (const ErroreSostituzione &e) {
+        // Its words say what is left where.
+        esito.errore = {e.numero(), e.descrizione()};
+        esito.intatto = false;
     } catch (const ErrorePubblicazione &e) {
-        errore = {e.numero(), e.descrizione()};
+        esito.errore = {e.numero(), e.descrizione()};
     } catch (const db::Errore &e) {
-        errore = {e.numero(), e.descrizione()};
+        esito.errore = {e.numero(), e.descrizione()};
     }
-    // A run that stopped: the write of Schede is over before a message box's own events may reach
-    // the database; the stop is what the user is told.
+    // A run that stopped: the write of Schede is over before the box is shown.
     attendi(std::move(tabella_));
-    if (errore)
-        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"), TestoErrore(errore->first, errore->second));
-    return false;
+    return esito;
 }
 
 void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
@@ -189,9 +275,7 @@ void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
             conclusione->errore = errore;
             ora = errore && conclusione->consegnata;
         }
-        // Boxes are the main thread's.
-        if (QCoreApplication *app = QCoreApplication::instance(); ora && app)
-            QMetaObject::invokeMethod(app, [e = *errore] { avvisaScrittura(e); }, Qt::QueuedConnection);
+        if (ora) avvisaScritturaDaAltroThread(*errore);
     });
 }
 
@@ -318,6 +402,8 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
         // The start page last: it links to everything above.
         spostamenti.aggiungi(nuova + QLatin1String(PaginaIniziale), QLatin1String(PaginaIniziale),
                              vecchie + QLatin1String(PaginaIniziale));
+        // The last place to stop: from here on the site goes in place whole.
+        fermaSeArrestata();
         spostamenti.esegui();
         spostamenti.conferma();
     } catch (const ErroreSpostamento &e) {

@@ -11,8 +11,13 @@
 // before any of them is replaced.
 
 #include <QString>
+#include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 
 class CartellaLavoro;
 class LetturaCondivisa;
@@ -47,8 +52,11 @@ public:
     ~Pubblicazione();
 
     // Writes the whole site and returns once it is in place. False when it stopped: a build
-    // refused (its own box has said why) or a page could not be written ("Impossibile Pubblicare"
-    // with the error). The table Schede is rewritten with the cards on a connection of its own.
+    // refused (its own box has said why), a page could not be written ("Impossibile Pubblicare"
+    // with the error), or arresta() was called. The builds, the pages and the moves go on in a
+    // thread of their own, the builds on a connection of their own there; the calling (GUI)
+    // thread meanwhile runs its event loop, is told each step (stato) and shows every box. The
+    // table Schede is rewritten with the cards on a connection of its own.
     // After a run that succeeded, the deletion of the replaced pages and the rest of that write go
     // on in a thread of their own, which the window does not wait for: a reader of the database
     // meanwhile waits at SQLite's lock while the write commits, and the file is closed only once
@@ -57,6 +65,10 @@ public:
     // the folder deletes the rest without a word (the staging folder holds no journal by then,
     // and keeps its mark until last).
     bool esegui();
+    // From the GUI thread while esegui runs (the stop button): the run stops at its next step,
+    // before its pages go in place, leaving the earlier site whole; esegui waits for that with
+    // the user's input held back. Once the pages are going in place, the run ends as it would.
+    void arresta();
     // Once the user no longer reads the run's boxes: a failure of the write of Schede ("Attenzione",
     // Schede then as it was) is told now when it is known, else when the write ends. It waits for
     // nothing. The destructor does it when nobody did.
@@ -64,6 +76,15 @@ public:
 
 private:
     struct Conclusione;
+    // What the run's thread hands back: done, or the failure to tell and whether the earlier
+    // site is whole.
+    struct Esito {
+        bool fatta = false;
+        std::optional<std::pair<int, QString>> errore;
+        bool intatto = true;
+    };
+    Esito lavora();
+    void fermaSeArrestata() const;
     void scrivi(const QString &cartellaTemporanea);
     void installa(CartellaLavoro &lavoro);
     void concludiAParte(std::unique_ptr<CartellaLavoro> lavoro);
@@ -71,6 +92,10 @@ private:
 
     QString cartella_;
     Stato stato_;
+    // The steps told by the run's thread, not yet handed to stato_.
+    mutable std::mutex statiMutex_;
+    mutable QStringList stati_;
+    std::atomic<bool> arresto_ = false;
     // The write of Schede that goes on while the pages are written and moved into place, and
     // after; what is left of the run once the site is in place.
     std::unique_ptr<ScritturaTabellaSchede> tabella_;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 QString PercorsoDati;
@@ -198,11 +199,51 @@ void ImpostaPercorsoDati()
 
 QString FileDatabase() { return QDir(PercorsoDati).filePath(QLatin1String(NomeFileDatabase)); }
 
-QSqlDatabase Conn() { return QSqlDatabase::database(nomeConn, false); }
-QSqlDatabase ConnShape() { return QSqlDatabase::database(nomeConnShape, false); }
+namespace {
+
+// The connection of a job's own thread (ConnessioneDelThread); empty on every other thread.
+QString &connessioneDelThread()
+{
+    thread_local QString nome;
+    return nome;
+}
+
+} // namespace
+
+QSqlDatabase Conn()
+{
+    const QString &propria = connessioneDelThread();
+    return QSqlDatabase::database(propria.isEmpty() ? nomeConn : propria, false);
+}
+QSqlDatabase ConnShape()
+{
+    const QString &propria = connessioneDelThread();
+    return QSqlDatabase::database(propria.isEmpty() ? nomeConnShape : propria, false);
+}
+
+ConnessioneDelThread::ConnessioneDelThread(const QString &nome)
+{
+    apri(nome);
+    connessioneDelThread() = nome;
+}
+
+ConnessioneDelThread::~ConnessioneDelThread()
+{
+    const QString nome = std::exchange(connessioneDelThread(), QString());
+    try {
+        if (QSqlDatabase::contains(nome)) chiudi(nome);
+    } catch (const db::Errore &) {
+        // A statement still open: the connection goes with the thread all the same.
+        QSqlDatabase::removeDatabase(nome);
+    }
+}
 
 void ApriDatabase()
 {
+    if (const QString &propria = connessioneDelThread(); !propria.isEmpty()) {
+        apri(propria);
+        return;
+    }
     apri(nomeConnShape);
     try {
         apri(nomeConn);
@@ -214,6 +255,12 @@ void ApriDatabase()
 
 void ChiudiDatabase()
 {
+    if (const QString &propria = connessioneDelThread(); !propria.isEmpty()) {
+        // The job's own writes are this connection's: there is nobody else's to wait for.
+        db::VerificaChiusura(Conn());
+        chiudi(propria);
+        return;
+    }
     if (!QSqlDatabase::contains(nomeConn) || !Conn().isOpen())
         throw db::Errore(-1, QStringLiteral("Database non aperto"));
     // On the GUI thread the wait runs the event loop: done before the checks, which then hold.

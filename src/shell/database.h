@@ -44,6 +44,18 @@ void ChiudiDatabase();
 // byte copy of the file.
 void RiapriDatabase();
 
+// For a job that reads and writes the event on a thread of its own (the publication), from its
+// making to its end on that thread: Conn() and ConnShape() there are one connection of its own to
+// the file, named nome, and ApriDatabase, ChiudiDatabase and RiapriDatabase open and close that
+// one, waiting for no write of ours. Throws db::Errore when it cannot be opened.
+class ConnessioneDelThread {
+public:
+    explicit ConnessioneDelThread(const QString &nome);
+    ~ConnessioneDelThread();
+    ConnessioneDelThread(const ConnessioneDelThread &) = delete;
+    ConnessioneDelThread &operator=(const ConnessioneDelThread &) = delete;
+};
+
 // A connection of its own to the same file, for a window with an editable grid. Close it with
 // ChiudiConnessione(nome) when the window goes.
 QSqlDatabase ApriConnessione(const QString &nome);

@@ -335,9 +335,10 @@ private slots:
             QCOMPARE(QDir(sito).entryList({".prova-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
             ++interruzioni;
         }
-        // The mark's creation, write and rename, the journal's three, two moves, the journal's
-        // deletion, and the clean-up: the reserve, the mark, the folder.
-        QCOMPARE(interruzioni, 12);
+        // The mark's creation, write and rename, the undo's journal's three, the journal's three,
+        // two moves, the journal's deletion, and the clean-up: the reserve, the undo's journal,
+        // the mark, the folder.
+        QCOMPARE(interruzioni, 16);
     }
 
     // The recovery of a job stopped in the middle of its moves, itself stopped dead before any of

@@ -78,12 +78,13 @@ QVariant sfondo(QWidget &w, int riga, int colonna = 0)
 
 // Every deletion of a file through unlinkat (how the publication clears its staging folder)
 // passes here. Once the last closing box has been answered, one made on the main thread is
-// recorded; a deletion on another thread is held until the window has gone, so a main thread
-// that waited for it would wait in vain (the hold gives up after a while and says so).
+// recorded; a deletion on another thread than the run's own is held until the window has gone, so
+// a main thread that waited for it would wait in vain (the hold gives up after a while and says
+// so).
 struct Cancellazioni {
     std::mutex m;
     std::condition_variable cv;
-    std::thread::id principale;
+    std::thread::id principale, lavoro;
     bool trattieni = false, dopoUltimaBox = false, finestraChiusa = false, attesaVana = false;
     QList<QByteArray> sulPrincipale;
     int altrove = 0;
@@ -115,7 +116,7 @@ extern "C" int unlinkat(int cartella, const char *nome, int opzioni)
         std::unique_lock l(cancellazioni.m);
         if (std::this_thread::get_id() == cancellazioni.principale) {
             if (cancellazioni.dopoUltimaBox) cancellazioni.sulPrincipale.append(nome);
-        } else if (cancellazioni.trattieni) {
+        } else if (cancellazioni.trattieni && std::this_thread::get_id() != cancellazioni.lavoro) {
             ++cancellazioni.altrove;
             if (!cancellazioni.cv.wait_for(l, std::chrono::seconds(20), [] { return cancellazioni.finestraChiusa; }))
                 cancellazioni.attesaVana = true;
@@ -411,7 +412,14 @@ private slots:
     {
         AmbienteTest env;
         evento({{1, ""}, {2, ""}});
-        ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
+        // The cards are built on the run's own thread.
+        ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) {
+            {
+                const std::lock_guard l(cancellazioni.m);
+                cancellazioni.lavoro = std::this_thread::get_id();
+            }
+            return CostruisciSchede(lettura, {});
+        });
         const auto ripristina = qScopeGuard([] { ImpostaCostruzioneSchede({}); });
         {
             frmPubblicazione prima;

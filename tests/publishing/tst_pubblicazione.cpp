@@ -6,6 +6,7 @@
 #include "sito_letto.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/guasti_disco.h"
 #include "support/impostazioni_bloccate.h"
 #include "support/interruzione.h"
 
@@ -55,46 +56,6 @@ Evento eventoCompleto()
 }
 
 QStringList etichette;
-
-// Every entry under a folder, hidden ones included, with the bytes of each file.
-QMap<QString, QByteArray> istantanea(const QString &cartella)
-{
-    QMap<QString, QByteArray> voci;
-    QDirIterator it(cartella, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        QFile f(p);
-        const bool file = QFileInfo(p).isFile() && f.open(QIODevice::ReadOnly);
-        voci.insert(QDir(cartella).relativeFilePath(p), file ? f.readAll() : QByteArray("<cartella>"));
-    }
-    return voci;
-}
-
-// A published site as an earlier publication left it: each page told apart from the new ones.
-QMap<QString, QByteArray> comeVecchio(QMap<QString, QByteArray> sito)
-{
-    for (QByteArray &contenuto : sito)
-        if (contenuto != "<cartella>") contenuto += "<!-- vecchia -->";
-    return sito;
-}
-
-// Makes a folder of an istantanea.
-void ricrea(const QString &cartella, const QMap<QString, QByteArray> &voci)
-{
-    QDir().mkpath(cartella);
-    for (auto it = voci.cbegin(); it != voci.cend(); ++it) {
-        const QString p = QDir(cartella).filePath(it.key());
-        if (it.value() == "<cartella>") {
-            QDir().mkpath(p);
-            continue;
-        }
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(it.value());
-    }
-}
 
 // A publication and the work it leaves to do, done before the test looks at the folder (or
 // forks: a child must not be born while that thread holds a lock).
@@ -701,9 +662,56 @@ private slots:
         QCOMPARE(dopo, prima);
     }
 
+    // A disk that fills at any call of a publication that takes room (every write, every new
+    // name: a page, the journal, the move of a page to a name the folder lacked), each in turn:
+    // right after the box the folder holds the earlier site whole, nothing else, and the box says
+    // so with the full disk; or the run went through and the new site is whole. The earlier site
+    // has a page the new one lacks and lacks a card the new one has, so that moves are made
+    // before one meets the full disk.
+    void discoPienoAOgniScrittura()
+    {
+        AmbienteTest env;
+        eventoCompleto();
+        ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
+        const QString modello = env.percorso("modello");
+        QDir().mkpath(modello);
+        QVERIFY(pubblica(modello));
+        const QMap<QString, QByteArray> nuovo = istantanea(modello);
+        QMap<QString, QByteArray> vecchio = comeVecchio(nuovo);
+        const auto schede = collegamentiSchede(modello);
+        QVERIFY(!schede.isEmpty());
+        vecchio.remove("files/" + schede.last().first);
+        vecchio.insert("files/99.htm", "di un'altra pubblicazione");
+        const QString sito = env.percorso("sito");
+        int pieni = 0;
+        for (int scritture = 0;; ++scritture) {
+            QVERIFY(QDir(sito).removeRecursively());
+            ricrea(sito, vecchio);
+            env.messaggi.svuota();
+            bool riuscita = false;
+            {
+                const GuastoDisco pieno({ChiamataDisco::Spazio, sito, ENOSPC, 0, scritture});
+                riuscita = pubblica(sito);
+            }
+            if (riuscita) {
+                QCOMPARE(istantanea(sito), nuovo);
+                break;
+            }
+            ++pieni;
+            QCOMPARE(env.messaggi.boxes.size(), 1);
+            const QString giro = QString::number(scritture) + ": " + env.messaggi.ultimo().testo;
+            QVERIFY2(istantanea(sito) == vecchio, qPrintable(giro));
+            QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+            QVERIFY2(env.messaggi.ultimo().testo.contains(QString::fromUtf8("Il Disco è Pieno")), qPrintable(giro));
+            QVERIFY2(env.messaggi.ultimo().testo.endsWith(QString::fromUtf8("\r\nIl Sito Precedente è Rimasto Com'Era.")),
+                     qPrintable(giro));
+        }
+        QVERIFY(pieni > 0);
+    }
+
     // On a disk that fills up at any point of a publication (each amount of free space in turn),
-    // the earlier site stays whole, or the message says what is left and a later run repairs it;
-    // the full disk is named with the file, never in a library's words.
+    // the earlier site stays whole right after the box, which says so; the full disk is named
+    // with the file, never in a library's words.
     void discoPieno()
     {
         if (::geteuid() != 0) QSKIP("mounting a small disk needs root");
@@ -746,10 +754,7 @@ private slots:
             QVERIFY2(testo.contains(QString::fromUtf8("Il Disco è Pieno")) && testo.contains(disco)
                          && !testo.contains("Unknown error"),
                      qPrintable(testo));
-            if (istantanea(sito) != vecchio) {
-                QVERIFY2(testo.contains(QString::fromUtf8("Il Sito è Incompleto")), qPrintable(testo));
-                QCOMPARE(RipristinaPubblicazioneInterrotta(sito), QString());
-            }
+            QVERIFY2(testo.endsWith(QString::fromUtf8("\r\nIl Sito Precedente è Rimasto Com'Era.")), qPrintable(testo));
             QCOMPARE(istantanea(sito), vecchio);
         }
         QVERIFY(pieni > 0);

@@ -6,11 +6,16 @@
 #include "shell/manifestazione.h"
 #include "publishing/pubblicazione.h"
 #include "shell/database.h"
+#include "sito_letto.h"
 #include "support/ambiente.h"
+#include "support/battito.h"
 #include "support/guasti_disco.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -29,11 +34,11 @@ class RisposteFiglio final : public BackendMessaggi {
 public:
     bool altre = false;
     // Called at every box, once it is answered.
-    std::function<void()> detto;
+    std::function<void(const Box &)> detto;
     Risposta mostra(const Box &box) override
     {
         const Risposta r = rispondi(box);
-        if (detto) detto();
+        if (detto) detto(box);
         return r;
     }
     Risposta rispondi(const Box &box)
@@ -41,6 +46,7 @@ public:
         if (box.titolo == QLatin1String("Sovrascrittura Pubblicazione")) return Risposta::Si;
         if (box.titolo == QLatin1String("Mostrare i Dati")) return Risposta::No;
         if (box.titolo == QLatin1String("Pubblicazione OK")) return Risposta::OK;
+        if (box.titolo == QLatin1String("Richiesta Interruzione")) return Risposta::Si;
         altre = true;
         std::printf("%s: %s\n", qPrintable(box.titolo), qPrintable(box.testo));
         std::fflush(stdout);
@@ -87,13 +93,13 @@ int pubblicaEdEsci(int argc, char *argv[])
     return risposte.altre ? 3 : 0;
 }
 
-// The bench's event as the current one, of 1000 crews x 300 tests when grande, else 30 x 4, with
-// the database closed; the site's folder (still to be made).
-QString eventoDaPubblicare(AmbienteTest &env, bool grande)
+// The bench's event as the current one, of 1000 crews x 300 tests when grande, else of the size
+// given, with the database closed; the site's folder (still to be made).
+QString eventoDaPubblicare(AmbienteTest &env, bool grande, int equipaggi = 30, int prove = 4)
 {
     Banco banco;
-    banco.equipaggi = grande ? 1000 : 30;
-    banco.prove = grande ? 300 : 4;
+    banco.equipaggi = grande ? 1000 : equipaggi;
+    banco.prove = grande ? 300 : prove;
     CreaManifestazioneSintetica(banco);
     IscriviEquipaggiSintetici(banco);
     RegistraTempiSintetici(banco);
@@ -158,7 +164,7 @@ private slots:
         orologio.start();
         RisposteFiglio risposte;
         qint64 ultimoBox = -1;
-        risposte.detto = [&] { ultimoBox = orologio.elapsed(); };
+        risposte.detto = [&](const Box &) { ultimoBox = orologio.elapsed(); };
         ImpostaBackendMessaggi(&risposte);
         frmMain principale;
         QVERIFY(principale.carica());
@@ -199,6 +205,125 @@ private slots:
         AttendiPubblicazioniInCorso();
         ImpostaSceltaFileSalvataggio({});
         ImpostaBackendMessaggi(&env.messaggi);
+    }
+
+    // The main window publishes over an earlier site on a disk whose every sync is 1 s slower
+    // (the event's file and the site's): the run works in a thread of its own, and from the
+    // window's showing to the end of the run the main thread never pauses beyond the heartbeat's
+    // bound. "Arresta Esportazione" clicked mid-run (in a build, amid the cards) closes the window
+    // at once and the run stops at its next step: right after the command the site's pages are
+    // the earlier site's whole, and nothing else is left once the run's last work is done. With
+    // TARVO_USCITE_GRANDI set: at 1000 crews x 300 tests.
+    void pubblicazioneInUnThread_data()
+    {
+        QTest::addColumn<QString>("arresto"); // the step whose label the stop is clicked at
+        QTest::newRow("whole run") << QString();
+        QTest::newRow("stop in a build") << QStringLiteral("Creazione Classifica ASI");
+        QTest::newRow("stop amid the cards") << QStringLiteral("Creazione Scheda Individuale");
+    }
+    void pubblicazioneInUnThread()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(QString, arresto);
+        const bool grande = qEnvironmentVariableIsSet("TARVO_USCITE_GRANDI");
+        AmbienteTest env;
+        const QString sito = eventoDaPubblicare(env, grande, 100, 20);
+        QVERIFY(QDir().mkpath(sito));
+        {
+            Pubblicazione riferimento(sito, {});
+            QVERIFY(riferimento.esegui());
+        }
+        AttendiPubblicazioniInCorso();
+        const QMap<QString, QByteArray> nuovo = istantanea(sito);
+        const QMap<QString, QByteArray> vecchio = comeVecchio(nuovo);
+        QVERIFY(QDir(sito).removeRecursively());
+        ricrea(sito, vecchio);
+        ImpostaSceltaFileSalvataggio([&](QWidget *, const QString &, const QString &) {
+            return QDir(sito).filePath(QStringLiteral("start.htm"));
+        });
+        RisposteFiglio risposte;
+        Battito battito;
+        qint64 pausa = -1;
+        // The run ends with its first closing box.
+        risposte.detto = [&](const Box &box) {
+            if (pausa < 0 && box.titolo == QLatin1String("Pubblicazione OK")) pausa = battito.disarma();
+        };
+        ImpostaBackendMessaggi(&risposte);
+        frmMain principale;
+        QVERIFY(principale.carica());
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        const GuastoDisco lenta({ChiamataDisco::Sincronizzazione, env.cartella(), 0, 0, 0, 1s});
+        // The window goes when the command ends: its last step shown is kept as it goes on.
+        QPointer<QWidget> finestra;
+        bool trovata = false;
+        QElapsedTimer clic;
+        qint64 chiusura = -1, rilascio = -1;
+        QString cliccato, finale;
+        const auto stato = [&] { return finestra->findChild<QLabel *>(QStringLiteral("lblStato"))->text(); };
+        QTimer sonda;
+        sonda.setInterval(5);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            if (!trovata) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->objectName() == QLatin1String("frmPubblicazione") && w->isVisible()) finestra = w;
+                trovata = finestra;
+                if (trovata) battito.arma();
+                return;
+            }
+            if (!finestra) return;
+            finale = stato();
+            if (arresto.isEmpty() || clic.isValid()) return;
+            if (!stato().startsWith(arresto)) return;
+            cliccato = stato();
+            clic.start();
+            QTest::mouseClick(finestra->findChild<QPushButton *>(QStringLiteral("cmdAnnulla")), Qt::LeftButton);
+            if (!finestra->isVisible()) chiusura = clic.elapsed();
+        });
+        sonda.start();
+        QAction *voce = principale.findChild<QAction *>(QStringLiteral("mnuPubblicazioneManifestazione"));
+        QVERIFY(voce && voce->isEnabled());
+        bool fatto = false;
+        QTimer::singleShot(0, voce, [&] {
+            voce->trigger();
+            if (pausa < 0) pausa = battito.disarma();
+            if (clic.isValid()) rilascio = clic.elapsed();
+            fatto = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fatto, grande ? 600000 : 120000);
+        sonda.stop();
+        // The pages right after the command, then everything once the run's last work is done.
+        QMap<QString, QByteArray> pagine;
+        const QMap<QString, QByteArray> subito = istantanea(sito);
+        for (auto it = subito.cbegin(); it != subito.cend(); ++it)
+            if (!it.key().startsWith(QLatin1Char('.'))) pagine.insert(it.key(), it.value());
+        AttendiPubblicazioniInCorso();
+        const QMap<QString, QByteArray> dopo = istantanea(sito);
+        ImpostaSceltaFileSalvataggio({});
+        ImpostaBackendMessaggi(&env.messaggi);
+        QVERIFY(trovata);
+        QVERIFY2(!risposte.altre, "a box of a failure");
+        std::printf("longest pause of the main thread during the run: %lld ms\n", static_cast<long long>(pausa));
+        std::fflush(stdout);
+        QVERIFY2(pausa < 100, qPrintable(QString::number(pausa)));
+        if (arresto.isEmpty()) {
+            QCOMPARE(pagine, nuovo);
+            QCOMPARE(dopo, nuovo);
+            return;
+        }
+        QVERIFY(clic.isValid());
+        // Closed by the click itself: the user waits for nothing.
+        QVERIFY2(chiusura >= 0 && chiusura < 1000, qPrintable(QString::number(chiusura)));
+        std::printf("the run let go %lld ms after the click\n", static_cast<long long>(rilascio));
+        // The run stopped at its next step, far from its end: a build stops before the cards, the
+        // cards a few crews on (the steps already told are shown all the same).
+        const auto equipaggio = [](const QString &t) { return t.section(QLatin1Char(' '), -1).toInt(); };
+        if (arresto.startsWith(QLatin1String("Creazione Scheda")))
+            QVERIFY2(equipaggio(finale) - equipaggio(cliccato) < (grande ? 500 : 50), qPrintable(cliccato + " -> " + finale));
+        else
+            QVERIFY2(!finale.startsWith(QLatin1String("Creazione Scheda")), qPrintable(finale));
+        QCOMPARE(pagine, vecchio);
+        QCOMPARE(dopo, vecchio);
     }
 };
 

@@ -605,11 +605,17 @@ private slots:
             c.setDatabaseName(FileDatabase());
             QVERIFY(c.open());
             QSqlQuery q(c);
-            // The reader comes in once the cards are built, as the table's write begins.
+            // The reader comes in once the cards are built, as the table's write begins. The
+            // cards are built on the run's own thread; the reader is the main thread's, and comes
+            // in there while the run waits.
             ImpostaCostruzioneSchede([&](LetturaCondivisa &lettura) {
                 auto schede = CostruisciSchede(lettura, {});
-                if (!q.exec("BEGIN") || !q.exec("SELECT count(*) FROM Schede") || !q.next()) return decltype(schede)();
-                return schede;
+                bool dentro = false;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [&] { dentro = q.exec("BEGIN") && q.exec("SELECT count(*) FROM Schede") && q.next(); },
+                    Qt::BlockingQueuedConnection);
+                return dentro ? schede : decltype(schede)();
             });
             {
                 Pubblicazione run(sito, {});

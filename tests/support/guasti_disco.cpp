@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
 
@@ -58,6 +60,31 @@ std::string percorsoIn(int cartella, const char *nome)
     if (!nome) return {};
     if (nome[0] == '/') return nome;
     return percorsoDi(cartella) + '/' + nome;
+}
+
+// Names removed while a fault lives: their folder keeps their slot (a folder never shrinks), so
+// the same name made again takes no room, as when moves are undone.
+std::set<std::string> nomiLiberati;
+
+// The path of a name that a call would make, or empty when the name is there already, or was.
+std::string nomeNuovo(int cartella, const char *nome)
+{
+    struct stat st;
+    if (!nome || ::fstatat(cartella, nome, &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
+    std::string percorso = percorsoIn(cartella, nome);
+    std::lock_guard<std::mutex> blocco(mutexPosti);
+    return nomiLiberati.count(percorso) ? std::string() : percorso;
+}
+
+// After a call that removed a name.
+void liberato(int cartella, const char *nome)
+{
+    if (vivi.load(std::memory_order_acquire) == 0 || !nome) return;
+    const int errnoPrima = errno;
+    std::string percorso = percorsoIn(cartella, nome);
+    std::lock_guard<std::mutex> blocco(mutexPosti);
+    nomiLiberati.insert(std::move(percorso));
+    errno = errnoPrima;
 }
 
 bool dentro(const std::string &percorso, const std::string &regola)
@@ -127,6 +154,7 @@ GuastoDisco::GuastoDisco(const RegolaGuasto &regola) : posto_(-1)
                   regola.errore, regola.daByte,   regola.saltate,
                   regola.ritardo, regola.soloAltriThread, regola.soloPerScrivere, pthread_self(), 0};
         posto_ = int(i);
+        if (vivi.load(std::memory_order_acquire) == 0) nomiLiberati.clear();
         vivi.fetch_add(1, std::memory_order_release);
         return;
     }
@@ -149,11 +177,16 @@ int GuastoDisco::colpite() const
 // The C library's names, as the program's own code, Qt and SQLite call them.
 extern "C" {
 
-#define TARVO_APERTURA(nome, ...)                                                                  \
-    if (const int e = decidi(ChiamataDisco::Apertura, __VA_ARGS__, -1, scrive(flags))) {          \
+#define TARVO_APERTURA(cartella, percorso)                                                          \
+    if (const int e = decidi(ChiamataDisco::Apertura, [&] { return percorsoIn(cartella, percorso); }, -1, scrive(flags))) { \
         errno = e;                                                                                 \
         return -1;                                                                                 \
-    }
+    }                                                                                              \
+    if (flags & O_CREAT)                                                                           \
+        if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartella, percorso); })) { \
+            errno = e;                                                                             \
+            return -1;                                                                             \
+        }
 
 int open(const char *percorso, int flags, ...)
 {
@@ -161,7 +194,7 @@ int open(const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(open, [&] { return percorsoIn(AT_FDCWD, percorso); })
+    TARVO_APERTURA(AT_FDCWD, percorso)
     static const auto f = reale<int (*)(const char *, int, ...)>("open");
     return f(percorso, flags, modo);
 }
@@ -172,7 +205,7 @@ int open64(const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(open64, [&] { return percorsoIn(AT_FDCWD, percorso); })
+    TARVO_APERTURA(AT_FDCWD, percorso)
     static const auto f = reale<int (*)(const char *, int, ...)>("open64");
     return f(percorso, flags, modo);
 }
@@ -183,7 +216,7 @@ int openat(int cartella, const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(openat, [&] { return percorsoIn(cartella, percorso); })
+    TARVO_APERTURA(cartella, percorso)
     static const auto f = reale<int (*)(int, const char *, int, ...)>("openat");
     return f(cartella, percorso, flags, modo);
 }
@@ -194,7 +227,7 @@ int openat64(int cartella, const char *percorso, int flags, ...)
     va_start(a, flags);
     const mode_t modo = modoDi(flags, a);
     va_end(a);
-    TARVO_APERTURA(openat64, [&] { return percorsoIn(cartella, percorso); })
+    TARVO_APERTURA(cartella, percorso)
     static const auto f = reale<int (*)(int, const char *, int, ...)>("openat64");
     return f(cartella, percorso, flags, modo);
 }
@@ -236,21 +269,6 @@ ssize_t pread64(int fd, void *buffer, size_t n, off64_t dove)
     static const auto f = reale<ssize_t (*)(int, void *, size_t, off64_t)>("pread64");
     return f(fd, buffer, n, dove);
 }
-
-#define TARVO_SCRITTURA(nome, Tipo, ...)                                                           \
-    ssize_t nome(int fd, const void *buffer, size_t n __VA_OPT__(, Tipo dove))                     \
-    {                                                                                              \
-        if (const int e = decidi(ChiamataDisco::Scrittura, [fd] { return percorsoDi(fd); })) {     \
-            errno = e;                                                                             \
-            return -1;                                                                             \
-        }                                                                                          \
-        static const auto f = reale<ssize_t (*)(int, const void *, size_t __VA_OPT__(, Tipo))>(#nome); \
-        return f(fd, buffer, n __VA_OPT__(, dove));                                                \
-    }
-TARVO_SCRITTURA(write, void)
-TARVO_SCRITTURA(pwrite, off_t, posizione)
-TARVO_SCRITTURA(pwrite64, off64_t, posizione)
-#undef TARVO_SCRITTURA
 
 DIR *opendir(const char *percorso)
 {
@@ -303,8 +321,14 @@ int rename(const char *da, const char *a)
         errno = e;
         return -1;
     }
+    if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(AT_FDCWD, a); })) {
+        errno = e;
+        return -1;
+    }
     static const auto f = reale<int (*)(const char *, const char *)>("rename");
-    return f(da, a);
+    const int esito = f(da, a);
+    if (esito == 0) liberato(AT_FDCWD, da);
+    return esito;
 }
 
 int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
@@ -313,8 +337,14 @@ int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
         errno = e;
         return -1;
     }
+    if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartellaA, a); })) {
+        errno = e;
+        return -1;
+    }
     static const auto f = reale<int (*)(int, const char *, int, const char *)>("renameat");
-    return f(cartellaDa, da, cartellaA, a);
+    const int esito = f(cartellaDa, da, cartellaA, a);
+    if (esito == 0) liberato(cartellaDa, da);
+    return esito;
 }
 
 int renameat2(int cartellaDa, const char *da, int cartellaA, const char *a, unsigned int flags)
@@ -323,8 +353,104 @@ int renameat2(int cartellaDa, const char *da, int cartellaA, const char *a, unsi
         errno = e;
         return -1;
     }
+    if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartellaA, a); })) {
+        errno = e;
+        return -1;
+    }
     static const auto f = reale<int (*)(int, const char *, int, const char *, unsigned int)>("renameat2");
+    const int esito = f(cartellaDa, da, cartellaA, a, flags);
+    if (esito == 0) liberato(cartellaDa, da);
+    return esito;
+}
+
+#define TARVO_SPAZIO(dove)                                                                         \
+    if (const int e = decidi(ChiamataDisco::Spazio, [&] { return dove; })) {                       \
+        errno = e;                                                                                 \
+        return -1;                                                                                 \
+    }
+
+// A write is refused first as a write (a disk turned read-only, or full for this file alone),
+// then counted with every call that takes room.
+#define TARVO_SCRITTURA(fd)                                                                        \
+    if (const int e = decidi(ChiamataDisco::Scrittura, [&] { return percorsoDi(fd); })) {          \
+        errno = e;                                                                                 \
+        return -1;                                                                                 \
+    }                                                                                              \
+    TARVO_SPAZIO(percorsoDi(fd))
+
+ssize_t write(int fd, const void *buffer, size_t n)
+{
+    TARVO_SCRITTURA(fd)
+    static const auto f = reale<ssize_t (*)(int, const void *, size_t)>("write");
+    return f(fd, buffer, n);
+}
+
+ssize_t pwrite(int fd, const void *buffer, size_t n, off_t dove)
+{
+    TARVO_SCRITTURA(fd)
+    static const auto f = reale<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    return f(fd, buffer, n, dove);
+}
+
+ssize_t pwrite64(int fd, const void *buffer, size_t n, off64_t dove)
+{
+    TARVO_SCRITTURA(fd)
+    static const auto f = reale<ssize_t (*)(int, const void *, size_t, off64_t)>("pwrite64");
+    return f(fd, buffer, n, dove);
+}
+
+ssize_t writev(int fd, const struct iovec *parti, int quante)
+{
+    TARVO_SCRITTURA(fd)
+    static const auto f = reale<ssize_t (*)(int, const struct iovec *, int)>("writev");
+    return f(fd, parti, quante);
+}
+
+int mkdir(const char *percorso, mode_t modo)
+{
+    TARVO_SPAZIO(nomeNuovo(AT_FDCWD, percorso))
+    static const auto f = reale<int (*)(const char *, mode_t)>("mkdir");
+    return f(percorso, modo);
+}
+
+int mkdirat(int cartella, const char *percorso, mode_t modo)
+{
+    TARVO_SPAZIO(nomeNuovo(cartella, percorso))
+    static const auto f = reale<int (*)(int, const char *, mode_t)>("mkdirat");
+    return f(cartella, percorso, modo);
+}
+
+int link(const char *da, const char *a)
+{
+    TARVO_SPAZIO(nomeNuovo(AT_FDCWD, a))
+    static const auto f = reale<int (*)(const char *, const char *)>("link");
+    return f(da, a);
+}
+
+int linkat(int cartellaDa, const char *da, int cartellaA, const char *a, int flags)
+{
+    TARVO_SPAZIO(nomeNuovo(cartellaA, a))
+    static const auto f = reale<int (*)(int, const char *, int, const char *, int)>("linkat");
     return f(cartellaDa, da, cartellaA, a, flags);
+}
+
+#undef TARVO_SCRITTURA
+#undef TARVO_SPAZIO
+
+int unlink(const char *percorso)
+{
+    static const auto f = reale<int (*)(const char *)>("unlink");
+    const int esito = f(percorso);
+    if (esito == 0) liberato(AT_FDCWD, percorso);
+    return esito;
+}
+
+int unlinkat(int cartella, const char *percorso, int flags)
+{
+    static const auto f = reale<int (*)(int, const char *, int)>("unlinkat");
+    const int esito = f(cartella, percorso, flags);
+    if (esito == 0) liberato(cartella, percorso);
+    return esito;
 }
 
 } // extern "C"

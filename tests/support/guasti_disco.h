@@ -18,7 +18,13 @@ enum class ChiamataDisco {
     Cartella,         // opendir
     Sincronizzazione, // fsync, fdatasync, syncfs
     Rinomina,         // rename, renameat, renameat2
-    Scrittura,        // write, pwrite, pwrite64 (a full disk: ENOSPC; one turned read-only: EROFS)
+    Scrittura,        // write, pwrite, pwrite64, writev (a full disk: ENOSPC; one turned read-only: EROFS)
+    // Every call that takes room on the disk, in one count: a write (write, pwrite, pwrite64,
+    // writev), and a new name (open with O_CREAT of a file that is not there, mkdir, link, a
+    // rename to a name that is not there; a rename over a name takes none, nor a name made again
+    // that was removed while a fault lived: its folder kept the slot). The path is the file
+    // written or the new name. With ENOSPC from the Nth on, a disk that fills at that call.
+    Spazio,
 };
 
 struct RegolaGuasto {

@@ -1,5 +1,20 @@
 #include "support/registro_messaggi.h"
 
+#include "platform/lavori_in_corso.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// Boxes are the GUI thread's: one asked elsewhere would be a window made off it.
+void soloSulThreadInterfaccia(const QString &titolo)
+{
+    if (QCoreApplication::instance() && !ThreadInterfaccia())
+        qFatal("box \"%s\" asked outside the GUI thread", qPrintable(titolo));
+}
+
+} // namespace
+
 void RegistroMessaggi::svuota()
 {
     boxes.clear();
@@ -10,6 +25,7 @@ void RegistroMessaggi::svuota()
 
 Risposta RegistroMessaggi::mostra(const Box &box)
 {
+    soloSulThreadInterfaccia(box.titolo);
     boxes << box;
     if (!risposte_.empty()) {
         const Risposta r = risposte_.front();
@@ -27,6 +43,7 @@ Risposta RegistroMessaggi::mostra(const Box &box)
 
 std::optional<QString> RegistroMessaggi::chiedi(const RichiestaInput &richiesta)
 {
+    soloSulThreadInterfaccia(richiesta.titolo);
     richieste << richiesta;
     if (input_.empty()) return std::nullopt;
     // Taken apart: copying the optional whole trips a false uninitialised warning of g++ 12.

@@ -329,6 +329,47 @@ private slots:
         QVERIFY(intatte > 0);
     }
 
+    // A program folder whose disk fills at any call that takes room (each write, each new name:
+    // the extracted files, the journal, the move of a file the old version lacked), each in turn:
+    // right after the installation Tarvo is the old version whole, nothing of the update's left
+    // beside it, and the words say so; or it is the new version whole.
+    void discoPienoAOgniScrittura()
+    {
+        const QMap<QString, QByteArray> vecchio{{"leggimi.txt", "leggimi 1"}, {"nuovo.txt", "<missing>"}, {"tarvo", "tarvo 1"}};
+        const QMap<QString, QByteArray> nuovo{{"leggimi.txt", "leggimi 2"}, {"nuovo.txt", "nuovo 2"}, {"tarvo", "tarvo 2"}};
+        int pieni = 0;
+        for (int scritture = 0;; ++scritture) {
+            AmbienteTest env(false);
+            for (auto it = vecchio.cbegin(); it != vecchio.cend(); ++it)
+                if (it.value() != "<missing>") scrivi(env.percorso(it.key()), it.value(), true);
+            QList<VoceZip> voci;
+            for (auto it = nuovo.cbegin(); it != nuovo.cend(); ++it) voci.append({it.key(), it.value(), ModoEseguibile});
+            scrivi(env.percorso(NomeArchivioAggiornamento), ArchivioZip(voci));
+            EsitoInstallazione esito;
+            {
+                const GuastoDisco pieno({ChiamataDisco::Spazio, env.cartella(), ENOSPC, 0, scritture});
+                esito = InstallaAggiornamento(env.cartella());
+            }
+            QMap<QString, QByteArray> dopo;
+            for (const QString &n : vecchio.keys()) dopo.insert(n, leggi(env.percorso(n)));
+            if (esito.riuscita) {
+                QCOMPARE(dopo, nuovo);
+                break;
+            }
+            ++pieni;
+            const QString detto = TestoInstallazioneFallita(esito);
+            const QString giro = QString::number(scritture) + ": " + detto;
+            QVERIFY2(dopo == vecchio, qPrintable(giro));
+            QVERIFY2(esito.incompleta.isEmpty(), qPrintable(giro));
+            QVERIFY2(detto.startsWith(QString::fromUtf8("Aggiornamento Non Riuscito: Tarvo \u00E8 Rimasto alla "
+                                                        "Versione Precedente.\r\n")),
+                     qPrintable(giro));
+            QVERIFY2(QDir(env.cartella()).entryList({QString::fromLatin1(PrefissoLavoroAggiornamento) + "*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty(),
+                     qPrintable(giro));
+        }
+        QVERIFY(pieni > 0);
+    }
+
     // Stopped dead before any step of putting the files into place (the journal, every rename,
     // the journal's deletion), the next start of the program or of the updater finds one version
     // whole, without a word: never a new reader beside an old program. So too when the program
@@ -394,10 +435,10 @@ private slots:
             ++interruzioni;
         }
         // The journal, four renames and the journal's deletion; with every step, the mark's
-        // creation, write and rename, the journal's creation and write, and the clean-up: the
-        // folders of the new and the replaced files (the latter moved on to their backup names by
-        // then), the mark, the working folder.
-        QCOMPARE(interruzioni, ogniPasso ? 6 + 5 + 4 : 6);
+        // creation, write and rename, the undo's journal's three, the journal's creation and
+        // write, and the clean-up: the folders of the new and the replaced files (the latter moved
+        // on to their backup names by then), the undo's journal, the mark, the working folder.
+        QCOMPARE(interruzioni, ogniPasso ? 6 + 8 + 5 : 6);
     }
 
     // At the start, what the program folder holds under a working folder's name and the program
