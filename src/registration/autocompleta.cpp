@@ -20,7 +20,7 @@ public:
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (o == casella_ && e->type() == QEvent::KeyRelease)
-            AutoCompletaTesto(casella_, tabella_, campo_, static_cast<QKeyEvent *>(e)->key());
+            AutoCompletaTesto(casella_, tabella_, campo_, static_cast<QKeyEvent *>(e)->text());
         return false;
     }
 
@@ -34,26 +34,14 @@ private:
 constexpr const char *Offerta = "autocompletaOfferta";
 constexpr const char *Digitati = "autocompletaDigitati";
 
-// Keys that change neither the text nor the cursor when pressed alone. Shift is released after
-// the capital it typed, so a search on its release would take the whole completion as typed
-// and a name typed on would be glued to the completion ("PAOLOietro").
-bool modificatore(int tasto)
+// Only a key that typed a character searches. A key that moves the caret (Left, Home, Ctrl+A)
+// would bring back an offer the user deleted and send the caret to the end, so the next letter
+// landed away from where it was meant; Backspace and Delete would undo the deleting; Shift,
+// released after the capital it typed, would take the whole completion as typed and glue a
+// name typed on to it ("PAOLOietro").
+bool haScritto(const QString &testoTasto)
 {
-    switch (tasto) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-        return true;
-    default:
-        return false;
-    }
+    return !testoTasto.isEmpty() && testoTasto.at(0).isPrint();
 }
 
 // The added part in capitals, a character for a character: a letter whose capital is more than
@@ -77,9 +65,9 @@ QString maiuscole(const QString &testo)
 
 } // namespace
 
-void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, int tasto)
+void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString &campo, const QString &testoTasto)
 {
-    if (tasto == Qt::Key_Backspace || tasto == Qt::Key_Delete || modificatore(tasto)) return;
+    if (!haScritto(testoTasto)) return;
     // Only what the user typed is completed: a stored value merely crossed (the Tab that brought
     // the focus is released in the box) would otherwise turn into another one on leaving.
     if (!casella->isModified()) return;
@@ -90,6 +78,9 @@ void AutoCompletaTesto(QLineEdit *casella, const QString &tabella, const QString
     const bool inOfferta = casella->hasSelectedText() && casella->property(Offerta).toString() == testo
         && casella->selectionStart() == casella->property(Digitati).toInt()
         && casella->selectionEnd() == testo.size();
+    // A letter typed inside the text is no prefix to complete: the rest would go after it, at the
+    // end, and the caret with it.
+    if (!inOfferta && casella->cursorPosition() != testo.size()) return;
     const QString digitato = inOfferta ? testo.left(casella->selectionStart()) : testo;
     if (digitato.isEmpty()) return;
     QString valore;

@@ -16,6 +16,7 @@
 #include "support/tastiera.h"
 
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -35,9 +36,9 @@
 namespace {
 
 // The ways out that only the forms' one leave step makes safe (the close box, Alt+F4, a click on
-// another record of the window's list). Off until that step is in: then each box is also left
-// by each of them, and the window opened again.
-constexpr bool UsciteDelPassoDiUscita = false;
+// another record of the window's list): each box is also left by each of them, and the window
+// opened again.
+constexpr bool UsciteDelPassoDiUscita = true;
 
 // The windows are swept in this many CTest entries, each taking every this-many-th window.
 constexpr int Gruppi = 8;
@@ -386,9 +387,11 @@ private:
             return;
         }
         // The close box and Alt+F4 both reach the window as the window system's close request.
+        // Offscreen there is no window manager: its request is sent as it would send it.
         QWindow *finestra = w_->window()->windowHandle();
         if (!finestra) return;
-        finestra->close();
+        QCloseEvent chiusura;
+        QCoreApplication::sendEvent(finestra, &chiusura);
         lascia(e, quale == 0 ? QStringLiteral("the close box") : QStringLiteral("Alt+F4"));
     }
 

@@ -17,9 +17,13 @@
 
 namespace {
 
-// Delete and Backspace in a row of keys.
+// Delete and Backspace in a row of keys, and the caret's keys: Left, Home, End, Ctrl+A.
 constexpr char16_t Canc = u'⌦';
 constexpr char16_t Indietro = u'⌫';
+constexpr char16_t Sinistra = u'←';
+constexpr char16_t Inizio = u'⇱';
+constexpr char16_t Fine = u'⇲';
+constexpr char16_t Tutto = u'▣';
 
 // The characters of a text, a surrogate pair as one.
 QStringList caratteri(const QString &testo)
@@ -42,10 +46,17 @@ char32_t codice(const QString &carattere)
 // character as its text, pressed and released.
 void digita(QWidget *w, const QString &carattere)
 {
-    if (carattere == QString(QChar(Canc)) || carattere == QString(QChar(Indietro))) {
-        QTest::keyClick(w, carattere.at(0) == QChar(Canc) ? Qt::Key_Delete : Qt::Key_Backspace);
-        return;
-    }
+    const struct {
+        char16_t segno;
+        Qt::Key tasto;
+        Qt::KeyboardModifiers modificatori;
+    } speciali[] = {{Canc, Qt::Key_Delete, {}},  {Indietro, Qt::Key_Backspace, {}}, {Sinistra, Qt::Key_Left, {}},
+                    {Inizio, Qt::Key_Home, {}},  {Fine, Qt::Key_End, {}},          {Tutto, Qt::Key_A, Qt::ControlModifier}};
+    for (const auto &k : speciali)
+        if (carattere == QString(QChar(k.segno))) {
+            QTest::keyClick(w, k.tasto, k.modificatori);
+            return;
+        }
     const char32_t c = codice(carattere);
     const auto tasto = Qt::Key(c < 0x80 ? QChar::toUpper(c) : c);
     QTest::sendKeyEvent(QTest::Press, w, tasto, carattere, Qt::NoModifier);
@@ -184,6 +195,42 @@ private slots:
         f->findChild<QPushButton *>(QStringLiteral("cmdSuccessivo"))->click();
         QCOMPARE(db::valore(QStringLiteral("SELECT [%1] FROM Equipaggi WHERE IDEqu=?").arg(colonna), {a}).toString(),
                  atteso);
+    }
+
+    // A key that moves the caret searches nothing: the offer stays cut when it was, the caret
+    // stays where it was put and the next letter goes there.
+    void tastiDelCursore_data()
+    {
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("whole name, Left x3, a letter") << "Weißbacher←←←X" << "WeißbacXher";
+        QTest::newRow("offer cut, Left, a letter") << "Weiß⌦←q" << "Weiqß";
+        QTest::newRow("offer cut, Home, a letter") << "Wei⌦⇱q" << "qWei";
+        QTest::newRow("offer cut, Left, nothing more") << "Groß⌦←" << "Groß";
+        QTest::newRow("offer cut, Ctrl+A") << "Gro⌦▣" << "Gro";
+        QTest::newRow("offer cut, Left, End, a letter") << "Wei⌦←⇲ß" << "WeißBACHER";
+    }
+    void tastiDelCursore()
+    {
+        QFETCH(QString, tasti);
+        QFETCH(QString, atteso);
+        AmbienteTest env;
+        const qint32 passata = fixture::manifestazione({{"Nom", "Coppa Passata"}});
+        fixture::equipaggio(passata, {{"Num", 1}, {"Cog", "Weißbacher"}});
+        fixture::equipaggio(passata, {{"Num", 2}, {"Cog", "Großgasteiger"}});
+        ImpostaManifestazioneCorrente(fixture::manifestazione());
+        const qint32 a = fixture::equipaggio(IDManCorrente, {{"Num", 1}, {"Cog", "Bianchi"}});
+        fixture::equipaggio(IDManCorrente, {{"Num", 2}});
+        frmModuloIscrizioni f;
+        mostra(&f);
+        QLineEdit *c = casella(&f, QStringLiteral("txtCog"));
+        svuota(c);
+        for (const QString &t : caratteri(tasti)) digita(c, t);
+        QCOMPARE(c->text(), atteso);
+        QTest::keyPress(c, Qt::Key_Tab);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+        f.findChild<QPushButton *>(QStringLiteral("cmdSuccessivo"))->click();
+        QCOMPARE(db::valore(QStringLiteral("SELECT Cog FROM Equipaggi WHERE IDEqu=?"), {a}).toString(), atteso);
     }
 
     // Seeded: rounds of stored values drawn from letters whose case changes change lengths, and
