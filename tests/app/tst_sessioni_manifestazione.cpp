@@ -285,7 +285,8 @@ public:
         prepara();
         const int passi = 2 + int(rng_.bounded(4));
         for (int i = 0; i < passi; ++i) {
-            passo();
+            if (i == 0 && ripartenzeInCatena()) ripartenza();
+            else passo();
             if (QTest::currentTestFailed()) return QStringLiteral("passo non riuscito");
             if (const QString e = confrontaUscite(m_, inst_, sito_); !e.isEmpty()) return e;
         }
@@ -299,6 +300,8 @@ private:
     Manifestazione m_;
     qint32 idMan_ = 0;
     bool ripartenzaInCatena_ = false;
+    std::vector<int> nonRipartiti_; // crews a restart at a chained control left out, by number
+    int controlloPrima_ = 0;        // the control before that one
 
     int a(int n) { return int(rng_.bounded(n)); }
     bool su(int percento) { return a(100) < percento; }
@@ -349,10 +352,12 @@ private:
         qint32 ultimoCO = 0;
         for (int i = 0; i < nProve; ++i) {
             modello::Prova p;
-            p.tipo = su(50) ? modello::CO : modello::PA;
+            // Restarts at chained controls need two controls, the second chained to the first.
+            const bool catena = ripartenzeInCatena() && i < 2;
+            p.tipo = catena || su(50) ? modello::CO : modello::PA;
             p.nome = QStringLiteral("%1%2").arg(p.tipo == modello::CO ? "CO" : "PA").arg(i + 1);
             p.tem = p.tipo == modello::CO ? QStringLiteral("00:%1:00").arg(20 + a(20)) : QStringLiteral("00:01:%1").arg(6 * (1 + a(9)), 2, 10, QLatin1Char('0'));
-            p.concatenata = p.tipo == modello::CO && ultimoCO != 0 && su(60);
+            p.concatenata = p.tipo == modello::CO && ultimoCO != 0 && (catena || su(60));
             p.id = fixture::prova(idMan_, {{"Nom", p.nome}, {"Tip", p.tipo == modello::CO ? "CO" : "PA"}, {"Tem", p.tem},
                                            {"Svo", 0}, {"ConA", p.concatenata ? ultimoCO : 0}});
             if (p.tipo == modello::CO) ultimoCO = p.id;
@@ -372,6 +377,9 @@ private:
 
     void passo()
     {
+        // After a restart of some crews at a chained control: the others' arrivals at the control
+        // before, typed or corrected, must still reach their start.
+        if (ripartenzaInCatena_ && !nonRipartiti_.empty() && su(60)) return digita(nonRipartiti_[size_t(a(int(nonRipartiti_.size())))], controlloPrima_, true);
         const int scelta = a(100);
         if (scelta < 34) digita();
         else if (scelta < 46) scarica();
@@ -425,6 +433,7 @@ private:
         if (m_.equipaggi.size() <= 2) return;
         const size_t i = size_t(a(int(m_.equipaggi.size())));
         EliminaEquipaggio(m_.equipaggi[i].id);
+        std::erase(nonRipartiti_, m_.equipaggi[i].num);
         diario << QStringLiteral("ritirato dalla gara (eliminato) %1").arg(m_.equipaggi[i].num);
         m_.equipaggi.erase(m_.equipaggi.begin() + qsizetype(i));
     }
@@ -484,9 +493,27 @@ private:
         for (size_t p = 0; p < m_.prove.size(); ++p)
             if (m_.prove[p].tipo == modello::CO && (!m_.prove[p].concatenata || ripartenzeInCatena())) controlli.push_back(int(p));
         if (controlli.empty()) return;
-        const int p = controlli[size_t(a(int(controlli.size())))];
+        int p = controlli[size_t(a(int(controlli.size())))];
         QString primo;
         if (su(50)) primo = QString::number(unEquipaggio().num);
+        // With restarts at chained controls on, most restarts are of some crews at such a control.
+        if (ripartenzeInCatena() && !ripartenzaInCatena_) {
+            for (int q : controlli)
+                if (m_.prove[size_t(q)].concatenata && su(70)) p = q;
+            if (m_.prove[size_t(p)].concatenata) {
+                std::vector<int> numeri;
+                for (const Equipaggio &e : m_.equipaggi) numeri.push_back(e.num);
+                std::sort(numeri.begin(), numeri.end());
+                if (numeri.size() > 1) primo = QString::number(numeri[size_t(1 + a(int(numeri.size()) - 1))]);
+                for (int n : numeri)
+                    if (!primo.isEmpty() && n < primo.toInt()) nonRipartiti_.push_back(n);
+                for (int q = p - 1; q >= 0; --q)
+                    if (m_.prove[size_t(q)].tipo == modello::CO) {
+                        controlloPrima_ = q;
+                        break;
+                    }
+            }
+        }
         const int t0 = (10 * 3600 + a(3600)) * 100;
         const auto righe = GeneraOrariPartenza(modello::testo(t0).left(8), 60, primo);
         QVERIFY(righe);
@@ -498,11 +525,10 @@ private:
     }
 
     // A time typed, corrected or deleted in the crew's time sheet.
-    void digita()
+    void digita() { digita(unEquipaggio().num, a(int(m_.prove.size())), su(70)); }
+    void digita(int num, int p, bool arrivo)
     {
-        Equipaggio &e = unEquipaggio();
-        const int p = a(int(m_.prove.size()));
-        const bool arrivo = su(70);
+        Equipaggio &e = *std::find_if(m_.equipaggi.begin(), m_.equipaggi.end(), [num](const Equipaggio &x) { return x.num == num; });
         // A start typed at a chained control after a restart broke the chain there is not a case
         // the chain says anything of.
         if (!arrivo && e.catenaSpezzata.count(p)) return;
@@ -696,6 +722,8 @@ private slots:
             uscite::Installate inst(env.cartella());
             Sessione s(quint32(seme), env.percorso("sito"), inst);
             const QString errore = s.esegui();
+            if (qEnvironmentVariableIntValue("TARVO_SESSIONI_DIARIO") == 1)
+                qDebug("seme %d:\n%s", seme, qPrintable(s.diario.join(QLatin1Char('\n'))));
             if (QTest::currentTestFailed()) qWarning("seme %d: %s", seme, qPrintable(s.diario.join("\n")));
             QVERIFY2(errore.isEmpty() && !QTest::currentTestFailed(),
                      qPrintable(QStringLiteral("seme %1: %2\n%3").arg(seme).arg(errore, s.diario.join(QLatin1Char('\n')))));
