@@ -446,8 +446,9 @@ private:
         diario << QStringLiteral("ritirato %1").arg(e.num);
     }
 
-    // The crews from the one numbered primo on, by number, with their times from t0 every
-    // intervallo seconds; each listed crew's starts of the controls from daProva on.
+    // The crews from the one numbered primo on ("" for all), by number, with their times from t0
+    // every intervallo seconds: each listed crew's starts of the unchained controls from daProva
+    // on, and of daProva itself when a restart chose a chained one (whose chain it breaks for them).
     void scriviOrari(const QString &primo, int t0, int intervallo, int daProva)
     {
         std::vector<Equipaggio *> elenco;
@@ -476,14 +477,7 @@ private:
         const auto righe = GeneraOrariPartenza(modello::testo(t0).left(8), intervallo, QString());
         QVERIFY(righe);
         SalvaOrariPartenza(*righe);
-        // Only the unchained controls take a start list.
-        std::vector<Equipaggio *> elenco;
-        for (Equipaggio &e : m_.equipaggi) elenco.push_back(&e);
-        std::sort(elenco.begin(), elenco.end(), [](const Equipaggio *x, const Equipaggio *y) { return x->num < y->num; });
-        for (size_t k = 0; k < elenco.size(); ++k)
-            for (size_t p = 0; p < m_.prove.size(); ++p)
-                if (m_.prove[p].tipo == modello::CO && !m_.prove[p].concatenata)
-                    elenco[k]->tempi[p].par = modello::testo(t0 + int(k) * intervallo * 100);
+        scriviOrari(QString(), t0, intervallo, 0);
         diario << QStringLiteral("lista di partenza dalle %1 ogni %2\"").arg(modello::testo(t0)).arg(intervallo);
     }
 
