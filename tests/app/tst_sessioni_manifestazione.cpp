@@ -32,7 +32,7 @@
 // printed score cards and the SMS texts show the places and totals the model of the event gives
 // (modello_manifestazione.h, worked out from the scoring rules alone). Invariant: every output
 // counts exactly the tests done, and ranks the crews in one order, the model's. The default run
-// holds 500 sessions in rows of 25; TARVO_SESSIONI=N runs N.
+// holds 500 sessions in rows of 20; TARVO_SESSIONI=N runs N.
 //
 // RipartenzeSuControlliConcatenati: sessions that restart some crews at a chained time control and
 // then type or download arrivals at the control before for the others, whose starts must follow.
@@ -68,6 +68,9 @@ bool stessoTotale(const QVariant &letto, double atteso, int decimali = -1)
     const double scarto = decimali < 0 ? 0 : 0.5 * std::pow(10.0, -decimali);
     return v && std::abs(*v - atteso) <= scarto + 1e-9 * std::max(1.0, std::abs(atteso));
 }
+
+// Steps after which some output would show another order if it sorted the stored totals.
+int pariMeritoRumorosi = 0;
 
 // The first difference between what the outputs show and what the model says; empty when none.
 class Confronto {
@@ -116,6 +119,11 @@ QString confrontaUscite(Manifestazione &m, uscite::Installate &inst, const QStri
     Confronto c;
     const auto tutti = [](const Equipaggio &) { return true; };
     const std::vector<const Equipaggio *> assoluta = m.classifica(tutti);
+    // How often the rule is put to the test: crews tied as their totals print whose sums, sorted
+    // as stored, would come the other way round.
+    std::vector<const Equipaggio *> grezza = assoluta;
+    std::stable_sort(grezza.begin(), grezza.end(), [&m](const Equipaggio *x, const Equipaggio *y) { return m.pen(*x) < m.pen(*y); });
+    pariMeritoRumorosi += grezza != assoluta;
 
     // The board and the team board.
     uscite::comando(QStringLiteral("mnuClasAssoluta"))(nullptr);
@@ -381,7 +389,9 @@ private:
         // before, typed or corrected, must still reach their start.
         if (ripartenzaInCatena_ && !nonRipartiti_.empty() && su(60)) return digita(nonRipartiti_[size_t(a(int(nonRipartiti_.size())))], controlloPrima_, true);
         const int scelta = a(100);
-        if (scelta < 34) digita();
+        if (scelta < 20) digita();
+        else if (scelta < 26) provaAbilita();
+        else if (scelta < 38) pareggia();
         else if (scelta < 46) scarica();
         else if (scelta < 54) ripartenza();
         else if (scelta < 62) penalita();
@@ -536,6 +546,95 @@ private:
         diario << QStringLiteral("digitato %1 di %2 in %3: \"%4\"").arg(arrivo ? "arrivo" : "partenza").arg(e.num).arg(m_.prove[size_t(p)].nome, orario);
     }
 
+    // A skill test run: every crew's start and arrival typed, a minute apart, each crew taking
+    // from no time to two minutes and some seconds (at "MIN" its penalty is then tenths of a unit).
+    void provaAbilita()
+    {
+        std::vector<int> abilita;
+        for (size_t p = 0; p < m_.prove.size(); ++p)
+            if (m_.prove[p].tipo == modello::PA) abilita.push_back(int(p));
+        if (abilita.empty()) return;
+        const int p = abilita[size_t(a(int(abilita.size())))];
+        const int inizio = (9 + a(3)) * 360000;
+        QStringList detti;
+        for (size_t i = 0; i < m_.equipaggi.size(); ++i) {
+            Equipaggio &e = m_.equipaggi[i];
+            const int partenza = inizio + int(i) * 6000;
+            const int arrivo = partenza + a(3) * 6000 + a(60) * 100 + a(100);
+            FoglioTempi foglio;
+            foglio.mostraEquipaggio(e.id, e.asi);
+            for (const auto &[lato, t] : {std::pair{false, partenza}, std::pair{true, arrivo}}) {
+                const QString orario = modello::testo(t);
+                foglio.modifica(p, lato ? ColTPassaggio : ColTempoStart, QString(orario).remove(QLatin1Char(':')));
+                m_.scrivi(e, p, lato, orario);
+            }
+            detti << QStringLiteral("%1 %2-%3").arg(e.num).arg(modello::testo(partenza), modello::testo(arrivo));
+        }
+        diario << QStringLiteral("digitata %1: %2").arg(m_.prove[size_t(p)].nome, detti.join(", "));
+    }
+
+    // Two crews of the same class and coefficient, an older vehicle and a newer one, brought to
+    // totals equal as they print whose sums differ in their last bits the other way round: two
+    // skill tests alone are marked done, the two crews' additional penalties there emptied, and
+    // each crew takes in each test the number of minutes the model finds for such a tie (if any),
+    // typed in their time sheets.
+    void pareggia()
+    {
+        std::vector<int> abilita;
+        for (size_t p = 0; p < m_.prove.size(); ++p)
+            if (m_.prove[p].tipo == modello::PA) abilita.push_back(int(p));
+        if (abilita.size() < 2) return;
+        const int p1 = abilita[0], p2 = abilita[1];
+        // Only those two count: every other test is marked not done.
+        for (size_t p = 0; p < m_.prove.size(); ++p)
+            if (m_.prove[p].svolta != (int(p) == p1 || int(p) == p2)) svolta(int(p));
+        std::vector<std::pair<Equipaggio *, Equipaggio *>> coppie;
+        for (Equipaggio &a : m_.equipaggi)
+            for (Equipaggio &b : m_.equipaggi)
+                if (!a.esc && !b.esc && a.anno && b.anno && *a.anno < *b.anno && a.asi == b.asi
+                    && m_.coefficiente(a) == m_.coefficiente(b))
+                    coppie.emplace_back(&a, &b);
+        if (coppie.empty()) return;
+        const auto scriviFoglio = [this](Equipaggio &e, int p, int colonna, const QString &valore) {
+            FoglioTempi foglio;
+            foglio.mostraEquipaggio(e.id, e.asi);
+            foglio.modifica(p, colonna, colonna == ColPenAgg ? valore : QString(valore).remove(QLatin1Char(':')));
+            if (colonna == ColPenAgg) e.tempi[size_t(p)].penAgg = valore.toDouble();
+            else m_.scrivi(e, p, colonna == ColTPassaggio, valore);
+        };
+        for (auto [x, y] : coppie)
+            if (pareggia(x, y, p1, p2, scriviFoglio)) return;
+        diario << QStringLiteral("nessun pari merito");
+    }
+
+    template <typename Scrittura>
+    bool pareggia(Equipaggio *x, Equipaggio *y, int p1, int p2, Scrittura scriviFoglio)
+    {
+        const int partenza = 9 * 360000;
+        const auto prova = [&](Equipaggio e, int k1, int k2) {
+            e.tempi[size_t(p1)] = {modello::testo(partenza), modello::testo(partenza + k1 * 6000), 0};
+            e.tempi[size_t(p2)] = {modello::testo(partenza), modello::testo(partenza + k2 * 6000), 0};
+            return e;
+        };
+        for (int scelta = 0; scelta < 81; ++scelta) {
+            const int kx1 = scelta % 3, kx2 = scelta / 3 % 3, ky1 = scelta / 9 % 3, ky2 = scelta / 27;
+            const Equipaggio px = prova(*x, kx1, kx2), py = prova(*y, ky1, ky2);
+            const double tx = m_.totale(px), ty = m_.totale(py);
+            if (modello::confrontabile(tx) != modello::confrontabile(ty) || !(tx > ty)) continue;
+            for (Equipaggio *e : {x, y})
+                for (int p : {p1, p2}) scriviFoglio(*e, p, ColPenAgg, QStringLiteral("0"));
+            for (auto [e, k1, k2] : {std::tuple{x, kx1, kx2}, std::tuple{y, ky1, ky2}})
+                for (auto [p, k] : {std::pair{p1, k1}, std::pair{p2, k2}}) {
+                    scriviFoglio(*e, p, ColTempoStart, modello::testo(partenza));
+                    scriviFoglio(*e, p, ColTPassaggio, modello::testo(partenza + k * 6000));
+                }
+            diario << QStringLiteral("pari merito di %1 (%2) e %3 (%4): %5 e %6")
+                          .arg(x->num).arg(*x->anno).arg(y->num).arg(*y->anno).arg(tx, 0, 'g', 17).arg(ty, 0, 'g', 17);
+            return true;
+        }
+        return false;
+    }
+
     // The arrivals at a time control from the printer's memory, saved with the tests they reach.
     void scarica()
     {
@@ -596,9 +695,9 @@ private:
     }
 
     // A test marked done or not done in its window, as the user does it.
-    void svolta()
+    void svolta() { svolta(a(int(m_.prove.size()))); }
+    void svolta(int p)
     {
-        const int p = a(int(m_.prove.size()));
         frmProveSvolte finestra;
         finestra.show();
         QVERIFY(QTest::qWaitForWindowExposed(&finestra));
@@ -696,14 +795,14 @@ private slots:
         if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) qputenv("TMPDIR", "/dev/shm");
     }
 
-    // Seeded sessions, each checked after every step; a row per twenty-five.
+    // Seeded sessions, each checked after every step; a row per twenty.
     void sessioni_data()
     {
         QTest::addColumn<int>("primo");
         QTest::addColumn<int>("ultimo");
         const int quante = std::max(qEnvironmentVariableIntValue("TARVO_SESSIONI"), 500);
-        for (int da = 1; da <= quante; da += 25) {
-            const int a = std::min(da + 24, quante);
+        for (int da = 1; da <= quante; da += 20) {
+            const int a = std::min(da + 19, quante);
             QTest::newRow(qPrintable(QStringLiteral("%1-%2").arg(da).arg(a))) << da << a;
         }
     }
@@ -711,6 +810,7 @@ private slots:
     {
         QFETCH(int, primo);
         QFETCH(int, ultimo);
+        pariMeritoRumorosi = 0;
         for (int seme = primo; seme <= ultimo; ++seme) {
             AmbienteTest env;
             uscite::Installate inst(env.cartella());
@@ -724,6 +824,7 @@ private slots:
             for (const Box &b : env.messaggi.boxes)
                 QVERIFY2(b.icona != Icona::Critico, qPrintable(QStringLiteral("seme %1: %2 %3").arg(seme).arg(b.titolo, b.testo)));
         }
+        qInfo("passi con pari merito che l'ordine dei totali salvati rovescerebbe: %d", pariMeritoRumorosi);
     }
 };
 
