@@ -142,31 +142,31 @@ void ScriviTabellaClassifica(PaginaHTML &p)
                QLatin1String("</strong></em></div></td>"));
     p.riga(QStringLiteral("</tr>"));
 
-    // Pos breaks the ties as the builder did, so the counter shows the builder's places.
+    // The places are the builder's, tie rule and all: the page prints them in their order and
+    // never sorts the stored totals again (whose last bits are the noise of the sums).
     QSqlQuery q = db::esegui(QStringLiteral(
-        "SELECT Num, Pen, PenNet, PenAgg, Coeff, Con, Nav, Vei, Ann FROM Classifica "
-        "ORDER BY Pen, Ann, Pos"));
-    int posizione = 0;
+        "SELECT Pos, Num, Pen, PenNet, PenAgg, Coeff, Con, Nav, Vei, Ann FROM Classifica "
+        "ORDER BY Pos"));
     while (q.next()) {
         const auto v = [&](int i) { return q.value(i); };
         p.riga(QStringLiteral("<tr>"));
-        p.riga(P1 + QString::number(++posizione) + E);
         p.riga(P1 + TestoValore(v(0)) + E);
-        p.riga(P2 + (esclusa(v(1)) ? QStringLiteral("ESC.") : TestoValore(v(1))) + E);
-        p.riga(P2 + TestoValore(v(2)) + E);
+        p.riga(P1 + TestoValore(v(1)) + E);
+        p.riga(P2 + (esclusa(v(2)) ? QStringLiteral("ESC.") : TestoValore(v(2))) + E);
         p.riga(P2 + TestoValore(v(3)) + E);
         p.riga(P2 + TestoValore(v(4)) + E);
+        p.riga(P2 + TestoValore(v(5)) + E);
         p.riga(QStringLiteral("<td width='24%'><div align='center'><font face='Arial, Helvetica, "
                               "sans-serif' size='-1'>"));
-        p.riga(ValoreVuoto(v(5)) ? QStringLiteral("&nbsp;")
-                                 : TestoValore(v(5)) + QLatin1Char(' ') + TestoValore(v(6)));
+        p.riga(ValoreVuoto(v(6)) ? QStringLiteral("&nbsp;")
+                                 : TestoValore(v(6)) + QLatin1Char(' ') + TestoValore(v(7)));
         p.riga(E);
         p.riga(QStringLiteral("<td width='23%'><div align='center'><font face='Arial, Helvetica, "
                               "sans-serif' size='-1'>"));
-        p.riga(oSpazio(v(7)));
+        p.riga(oSpazio(v(8)));
         p.riga(E);
         p.riga(P1);
-        p.riga(oSpazio(v(8)));
+        p.riga(oSpazio(v(9)));
         p.riga(E);
         p.riga(QStringLiteral("</tr>"));
     }

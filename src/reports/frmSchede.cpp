@@ -6,6 +6,7 @@
 #include "reports/stampa_report.h"
 #include "scoring/schede_costruite.h"
 #include "shell/aiuti.h"
+#include "shell/requisiti.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -177,6 +178,9 @@ void frmSchede::stampa()
                                  "le Schede Individuali"));
         return;
     }
+    // Cards show the tests done and nothing else: with none done there is no card to print, and a
+    // blank preview would say nothing.
+    if (!VerificaRequisiti({Requisito::ProveSvolte}, {QStringLiteral("Impossibile Stampare"), {}, {}})) return;
     StampaInCorso = true;
     mostraScelte(false);
     AvvisiSchede avvisi;

@@ -20,19 +20,19 @@ namespace {
 struct Posto {
     qint32 gru;
     qint32 idEqu;
-    double pen;
     QVariant pos;
 };
 using Copia = std::vector<Posto>;
 
-// A silent run of the whole event, without the vehicle-year check, and the table it left.
+// A silent run of the whole event, without the vehicle-year check, and the table it left, in
+// place order.
 std::optional<Copia> classifica(LetturaCondivisa &lettura, qint16 filtroASI)
 {
     if (!GeneraClassifica(lettura, filtroASI, 0, QString(), false, true, false, true)) return std::nullopt;
     Copia copia;
-    QSqlQuery q = db::esegui(QStringLiteral("SELECT Gru, IDEqu_FK, Pen, Pos FROM Classifica ORDER BY IDCla"));
+    QSqlQuery q = db::esegui(QStringLiteral("SELECT Gru, IDEqu_FK, Pos FROM Classifica ORDER BY Pos, IDCla"));
     while (q.next())
-        copia.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3)});
+        copia.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2)});
     return copia;
 }
 
@@ -46,24 +46,17 @@ QHash<qint32, QVariant> posizioni(const Copia &copia)
     return out;
 }
 
-// Each crew's rank by penalty among the crews of its group in the overall run (crews without a
-// group rank among themselves); equal penalties keep the overall order. Each group is sorted
-// once, on totals made comparable once per crew.
+// Each crew's rank among the crews of its group in the overall run (crews without a group rank
+// among themselves): the overall places taken in their order, so a group's ranks break ties as
+// the builder did and agree with the group's own classification; no total is compared again.
 QHash<std::pair<qint32, qint32>, QVariant> posizioniNeiGruppi(const Copia &assoluta)
 {
-    struct Voce {
-        double pen;
-        qint32 idEqu;
-    };
-    QHash<qint32, std::vector<Voce>> gruppi;
-    for (const Posto &p : assoluta) gruppi[p.gru].push_back({classifiche::TotaleConfrontabile(p.pen), p.idEqu});
+    QHash<qint32, int> contati; // by group
     QHash<std::pair<qint32, qint32>, QVariant> out; // by group and crew key
     out.reserve(qsizetype(assoluta.size()));
-    for (auto g = gruppi.begin(); g != gruppi.end(); ++g) {
-        std::vector<Voce> &gruppo = g.value();
-        std::stable_sort(gruppo.begin(), gruppo.end(), [](const Voce &a, const Voce &b) { return a.pen < b.pen; });
-        for (size_t i = 0; i < gruppo.size(); ++i)
-            if (!out.contains({g.key(), gruppo[i].idEqu})) out.insert({g.key(), gruppo[i].idEqu}, QString::number(i + 1));
+    for (const Posto &p : assoluta) {
+        const int rango = ++contati[p.gru];
+        if (!out.contains({p.gru, p.idEqu})) out.insert({p.gru, p.idEqu}, QString::number(rango));
     }
     return out;
 }

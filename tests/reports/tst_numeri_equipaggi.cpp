@@ -1,4 +1,5 @@
 #include "event_setup/frmProveSvolte.h"
+#include "../app/uscite_lette.h"
 #include "excel/lettore_xlsx.h"
 #include "publishing/equipaggi_sms.h"
 #include "publishing/pubblicazione.h"
@@ -42,12 +43,7 @@ struct Atteso {
 
 QString testoNumero(const QVariant &n) { return n.toString(); }
 
-ComandoMenu comando(const QString &nome)
-{
-    for (const auto &c : ComandiClassifiche())
-        if (c.first == nome) return c.second;
-    return {};
-}
+using uscite::comando;
 
 // The texts of a control on every page of a printed report, by the crew (the first word of the
 // control chiave, its driver's surname) of the band they stand in.
@@ -63,22 +59,7 @@ QMap<QString, QString> perEquipaggio(const report::DocumentoReport &doc, const Q
     return out;
 }
 
-// A published page's table rows as their cells' texts, tags dropped.
-QList<QStringList> righeHtml(const QString &file)
-{
-    const QString testo = QString::fromLatin1(LeggiFile(file));
-    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-    QList<QStringList> righe;
-    for (const QString &riga : testo.split(QStringLiteral("<tr>"), Qt::SkipEmptyParts).mid(1)) {
-        QStringList celle;
-        for (QString c : riga.split(QStringLiteral("</td>"))) {
-            c = c.replace(tag, QString()).replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).simplified();
-            if (!c.isEmpty()) celle << c;
-        }
-        righe << celle;
-    }
-    return righe;
-}
+using uscite::righeHtml;
 
 // The first cells of the row of a crew (a cell beginning with its surname), up to that cell.
 QStringList rigaDi(const QList<QStringList> &righe, const QString &nome)

@@ -643,6 +643,31 @@ private slots:
         QSqlDatabase::removeDatabase("lettore");
     }
 
+    // No test done: no card would hold a line. The user is told, and nothing is built or shown;
+    // once a test is done the same press prints the cards.
+    void senzaProveSvolte()
+    {
+        AmbienteTest env;
+        RegistroReport reg;
+        const qint32 idMan = evento();
+        db::esegui("UPDATE Prove SET Svo=0 WHERE IDMan_FK=?", {idMan});
+        frmSchede f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.cmdStampa->setFocus();
+        QTest::keyClick(f.cmdStampa, Qt::Key_Space);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Stampare");
+        QCOMPARE(env.messaggi.ultimo().testo, "Nessuna Prova Svolta per la Manifestazione Corrente");
+        QVERIFY(reg.documenti.isEmpty());
+        QCOMPARE(fixture::conta("SELECT count(*) FROM Schede"), 0);
+        QVERIFY(!f.StampaInCorso && f.cmdStampa->isVisible());
+
+        db::esegui("UPDATE Prove SET Svo=1 WHERE IDPro=(SELECT min(IDPro) FROM Prove WHERE IDMan_FK=?)", {idMan});
+        QTest::keyClick(f.cmdStampa, Qt::Key_Space);
+        QCOMPARE(reg.documenti.size(), 1);
+        QCOMPARE(reg.testiDi("txtNum"), (QStringList{"1", "2", "3", "4"}));
+    }
+
     void finestra()
     {
         AmbienteTest env;
