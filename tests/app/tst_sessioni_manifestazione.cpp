@@ -33,22 +33,15 @@
 // (modello_manifestazione.h, worked out from the scoring rules alone). Invariant: every output
 // counts exactly the tests done, and ranks the crews in one order, the model's. The default run
 // holds 500 sessions in rows of 10; TARVO_SESSIONI=N runs N.
-//
-// RipartenzeSuControlliConcatenati: sessions that restart some crews at a chained time control and
-// then type or download arrivals at the control before for the others, whose starts must follow.
-// Off until a restart breaks the chain only for the crews it restarted; TARVO_RIPARTENZE_IN_CATENA=1
-// turns it on.
-constexpr bool RipartenzeSuControlliConcatenati = false;
+// Every session's event chains a time control to the one before and begins with a restart of some
+// crews at it; the others' arrivals at the control before, typed or downloaded afterwards, must
+// reach their starts.
 
 namespace {
 
 using modello::Equipaggio;
 using modello::Manifestazione;
 
-bool ripartenzeInCatena()
-{
-    return RipartenzeSuControlliConcatenati || qEnvironmentVariableIntValue("TARVO_RIPARTENZE_IN_CATENA") == 1;
-}
 
 // A number as an Italian reader reads it.
 std::optional<double> numero(const QString &t)
@@ -293,7 +286,7 @@ public:
         prepara();
         const int passi = 2 + int(rng_.bounded(4));
         for (int i = 0; i < passi; ++i) {
-            if (i == 0 && ripartenzeInCatena()) ripartenza();
+            if (i == 0) ripartenza();
             else passo();
             if (QTest::currentTestFailed()) return QStringLiteral("passo non riuscito");
             if (const QString e = confrontaUscite(m_, inst_, sito_); !e.isEmpty()) return e;
@@ -361,7 +354,7 @@ private:
         for (int i = 0; i < nProve; ++i) {
             modello::Prova p;
             // Restarts at chained controls need two controls, the second chained to the first.
-            const bool catena = ripartenzeInCatena() && i < 2;
+            const bool catena = i < 2;
             p.tipo = catena || su(50) ? modello::CO : modello::PA;
             p.nome = QStringLiteral("%1%2").arg(p.tipo == modello::CO ? "CO" : "PA").arg(i + 1);
             p.tem = p.tipo == modello::CO ? QStringLiteral("00:%1:00").arg(20 + a(20)) : QStringLiteral("00:01:%1").arg(6 * (1 + a(9)), 2, 10, QLatin1Char('0'));
@@ -495,13 +488,13 @@ private:
     {
         std::vector<int> controlli;
         for (size_t p = 0; p < m_.prove.size(); ++p)
-            if (m_.prove[p].tipo == modello::CO && (!m_.prove[p].concatenata || ripartenzeInCatena())) controlli.push_back(int(p));
+            if (m_.prove[p].tipo == modello::CO) controlli.push_back(int(p));
         if (controlli.empty()) return;
         int p = controlli[size_t(a(int(controlli.size())))];
         QString primo;
         if (su(50)) primo = QString::number(unEquipaggio().num);
-        // With restarts at chained controls on, most restarts are of some crews at such a control.
-        if (ripartenzeInCatena() && !ripartenzaInCatena_) {
+        // Most restarts are of some crews at a chained control.
+        if (!ripartenzaInCatena_) {
             for (int q : controlli)
                 if (m_.prove[size_t(q)].concatenata && su(70)) p = q;
             if (m_.prove[size_t(p)].concatenata) {
