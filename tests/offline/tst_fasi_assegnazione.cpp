@@ -1150,8 +1150,8 @@ private slots:
         QStringList chi;
         for (size_t i = 0; i < p.possibili.size(); ++i)
             if (!p.possibili[i].isEmpty())
-                chi << QStringLiteral("%1: %2 / %3").arg(i).arg(Elenco(p.possibili[i]),
-                                                                      Elenco(p.possibili[i] & p.lette[i]));
+                chi << QStringLiteral("%1: %2 / %3").arg(i).arg(Elenco(p.possibili[i].insieme()),
+                                                                      Elenco(p.possibili[i].insieme() & p.lette[i]));
         QCOMPARE(chi, possibili);
     }
 
