@@ -1524,20 +1524,25 @@ private slots:
         QCOMPARE(lista, elencati);
     }
 
-    // A CP520 set to 7 bits with odd parity, read at 8 bits: every line damaged, 200 crews through
-    // 3 switches, the number on every line or at the first switch only. The crews a damaged line
-    // may be as any crew with room are one set all such lines share: what the owners, the result's
-    // lines and the list of times to place by hand hold grows with lines plus crews (a set of all
-    // the crews for each line would be 120,000).
+    // Every line damaged, 200 crews through 3 switches, the number on every line or at the first
+    // switch only: a CP520 set to 7 bits with odd parity, read at 8 bits (the lines cut short), or
+    // every number field unreadable (the lines whole in length). The crews a damaged line may be
+    // as any crew with room are one set all such lines share: what the owners, the result's lines
+    // and the list of times to place by hand hold grows with lines plus crews (a set of all the
+    // crews for each line would be 120,000).
     void righeTutteDanneggiate_data()
     {
         QTest::addColumn<bool>("soloPrimo");
-        QTest::newRow("every line") << false;
-        QTest::newRow("first switch only") << true;
+        QTest::addColumn<bool>("setteBit");
+        QTest::newRow("7 bits, every line") << false << true;
+        QTest::newRow("7 bits, first switch only") << true << true;
+        QTest::newRow("number unreadable, every line") << false << false;
+        QTest::newRow("number unreadable, first switch only") << true << false;
     }
     void righeTutteDanneggiate()
     {
         QFETCH(bool, soloPrimo);
+        QFETCH(bool, setteBit);
         constexpr int crews = 200, switches = 3;
         QByteArray testo = "TAG HEUER CP520     \rMEMORY PRINT       \r";
         int t = 9 * 360000;
@@ -1545,8 +1550,9 @@ private slots:
             for (int k = 0; k < switches; ++k) {
                 QByteArray riga = RigaCP520(k == 0 || !soloPrimo ? QByteArray::number(n).rightJustified(4, ' ') : "    ",
                                             OrarioCP520(t += 700));
+                if (!setteBit) riga.replace(7, 4, "#~#~");
                 for (char &c : riga)
-                    if (std::popcount(static_cast<unsigned char>(c)) % 2 == 0) c = char(c | 0x80);
+                    if (setteBit && std::popcount(static_cast<unsigned char>(c)) % 2 == 0) c = char(c | 0x80);
                 testo += riga;
             }
         const QList<RecordCronometro> record =
