@@ -7,10 +7,26 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
 namespace {
+
+// The event a download is read against: crews numbered 1 to crews (each crew's id its number
+// times perId), switches of skill tests timed to the hundredth.
+void Iscrivi(int crews, int switches, int perId, std::vector<EquipaggioScarico> &equipaggi,
+             std::vector<RigaPressostato> &pressostati, ParametriPunteggio &parametri)
+{
+    for (int n = 1; n <= crews; ++n) equipaggi.push_back({n * perId, n, false, {}, {}, {}, {}, {}});
+    std::vector<ProvaElenco> prove;
+    for (int i = 0; i < (switches + 1) / 2; ++i)
+        prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});
+    const auto righe = CostruisciPressostati(prove);
+    pressostati.assign(righe.begin(), righe.begin() + switches);
+    parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
+    parametri.nonAsi = parametri.asi;
+}
 
 // A memory and what the assignment needs to read it.
 struct Memoria {
@@ -27,14 +43,7 @@ Memoria Componi(int crews, int switches, int danneggiate = 0, int estranei = 0)
 {
     Memoria m;
     QRandomGenerator rng(7);
-    for (int n = 1; n <= crews; ++n) m.equipaggi.push_back({n, n, false, {}, {}, {}, {}, {}});
-    std::vector<ProvaElenco> prove;
-    for (int i = 0; i < (switches + 1) / 2; ++i)
-        prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});
-    const auto righe = CostruisciPressostati(prove);
-    m.pressostati.assign(righe.begin(), righe.begin() + switches);
-    m.parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
-    m.parametri.nonAsi = m.parametri.asi;
+    Iscrivi(crews, switches, 1, m.equipaggi, m.pressostati, m.parametri);
     std::vector<std::pair<qint64, int>> passaggi; // time in hundredths, number
     for (int n = 1; n <= crews; ++n) {
         qint64 t = 8 * 360000 + qint64(n) * 3000;
@@ -80,6 +89,62 @@ Fase Assegnazione(const QString &nome, int crews, int switches, int danneggiate,
             }};
 }
 
+// A CP520 set to 7 bits with odd parity, read at 8 bits: the line ends come through, every
+// character with an even count of ones arrives with its eighth bit set and is dropped, so every
+// line is damaged. Crews one after another through their switches, the number on every line or
+// at the first switch only.
+struct SetteBit {
+    std::vector<EquipaggioScarico> equipaggi;
+    std::vector<RigaPressostato> pressostati;
+    ParametriPunteggio parametri;
+    QByteArray testo;
+};
+
+SetteBit ComponiSetteBit(int crews, int switches, bool soloPrimo)
+{
+    SetteBit m;
+    Iscrivi(crews, switches, 1, m.equipaggi, m.pressostati, m.parametri);
+    m.testo = "TAG HEUER CP520     \rMEMORY PRINT       \r";
+    int t = 9 * 360000;
+    for (int n = 1; n <= crews; ++n)
+        for (int k = 0; k < switches; ++k) {
+            t += 700;
+            QByteArray riga = RigaCP520(k == 0 || !soloPrimo ? QByteArray::number(n).rightJustified(4, ' ') : "    ",
+                                        OrarioCP520(t));
+            for (char &c : riga)
+                if (std::popcount(static_cast<unsigned char>(c)) % 2 == 0) c = char(c | 0x80);
+            m.testo += riga;
+        }
+    m.testo += "END OF MEMORY";
+    return m;
+}
+
+// The window's work on such a print: the lines read, the error search, the box.
+Fase TuttoDanneggiato(int crews, int switches, bool soloPrimo)
+{
+    auto memoria = std::make_shared<SetteBit>();
+    return {QStringLiteral("offline download, every line damaged, %1 x %2, %3")
+                .arg(crews)
+                .arg(switches)
+                .arg(soloPrimo ? QStringLiteral("first switch") : QStringLiteral("every line")),
+            [=](Banco &b) {
+                const QList<RecordCronometro> record = EstraiRecordCronometro(memoria->testo, ModelloCronometro::CP520);
+                const DatiScarico d{&memoria->equipaggi, &memoria->pressostati, &memoria->parametri,
+                                    soloPrimo, {}};
+                const EsitoScarico e = CercaErrori(record, d);
+                b.nota = QStringLiteral("%1 lines, %2 placed, box %3 kB, %4 times to place by hand")
+                             .arg(record.size())
+                             .arg(e.validi)
+                             .arg(TestoTempiNonValidi(e).size() / 1024)
+                             .arg(e.scartati.size());
+            },
+            true,
+            {},
+            [=](Banco &) {
+                if (memoria->testo.isEmpty()) *memoria = ComponiSetteBit(crews, switches, soloPrimo);
+            }};
+}
+
 // What damaged lines cost the operator: downloads of crews running together 30 s apart (with the
 // number only at the first switch, one crew through all its switches after another), single-byte
 // faults (a byte changed, lost or doubled at a random place) on k of their lines, judged by the
@@ -110,17 +175,13 @@ QString Orario(qint64 t, QChar separatore)
         .arg(t % 100, 2, 10, QLatin1Char('0'));
 }
 
-Scarico Genera(QRandomGenerator &rng, int crews, int switches, bool cp540, bool soloPrimo, int guaste)
+// bianco: a CP540 that prints a blank just before the number field (its channel "1 "), the other
+// layout it has.
+Scarico Genera(QRandomGenerator &rng, int crews, int switches, bool cp540, bool soloPrimo, int guaste,
+               bool bianco = false)
 {
     Scarico s;
-    for (int n = 1; n <= crews; ++n) s.equipaggi.push_back({n * 10, n, false, {}, {}, {}, {}, {}});
-    std::vector<ProvaElenco> prove;
-    for (int i = 0; i < (switches + 1) / 2; ++i)
-        prove.push_back({i + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(i), QString(), false});
-    const auto righe = CostruisciPressostati(prove);
-    s.pressostati.assign(righe.begin(), righe.begin() + switches);
-    s.parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
-    s.parametri.nonAsi = s.parametri.asi;
+    Iscrivi(crews, switches, 10, s.equipaggi, s.pressostati, s.parametri);
     std::vector<std::pair<qint64, Passaggio>> ordine;
     std::vector<int> scarti(static_cast<size_t>(switches));
     for (int &g : scarti) g = rng.bounded(12000, 36000);
@@ -145,7 +206,9 @@ Scarico Genera(QRandomGenerator &rng, int crews, int switches, bool cp540, bool 
         precedente = p.num;
         const QByteArray numero = numerata ? QByteArray::number(p.num).rightJustified(4, ' ') : QByteArray("    ");
         const QByteArray orario = Orario(t, u'.').toLatin1();
-        linee.push_back(cp540 ? RigaCP540(numero, orario + "000") : RigaCP520(numero, orario));
+        linee.push_back(bianco  ? RigaConSommaCP540("A1 " + numero + " 0001 C1 " + orario + "000 00000")
+                        : cp540 ? RigaCP540(numero, orario + "000")
+                                : RigaCP520(numero, orario));
     }
     s.righe = int(linee.size());
     // Distinct lines, each hit once: a byte changed, lost or doubled anywhere before its line end.
@@ -230,9 +293,12 @@ void Tabella(Banco &b)
     int unaRiga = 0;
     QStringList pavimento;
     for (const auto &[crews, switches] : {std::pair{120, 8}, std::pair{300, 20}})
-        for (bool cp540 : {false, true})
+        for (int forma : {0, 1, 2})
             for (bool soloPrimo : {false, true}) {
-                out << "| " << crews << " x " << switches << (cp540 ? ", CP540" : ", CP520") << " | "
+                // The CP540's two layouts on the same seeds: the same faults at the same places.
+                const bool cp540 = forma > 0, bianco = forma == 2;
+                out << "| " << crews << " x " << switches
+                    << (bianco ? ", CP540, blank before the number" : cp540 ? ", CP540" : ", CP520") << " | "
                     << (soloPrimo ? "first switch" : "every line") << " |";
                 for (double quota : quote) {
                     std::vector<double> posati;
@@ -240,7 +306,7 @@ void Tabella(Banco &b)
                         QRandomGenerator rng(quint32(seme * 7727 + crews + int(quota * 10) * 31 + cp540 * 3 + soloPrimo * 5));
                         const int righe = crews * switches;
                         const int guaste = quota == 0 ? 1 : std::max(1, int(std::lround(righe * quota / 100)));
-                        const Esito e = Giudica(Genera(rng, crews, switches, cp540, soloPrimo, guaste), soloPrimo);
+                        const Esito e = Giudica(Genera(rng, crews, switches, cp540, soloPrimo, guaste, bianco), soloPrimo);
                         posati.push_back(e.posati);
                         sbagliati += e.sbagliati;
                         taciuti += e.taciuti;
@@ -281,6 +347,13 @@ std::vector<Fase> FasiScarico()
         Assegnazione(QStringLiteral("offline assignment, 10,000-line memory"), 500, 20, 0, 0),
         Assegnazione(QStringLiteral("offline assignment, 9,000 numbers no crew bears"), 300, 4, 0, 9000),
         Assegnazione(QStringLiteral("offline assignment, 1,200 crews, 5% damaged lines"), 1200, 20, 5, 0),
+        TuttoDanneggiato(150, 3, false),
+        TuttoDanneggiato(600, 3, false),
+        TuttoDanneggiato(1200, 3, false),
+        TuttoDanneggiato(150, 3, true),
+        TuttoDanneggiato(600, 3, true),
+        TuttoDanneggiato(1200, 3, true),
+        TuttoDanneggiato(1200, 20, false),
         // Not a time: the share of true times placed at each rate of damaged lines (a minute).
         {QStringLiteral("offline assignment, cost of damaged lines"), costo::Tabella, true, {}, {}, {}, true},
     };

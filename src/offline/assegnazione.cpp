@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 
 #include <QHash>
@@ -83,12 +84,12 @@ void SvuotaTabelleLavoro(bool errori)
     t.commit();
 }
 
-void ScriviEsitoScarico(const EsitoScarico &esito)
+void ScriviEsitoScarico(const EsitoScarico &esito, QSqlDatabase conn)
 {
     const auto nullo = [](int v) { return v ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); };
-    db::Transazione t;
+    db::Transazione t(conn);
     db::Istruzione ril(QStringLiteral(
-        "INSERT INTO TempRil (IDPro_FK, IDEqu_FK, Num, TPar, TArr) VALUES (?,?,?,?,?)"));
+        "INSERT INTO TempRil (IDPro_FK, IDEqu_FK, Num, TPar, TArr) VALUES (?,?,?,?,?)"), conn);
     for (const TempoStaging &r : esito.righe) {
         // A side that was not received stays Null, as a row the grid adds leaves it.
         const auto testo = [](const QString &s) {
@@ -98,14 +99,14 @@ void ScriviEsitoScarico(const EsitoScarico &esito)
     }
     db::Istruzione err(QStringLiteral(
         "INSERT INTO ErroriSca (IDEqu_FK, Num, Equ, Vei, ErrTroTem, ErrPocTem, ErrIsc) "
-        "VALUES (?,?,?,?,?,?,?)"));
+        "VALUES (?,?,?,?,?,?,?)"), conn);
     for (const ErroreScarico &e : esito.errori) {
         const QVariant senza(QMetaType(QMetaType::QString));
         err.esegui({nullo(e.idEqu), e.num, e.idEqu ? QVariant(e.equ) : senza,
                     e.idEqu ? QVariant(e.vei) : senza, int(e.troppiTempi), int(e.pochiTempi),
                     int(e.nonIscritto)});
     }
-    db::Istruzione sca(QStringLiteral("INSERT INTO TempScar (Num, Tem) VALUES (?,?)"));
+    db::Istruzione sca(QStringLiteral("INSERT INTO TempScar (Num, Tem) VALUES (?,?)"), conn);
     for (const TempoScartato &s : esito.scartati) sca.esegui({nullo(s.num), s.tempo});
     t.commit();
 }
@@ -150,10 +151,9 @@ QString Numeri(const std::vector<int> &numeri)
     return testi.join(QStringLiteral(", "));
 }
 
-// The box names at most so many crews with a damaged line, and lists at most so many damaged
-// lines: a printer whose every line came damaged (set to 7 bits) would otherwise fill it with
-// megabytes nobody reads; the error review keeps every line's time with each crew.
-constexpr size_t CrewsPerRiga = 12;
+// The box lists at most so many damaged lines (and names at most CrewsPerRiga crews with one): a
+// printer whose every line came damaged (set to 7 bits) would otherwise fill it with megabytes
+// nobody reads; the error review keeps every line's time.
 constexpr size_t RigheNelBox = 500;
 
 QString NumeriDellaRiga(const std::vector<int> &numeri)
@@ -163,7 +163,78 @@ QString NumeriDellaRiga(const std::vector<int> &numeri)
            + QStringLiteral(" e Altri %1").arg(numeri.size() - CrewsPerRiga);
 }
 
+// The crews the damaged lines may be beyond what each one's reading narrows to, ascending. A list
+// many lines share is read once, less the crews every one of those lines reads itself: the work
+// grows with lines plus crews.
+std::vector<int> AncheDi(const std::vector<RigaNonLeggibile> &righe)
+{
+    std::set<int> insieme;
+    std::map<const std::vector<int> *, std::vector<int>> lettiDaTutte;
+    for (const RigaNonLeggibile &r : righe) {
+        std::set_difference(r.possibili.propri().cbegin(), r.possibili.propri().cend(), r.lette.cbegin(),
+                            r.lette.cend(), std::inserter(insieme, insieme.end()));
+        if (const std::vector<int> *comuni = r.possibili.comuni().get()) {
+            const auto [it, nuova] = lettiDaTutte.try_emplace(comuni, r.lette);
+            if (nuova) continue;
+            std::vector<int> entrambe;
+            std::set_intersection(it->second.cbegin(), it->second.cend(), r.lette.cbegin(), r.lette.cend(),
+                                  std::back_inserter(entrambe));
+            it->second = std::move(entrambe);
+        }
+    }
+    for (const auto &[comuni, letti] : lettiDaTutte)
+        std::set_difference(comuni->cbegin(), comuni->cend(), letti.cbegin(), letti.cend(),
+                            std::inserter(insieme, insieme.end()));
+    return {insieme.cbegin(), insieme.cend()};
+}
+
 } // namespace
+
+NumeriPossibili::NumeriPossibili(std::vector<int> propri, std::shared_ptr<const std::vector<int>> comuni)
+    : propri_(std::move(propri)), comuni_(std::move(comuni))
+{
+    std::sort(propri_.begin(), propri_.end());
+    propri_.erase(std::unique(propri_.begin(), propri_.end()), propri_.end());
+    if (comuni_ && comuni_->empty()) comuni_.reset();
+}
+
+NumeriPossibili::Iteratore &NumeriPossibili::Iteratore::operator++()
+{
+    if (daA()) {
+        if (b_ != fineB_ && *a_ == *b_) ++b_;
+        ++a_;
+    } else {
+        ++b_;
+    }
+    return *this;
+}
+
+NumeriPossibili::Iteratore NumeriPossibili::begin() const
+{
+    const int *a = propri_.data(), *b = comuni_ ? comuni_->data() : nullptr;
+    return {a, a + propri_.size(), b, b + (comuni_ ? comuni_->size() : 0)};
+}
+
+NumeriPossibili::Iteratore NumeriPossibili::end() const
+{
+    const int *fineA = propri_.data() + propri_.size();
+    const int *fineB = comuni_ ? comuni_->data() + comuni_->size() : nullptr;
+    return {fineA, fineA, fineB, fineB};
+}
+
+size_t NumeriPossibili::size() const
+{
+    if (!comuni_) return propri_.size();
+    return comuni_->size() + size_t(std::count_if(propri_.cbegin(), propri_.cend(), [this](int n) {
+               return !std::binary_search(comuni_->cbegin(), comuni_->cend(), n);
+           }));
+}
+
+bool NumeriPossibili::contains(int num) const
+{
+    return std::binary_search(propri_.cbegin(), propri_.cend(), num)
+           || (comuni_ && std::binary_search(comuni_->cbegin(), comuni_->cend(), num));
+}
 
 QString TestoTempiNonValidi(const std::vector<TempoScartato> &nonValidi)
 {
@@ -236,11 +307,7 @@ QString TestoTempiNonValidi(const EsitoScarico &esito)
         testo += QStringLiteral("%1 Righe Non Leggibili, Passaggi Non Assegnati:").arg(righe.size());
         // The crews a line may be beyond what its reading narrows to (those short of a passage,
         // those never named) are the same for many lines: named once, each line marked.
-        std::set<int> insieme;
-        for (const RigaNonLeggibile &r : righe)
-            std::set_difference(r.possibili.cbegin(), r.possibili.cend(), r.lette.cbegin(),
-                                r.lette.cend(), std::inserter(insieme, insieme.end()));
-        const std::vector<int> altri(insieme.cbegin(), insieme.cend());
+        const std::vector<int> altri = AncheDi(righe);
         if (!altri.empty())
             testo += QStringLiteral("\r\nLe Righe con (*) Possono Essere Anche di Eq. N. : ")
                      + Numeri(altri);

@@ -12,12 +12,17 @@
 
 #include "offline/pressostati.h"
 #include "scoring/regole.h"
+#include "shell/database.h"
 #include "timing/record_cronometro.h"
 
 #include <QByteArray>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 struct EquipaggioScarico {
@@ -59,13 +64,71 @@ struct TempoScartato {
     bool fuoriOrdine = false;
 };
 
+// Crew numbers ascending, held so that a long list many lines share is held once: a damaged
+// line's own few, and the crews it may be as any crew with room for it, which every such line
+// shares (a print whose every line came damaged would otherwise hold the event's crews once per
+// line).
+class NumeriPossibili {
+public:
+    NumeriPossibili() = default;
+    explicit NumeriPossibili(std::vector<int> propri, std::shared_ptr<const std::vector<int>> comuni = {});
+    NumeriPossibili(std::initializer_list<int> numeri) : NumeriPossibili(std::vector<int>(numeri)) {}
+
+    // Both lists merged, each number once.
+    class Iteratore {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = int;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const int *;
+        using reference = const int &;
+        Iteratore() = default;
+        Iteratore(const int *a, const int *fineA, const int *b, const int *fineB)
+            : a_(a), fineA_(fineA), b_(b), fineB_(fineB)
+        {
+        }
+        const int &operator*() const { return daA() ? *a_ : *b_; }
+        Iteratore &operator++();
+        Iteratore operator++(int)
+        {
+            Iteratore prima = *this;
+            ++*this;
+            return prima;
+        }
+        bool operator==(const Iteratore &o) const { return a_ == o.a_ && b_ == o.b_; }
+
+    private:
+        bool daA() const { return a_ != fineA_ && (b_ == fineB_ || *a_ <= *b_); }
+        const int *a_ = nullptr, *fineA_ = nullptr, *b_ = nullptr, *fineB_ = nullptr;
+    };
+    Iteratore begin() const;
+    Iteratore end() const;
+    Iteratore cbegin() const { return begin(); }
+    Iteratore cend() const { return end(); }
+    size_t size() const;
+    bool empty() const { return propri_.empty() && (!comuni_ || comuni_->empty()); }
+    bool contains(int num) const;
+    const std::vector<int> &propri() const { return propri_; }
+    // The shared list, or null.
+    const std::shared_ptr<const std::vector<int>> &comuni() const { return comuni_; }
+    bool operator==(const NumeriPossibili &o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+
+private:
+    std::vector<int> propri_;
+    std::shared_ptr<const std::vector<int>> comuni_;
+};
+
+// The box names at most so many crews with a damaged line; the list of times to place by hand
+// takes a damaged line's time with each crew it may be up to as many (see CollocaTempi).
+constexpr size_t CrewsPerRiga = 12;
+
 // A line that is not provably whole: a passage of somebody, given to nobody.
 struct RigaNonLeggibile {
     QString testo;          // as received
     bool troncata = false;  // the bytes after the last line end
     // The crew numbers it may belong to, ascending: none when no crew can be short of a passage
     // (every crew has all its passages, or the bytes came after the printer's closing text).
-    std::vector<int> possibili;
+    NumeriPossibili possibili;
     // The time its time field reads whole, to place with one of those crews; empty when none.
     QString orario;
     // Of those crews, the ones what was read of its number field narrows to (and, with numbers
@@ -147,8 +210,8 @@ EsitoScarico CercaErrori(const QList<RecordCronometro> &record, const DatiScaric
 
 // Empties TempRil, and with errori also ErroriSca and TempScar.
 void SvuotaTabelleLavoro(bool errori);
-// Adds the rows of the result to TempRil (and ErroriSca, TempScar) in one transaction.
-void ScriviEsitoScarico(const EsitoScarico &esito);
+// Adds the rows of the result to TempRil (and ErroriSca, TempScar) in one transaction on conn.
+void ScriviEsitoScarico(const EsitoScarico &esito, QSqlDatabase conn = Conn());
 
 // The closing texts of a processed download.
 QString TestoFineAssegnazione(int validi, int previsti);  // the status panel

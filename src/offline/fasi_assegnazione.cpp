@@ -95,12 +95,15 @@ NumeriLetti Nominati(const NumeriLetti &letti, const QHash<int, int> &passaggi, 
 // gained inside it, one character off any neighbour). With nobody else short, the line must be
 // the named crew's and one of its lines is not its own (a first attempt before its true start):
 // its times are in doubt.
-QSet<int> SoloNominati(const QSet<int> &possibili, const NumeriLetti &nominati,
+QSet<int> SoloNominati(const Possibili &possibili, const NumeriLetti &nominati,
                        const QHash<int, int> &passaggi, int pressostati)
 {
     const auto completo = [&](int c) { return passaggi.value(c) >= pressostati; };
     QSet<int> solo;
-    if (std::all_of(possibili.cbegin(), possibili.cend(), completo)) return solo;
+    // The shared crews are crews with room: none of them is complete.
+    if ((!possibili.comuni || possibili.comuni->isEmpty())
+        && std::all_of(possibili.propri.cbegin(), possibili.propri.cend(), completo))
+        return solo;
     for (int c : nominati.tutti())
         if (completo(c)) solo.insert(c);
     return solo;
@@ -109,15 +112,16 @@ QSet<int> SoloNominati(const QSet<int> &possibili, const NumeriLetti &nominati,
 // Of the crews with room for a lost passage (short of one, or never named), those one character
 // off what was read of the number field where the line's layout stands (a field read whole
 // included: a byte gained inside it leaves it whole); all of them when it reads none of theirs, or
-// nothing. A line whose field stands is the passage of a crew within one edit of it, so the
-// other crews with room keep their counts.
-QSet<int> Restringi(const QSet<int> &conTempi, const QSet<int> &senzaTempi, const QStringList &letture)
+// nothing: then the one set of them, shared. A line whose field stands is the passage of a crew
+// within one edit of it, so the other crews with room keep their counts.
+Possibili Restringi(const std::shared_ptr<const QSet<int>> &conPosto, const QStringList &letture)
 {
-    QSet<int> letti;
+    Possibili p;
     for (const QString &lettura : letture)
         for (int num : Vicini(Modello(lettura)))
-            if (conTempi.contains(num) || senzaTempi.contains(num)) letti.insert(num);
-    return letti.isEmpty() ? conTempi + senzaTempi : letti;
+            if (conPosto->contains(num)) p.propri.insert(num);
+    if (p.propri.isEmpty()) p.comuni = conPosto;
+    return p;
 }
 
 // The crews of the event short of a passage by the download's count, and those it never names.
@@ -138,7 +142,10 @@ Corti CortiEMai(const QHash<int, int> &passaggi, const Iscritti &iscritti)
 // passage: not a fragment of a line cut in two) has its lost passages accounted for: no other damaged line can be its, and the crews it leaves are narrowed
 // again, until nothing changes. More such lines than it lacks prove nothing (one of them is
 // another's read wrong): the crew stays where it was.
-QSet<int> Escludi(std::vector<QSet<int>> &possibili, const std::vector<bool> &passaggio,
+// The crews of a round leave every line at once, in ascending order, none left without a crew (the
+// last of its own to go stays), and a set many lines share loses them once: the work grows with
+// lines plus crews.
+QSet<int> Escludi(std::vector<Possibili> &possibili, const std::vector<bool> &passaggio,
                   const QHash<int, int> &passaggi, const Iscritti &iscritti)
 {
     QSet<int> esclusi;
@@ -146,13 +153,42 @@ QSet<int> Escludi(std::vector<QSet<int>> &possibili, const std::vector<bool> &pa
         cambiato = false;
         QHash<int, int> soli;
         for (size_t i = 0; i < possibili.size(); ++i)
-            if (possibili[i].size() == 1 && passaggio[i]) ++soli[*possibili[i].cbegin()];
-        for (auto it = soli.cbegin(); it != soli.cend(); ++it) {
-            const int c = it.key();
-            if (esclusi.contains(c) || it.value() != iscritti.pressostati - passaggi.value(c)) continue;
-            esclusi.insert(c);
-            for (QSet<int> &p : possibili)
-                if (p.size() > 1 && p.remove(c)) cambiato = true;
+            if (const int c = possibili[i].unico(); c >= 0 && passaggio[i]) ++soli[c];
+        std::vector<int> nuovi;
+        for (auto it = soli.cbegin(); it != soli.cend(); ++it)
+            if (!esclusi.contains(it.key()) && it.value() == iscritti.pressostati - passaggi.value(it.key()))
+                nuovi.push_back(it.key());
+        if (nuovi.empty()) break;
+        std::sort(nuovi.begin(), nuovi.end());
+        const QSet<int> via(nuovi.cbegin(), nuovi.cend());
+        esclusi += via;
+        // Each shared set, and the same set without the round's crews.
+        QHash<const QSet<int> *, std::pair<std::shared_ptr<const QSet<int>>, std::shared_ptr<const QSet<int>>>> ridotti;
+        for (Possibili &p : possibili) {
+            if (p.size() <= 1) continue;
+            QList<int> tolti;
+            for (int c : std::as_const(p.propri))
+                if (via.contains(c)) tolti << c;
+            std::shared_ptr<const QSet<int>> comuni = p.comuni;
+            if (comuni) {
+                auto &[prima, dopo] = ridotti[comuni.get()];
+                if (!dopo) {
+                    QSet<int> resto = *comuni;
+                    for (int c : nuovi) resto.remove(c);
+                    prima = comuni;
+                    dopo = std::make_shared<const QSet<int>>(std::move(resto));
+                }
+                if (dopo->size() < comuni->size()) comuni = dopo;
+            }
+            if (tolti.isEmpty() && comuni == p.comuni) continue;
+            Possibili resta{p.propri, comuni};
+            for (int c : std::as_const(tolti)) resta.propri.remove(c);
+            if (resta.isEmpty()) {
+                const QSet<int> tutti = p.insieme();
+                resta = Possibili{{*std::max_element(tutti.cbegin(), tutti.cend())}, {}};
+            }
+            p = std::move(resta);
+            cambiato = true;
         }
     }
     return esclusi;
@@ -170,6 +206,25 @@ QHash<int, qsizetype> PrimeRighe(const QList<RecordCronometro> &record,
 }
 
 } // namespace
+
+qsizetype Possibili::size() const
+{
+    if (!comuni) return propri.size();
+    qsizetype n = comuni->size();
+    for (int c : propri) n += !comuni->contains(c);
+    return n;
+}
+
+int Possibili::unico() const
+{
+    if (size() != 1) return -1;
+    return propri.isEmpty() ? *comuni->cbegin() : *propri.cbegin();
+}
+
+QSet<int> Possibili::insieme() const
+{
+    return comuni ? propri + *comuni : propri;
+}
 
 Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
                                   const std::vector<qsizetype> &originale,
@@ -227,6 +282,7 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     p.soloNominati.assign(size_t(record.size()), {});
     if (!soloPrimo) {
         const Corti c = CortiEMai(p.passaggi, iscritti);
+        const auto conPosto = std::make_shared<const QSet<int>>(c.corti + c.mai);
         // A field read whole is the line's crew when that crew has room for it, unless more
         // lines read it so than it lacks: one of them is another crew's with a digit changed,
         // and those lines name the crews one character off them.
@@ -244,10 +300,10 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
                 const NumeriLetti nominati = Nominati(letti, p.passaggi, iscritti);
                 const int suo = intero(i);
                 // A line that may hold two passages, or be a fragment of one, narrows to nobody.
-                p.possibili[size_t(i)] = record[i].piuRighe || record[i].pezzo ? nominati.tutti() + c.corti + c.mai
-                    : suo > 0 && lettoIntero.value(suo) <= n - p.passaggi.value(suo)
-                    ? QSet<int>{suo}
-                    : nominati.tutti() + Restringi(c.corti, c.mai, letture);
+                Possibili &suoi = p.possibili[size_t(i)];
+                if (record[i].piuRighe || record[i].pezzo) suoi = {nominati.tutti(), conPosto};
+                else if (suo > 0 && lettoIntero.value(suo) <= n - p.passaggi.value(suo)) suoi.propri = {suo};
+                else (suoi = Restringi(conPosto, letture)) += nominati.tutti();
                 p.lette[size_t(i)] = letti.tutti();
                 p.soloNominati[size_t(i)] = SoloNominati(p.possibili[size_t(i)], nominati, p.passaggi, n);
             }
@@ -260,10 +316,10 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
             unaRiga[size_t(i)] = perso(i) && !record[i].pezzo && !record[i].piuRighe;
         const QSet<int> contati = Escludi(p.possibili, unaRiga, p.passaggi, iscritti);
         for (qsizetype i = 0; i < record.size(); ++i) {
-            const QSet<int> &suoi = p.possibili[size_t(i)];
-            if (suoi.size() != 1 || !contati.contains(*suoi.cbegin()) || !unaRiga[size_t(i)]) continue;
-            p.numeri[size_t(i)] = *suoi.cbegin();
-            ++p.passaggi[*suoi.cbegin()];
+            const int solo = p.possibili[size_t(i)].unico();
+            if (solo < 0 || !contati.contains(solo) || !unaRiga[size_t(i)]) continue;
+            p.numeri[size_t(i)] = solo;
+            ++p.passaggi[solo];
         }
         return p;
     }
@@ -324,7 +380,7 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
             p.numeri[size_t(i)] = letto;
             p.passaggi[letto] = 1 + dopo;
             for (qsizetype k : seguenti) p.numeri[size_t(k)] = letto;
-            p.possibili[size_t(i)] = {letto};
+            p.possibili[size_t(i)] = Possibili{{letto}, {}};
             p.lette[size_t(i)] = {letto};
             return;
         }
@@ -353,18 +409,22 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
             nominati.interi += suoiNumeri.interi;
             nominati.vicini += suoiNumeri.vicini;
         }
-        QSet<int> suoi = primaPossibile ? QSet<int>{prima} : QSet<int>{};
-        if (altro) suoi += Restringi(altri & corti, altri & maiNominati, testi);
+        Possibili suoi;
+        if (altro) suoi = Restringi(std::make_shared<const QSet<int>>(altri), testi);
+        if (primaPossibile) suoi.propri.insert(prima);
         // A crew whose number the damaged lines show may own them though the download gives it
         // all its passages: one of those may be a copy or an attempt.
         suoi += nominati.tutti();
         const QSet<int> solo = SoloNominati(suoi, nominati, p.passaggi, n);
         // A line without a number that the crew before lacks exactly: its passage.
-        if (letto == 0 && suoi == QSet<int>{prima} && !ripresa.contains(prima)
+        if (letto == 0 && prima >= 0 && suoi.unico() == prima && !ripresa.contains(prima)
             && p.passaggi.value(prima) == n - 1) {
             p.numeri[size_t(i)] = prima;
             ++p.passaggi[prima];
         }
+        // The lines of one stretch may be the same crews, whatever each one read: one set for
+        // them all.
+        if (fine - i > 1) suoi = {{}, std::make_shared<const QSet<int>>(suoi.insieme())};
         for (qsizetype k = i; k < fine; ++k) {
             p.possibili[size_t(k)] = suoi;
             // What the line read itself: the box lists these with it.
@@ -456,8 +516,23 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
     QSet<int> tutti;
     // A damaged line proved its crew's is no doubt.
     const auto dubbia = [&](qsizetype i) { return !record[i].leggibile && proprietari.numeri[size_t(i)] <= 0; };
+    // A set lines share is read once, at the first doubtful line that holds it: they share what
+    // decides about its crews.
+    QSet<const QSet<int> *> condivisi;
+    const auto perOgni = [&](qsizetype i, const auto &f) {
+        const Possibili &suoi = proprietari.possibili[size_t(i)];
+        for (int c : suoi.propri) f(c);
+        if (!suoi.comuni || condivisi.contains(suoi.comuni.get())) return;
+        condivisi.insert(suoi.comuni.get());
+        for (int c : *suoi.comuni)
+            if (!suoi.propri.contains(c)) f(c);
+    };
     for (qsizetype i = 0; i < record.size(); ++i)
-        if (dubbia(i)) tutti += proprietari.possibili[size_t(i)] - proprietari.soloNominati[size_t(i)];
+        if (dubbia(i))
+            perOgni(i, [&](int c) {
+                if (!proprietari.soloNominati[size_t(i)].contains(c)) tutti.insert(c);
+            });
+    condivisi.clear();
     d.tuttoIncerto = !tutti.isEmpty();
     for (auto it = passaggi.cbegin(); d.tuttoIncerto && it != passaggi.cend(); ++it)
         d.tuttoIncerto = tutti.contains(it.key());
@@ -465,11 +540,12 @@ Dubbi DubbiDelloScarico(const QList<RecordCronometro> &record, const std::vector
     // its own, whichever: none of its times is sure; nor when it may be the crew's start again.
     // Of a crew short of one, the times before the line keep their switches.
     for (qsizetype i = 0; i < record.size(); ++i)
-        for (int c : dubbia(i) ? proprietari.possibili[size_t(i)] : QSet<int>{}) {
-            if (proprietari.soloNominati[size_t(i)].contains(c)) continue;
-            const bool tutte = passaggi.value(c) >= n || proprietari.ripartenze[size_t(i)].contains(c);
-            incertoDa(c, tutte ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
-        }
+        if (dubbia(i))
+            perOgni(i, [&](int c) {
+                if (proprietari.soloNominati[size_t(i)].contains(c)) return;
+                const bool tutte = passaggi.value(c) >= n || proprietari.ripartenze[size_t(i)].contains(c);
+                incertoDa(c, tutte ? std::min(i, proprietari.primaRiga.value(c, i)) : i);
+            });
 
     // A line that may be a copy of the crew's line before it, changed, or its next passage:
     // from it on the crew's switches cannot be counted.
@@ -631,21 +707,39 @@ private:
     // switches from here on.
     void illeggibile(const RecordCronometro &r, qsizetype i)
     {
-        const QSet<int> &p = m_.proprietari.possibili[size_t(i)];
-        RigaNonLeggibile riga{r.orario, r.troncata, {p.cbegin(), p.cend()}, r.orarioLetto, {}};
-        std::sort(riga.possibili.begin(), riga.possibili.end());
+        const Possibili &p = m_.proprietari.possibili[size_t(i)];
+        RigaNonLeggibile riga{r.orario, r.troncata, NumeriPossibili({p.propri.cbegin(), p.propri.cend()}, elenco(p.comuni)),
+                              r.orarioLetto, {}};
         // What its reading narrows to (and the crew before it, with numbers at the first switch
         // only): the box names the others once for every line.
-        const QSet<int> &lette = m_.proprietari.lette[size_t(i)];
-        for (int c : riga.possibili)
-            if (lette.contains(c)) riga.lette.push_back(c);
-        esito_.illeggibili.push_back(riga);
+        for (int c : m_.proprietari.lette[size_t(i)])
+            if (riga.possibili.contains(c)) riga.lette.push_back(c);
+        std::sort(riga.lette.begin(), riga.lette.end());
         // Its own time, when it reads whole, is one to place too: the review shows it with each
-        // crew it may belong to.
+        // crew it may belong to while they are as few as the box names with a line; a line that
+        // may be any of many is one time without a number, beside the crews its reading names.
         if (ricerca_ && !r.orarioLetto.isEmpty() && !r.dopoChiusura) {
-            if (riga.possibili.empty()) esito_.scartati.push_back({0, r.orarioLetto});
-            for (int c : riga.possibili) esito_.scartati.push_back({c, r.orarioLetto});
+            const bool poche = riga.possibili.size() <= CrewsPerRiga;
+            if (poche)
+                for (int c : riga.possibili) esito_.scartati.push_back({c, r.orarioLetto});
+            else if (riga.lette.size() <= CrewsPerRiga)
+                for (int c : riga.lette) esito_.scartati.push_back({c, r.orarioLetto});
+            if (!poche || riga.possibili.empty()) esito_.scartati.push_back({0, r.orarioLetto});
         }
+        esito_.illeggibili.push_back(std::move(riga));
+    }
+
+    // A set many lines share, as one list ascending for all of them.
+    std::shared_ptr<const std::vector<int>> elenco(const std::shared_ptr<const QSet<int>> &comuni)
+    {
+        if (!comuni) return {};
+        auto &e = elenchi_[comuni.get()];
+        if (!e) {
+            std::vector<int> v(comuni->cbegin(), comuni->cend());
+            std::sort(v.begin(), v.end());
+            e = std::make_shared<const std::vector<int>>(std::move(v));
+        }
+        return e;
     }
 
     // A damaged line proved a crew's: it took the crew's next switch, its time is the
@@ -771,6 +865,7 @@ private:
     QHash<int, const EquipaggioScarico *> perNumero_;
     QHash<int, int> indice_;    // the row of conteggi of each number
     QHash<int, size_t> errori_; // the row of errori of each number
+    QHash<const QSet<int> *, std::shared_ptr<const std::vector<int>>> elenchi_;
     EsitoScarico esito_;
 };
 

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
+
 // The event as the stages see it: the crews' numbers, and the switches each one passes.
 struct Iscritti {
     QSet<int> numeri;
@@ -18,6 +20,28 @@ struct Iscritti {
     // By switch, the imposed time in hundredths of the test whose arrival it is when the switch
     // before is that test's start; 0 else (or no imposed time).
     std::vector<int> imposti;
+};
+
+// The crews a damaged line may be: its own (what its reading names, the crew before it), and
+// the crews it may be as any crew with room for it, a set every line alike shares, held once.
+// Lines that share such a set share what decides about its crews (they are the crews with room,
+// never one whose whole lines give it every passage), so a stage that reads it for each of its
+// crews reads it at the first line that holds it.
+struct Possibili {
+    QSet<int> propri;
+    std::shared_ptr<const QSet<int>> comuni;
+    bool contains(int num) const { return propri.contains(num) || (comuni && comuni->contains(num)); }
+    qsizetype size() const;
+    bool isEmpty() const { return propri.isEmpty() && (!comuni || comuni->isEmpty()); }
+    // The one crew it may be; 0 when it may be none or more.
+    int unico() const;
+    // Every crew, as one set (small lines, tests).
+    QSet<int> insieme() const;
+    Possibili &operator+=(const QSet<int> &altri)
+    {
+        propri += altri;
+        return *this;
+    }
 };
 
 // Whose each line is.
@@ -36,7 +60,8 @@ struct Proprietari {
     // For each damaged line that is somebody's passage, every crew it may be: the smallest set
     // the download cannot rule out. And of those, the ones what was read of its number field
     // narrows to (with the crew before it, at the first switch only): the box lists only these.
-    std::vector<QSet<int>> possibili, lette;
+    std::vector<Possibili> possibili;
+    std::vector<QSet<int>> lette;
     // With numbers at the first switch only, the crews a damaged line's reading shows (whole or a
     // character off): the line may be that crew's start again, and its earlier lines an attempt.
     std::vector<QSet<int>> ripartenze;

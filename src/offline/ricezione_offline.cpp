@@ -5,7 +5,9 @@
 #include "offline/salvataggio.h"
 #include "offline/tempi_imposti.h"
 #include "platform/impostazioni.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
+#include "shell/database.h"
 #include "shell/db.h"
 #include "shell/ingrandita.h"
 #include "shell/manifestazione.h"
@@ -14,6 +16,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -307,11 +313,60 @@ void RicezioneOffline::fermata()
     cursore(false);
 }
 
+namespace {
+
+// The lines read, the assignment (or the error search) and the write of its result into the work
+// tables, on a thread of their own: a pure computation over what the database gave before, then
+// one transaction on a connection of that thread's own, held as a write of ours so that nothing
+// of the GUI thread meets its lock. Meanwhile the window paints and shows the last time counted;
+// the user's input waits for the result.
+EsitoScarico ElaboraAParte(const QByteArray &testo, ModelloCronometro modello, bool ricerca,
+                           DatiScarico dati, QLabel *info)
+{
+    std::mutex m;
+    QString ultimo;
+    dati.progresso = [&](const QString &t) {
+        const std::lock_guard l(m);
+        ultimo = t;
+    };
+    EsitoScarico esito;
+    std::exception_ptr errore;
+    std::atomic<bool> finito{false};
+    auto scrittura = std::make_unique<ScritturaAParte>();
+    std::thread filo([&] {
+        try {
+            const QList<RecordCronometro> record = EstraiRecordCronometro(testo, modello);
+            esito = ricerca ? CercaErrori(record, dati) : AssegnaTempi(record, dati);
+            ConConnessionePropria(QStringLiteral("ScritturaScarico"),
+                                  [&esito](QSqlDatabase conn) { ScriviEsitoScarico(esito, conn); });
+        } catch (...) {
+            errore = std::current_exception();
+        }
+        // The connection is gone: the file may be closed.
+        scrittura.reset();
+        finito.store(true);
+    });
+    const auto mostra = [&] {
+        QString t;
+        {
+            const std::lock_guard l(m);
+            t = ultimo;
+        }
+        if (!t.isEmpty() && t != info->text()) info->setText(t);
+    };
+    AttendiConCiclo([&finito] { return finito.load(); }, 20, mostra);
+    filo.join();
+    if (errore) std::rethrow_exception(errore);
+    mostra();
+    return esito;
+}
+
+} // namespace
+
 void RicezioneOffline::elabora(const QByteArray &testo)
 {
     cursore(true);
     lblInfo_->show();
-    const QList<RecordCronometro> record = EstraiRecordCronometro(testo, modello_);
     // The error search reads the CP520's lines; a CP540 run goes through the plain assignment.
     const bool ricerca = variante_.ricercaErrori && modello_ == ModelloCronometro::CP520;
     EsitoScarico esito;
@@ -320,13 +375,8 @@ void RicezioneOffline::elabora(const QByteArray &testo)
     try {
         const std::vector<EquipaggioScarico> equipaggi = EquipaggiScarico(IDManCorrente);
         const ParametriPunteggio parametri = LeggiParametri(IDManCorrente);
-        DatiScarico dati{&equipaggi, &scelta_.pressostati, &parametri, chkNumero_->isChecked(),
-                         [this](const QString &t) {
-                             lblInfo_->setText(t);
-                             lblInfo_->repaint();
-                         }};
-        esito = ricerca ? CercaErrori(record, dati) : AssegnaTempi(record, dati);
-        ScriviEsitoScarico(esito);
+        const DatiScarico dati{&equipaggi, &scelta_.pressostati, &parametri, chkNumero_->isChecked(), {}};
+        esito = ElaboraAParte(testo, modello_, ricerca, dati, lblInfo_);
         lontani = TempiLontani(esito.righe, ProveImposte(IDManCorrente), equipaggi);
         previsti = ContaEquipaggi() * int(scelta_.pressostati.size());
     } catch (const db::Errore &e) {

@@ -305,18 +305,13 @@ ScritturaTabellaSchede::ScritturaTabellaSchede(std::shared_ptr<const SchedeCostr
 {
     auto scrittura = std::make_unique<ScritturaAParte>(QString::fromLatin1(TestoScritturaSchede));
     filo_ = std::thread([this, aParte = std::move(scrittura)]() mutable {
-        const QString nome = QStringLiteral("ScritturaSchede");
         try {
-            // Its rows are what a wait for it counts.
-            schede_->scriviTabella(ApriConnessione(nome), [&aParte](int fatte, int totale) { aParte->avanza(fatte, totale); });
-            ChiudiConnessione(nome);
+            ConConnessionePropria(QStringLiteral("ScritturaSchede"), [&](QSqlDatabase conn) {
+                // Its rows are what a wait for it counts.
+                schede_->scriviTabella(conn, [&aParte](int fatte, int totale) { aParte->avanza(fatte, totale); });
+            });
         } catch (...) {
             errore_ = std::current_exception();
-            try {
-                ChiudiConnessione(nome);
-            } catch (...) {
-                // The write's own failure is the one to tell.
-            }
         }
         // The connection is gone: the file may be closed.
         aParte.reset();

@@ -282,3 +282,18 @@ void RiapriDatabase()
 QSqlDatabase ApriConnessione(const QString &nome) { return apri(nome); }
 
 void ChiudiConnessione(const QString &nome) { chiudi(nome); }
+
+void ConConnessionePropria(const QString &nome, const std::function<void(QSqlDatabase)> &lavoro)
+{
+    try {
+        lavoro(ApriConnessione(nome));
+    } catch (...) {
+        try {
+            ChiudiConnessione(nome);
+        } catch (...) {
+            // The write's own failure is the one to tell.
+        }
+        throw;
+    }
+    ChiudiConnessione(nome);
+}

@@ -60,6 +60,10 @@ public:
 // ChiudiConnessione(nome) when the window goes.
 QSqlDatabase ApriConnessione(const QString &nome);
 void ChiudiConnessione(const QString &nome);
+// A write of a thread other than the GUI's on a connection of its own named nome, opened and
+// closed on that thread: lavoro's failure is thrown once the connection is closed, and is the
+// one told when the close fails too.
+void ConConnessionePropria(const QString &nome, const std::function<void(QSqlDatabase)> &lavoro);
 
 // Every connection opened here waits for a lock held elsewhere up to 5 seconds, then fails busy
 // (db::Errore). The GUI thread never sleeps there for a write of ours (below): its statements wait

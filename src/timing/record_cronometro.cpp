@@ -206,6 +206,22 @@ QList<qsizetype> Spostamenti(const QByteArray &riga, const Formato &f)
     return fine != 0 ? QList<qsizetype>{0, fine} : QList<qsizetype>{0};
 }
 
+// What a CP540 prints in the two characters before its number field (its channel), as the
+// download's whole lines show it: digits, or a blank just before the field. A damaged line's field
+// is read in place only beside what the whole lines print there; with no whole line, beside
+// digits. A byte doubled inside the field then puts beside its last four characters what the
+// layout has there only when the field's first character is such, and the reading where the
+// line's start puts the field says otherwise.
+struct PrimaDelNumero {
+    bool cifre[2] = {false, false}, bianchi[2] = {false, false};
+    bool ammesso(int k, char c) const
+    {
+        const bool cifra = c >= '0' && c <= '9';
+        if (!cifre[k] && !bianchi[k]) return cifra;
+        return (cifre[k] && cifra) || (bianchi[k] && c == ' ');
+    }
+};
+
 // Whether the record's fixed characters after the number field stand where the line puts them
 // when the field begins at inizioNumero + o (as many as the line holds): a CP520's blanks around
 // its channel, a CP540's blanks around its sequence and channel. A byte lost or gained before
@@ -224,25 +240,30 @@ bool DopoCampoAlSuoPosto(const QByteArray &riga, ModelloCronometro modello, qsiz
 }
 
 // The record's fixed characters before the field stand where the line puts them: a CP520's
-// blanks around its four digits, a CP540's channel digits.
-bool PrimaDelCampoAlSuoPosto(const QByteArray &riga, ModelloCronometro modello, qsizetype o)
+// blanks around its four digits, a CP540's two characters as the download's whole lines print them.
+bool PrimaDelCampoAlSuoPosto(const QByteArray &riga, ModelloCronometro modello, qsizetype o,
+                             const PrimaDelNumero &cp540)
 {
-    const bool cp540 = modello == ModelloCronometro::CP540;
-    static const QList<int> bianchi520{1, 6}, cifre520{2, 3, 4, 5}, cifre540{1, 2};
     const auto in = [&](int i) { return i + o >= 0 && i + o < riga.size(); };
-    for (int i : cp540 ? QList<int>{} : bianchi520)
+    if (modello == ModelloCronometro::CP540) {
+        for (int k = 0; k < 2; ++k)
+            if (!in(k + 1) || !cp540.ammesso(k, riga[k + 1 + o])) return false;
+        return true;
+    }
+    static const QList<int> bianchi520{1, 6}, cifre520{2, 3, 4, 5};
+    for (int i : bianchi520)
         if (!in(i) || riga[i + o] != ' ') return false;
-    for (int i : cp540 ? cifre540 : cifre520)
+    for (int i : cifre520)
         if (!in(i) || riga[i + o] < '0' || riga[i + o] > '9') return false;
     return true;
 }
 
-// The character just before the field: a CP520's blank, the last digit of a CP540's channel.
-bool Accanto(const QByteArray &riga, ModelloCronometro modello, qsizetype o)
+// The character just before the field: a CP520's blank, what a CP540's whole lines print there.
+bool Accanto(const QByteArray &riga, ModelloCronometro modello, qsizetype o, const PrimaDelNumero &cp540)
 {
     const qsizetype i = FormatoDi(modello).inizioNumero - 1 + o;
     if (i < 0 || i >= riga.size()) return false;
-    return modello == ModelloCronometro::CP540 ? riga[i] >= '0' && riga[i] <= '9' : riga[i] == ' ';
+    return modello == ModelloCronometro::CP540 ? cp540.ammesso(1, riga[i]) : riga[i] == ' ';
 }
 
 // What could be read of the number field where the line's start and where its line end put it
@@ -251,14 +272,14 @@ bool Accanto(const QByteArray &riga, ModelloCronometro modello, qsizetype o)
 // number; anything else there read nothing. intero: the number a field shows right-aligned with
 // the layout in place on both sides of it, as the printer wrote it, when no other reading differs
 // from it; -1 otherwise.
-QStringList Letture(const QByteArray &riga, ModelloCronometro modello, int &intero)
+QStringList Letture(const QByteArray &riga, ModelloCronometro modello, const PrimaDelNumero &cp540, int &intero)
 {
     const Formato &f = FormatoDi(modello);
     QStringList letture;
     intero = -1;
     for (qsizetype o : Spostamenti(riga, f)) {
         const bool dopo = DopoCampoAlSuoPosto(riga, modello, o);
-        const bool prima = PrimaDelCampoAlSuoPosto(riga, modello, o);
+        const bool prima = PrimaDelCampoAlSuoPosto(riga, modello, o, cp540);
         if (!dopo && !prima) continue;
         const qsizetype da = std::max<qsizetype>(0, f.inizioNumero + o);
         const qsizetype a = std::min<qsizetype>(riga.size(), f.inizioNumero + o + 4);
@@ -269,7 +290,7 @@ QStringList Letture(const QByteArray &riga, ModelloCronometro modello, int &inte
             letture << QString::fromLatin1(campo);
         // The printer sends blanks, never a leading zero: "  02" is a damaged field. Four
         // blanks are a line without a number (0).
-        if (intero < 0 && dopo && Accanto(riga, modello, o) && campo.size() == 4
+        if (intero < 0 && dopo && Accanto(riga, modello, o, cp540) && campo.size() == 4
             && (campo == "    " || (CampoCifre(campo) && NumeroAllineato(campo) && !campo.trimmed().startsWith('0'))))
             intero = campo.trimmed().toInt();
     }
@@ -317,10 +338,11 @@ QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool tron
     return {};
 }
 
-RecordCronometro Danneggiata(const QByteArray &riga, ModelloCronometro modello, bool troncata)
+RecordCronometro Danneggiata(const QByteArray &riga, ModelloCronometro modello, bool troncata,
+                             const PrimaDelNumero &cp540)
 {
     RecordCronometro r = Illeggibile(riga);
-    r.letture = Letture(riga, modello, r.numeroIntero);
+    r.letture = Letture(riga, modello, cp540, r.numeroIntero);
     r.piuRighe = riga.size() > FormatoDi(modello).lunghezza - 1 + ScartoLunghezza;
     r.pezzo = riga.size() < FormatoDi(modello).lunghezza - 1 - ScartoLunghezza;
     r.troncata = troncata;
@@ -396,9 +418,33 @@ Cornice CorniceDi(const QByteArray &testo, ModelloCronometro modello)
     return c;
 }
 
+// What the download's whole CP540 lines print before their number field.
+PrimaDelNumero PrimaDelNumeroDi(const QByteArray &testo, const Cornice &c)
+{
+    PrimaDelNumero p;
+    constexpr ModelloCronometro cp540 = ModelloCronometro::CP540;
+    const Formato &f = FormatoDi(cp540);
+    qsizetype inizio = c.inizio;
+    for (qsizetype fine = testo.indexOf(f.fineRiga, inizio); fine >= 0 && fine < c.fine;
+         inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio)) {
+        const QByteArray riga = SenzaControlli(QByteArray::fromRawData(testo.constData() + inizio, fine - inizio), cp540);
+        const qsizetype da = riga.size() - (f.lunghezza - 1);
+        if (da < 0) continue;
+        const QByteArray coda = riga.sliced(da);
+        if (coda.front() != f.lettera || !LayoutIntero(coda, cp540)) continue;
+        for (int k = 0; k < 2; ++k) {
+            const char ch = coda[k + 1];
+            if (ch >= '0' && ch <= '9') p.cifre[k] = true;
+            else if (ch == ' ') p.bianchi[k] = true;
+        }
+    }
+    return p;
+}
+
 // Where the data stand: still among the headings (with the ones printed so far), or past them,
 // with a heading met again between the lines waiting for the next record.
 struct StatoRighe {
+    PrimaDelNumero cp540;
     bool intestazione = true;
     QList<QByteArray> intestazioni;
     bool nuovaSerie = false;
@@ -496,7 +542,7 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
             if (!troncata && !testo.isEmpty()) stato.intestazioni << testo;
             return;
         }
-        record.append(Danneggiata(pezzo, modello, troncata));
+        record.append(Danneggiata(pezzo, modello, troncata, stato.cp540));
     };
     // Measured from its line end, a whole record is the line's last bytes: what stands before
     // them is noise, or a line whose own end was lost.
@@ -554,6 +600,7 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
     const Cornice c = CorniceDi(testo, modello);
     QList<RecordCronometro> record;
     StatoRighe stato;
+    if (modello == ModelloCronometro::CP540) stato.cp540 = PrimaDelNumeroDi(testo, c);
     qsizetype inizio = c.inizio;
     for (qsizetype fine = testo.indexOf(f.fineRiga, inizio); fine >= 0 && fine < c.fine;
          inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio))

@@ -11,7 +11,10 @@
 #include <QTime>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
+#include <numeric>
+#include <set>
 #include <utility>
 
 namespace {
@@ -1393,8 +1396,8 @@ private slots:
         QStringList chi;
         for (size_t i = 0; i < p.possibili.size(); ++i)
             if (!p.possibili[i].isEmpty())
-                chi << QStringLiteral("%1: %2 / %3").arg(i).arg(Elenco(p.possibili[i]),
-                                                                      Elenco(p.possibili[i] & p.lette[i]));
+                chi << QStringLiteral("%1: %2 / %3").arg(i).arg(Elenco(p.possibili[i].insieme()),
+                                                                      Elenco(p.possibili[i].insieme() & p.lette[i]));
         QCOMPARE(chi, possibili);
     }
 
@@ -1805,6 +1808,80 @@ private slots:
             lista << QStringLiteral("%1 %2").arg(t.num).arg(t.tempo.left(5))
                             + (t.fuoriOrdine ? QStringLiteral(" (Fuori Ordine)") : QString());
         QCOMPARE(lista, elencati);
+    }
+
+    // Every line damaged, 200 crews through 3 switches, the number on every line or at the first
+    // switch only: a CP520 set to 7 bits with odd parity, read at 8 bits (the lines cut short), or
+    // every number field unreadable (the lines whole in length). The crews a damaged line may be
+    // as any crew with room are one set all such lines share: what the owners, the result's lines
+    // and the list of times to place by hand hold grows with lines plus crews (a set of all the
+    // crews for each line would be 120,000).
+    void righeTutteDanneggiate_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<bool>("setteBit");
+        QTest::newRow("7 bits, every line") << false << true;
+        QTest::newRow("7 bits, first switch only") << true << true;
+        QTest::newRow("number unreadable, every line") << false << false;
+        QTest::newRow("number unreadable, first switch only") << true << false;
+    }
+    void righeTutteDanneggiate()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(bool, setteBit);
+        constexpr int crews = 200, switches = 3;
+        QByteArray testo = "TAG HEUER CP520     \rMEMORY PRINT       \r";
+        int t = 9 * 360000;
+        for (int n = 1; n <= crews; ++n)
+            for (int k = 0; k < switches; ++k) {
+                QByteArray riga = RigaCP520(k == 0 || !soloPrimo ? QByteArray::number(n).rightJustified(4, ' ') : "    ",
+                                            OrarioCP520(t += 700));
+                if (!setteBit) riga.replace(7, 4, "#~#~");
+                for (char &c : riga)
+                    if (setteBit && std::popcount(static_cast<unsigned char>(c)) % 2 == 0) c = char(c | 0x80);
+                testo += riga;
+            }
+        const QList<RecordCronometro> record =
+            EstraiRecordCronometro(testo + "END OF MEMORY", ModelloCronometro::CP520);
+        QList<int> numeri(crews);
+        std::iota(numeri.begin(), numeri.end(), 1);
+        const ModelloScarico m = ModelloDelloScarico(record, Campo(numeri, switches), soloPrimo);
+        const qsizetype misura = record.size() + crews;
+        qsizetype tenuti = 0;
+        QSet<const QSet<int> *> condivisi;
+        for (const Possibili &p : m.proprietari.possibili) {
+            tenuti += p.propri.size();
+            if (p.comuni && !condivisi.contains(p.comuni.get())) {
+                condivisi.insert(p.comuni.get());
+                tenuti += p.comuni->size();
+            }
+        }
+        QVERIFY2(tenuti <= 4 * misura, qPrintable(QString::number(tenuti)));
+
+        std::vector<EquipaggioScarico> equipaggi;
+        for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+        const auto tutte = CostruisciPressostati({{1, QStringLiteral("PA"), QStringLiteral("P1"), QString(), false},
+                                                  {2, QStringLiteral("PA"), QStringLiteral("P2"), QString(), false}});
+        const std::vector<RigaPressostato> pressostati(tutte.begin(), tutte.begin() + switches);
+        ParametriPunteggio parametri;
+        parametri.asi.pre[int(TipoProva::PA)] = Precisione::Centesimo;
+        parametri.nonAsi = parametri.asi;
+        const EsitoScarico esito = CollocaTempi(m, {&equipaggi, &pressostati, &parametri, soloPrimo, {}}, true);
+        QVERIFY(!esito.illeggibili.empty());
+        qsizetype nelRisultato = 0;
+        std::set<const std::vector<int> *> elenchi;
+        QSet<int> nominati(esito.incerti.cbegin(), esito.incerti.cend());
+        for (const RigaNonLeggibile &r : esito.illeggibili) {
+            nelRisultato += qsizetype(r.possibili.propri().size());
+            if (r.possibili.comuni() && elenchi.insert(r.possibili.comuni().get()).second)
+                nelRisultato += qsizetype(r.possibili.comuni()->size());
+            for (int c : r.possibili) nominati.insert(c);
+        }
+        QVERIFY2(nelRisultato <= 4 * misura, qPrintable(QString::number(nelRisultato)));
+        QVERIFY2(qsizetype(esito.scartati.size()) <= 13 * record.size(), qPrintable(QString::number(esito.scartati.size())));
+        // Nothing is placed, and every crew is named for what it may have lost.
+        QVERIFY(esito.righe.empty());
+        QCOMPARE(nominati.size(), crews);
     }
 };
 

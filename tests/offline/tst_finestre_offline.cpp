@@ -11,6 +11,7 @@
 #include "rilevamenti_salvati.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/battito.h"
 #include "support/disco_piccolo.h"
 #include "support/rotella.h"
 #include "support/righe_cronometro.h"
@@ -873,14 +874,23 @@ private slots:
         QCOMPARE(Rilevamenti(eq35), equipaggio35);
     }
 
-    // A CP520 set to 7 bits, the number at the first switch only, 300 crews through the three
-    // switches: the parity bit read as the eighth leaves most lines damaged. The box shown after
-    // the download stays small, names each crew once where it lists the crews in doubt and the
-    // crews a damaged line may also be, at most twelve on a line, and names every crew whose
-    // times were not all staged (read back from the staging table): the operator's list of what
-    // to place by hand.
+    // A CP520 set to 7 bits, 300 crews through the three switches, the number at the first switch
+    // only or on every line: the parity bit read as the eighth leaves every line damaged. The
+    // window goes on answering while it reads and searches them (the main thread's longest pause
+    // under a tenth of a second). The box shown after the download stays small, names each crew
+    // once where it lists the crews in doubt and the crews a damaged line may also be, at most
+    // twelve on a line, and names every crew whose times were not all staged (read back from the
+    // staging table): the operator's list of what to place by hand, which takes each damaged
+    // line's time and grows with the lines, not with lines times crews.
+    void boxSetteBit_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::newRow("first switch") << true;
+        QTest::newRow("every line") << false;
+    }
     void boxSetteBit()
     {
+        QFETCH(bool, soloPrimo);
         AmbienteTest env;
         const qint32 idMan = EventoAlCentesimo();
         QHash<qint32, int> numeroDi;
@@ -891,7 +901,7 @@ private slots:
             for (int k = 0; k < 3; ++k) {
                 t += 700;
                 const QByteArray orario = OrarioCP520(t);
-                QByteArray riga = RigaCP520(k == 0 ? QByteArray::number(n).rightJustified(4, ' ') : "    ", orario);
+                QByteArray riga = RigaCP520(k == 0 || !soloPrimo ? QByteArray::number(n).rightJustified(4, ' ') : "    ", orario);
                 // Odd parity in the eighth bit: the line ends (CR) come through, half the rest not.
                 for (char &c : riga)
                     if (std::bitset<8>(static_cast<unsigned char>(c)).count() % 2 == 0) c = char(c | 0x80);
@@ -900,12 +910,16 @@ private slots:
         PseudoTerminale pty;
         ImpostaPerProva("porte", "COM1", pty.percorso());
         ImpostaPerProva("chrono", "offline", "0");
-        ImpostaPerProva("numero", "offline", "1");
+        ImpostaPerProva("numero", "offline", soloPrimo ? "1" : "0");
         env.messaggi.rispondi(Risposta::No);
         frmRicezioneOFFLINE f;
         f.impostaTempiRicezione(Rapidi);
         spunta(&f, {0, 1, 2});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        Battito battito;
         f.cmdIniziaRicezione_Click();
+        battito.arma();
         // Printed a few lines at a time, as the printer's own pace lets the line's buffer drain.
         QList<QByteArray> tratti{"TAG HEUER CP520     \rMEMORY PRINT       \r"};
         for (qsizetype i = 0; i < righe.size(); i += 30) tratti << righe.mid(i, 30).join();
@@ -913,6 +927,12 @@ private slots:
         SimulatoreCP520 cp520(pty);
         cp520.stampa(tratti, 20ms);
         QTRY_VERIFY_WITH_TIMEOUT(!f.ricezioneInCorso(), 30000);
+        const qint64 pausa = battito.disarma();
+        QVERIFY2(pausa < 100, qPrintable(QStringLiteral("the main thread paused %1 ms").arg(pausa)));
+        // A damaged line's time is there to place at most with as many crews as the box names
+        // with a line, and once without a number.
+        const int righeScartate = Righe("TempScar");
+        QVERIFY2(righeScartate <= righe.size() * 13, qPrintable(QString::number(righeScartate)));
         QString box;
         for (const Box &b : env.messaggi.boxes)
             if (b.titolo == QStringLiteral("ATTENZIONE : TEMPI NON VALIDI")) box += b.testo;
@@ -954,7 +974,9 @@ private slots:
                 QVERIFY2(nominati.contains(n), qPrintable(QStringLiteral("crew %1 not all staged, not named").arg(n)));
             }
         QVERIFY(daCollocare > 0);
-        qInfo("box of %lld characters, %d crews with a time to place by hand", qlonglong(box.size()), daCollocare);
+        qInfo("box of %lld characters, %d crews with a time to place by hand, %d rows of times to place, "
+              "longest pause %lld ms",
+              qlonglong(box.size()), daCollocare, righeScartate, qlonglong(pausa));
     }
 
     // Each passage placed by its own evidence, through the window and saved: crews 12 and 35

@@ -66,6 +66,8 @@ struct Alterato {
 
 struct ScaricoCasuale {
     bool cp540 = false;
+    // A CP540 that prints its channel as "1 ": a blank just before the number field.
+    bool bianco = false;
     bool soloPrimo = false;
     // The box "number at the first switch only" as the operator left it: ticked for a printer
     // that numbers every line too.
@@ -90,6 +92,8 @@ struct Campo {
     int ritirati = 0;
     // Between a crew's arrival at a test and its start at the next: hundredths, not seconds.
     bool centesimiTraProve = false;
+    // The CP540 prints a blank just before the number field, the other layout it has.
+    bool bianco = false;
 };
 
 QString Orario(int t)
@@ -102,7 +106,7 @@ QString Orario(int t)
 
 // A whole line as the printer sends it, written in place: thousands of downloads are built.
 void AggiungiRiga(QByteArray &testo, bool cp540, int numero, const QString &orario, int decimali,
-                  int sequenza)
+                  int sequenza, bool bianco)
 {
     const QByteArray o = orario.toLatin1();
     char riga[64];
@@ -114,7 +118,7 @@ void AggiungiRiga(QByteArray &testo, bool cp540, int numero, const QString &orar
         testo.append(riga, 31);
         return;
     }
-    std::snprintf(riga, sizeof riga, "A01%s %04d C1 %.2s:%.2s:%.2s.%.2s%02d0 00000", campo,
+    std::snprintf(riga, sizeof riga, "%s%s %04d C1 %.2s:%.2s:%.2s.%.2s%02d0 00000", bianco ? "A1 " : "A01", campo,
                   sequenza % 10000, o.data(), o.data() + 3, o.data() + 6, o.data() + 9, decimali);
     unsigned somma = 0;
     for (int i = 0; i < 36; ++i) somma += static_cast<unsigned char>(riga[i]);
@@ -156,7 +160,7 @@ void Scrivi(ScaricoCasuale &s, const std::vector<Linea> &linee)
             s.testo += s.cp540 ? QByteArray("RUN 7\r\n") : IntestazioneCP520;
             continue;
         }
-        AggiungiRiga(s.testo, s.cp540, l.numero, l.orario, l.decimali, l.sequenza);
+        AggiungiRiga(s.testo, s.cp540, l.numero, l.orario, l.decimali, l.sequenza, s.bianco);
         if (!l.rumore.isEmpty()) s.testo.replace(inizio + l.dove, l.rumore.size(), l.rumore);
         if (l.passaggio >= 0) {
             s.passaggi[size_t(l.passaggio)].inizio = inizio;
@@ -193,6 +197,7 @@ ScaricoCasuale Componi(const QList<int> &numeri, int switches, bool cp540, bool 
 {
     ScaricoCasuale s;
     s.cp540 = cp540;
+    s.bianco = cp540 && campo.bianco;
     s.soloPrimo = soloPrimo;
     for (int n : numeri) s.equipaggi.push_back({n * 10, n, false, {}, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
@@ -1548,18 +1553,33 @@ private slots:
     // printer's other kind (the record letter changed into "X" or "B", which the rules read as no
     // passage, so its crew is one passage short like a crew that retired, named as such and its
     // later times on its earlier switches). Such downloads are skipped and counted.
-    void danneggiate_data() { RigheStampanti(); }
+    // Both CP540 layouts on the same seeds: a blank just before the number field reads as the
+    // channel's digit does.
+    void danneggiate_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<bool>("bianco");
+        for (int forma : {0, 1, 2})
+            for (bool soloPrimo : {false, true})
+                QTest::addRow("%s%s", forma == 0 ? "cp520" : forma == 1 ? "cp540" : "cp540 blank before the number",
+                              soloPrimo ? " first switch only" : "")
+                    << (forma > 0) << soloPrimo << (forma == 2);
+    }
     void danneggiate()
     {
         QFETCH(bool, cp540);
         QFETCH(bool, soloPrimo);
+        QFETCH(bool, bianco);
         const ParametriPunteggio parametri = AlCentesimo();
         const auto modello = cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520;
         const int semi = Semi(600);
         int scarichi = 0, saltati = 0, righeColpite = 0;
         for (int seme = 1; seme <= semi; ++seme) {
             QRandomGenerator rng(quint32(seme * 92821 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
-            ScaricoCasuale s = Genera(rng, cp540, soloPrimo, rng.bounded(40, 121));
+            Campo campo;
+            campo.bianco = bianco;
+            ScaricoCasuale s = Genera(rng, cp540, soloPrimo, rng.bounded(40, 121), campo);
             const int righe = int(s.passaggi.size());
             const int quante[] = {1, 1, 2, 3, 5, std::max(1, righe / 100), std::max(1, righe / 20)};
             const int k = quante[rng.bounded(7)];

@@ -168,33 +168,52 @@ private slots:
         QTest::addColumn<bool>("cp540");
         QTest::addColumn<QByteArray>("riga");
         QTest::addColumn<QString>("letto");
+        // The whole line after it, when not the model's usual one.
+        QTest::addColumn<QByteArray>("intera");
         const QByteArray t = RigaCP520("  12", "10:15:27.64");
         const QByteArray a = RigaCP540("  12", "10:15:27.64123");
         const auto con = [](QByteArray r, qsizetype i, const char *b) { return r.insert(i, b); };
         const auto senza = [](QByteArray r, qsizetype i) { return r.remove(i, 1); };
-        QTest::newRow("a seconds digit doubled: not the shifted end") << false << con(t, 21, "2") << "<  12>=12";
-        QTest::newRow("a seconds digit lost") << false << senza(t, 21) << "<  12>=12";
-        QTest::newRow("a byte lost at the head: from the end") << false << senza(t, 3) << "<  12>=12";
-        QTest::newRow("a byte gained at the head: from the end") << false << con(t, 2, "x") << "<  12>=12";
-        QTest::newRow("the channel's letter lost: the start holds, not whole") << false << senza(t, 12) << "<  12>";
-        QTest::newRow("the blank after the field lost") << false << senza(t, 11) << "<  12>";
+        QTest::newRow("a seconds digit doubled: not the shifted end") << false << con(t, 21, "2") << "<  12>=12" << QByteArray();
+        QTest::newRow("a seconds digit lost") << false << senza(t, 21) << "<  12>=12" << QByteArray();
+        QTest::newRow("a byte lost at the head: from the end") << false << senza(t, 3) << "<  12>=12" << QByteArray();
+        QTest::newRow("a byte gained at the head: from the end") << false << con(t, 2, "x") << "<  12>=12" << QByteArray();
+        QTest::newRow("the channel's letter lost: the start holds, not whole") << false << senza(t, 12) << "<  12>" << QByteArray();
+        QTest::newRow("the blank after the field lost") << false << senza(t, 11) << "<  12>" << QByteArray();
         QTest::newRow("a digit doubled in the field: two readings, none whole")
-            << false << con(t, 9, "1") << "<  11| 112>";
-        QTest::newRow("a digit lost in the field") << false << senza(t, 10) << "<  1 |   1>";
-        QTest::newRow("a blank gained before the field") << false << con(t, 7, " ") << "<   1|  12>";
-        QTest::newRow("cp540 a time digit doubled") << true << con(a, 20, "5") << "<  12>=12";
-        QTest::newRow("cp540 a byte lost at the head") << true << senza(a, 1) << "<  12>=12";
-        QTest::newRow("cp540 a digit changed in the field") << true << QByteArray(a).replace(6, 1, "3") << "<  13>=13";
-        QTest::newRow("cp540 a digit changed into a leading zero") << true << QByteArray(a).replace(5, 1, "0") << "<  02>";
+            << false << con(t, 9, "1") << "<  11| 112>" << QByteArray();
+        QTest::newRow("a digit lost in the field") << false << senza(t, 10) << "<  1 |   1>" << QByteArray();
+        QTest::newRow("a blank gained before the field") << false << con(t, 7, " ") << "<   1|  12>" << QByteArray();
+        QTest::newRow("cp540 a time digit doubled") << true << con(a, 20, "5") << "<  12>=12" << QByteArray();
+        QTest::newRow("cp540 a byte lost at the head") << true << senza(a, 1) << "<  12>=12" << QByteArray();
+        QTest::newRow("cp540 a digit changed in the field") << true << QByteArray(a).replace(6, 1, "3") << "<  13>=13" << QByteArray();
+        QTest::newRow("cp540 a digit changed into a leading zero") << true << QByteArray(a).replace(5, 1, "0") << "<  02>" << QByteArray();
+        // A CP540 that prints a blank just before the number field: read as the channel's digit,
+        // where the download's whole lines print it so; a digit doubled in the field puts a blank
+        // beside its last four characters, and the reading from the line's start says otherwise.
+        const auto bianca = [](const QByteArray &numero, const QByteArray &orario) {
+            return RigaConSommaCP540("A1 " + numero + " 0001 C1 " + orario + " 00000");
+        };
+        const QByteArray b = bianca("  12", "10:15:27.64123"), dopo = bianca("  15", "11:00:00.01000");
+        QTest::newRow("cp540 blank: a time digit doubled") << true << con(b, 20, "5") << "<  12>=12" << dopo;
+        QTest::newRow("cp540 blank: a byte lost at the head") << true << senza(b, 1) << "<  12>=12" << dopo;
+        QTest::newRow("cp540 blank: a digit changed in the field") << true << QByteArray(b).replace(6, 1, "3")
+                                                                    << "<  13>=13" << dopo;
+        QTest::newRow("cp540 blank: a digit doubled in the field, none whole")
+            << true << con(b, 5, "1") << "<  11| 112>" << dopo;
+        QTest::newRow("cp540 blank: a blank gained before the field") << true << con(b, 2, " ") << "<   1|  12>" << dopo;
+        QTest::newRow("cp540 blank among lines with the channel's digits: not whole")
+            << true << con(b, 20, "5") << "<  12>" << QByteArray();
     }
     void letture()
     {
         QFETCH(bool, cp540);
         QFETCH(QByteArray, riga);
         QFETCH(QString, letto);
+        QFETCH(QByteArray, intera);
+        if (intera.isEmpty()) intera = cp540 ? RigaCP540("  15", "11:00:00.01000") : RigaCP520("  15", "11:00:00.01");
         const QStringList t = Testi(EstraiRecordCronometro(
-            riga + (cp540 ? RigaCP540("  15", "11:00:00.01000") : RigaCP520("  15", "11:00:00.01")),
-            cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520));
+            riga + intera, cp540 ? ModelloCronometro::CP540 : ModelloCronometro::CP520));
         QCOMPARE(t.size(), 2);
         QCOMPARE(t[0].mid(t[0].indexOf(u'<')), letto);
     }
