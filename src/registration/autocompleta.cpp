@@ -4,6 +4,7 @@
 #include "registration/valori_precedenti.h"
 #include "shell/db.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
@@ -19,12 +20,23 @@ public:
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == casella_ && e->type() == QEvent::KeyRelease)
-            AutoCompletaTesto(casella_, tabella_, campo_, static_cast<QKeyEvent *>(e)->text());
+        if (o != casella_) return false;
+        // The text as each key found it, so its release knows whether the key typed into the box
+        // (a shortcut such as Ctrl+A carries a letter and types nothing).
+        if (e->type() == QEvent::KeyPress) {
+            prima_.insert(static_cast<QKeyEvent *>(e)->key(), casella_->text());
+        } else if (e->type() == QEvent::KeyRelease) {
+            const auto *k = static_cast<QKeyEvent *>(e);
+            const auto p = prima_.constFind(k->key());
+            const bool cambiato = p == prima_.cend() || *p != casella_->text();
+            prima_.remove(k->key());
+            AutoCompletaTesto(casella_, tabella_, campo_, cambiato ? k->text() : QString());
+        }
         return false;
     }
 
 private:
+    QHash<int, QString> prima_;
     QLineEdit *casella_;
     QString tabella_;
     QString campo_;
@@ -41,7 +53,13 @@ constexpr const char *Digitati = "autocompletaDigitati";
 // name typed on to it ("PAOLOietro").
 bool haScritto(const QString &testoTasto)
 {
-    return !testoTasto.isEmpty() && testoTasto.at(0).isPrint();
+    if (testoTasto.isEmpty()) return false;
+    // A letter outside the basic plane comes as a pair, whose first half alone is no character.
+    const QChar primo = testoTasto.at(0);
+    const char32_t c = primo.isHighSurrogate() && testoTasto.size() > 1
+                           ? QChar::surrogateToUcs4(primo, testoTasto.at(1))
+                           : primo.unicode();
+    return QChar::isPrint(c);
 }
 
 // The added part in capitals, a character for a character: a letter whose capital is more than
