@@ -791,26 +791,30 @@ CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, Copi
 {
     // Faster than a quarter of the imposed time: beyond any crew.
     constexpr qint64 Frazione = 4;
-    QHash<int, int> passaggi;
-    std::vector<int> pressostato(size_t(record.size()), -1); // the crew's switch each own line takes
+    QHash<int, std::vector<qsizetype>> proprie; // each crew's own lines so far, by its count
     for (qsizetype i = 0; i < record.size(); ++i) {
         const int num = numeri[size_t(i)];
         if (!record[i].leggibile || copie.originale[size_t(i)] >= 0 || num <= 0) continue;
-        const int k = passaggi[num]++;
-        pressostato[size_t(i)] = k;
-        if (!Vicine(record, copie.originale, i) || !StessoResto(record[i - 1], record[i])
+        std::vector<qsizetype> &sue = proprie[num];
+        const size_t k = sue.size();
+        sue.push_back(i);
+        if (k == 0 || k >= imposti.size() || imposti[k] <= 0
             || (soloPrimo && NumeroEquipaggioRicevuto(record[i].numero) == 0))
             continue;
-        // The line before stands for the memory's own line j (see PrimaPropria).
-        const qsizetype j = Radice(copie.originale, i - 1);
-        if (numeri[size_t(j)] != num || pressostato[size_t(j)] != k - 1 || size_t(k) >= imposti.size()
-            || imposti[size_t(k)] <= 0)
+        // The crew's line before, wherever it stands: a print of the memory again whose block
+        // the alignment could not place repeats it far from it, whole or a character off.
+        const qsizetype j = sue[k - 1];
+        const RecordCronometro &prima = record[j], &r = record[i];
+        if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || !StessoResto(prima, r)
+            || (prima.orario != r.orario && !OrariQuasiUguali(prima.orario, r.orario)))
             continue;
-        const qint64 netto = Passo(OrarioInCentesimi(record[j].orario), OrarioInCentesimi(record[i].orario));
-        if (netto < 0 || netto * Frazione >= imposti[size_t(k)]) continue;
-        CopiaCambiata(copie, i);
-        --passaggi[num];
-        pressostato[size_t(i)] = -1;
+        const qint64 netto = Passo(OrarioInCentesimi(prima.orario), OrarioInCentesimi(r.orario));
+        if (netto < 0 || netto * Frazione >= imposti[k]) continue;
+        // A copy to the hundredth leaves its line's time whole: the crew is then a passage
+        // short, and told so. A copy a character off puts that line's time in doubt too.
+        copie.originale[size_t(i)] = j;
+        if (prima.orario != r.orario) copie.cambiata[size_t(j)] = true;
+        sue.pop_back();
     }
     return copie;
 }

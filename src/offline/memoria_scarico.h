@@ -51,14 +51,15 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
                                 int pressostati);
 
 // Where the characters cannot tell a line sent again changed from the crew's next passage, the
-// imposed time can: two adjacent whole lines of one crew a character apart, in order and the same
-// in all else, that the crew's count (numeri: the owners' crew of each line) puts at the start and
-// the arrival of one test would give it an elapsed time under a quarter of the test's imposed time
-// (imposti, by switch): no crew drives a regularity test that fast, so the second is a changed
-// copy of the first, neither time placed, the crew listed with it. With the number at the first
-// switch only (soloPrimo) only a second line that repeats the number is read so (a copy of a
-// crew's first line): a crew's lines without a number are its switches in a row, and short
-// skill tests of a few seconds leave them to the count.
+// imposed time can: two whole lines of one crew, wherever they stand (a reprint's line the
+// alignment could not place comes far from its own), the same to the hundredth or a character
+// apart, in order and the same in all else, that the crew's count (numeri: the owners' crew of each
+// line) puts at the start and the arrival of one test would give it an elapsed time under a quarter
+// of the test's imposed time (imposti, by switch): no crew drives a regularity test that fast, so
+// the second is a copy of the first, never the arrival: a changed one (a character off) leaves
+// neither time placed. With the number at the first switch only (soloPrimo) only a second line that
+// repeats the number is read so (a copy of a crew's first line): a crew's lines without a number
+// are its switches in a row, and short skill tests of a few seconds leave them to the count.
 CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, CopieMemoria copie,
                                      const std::vector<int> &numeri, const std::vector<int> &imposti,
                                      bool soloPrimo);

@@ -176,14 +176,20 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
 // CP540's sequence), or 0001 on every line: "12 10:02:30.00" (whole times only, "_" no number)
 // the next line, "^ 10:02:30.01" the line before sent again alone with that time, its counter
 // and all else the same ("^7 10:02:30.01" with the number 7 besides); "12@M2 10:02:30.00" a line
-// on the channel M2 (M1 else).
+// on the channel M2 (M1 else); "H" the memory's end and its heading printed again.
 QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contatore)
 {
-    QByteArray testo = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n"
-                             : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
+    const QByteArray intestazione = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n"
+                                          : QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \r");
+    const QByteArray fine = cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
+    QByteArray testo = intestazione;
     QByteArray numero;
     int contate = 0;
     for (const QString &riga : righe) {
+        if (riga == u'H') {
+            testo += fine + intestazione;
+            continue;
+        }
         const QString primo = riga.section(u' ', 0, 0).section(u'@', 0, 0);
         const QByteArray canale = riga.section(u' ', 0, 0).section(u'@', 1, 1).toLatin1();
         const QByteArray orario = riga.section(u' ', 1, 1).toLatin1();
@@ -196,7 +202,7 @@ QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contato
         else
             testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario + "    \r";
     }
-    return testo + (cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY"));
+    return testo + fine;
 }
 
 // A clean memory with its truth: crews 1 to equipaggi through pressostati switches, every crew
@@ -1688,6 +1694,26 @@ private slots:
                                   contatore ? ", counted" : "", c.nome)
                         << soloPrimo << DaUnoA(4) << 2 << righe << contatore << QString::fromLatin1(c.imposto);
                 }
+        // A print stopped and started again whose block the alignment cannot place (a line of
+        // the first print lost, a number changed in a middle print): a retired crew's start comes
+        // again far from itself, to the hundredth, where the crew's count puts its arrival. It is
+        // a copy: its start placed, the crew told, no arrival in 0 s. (With the number at the
+        // first switch only, the reprint's line after a lost one follows another crew's number
+        // and is that crew's by the numbering, in a possible time: nothing tells it.)
+        QTest::newRow("every line, a reprint without a line of the first print")
+            << false << DaUnoA(2) << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "H", "1 09:00:00.00 =1/2?", "2 09:01:16.00 =2/2"}
+            << false << QStringLiteral("00:00:45");
+        for (bool soloPrimo : {false, true}) {
+            const QString terzo = soloPrimo ? QStringLiteral("_") : QStringLiteral("3");
+            QTest::addRow("%s, three prints, a number changed in the middle one",
+                          soloPrimo ? "first switch only" : "every line")
+                << soloPrimo << DaUnoA(3) << 2
+                << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "H", "4 09:00:00.00",
+                               "2 09:00:30.00", "3 09:01:00.00 =3/1", "H", "1 09:00:00.00",
+                               "2 09:00:30.00 =2/2?", "3 09:01:00.00", terzo + QStringLiteral(" 09:01:46.00 =3/2")}
+                << false << QStringLiteral("00:00:45");
+        }
     }
     void copiaImpossibile()
     {
