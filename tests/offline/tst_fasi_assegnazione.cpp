@@ -1885,7 +1885,7 @@ private slots:
         QVERIFY2(tenuti <= 4 * misura, qPrintable(QString::number(tenuti)));
 
         std::vector<EquipaggioScarico> equipaggi;
-        for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}});
+        for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}, {}});
         const auto tutte = CostruisciPressostati({{1, QStringLiteral("PA"), QStringLiteral("P1"), QString(), false},
                                                   {2, QStringLiteral("PA"), QStringLiteral("P2"), QString(), false}});
         const std::vector<RigaPressostato> pressostati(tutte.begin(), tutte.begin() + switches);
