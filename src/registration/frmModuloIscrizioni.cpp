@@ -563,6 +563,9 @@ bool frmModuloIscrizioni::MostraRiga(QTreeWidgetItem *riga)
 {
     if (!txtIDEqu->text().isEmpty() && !LasciaEquipaggio()) {
         selezionaRiga(rigaDi(txtIDEqu->text()));
+        // A click on another row selects that row once this returns, after the refusal: the list
+        // would mark a crew the form does not show. The crew on show is marked again after it.
+        QTimer::singleShot(0, this, [this] { selezionaRiga(rigaDi(txtIDEqu->text())); });
         return false;
     }
     try {

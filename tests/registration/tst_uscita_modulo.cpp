@@ -180,6 +180,8 @@ private slots:
             QVERIFY(f->isVisible());
             QCOMPARE(casella(f.get(), "txtIDEqu")->text().toInt(), a);
             QCOMPARE(lista(f.get())->currentItem()->text(0).toInt(), a);
+            // Nor does the list mark another crew than the one shown (the row a click pressed).
+            QCOMPARE(lista(f.get())->selectedItems(), QList<QTreeWidgetItem *>{lista(f.get())->currentItem()});
             QCOMPARE(c->displayText(), mostrato);
             QVERIFY(QTest::qWaitFor([c] { return c->hasFocus(); }));
             QCOMPARE(riga(a), primaA);
