@@ -1,12 +1,13 @@
 #pragma once
 // What a finished download becomes: each time record finds its crew by number, and a crew's
 // passages go to the chosen switches in the order the memory kept them (and to the tests chained
-// to them, save where the crew restarted), cut to the precision of each test's kind for the crew's class. A passage is placed
-// by what the download says of it: a line already taken is no passage; a time the memory's
-// order does not vouch for goes to no switch; a crew with more passages than switches, or one
-// a damaged line or another crew's surplus may have lost a passage of, has its times listed,
-// not placed. Two ways to process the same text: the plain assignment
-// drops what it cannot place; the error search also keeps it and lists the suspect crew numbers.
+// to them, save where the crew restarted), cut to the precision of each test's kind for the
+// crew's class. A passage is placed by what the download says of it: a line already taken is no
+// passage; a time the memory's order does not vouch for goes to no switch; a crew with more
+// passages than switches, or one a damaged line or another crew's surplus may have lost a
+// passage of, has its times listed, not placed. Two ways to process the same text: the plain
+// assignment drops what it cannot place; the error search also keeps it and lists the suspect
+// crew numbers.
 // The computation works on rows already read; the writers put its result into the work tables in
 // one transaction.
 

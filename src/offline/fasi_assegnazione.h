@@ -33,7 +33,7 @@ struct Possibili {
     bool contains(int num) const { return propri.contains(num) || (comuni && comuni->contains(num)); }
     qsizetype size() const;
     bool isEmpty() const { return propri.isEmpty() && (!comuni || comuni->isEmpty()); }
-    // The one crew it may be; 0 when it may be none or more.
+    // The one crew it may be; -1 when it may be none or more.
     int unico() const;
     // Every crew, as one set (small lines, tests).
     QSet<int> insieme() const;

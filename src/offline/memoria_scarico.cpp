@@ -564,8 +564,9 @@ private:
     // steps are the faults of the line (a line lost, a fragment or a changed copy gained, a number
     // changed) and the copies the earlier run may hold (a line that may repeat the line before,
     // which the second print then proves a copy). It ends where either print ends: the second
-    // print stopped, or the earlier one stopped and the second going on in the run. The steps taken, in order; empty when none is accepted:
-    // every fault must be outweighed by two pairs that prove a copy.
+    // print stopped, or the earlier one stopped and the second going on in the run. The steps
+    // taken, in order; empty when none is accepted: every fault must be outweighed by two pairs
+    // that prove a copy.
     std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove) const
     {
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());

@@ -1,8 +1,9 @@
 #pragma once
 // The additional penalties of every crew and test of the current event: the crews on the left,
 // the chosen crew's tests in a grid (penalty points and their description, each change written at
-// once), "+" and "-" to step from crew to crew (typed as text in a description being written). The event's list of additional penalties is
-// printed or exported from here through the menu's own commands.
+// once), "+" and "-" to step from crew to crew (typed as text in a description being written).
+// The event's list of additional penalties is printed or exported from here through the menu's
+// own commands.
 
 #include "timing/elenco_equipaggi.h"
 #include "timing/penalita_aggiuntive.h"
