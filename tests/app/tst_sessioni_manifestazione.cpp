@@ -32,7 +32,7 @@
 // printed score cards and the SMS texts show the places and totals the model of the event gives
 // (modello_manifestazione.h, worked out from the scoring rules alone). Invariant: every output
 // counts exactly the tests done, and ranks the crews in one order, the model's. The default run
-// holds 500 sessions in rows of 10; TARVO_SESSIONI=N runs N.
+// holds 500 sessions in rows of 10; TARVO_SESSIONI=N runs N when that is more.
 // Every session's event chains a time control to the one before and begins with a restart of some
 // crews at it; the others' arrivals at the control before, typed or downloaded afterwards, must
 // reach their starts.

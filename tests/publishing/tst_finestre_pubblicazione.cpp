@@ -315,9 +315,8 @@ private slots:
         QCOMPARE(w.isVisible(), !chiudendo);
     }
 
-    // While the publication holds the thread, its steps paint the window whole, not its label
-    // alone (the rest of it would stay an empty frame): the stop button is drawn while the first
-    // step is named.
+    // While the publication runs, its steps paint the window whole, not its label alone (the rest
+    // of it would stay an empty frame): the stop button is drawn while the first step is named.
     void finestraDipintaDurantePubblicazione()
     {
         AmbienteTest env;
