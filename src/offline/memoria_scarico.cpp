@@ -488,8 +488,10 @@ private:
                 inizi.push_back(k);
         for (qsizetype s : inizi) {
             const qsizetype provata = allineati(memoria_, s, m, i);
+            // Most starts align nowhere: the received lines are gathered only for those that do.
+            if (provata < 0) continue;
             const std::vector<qsizetype> ricevute = seguenti(i, m - s);
-            if (provata < 0 || giornoDopo(s, m, qsizetype(ricevute.size()), ricevute)) continue;
+            if (giornoDopo(s, m, qsizetype(ricevute.size()), ricevute)) continue;
             // A block whose first line proves nothing (a damaged line of the memory against a
             // whole one) is no block where that line may be the memory's own, with a block
             // proved after it. Nor does it then begin at damaged lines received just before i:
