@@ -718,6 +718,24 @@ private slots:
             QTest::addRow("two days without a heading printed three times%s", soloPrimo ? ", first switch only" : "")
                 << soloPrimo << DaUnoA(3) << 4
                 << Copia(giorni.mid(0, 4)) + QStringList{"H"} + Copia(giorni.mid(0, 7)) + QStringList{"H"} + giorni;
+            // With a heading between the days, printed three times, stopped twice in the second
+            // day: the print that prints the first day again whole holds no line of its own, and
+            // the second day of each print goes on in the one before.
+            QStringList conTesta = giorni;
+            conTesta.insert(6, QStringLiteral("H"));
+            for (const auto &[prima, seconda] : {std::pair{1, 2}, std::pair{2, 4}, std::pair{1, 4}})
+                QTest::addRow("two days with a heading printed three times, stopped %d and %d into the second%s", prima,
+                              seconda, soloPrimo ? ", first switch only" : "")
+                    << soloPrimo << DaUnoA(3) << 4
+                    << Copia(conTesta.mid(0, 7 + prima)) + QStringList{"H"} + Copia(conTesta.mid(0, 7 + seconda))
+                           + QStringList{"H"} + conTesta;
+            // The second day of two lines, the crews retiring there: a day that ends the memory
+            // shows one step of its own order, printed once or printed again.
+            QTest::addRow("two days without a heading, the second of two lines%s", soloPrimo ? ", first switch only" : "")
+                << soloPrimo << DaUnoA(3) << 4 << giorni.mid(0, 8);
+            QTest::addRow("two days without a heading, the second of two lines, printed again%s",
+                          soloPrimo ? ", first switch only" : "")
+                << soloPrimo << DaUnoA(3) << 4 << Copia(giorni.mid(0, 3)) + QStringList{"H"} + giorni.mid(0, 8);
         }
         // The first night's last hour crosses midnight, a hundredth under an hour: the second
         // night begins at the step back, every time in order within its night.
