@@ -1084,6 +1084,28 @@ private slots:
         QTest::newRow("a reset, the next day's first line as the day before's, then one without a time")
             << false << QList<int>{12, 15} << 2
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "H", "12 10:00 =12/2", "15 - =15/2?"};
+        // The first print lost 21's line on the wire; the second, longer, holds it whole. A whole
+        // line the first print lacks may be the memory's own: 21 is in doubt from it, never its
+        // line silently a copy, and the four lines proved outweigh its two faults. Three lines
+        // proved do not: the prints align nowhere, and the run's crews are in doubt instead.
+        const QStringList perse{"12 10:00", "21 10:00:30.00", "15 10:01", "33 10:02", "44 10:03"};
+        QTest::newRow("the second print holds a whole line the first print lost")
+            << false << QList<int>{12, 15, 21, 33, 44} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "33 10:02 =33/1", "44 10:03 =44/1", "H"} + perse
+                   + QStringList{"12 10:04 =12/2", "15 10:04:30.00 =15/2", "21 10:05 =21/2?", "33 10:06 =33/2",
+                                 "44 10:07 =44/2"};
+        QTest::newRow("the second print holds a whole line the first print lost, three lines proved")
+            << false << QList<int>{12, 15, 21, 33} << 2
+            << QStringList{"12 10:00 =12/1?", "15 10:01 =15/1?", "33 10:02 =33/1?", "H", "12 10:00",
+                           "21 10:00:30.00 =21/1", "15 10:01", "33 10:02", "12 10:04 =12/2?", "15 10:04:30.00 =15/2?",
+                           "21 10:05 =21/2", "33 10:06 =33/2?"};
+        // Two damaged copies in the second print, each of the line before it: two faults, four
+        // lines proved, one memory.
+        QTest::newRow("two damaged copies in the second print")
+            << false << QList<int>{12, 15, 21, 33} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "21 10:02 =21/1", "33 10:03 =33/1", "H", "12 10:00",
+                           "!12 10:00", "15 10:01", "21 10:02", "!21 10:02", "33 10:03", "12 10:04 =12/2",
+                           "15 10:05 =15/2", "21 10:06 =21/2", "33 10:07 =33/2"};
         // A second print that repeats every line of the run but in another order aligns with it
         // nowhere: no crew of the run is counted twice (21, retired after its start, would get
         // its start again as its arrival); each is in doubt from its first line.
