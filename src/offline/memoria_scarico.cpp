@@ -95,19 +95,22 @@ QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
 // however short, with an ordered run on either side of it (the last times before it and the
 // first ones from it each a step forward of less than an hour) that no single changed time
 // explains (see NuovoGiorno). A single time changed stays a time out of order.
-// A step back at p between two ordered runs, its size apart.
-bool PassoIndietro(const std::vector<int> &c, size_t p)
+// A step back at p between two ordered runs, its size apart. Where the times end with their
+// stretch of the memory (chiusa), a day's run may be its last two times, as the first day's may
+// be its first two: a day that ended the memory after one step is as ordered as it can be.
+bool PassoIndietro(const std::vector<int> &c, size_t p, bool chiusa)
 {
     constexpr qint64 Ora = 360000;
     constexpr size_t Lato = 2; // steps of each run
-    if (p < 2 || p + Lato >= c.size() || Passo(c[p - 1], c[p]) >= 0) return false;
+    const size_t dopo = chiusa ? 1 : Lato; // steps after it that must be there
+    if (p < 2 || p + dopo >= c.size() || Passo(c[p - 1], c[p]) >= 0) return false;
     const auto avanti = [&](size_t k) {
         const qint64 passo = Passo(c[k - 1], c[k]);
         return passo >= 0 && passo < Ora;
     };
     for (size_t k = p > Lato ? p - Lato : 1; k < p; ++k)
         if (!avanti(k)) return false;
-    for (size_t k = p + 1; k <= p + Lato; ++k)
+    for (size_t k = p + 1; k <= p + Lato && k < c.size(); ++k)
         if (!avanti(k)) return false;
     return true;
 }
@@ -144,9 +147,9 @@ bool UnaCifraTra(int t, int da, int a)
 // one time on each side overlaps, either may be: a time changed by a digit on the wire is a
 // digit off a time between its neighbours, and where none is, the step is a day's end however
 // short. A day's last passage comes seconds after the next day's first as often as not.
-bool NuovoGiorno(const std::vector<int> &c, size_t p)
+bool NuovoGiorno(const std::vector<int> &c, size_t p, bool chiusa)
 {
-    if (!PassoIndietro(c, p)) return false;
+    if (!PassoIndietro(c, p, chiusa)) return false;
     const bool unaPrima = Passo(c[p - 2], c[p]) >= 0, unaDopo = Passo(c[p - 1], c[p + 1]) >= 0;
     if (!unaPrima) return !unaDopo;
     if (UnaCifraTra(c[p - 1], c[p - 2], c[p])) return false;
@@ -293,9 +296,11 @@ public:
         const qsizetype n = r_.size();
         blocchiOltreIntestazioni();
         for (qsizetype i = 0; i < n; ++i) {
-            // A heading sent again within a block begins no run.
+            // A heading sent again within a block begins no run. A run whose every line is a
+            // copy (a print of the memory again) is no run of the memory: the print after it
+            // goes on in the last run that holds lines of its own.
             if (NuovaSerie(r_, c_.originale, i)) {
-                serie_.push_back(std::move(memoria_));
+                if (!memoria_.empty()) serie_.push_back(std::move(memoria_));
                 memoria_.clear();
                 posizioni_.clear();
                 ristampa(i);
@@ -471,8 +476,9 @@ private:
         };
         for (qsizetype k = std::max<qsizetype>(0, da - 4); k < fine; ++k) aggiungi(vista(memoria_[size_t(k)]), k);
         for (qsizetype b : ricevute) aggiungi(r_[b], fine);
+        // The times end where the block does, not with the memory's stretch.
         for (size_t p = 1; p < centesimi.size(); ++p)
-            if (dove[p] >= da + quante && dove[p] < fine && NuovoGiorno(centesimi, p)) return true;
+            if (dove[p] >= da + quante && dove[p] < fine && NuovoGiorno(centesimi, p, false)) return true;
         return false;
     }
 
@@ -870,8 +876,8 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
         int corrente = 0;
         for (size_t p = 0; p < centesimi.size(); ++p) {
             if (p > 0
-                && (NuovoGiorno(centesimi, p)
-                    || (soloPrimo && PassoIndietro(centesimi, p) && ripresi(p, avviati, corrente)))
+                && (NuovoGiorno(centesimi, p, true)
+                    || (soloPrimo && PassoIndietro(centesimi, p, true) && ripresi(p, avviati, corrente)))
                 && !ripete(p)) {
                 giorno[size_t(righe[p])] = true;
                 avviati.clear();

@@ -718,6 +718,24 @@ private slots:
             QTest::addRow("two days without a heading printed three times%s", soloPrimo ? ", first switch only" : "")
                 << soloPrimo << DaUnoA(3) << 4
                 << Copia(giorni.mid(0, 4)) + QStringList{"H"} + Copia(giorni.mid(0, 7)) + QStringList{"H"} + giorni;
+            // With a heading between the days, printed three times, stopped twice in the second
+            // day: the print that prints the first day again whole holds no line of its own, and
+            // the second day of each print goes on in the one before.
+            QStringList conTesta = giorni;
+            conTesta.insert(6, QStringLiteral("H"));
+            for (const auto &[prima, seconda] : {std::pair{1, 2}, std::pair{2, 4}, std::pair{1, 4}})
+                QTest::addRow("two days with a heading printed three times, stopped %d and %d into the second%s", prima,
+                              seconda, soloPrimo ? ", first switch only" : "")
+                    << soloPrimo << DaUnoA(3) << 4
+                    << Copia(conTesta.mid(0, 7 + prima)) + QStringList{"H"} + Copia(conTesta.mid(0, 7 + seconda))
+                           + QStringList{"H"} + conTesta;
+            // The second day of two lines, the crews retiring there: a day that ends the memory
+            // shows one step of its own order, printed once or printed again.
+            QTest::addRow("two days without a heading, the second of two lines%s", soloPrimo ? ", first switch only" : "")
+                << soloPrimo << DaUnoA(3) << 4 << giorni.mid(0, 8);
+            QTest::addRow("two days without a heading, the second of two lines, printed again%s",
+                          soloPrimo ? ", first switch only" : "")
+                << soloPrimo << DaUnoA(3) << 4 << Copia(giorni.mid(0, 3)) + QStringList{"H"} + giorni.mid(0, 8);
         }
         // The first night's last hour crosses midnight, a hundredth under an hour: the second
         // night begins at the step back, every time in order within its night.
@@ -1066,6 +1084,28 @@ private slots:
         QTest::newRow("a reset, the next day's first line as the day before's, then one without a time")
             << false << QList<int>{12, 15} << 2
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "H", "12 10:00 =12/2", "15 - =15/2?"};
+        // The first print lost 21's line on the wire; the second, longer, holds it whole. A whole
+        // line the first print lacks may be the memory's own: 21 is in doubt from it, never its
+        // line silently a copy, and the four lines proved outweigh its two faults. Three lines
+        // proved do not: the prints align nowhere, and the run's crews are in doubt instead.
+        const QStringList perse{"12 10:00", "21 10:00:30.00", "15 10:01", "33 10:02", "44 10:03"};
+        QTest::newRow("the second print holds a whole line the first print lost")
+            << false << QList<int>{12, 15, 21, 33, 44} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "33 10:02 =33/1", "44 10:03 =44/1", "H"} + perse
+                   + QStringList{"12 10:04 =12/2", "15 10:04:30.00 =15/2", "21 10:05 =21/2?", "33 10:06 =33/2",
+                                 "44 10:07 =44/2"};
+        QTest::newRow("the second print holds a whole line the first print lost, three lines proved")
+            << false << QList<int>{12, 15, 21, 33} << 2
+            << QStringList{"12 10:00 =12/1?", "15 10:01 =15/1?", "33 10:02 =33/1?", "H", "12 10:00",
+                           "21 10:00:30.00 =21/1", "15 10:01", "33 10:02", "12 10:04 =12/2?", "15 10:04:30.00 =15/2?",
+                           "21 10:05 =21/2", "33 10:06 =33/2?"};
+        // Two damaged copies in the second print, each of the line before it: two faults, four
+        // lines proved, one memory.
+        QTest::newRow("two damaged copies in the second print")
+            << false << QList<int>{12, 15, 21, 33} << 2
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "21 10:02 =21/1", "33 10:03 =33/1", "H", "12 10:00",
+                           "!12 10:00", "15 10:01", "21 10:02", "!21 10:02", "33 10:03", "12 10:04 =12/2",
+                           "15 10:05 =15/2", "21 10:06 =21/2", "33 10:07 =33/2"};
         // A second print that repeats every line of the run but in another order aligns with it
         // nowhere: no crew of the run is counted twice (21, retired after its start, would get
         // its start again as its arrival); each is in doubt from its first line.

@@ -68,6 +68,8 @@ struct ScaricoCasuale {
     bool cp540 = false;
     // A CP540 that prints its channel as "1 ": a blank just before the number field.
     bool bianco = false;
+    // A CP520 that counts its lines: each carries its place in the memory (a copy its line's).
+    bool contatore = false;
     bool soloPrimo = false;
     // The box "number at the first switch only" as the operator left it: ticked for a printer
     // that numbers every line too.
@@ -85,7 +87,9 @@ struct ScaricoCasuale {
 // The field and its times: by default every crew runs through every switch at times drawn
 // freely, as the first downloads were made.
 struct Campo {
-    // Each test has an imposed time and every crew's net time is within a minute of it.
+    // Each test has an imposed time and every crew's net time is within a minute of it, and never
+    // under a quarter of it: no crew drives a test faster (such a pair is a copy, see
+    // CopieDiTempiImpossibili).
     bool imposti = false;
     // Of a hundred crews, those that never start and those that retire after a switch or more.
     int nonPartiti = 0;
@@ -106,15 +110,15 @@ QString Orario(int t)
 
 // A whole line as the printer sends it, written in place: thousands of downloads are built.
 void AggiungiRiga(QByteArray &testo, bool cp540, int numero, const QString &orario, int decimali,
-                  int sequenza, bool bianco)
+                  int sequenza, bool bianco, bool contatore)
 {
     const QByteArray o = orario.toLatin1();
     char riga[64];
     char campo[16] = "    ";
     if (numero > 0) std::snprintf(campo, sizeof campo, "%4d", numero);
     if (!cp540) {
-        std::snprintf(riga, sizeof riga, "T 0001 %s M1 %.2s:%.2s:%.2s.%.2s    \r", campo, o.data(),
-                      o.data() + 3, o.data() + 6, o.data() + 9);
+        std::snprintf(riga, sizeof riga, "T %04d %s M1 %.2s:%.2s:%.2s.%.2s    \r", contatore ? sequenza % 10000 : 1,
+                      campo, o.data(), o.data() + 3, o.data() + 6, o.data() + 9);
         testo.append(riga, 31);
         return;
     }
@@ -160,7 +164,7 @@ void Scrivi(ScaricoCasuale &s, const std::vector<Linea> &linee)
             s.testo += s.cp540 ? QByteArray("RUN 7\r\n") : IntestazioneCP520;
             continue;
         }
-        AggiungiRiga(s.testo, s.cp540, l.numero, l.orario, l.decimali, l.sequenza, s.bianco);
+        AggiungiRiga(s.testo, s.cp540, l.numero, l.orario, l.decimali, l.sequenza, s.bianco, s.contatore);
         if (!l.rumore.isEmpty()) s.testo.replace(inizio + l.dove, l.rumore.size(), l.rumore);
         if (l.passaggio >= 0) {
             s.passaggi[size_t(l.passaggio)].inizio = inizio;
@@ -230,7 +234,7 @@ ScaricoCasuale Componi(const QList<int> &numeri, int switches, bool cp540, bool 
         for (int k = 0; k < quanti; ++k) {
             if (campo.imposti && k % 2 == 1) {
                 const int tem = imposti[size_t(k / 2)];
-                u += tem + caso(-std::min(6000, tem - 100), 6001);
+                u += tem + caso(-std::min({6000, tem - 100, tem * 3 / 4}), 6001);
             } else if (campo.centesimiTraProve && k > 0) {
                 u += caso(1, 100);
             } else {
@@ -279,18 +283,23 @@ void RigheStampanti()
                 << cp540 << soloPrimo;
 }
 
-// A row for each printer, numbering mode and fault of the list.
-void RigheModelli(const char *const nomi[], int quanti)
+// A row for each printer, numbering mode and fault of the list; when asked, for a CP520 that
+// counts its lines too.
+void RigheModelli(const char *const nomi[], int quanti, bool conContatore = false)
 {
     QTest::addColumn<bool>("cp540");
     QTest::addColumn<bool>("soloPrimo");
     QTest::addColumn<int>("guasto");
-    for (bool cp540 : {false, true})
+    QTest::addColumn<bool>("contatore");
+    for (int forma : {0, 1, 2}) {
+        const bool cp540 = forma == 2, contatore = forma == 1;
+        if (contatore && !conContatore) continue;
         for (bool soloPrimo : {false, true})
             for (int k = 0; k < quanti; ++k)
-                QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
+                QTest::addRow("%s%s %s", cp540 ? "cp540" : contatore ? "cp520 with a line counter" : "cp520",
                               soloPrimo ? " first switch only" : "", nomi[k])
-                    << cp540 << soloPrimo << k;
+                    << cp540 << soloPrimo << k << contatore;
+    }
 }
 
 ScaricoCasuale Genera(QRandomGenerator &rng, bool cp540, bool soloPrimo, int crews,
@@ -665,6 +674,8 @@ bool SbagliaLinee(QRandomGenerator &rng, const ScaricoCasuale &s, Sbaglio sbagli
     return true;
 }
 
+const char *const SecondoDiDue = "two days without a heading, the second of two lines";
+
 // The memory printed again: stopped after a line drawn and printed again whole after its heading,
 // with one fault in the second print.
 enum class Ristampa {
@@ -677,11 +688,38 @@ enum class Ristampa {
     // No fault:
     DueGiorni, // two days without a heading, stopped 1-3 lines into the second
     TreStampe, // stopped twice, printed three times
+    // Two days, printed three times: stopped twice in the second day, two of 1, 2 and k lines
+    // into it. With the heading between the days, the second and third prints each print the
+    // first day again whole before going on in the second.
+    DueGiorniTestaTre,
+    DueGiorniTre, // the same without the heading
+    SecondoCorto, // two days without a heading, the second of two lines, stopped anywhere
     Quante
 };
 const char *const NomiRistampa[] = {"no fault", "a changed copy", "a line end gained", "a noise line",
                                     "a line dropped", "a number digit changed",
-                                    "two days without a heading, stopped just into the second", "three prints"};
+                                    "two days without a heading, stopped just into the second", "three prints",
+                                    "two days with a heading, three prints stopped in the second",
+                                    "two days without a heading, three prints stopped in the second",
+                                    SecondoDiDue};
+
+// Of a memory of two days (see Forme), the first switch run on the second.
+int PrimoDelSecondoGiorno(const ScaricoCasuale &s)
+{
+    return std::max(2, int(s.pressostati.size()) / 4 * 2);
+}
+
+// The first line of the second day: the one after a heading, else the first of its switches.
+int SecondoGiorno(const ScaricoCasuale &s, const std::vector<Linea> &linee)
+{
+    const int n = int(linee.size());
+    int giorno = 0;
+    while (giorno < n && !linee[size_t(giorno)].intestazione
+           && (linee[size_t(giorno)].passaggio < 0
+               || s.passaggi[size_t(linee[size_t(giorno)].passaggio)].pressostato < PrimoDelSecondoGiorno(s)))
+        ++giorno;
+    return giorno + (giorno < n && linee[size_t(giorno)].intestazione);
+}
 
 // The lines of the memory printed up to a line drawn, then again whole after its heading with the
 // fault at a line drawn; false when the fault finds no line to hit. The first print's lines are
@@ -691,12 +729,17 @@ bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto,
     const int n = int(linee.size());
     if (n < 2) return false;
     int k = rng.bounded(1, n);
-    if (guasto == Ristampa::DueGiorni) {
-        // The second day's first line: the first step back.
-        int giorno = 1;
-        while (giorno < n && OrarioInCentesimi(linee[size_t(giorno)].orario) >= OrarioInCentesimi(linee[size_t(giorno - 1)].orario))
-            ++giorno;
-        k = std::min(n - 1, giorno + int(rng.bounded(1, 4)));
+    int primaFermata = 0; // where the first of three prints stopped
+    if (guasto == Ristampa::DueGiorni) k = std::min(n - 1, SecondoGiorno(s, linee) + int(rng.bounded(1, 4)));
+    if (guasto == Ristampa::DueGiorniTestaTre || guasto == Ristampa::DueGiorniTre) {
+        const int giorno = SecondoGiorno(s, linee), secondo = n - giorno;
+        if (secondo < 3) return false;
+        const int dentro[3] = {1, 2, secondo > 3 ? int(rng.bounded(3, secondo)) : 2};
+        const int a = rng.bounded(3);
+        int b = rng.bounded(2);
+        if (b >= a) ++b;
+        primaFermata = giorno + std::min(dentro[a], dentro[b]);
+        k = giorno + std::max(dentro[a], dentro[b]);
     }
     std::vector<Linea> seconda = linee;
     const int j = rng.bounded(guasto == Ristampa::Numero ? k : n);
@@ -705,12 +748,15 @@ bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto,
     switch (guasto) {
     case Ristampa::Pulita:
     case Ristampa::DueGiorni:
+    case Ristampa::SecondoCorto:
     case Ristampa::Quante: break;
-    case Ristampa::TreStampe: {
+    case Ristampa::TreStampe: primaFermata = rng.bounded(1, k + 1); [[fallthrough]];
+    case Ristampa::DueGiorniTestaTre:
+    case Ristampa::DueGiorniTre: {
         // A first print stopped earlier still.
         Linea testa;
         testa.intestazione = true;
-        std::vector<Linea> prime(prima.begin(), prima.begin() + rng.bounded(1, k + 1));
+        std::vector<Linea> prime(prima.begin(), prima.begin() + primaFermata);
         prime.push_back(testa);
         prima.insert(prima.begin(), prime.begin(), prime.end());
         break;
@@ -771,6 +817,19 @@ const char *const NomiForma[] = {"one day", "two legs on two days without a head
                                  "a printer reset with the number typed again",
                                  "the number typed again at a test's start"};
 
+bool Forme(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee, Assetto forma);
+
+// Two days without a heading whose second holds only its first two lines (the crews that ran on
+// it retired there): a day that ends the memory shows a single step of its own order.
+bool SecondoDiDueRighe(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee)
+{
+    if (!Forme(rng, s, linee, Assetto::DueGiorni)) return false;
+    const size_t fine = size_t(SecondoGiorno(s, linee)) + 2;
+    linee.resize(fine);
+    s.passaggi.resize(fine);
+    return true;
+}
+
 // The lines of s in the shape; false when the download is too small for it (a second day told
 // only by the clock needs three lines on either side).
 bool Forme(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee, Assetto forma)
@@ -782,7 +841,7 @@ bool Forme(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee, 
     case Assetto::DueGiorni:
     case Assetto::DueGiorniTesta: {
         // Whole tests on either day: a test's start and arrival on the same day.
-        const int meta = std::max(2, int(s.pressostati.size()) / 4 * 2);
+        const int meta = PrimoDelSecondoGiorno(s);
         std::vector<Passaggio> primo, secondo;
         for (Passaggio p : s.passaggi) {
             if (p.pressostato < meta) {
@@ -1652,27 +1711,39 @@ private slots:
     // on the field's downloads (imposed times, crews absent and retired), judged by the truth:
     // no time moved or lost untold. What the download cannot tell from a field without a fault
     // (a changed copy on a crew it shows whole, see Coperti) is counted apart.
-    void ristampe_data() { RigheModelli(NomiRistampa, int(Ristampa::Quante)); }
+    void ristampe_data() { RigheModelli(NomiRistampa, int(Ristampa::Quante), true); }
     void ristampe()
     {
         QFETCH(bool, cp540);
         QFETCH(bool, soloPrimo);
         QFETCH(int, guasto);
+        QFETCH(bool, contatore);
+        const Ristampa tipo = Ristampa(guasto);
         const ParametriPunteggio parametri = AlCentesimo();
         int scarichi = 0, taciuti = 0, senzaTraccia = 0;
         qint64 passaggi = 0, persi = 0;
-        QString primo;
+        QString primo, primoPerso;
         for (int seme = 1; seme <= Semi(200); ++seme) {
             QRandomGenerator rng(quint32(seme * 7919 + guasto * 131 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             ScaricoCasuale s = Campale(rng, cp540, soloPrimo);
+            s.contatore = contatore;
             std::vector<Linea> linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
-            if (Ristampa(guasto) == Ristampa::DueGiorni && !Forme(rng, s, linee, Assetto::DueGiorni)) continue;
-            if (!Ristampata(rng, s, Ristampa(guasto), linee)) continue;
+            if ((tipo == Ristampa::DueGiorni || tipo == Ristampa::DueGiorniTre)
+                && !Forme(rng, s, linee, Assetto::DueGiorni))
+                continue;
+            if (tipo == Ristampa::DueGiorniTestaTre && !Forme(rng, s, linee, Assetto::DueGiorniTesta)) continue;
+            if (tipo == Ristampa::SecondoCorto && !SecondoDiDueRighe(rng, s, linee)) continue;
+            if (!Ristampata(rng, s, tipo, linee)) continue;
             Scrivi(s, linee);
             const Giudizio g = Giudica(s, Elabora(s, parametri), {}, &linee);
             ++scarichi;
             passaggi += qint64(s.passaggi.size());
             persi += g.persi;
+            if (g.persi > 0 && primoPerso.isEmpty())
+                primoPerso = QStringLiteral("seed %1: %2 not placed: %3")
+                                 .arg(seme)
+                                 .arg(g.persi)
+                                 .arg(QString::fromLatin1(s.testo.toPercentEncoding(" :.\t")));
             senzaTraccia += g.senzaTraccia;
             const int qui = g.spostatiTaciuti + g.persiTaciuti;
             taciuti += qui;
@@ -1683,13 +1754,9 @@ private slots:
         qInfo("%d downloads, %lld passages: %d moved or lost untold, %lld not placed, %d the field could give",
               scarichi, passaggi, taciuti, persi, senzaTraccia);
         QVERIFY2(taciuti == 0, qPrintable(primo));
-        // Printed again without a fault, a memory should lose nothing. Known and still open: over
-        // the full run a clean CP520 reprint sets a few times aside (5 of 17,755 passages in 200
-        // downloads), each told with its crew; the check above (nothing untold) holds.
-        const bool pulita = Ristampa(guasto) == Ristampa::Pulita || Ristampa(guasto) >= Ristampa::DueGiorni;
-        if (pulita && persi > 0)
-            QEXPECT_FAIL("", "a clean reprint still sets some times aside, told", Continue);
-        QVERIFY2(!pulita || persi == 0, qPrintable(QStringLiteral("%1 not placed").arg(persi)));
+        // Printed again without a fault, a memory loses nothing.
+        const bool pulita = tipo == Ristampa::Pulita || tipo >= Ristampa::DueGiorni;
+        QVERIFY2(!pulita || persi == 0, qPrintable(primoPerso));
     }
 
     void puliti_data()
@@ -1702,7 +1769,7 @@ private slots:
                 for (const char *forma : {"non-starters and retirements", "past midnight",
                                           "switches hundredths apart", "two crews in one hundredth",
                                           "two days with a heading", NomiForma[1], NomiForma[2],
-                                          NomiForma[3], NomiForma[4]})
+                                          NomiForma[3], NomiForma[4], SecondoDiDue})
                     QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
                                   soloPrimo ? " first switch only" : "", forma)
                         << cp540 << soloPrimo << QString::fromLatin1(forma);
@@ -1778,6 +1845,7 @@ private slots:
                     linee.clear();
                     break;
                 }
+            if (forma == QLatin1String(SecondoDiDue) && !SecondoDiDueRighe(rng, s, linee)) continue;
             if (linee.empty()) continue;
             Scrivi(s, linee);
             const EsitoScarico esito = Elabora(s, parametri);
