@@ -56,10 +56,10 @@ void creaCartella(const QString &percorso)
         if (parte.isEmpty()) continue;
         const QByteArray nome = QFile::encodeName(cartella);
         if (::mkdir(nome.constData(), 0777) == 0) continue;
-        int errore = errno;
+        const int errore = errno;
         struct stat st {};
-        if (errore == EEXIST) errore = ::stat(nome.constData(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-        if (errore) throw ErroreDiSistema(errore, percorso);
+        if (errore != EEXIST || ::stat(nome.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            throw ErroreDiSistema(errore, percorso);
     }
 }
 

@@ -223,20 +223,22 @@ private slots:
     void pubblicazioneInUnThread_data()
     {
         QTest::addColumn<QString>("arresto"); // the step whose label the stop is clicked at
-        QTest::newRow("whole run") << QString();
-        QTest::newRow("stop in a build") << QStringLiteral("Creazione Classifica ASI");
-        QTest::newRow("stop amid the cards") << QStringLiteral("Creazione Scheda Individuale");
+        QTest::addColumn<bool>("nuovoAtteso"); // the new site once the run has let go
+        QTest::newRow("whole run") << QString() << true;
+        QTest::newRow("stop in a build") << QStringLiteral("Creazione Classifica ASI") << false;
+        QTest::newRow("stop amid the cards") << QStringLiteral("Creazione Scheda Individuale") << false;
         // The syncs of the site's folder in order: the staging folder's mark (its file, then its
         // folder), the pages and the journals, the journal's name; once the pages are moved, the
         // moves, then the journal's deletion.
         for (int sync = 1; sync <= 6; ++sync)
-            QTest::addRow("stop at sync %d", sync) << QStringLiteral("sync %1").arg(sync);
-        QTest::newRow("stop amid the moves") << QStringLiteral("moves");
+            QTest::addRow("stop at sync %d", sync) << QStringLiteral("sync %1").arg(sync) << (sync > 4);
+        QTest::newRow("stop amid the moves") << QStringLiteral("moves") << true;
     }
     void pubblicazioneInUnThread()
     {
         using namespace std::chrono_literals;
         QFETCH(QString, arresto);
+        QFETCH(bool, nuovoAtteso);
         const bool grande = qEnvironmentVariableIsSet("TARVO_USCITE_GRANDI");
         AmbienteTest env;
         const QString sito = eventoDaPubblicare(env, grande, 100, 20);
@@ -374,18 +376,17 @@ private slots:
             QVERIFY2(equipaggio(finale) - equipaggio(cliccato) < (grande ? 500 : 50), qPrintable(cliccato + " -> " + finale));
         else if (arresto.startsWith(QLatin1String("Creazione")))
             QVERIFY2(!finale.startsWith(QLatin1String("Creazione Scheda")), qPrintable(finale));
-        if (arresto == QLatin1String("moves")) {
-            // Clicked once the first page was moved and before the last: the moves went on.
-            QVERIFY(traLeMosse);
-            QCOMPARE(pagine, pagineDi(nuovo));
-        }
-        // The earlier site whole, with nothing else once the run's work is done; or the new one,
-        // with the journal of its moves kept for the next publication.
-        if (pagine == pagineDi(vecchio)) {
-            QCOMPARE(dopo, vecchio);
-        } else {
+        // Clicked once the first page was moved and before the last: the moves went on.
+        if (arresto == QLatin1String("moves")) QVERIFY(traLeMosse);
+        // A stop clicked before the first move leaves the earlier site whole, with nothing else
+        // once the run's work is done; one clicked later, the new one, with the journal of its
+        // moves kept for the next publication when the run had not ended by itself.
+        if (nuovoAtteso) {
             QCOMPARE(pagine, pagineDi(nuovo));
             QCOMPARE(pagineDi(dopo), pagineDi(nuovo));
+        } else {
+            QCOMPARE(pagine, pagineDi(vecchio));
+            QCOMPARE(dopo, vecchio);
         }
         env.messaggi.svuota();
         {
