@@ -505,9 +505,8 @@ int eliminaGiornale(const Cartelle &c)
 // made before anything moves, and the first error stops the undo: the journal stays for the
 // next attempt. The journal is marked first, so that an interruption is followed by more
 // undoing; the mark and the undo are renames only (segnaAnnullo), so a full disk does not stop
-// them. When no move was made there is nothing to mark or put back: the journal only goes. Empty
-// when all went back, else the reason; the journal is deleted only in the first case. contenuto,
-// when given, tells what the folder holds after it, whatever it returns.
+// them. Empty when all went back, else the reason; the journal is deleted only in the first case.
+// contenuto, when given, tells what the folder holds after it, whatever it returns.
 QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &voci, bool annotato,
                            ContenutoCartella *contenuto = nullptr)
 {
@@ -541,10 +540,6 @@ QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &vo
     dopo = spostati == 0               ? ContenutoCartella::Precedente
            : spostati == voci.size() ? ContenutoCartella::Nuovo
                                        : ContenutoCartella::Misto;
-    if (spostati == 0) {
-        const int e = eliminaGiornale(c);
-        return esito(e ? motivoPer(e, c.giornale()) : QString());
-    }
     // Unmarked, the journal would have the next recovery finish the moves this undo had begun
     // to take back: one file new, another old.
     if (!annotato)
