@@ -315,38 +315,57 @@ QByteArray somma(const QByteArray &corpo, const QByteArray &chiave)
     return QMessageAuthenticationCode::hash(corpo, chiave, QCryptographicHash::Sha256).toHex();
 }
 
-// The whole file replaces the previous one in one rename, synced with its folder: a file that
-// can be read is always complete. 0, or the error number.
-int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice, bool interrompibile)
+QByteArray nomeNuovo(const char *nome) { return QByteArray(nome) + ".nuovo"; }
+
+// The file whole under a name no recovery reads, synced when sincronizza (else a sync of the disk
+// must come before its rename). 0, or the error number.
+int scriviNuovo(const Cartelle &c, const char *nome, const QJsonObject &radice, bool sincronizza)
 {
-    const int cartella = c.lavoro;
     const QByteArray corpo = QJsonDocument(radice).toJson(QJsonDocument::Compact);
     const QByteArray testo = marcaGiornale + ' ' + QByteArray::number(versioneGiornale) + ' '
                              + somma(corpo, c.chiave) + '\n' + corpo;
-    const QByteArray nuovo = QByteArray(nome) + ".nuovo";
+    const QByteArray nuovo = nomeNuovo(nome);
     if (const int e = fermata(Passo::Altro)) return e;
     int e = 0;
     {
-        const Descrittore f(::openat(cartella, nuovo.constData(),
+        const Descrittore f(::openat(c.lavoro, nuovo.constData(),
                                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!f) return errno;
         e = fermata(Passo::Altro);
         if (!e) e = ScriviInteramente(f.fd(), testo.constData(), size_t(testo.size()));
-        if (!e && ::fsync(f.fd()) != 0) e = errno;
-    }
-    if (!e) {
-        Posizione da, a;
-        da.cartella = a.cartella = cartella;
-        da.nome = nuovo;
-        a.nome = nome;
-        if (interrompibile) e = rinomina(da, a);
-        else if (!(e = fermata(Passo::Altro))
-                 && ::renameat(cartella, nuovo.constData(), cartella, nome) != 0)
-            e = errno;
+        if (!e && sincronizza && ::fsync(f.fd()) != 0) e = errno;
     }
     // A file cut short by a full disk is of no use, and it holds the space the undo may need.
-    if (e) ::unlinkat(cartella, nuovo.constData(), 0);
-    return e ? e : sincronizzaCartella(cartella);
+    if (e) ::unlinkat(c.lavoro, nuovo.constData(), 0);
+    return e;
+}
+
+// The file written by scriviNuovo takes its name in one rename: a file that can be read is always
+// complete. A rename of the journal is a step of the moves (interrompibile). 0, or the error
+// number.
+int mettiAlPosto(const Cartelle &c, const char *nome, bool interrompibile)
+{
+    const QByteArray nuovo = nomeNuovo(nome);
+    Posizione da, a;
+    da.cartella = a.cartella = c.lavoro;
+    da.nome = nuovo;
+    a.nome = nome;
+    int e = 0;
+    if (interrompibile) e = rinomina(da, a);
+    else if (!(e = fermata(Passo::Altro))
+             && ::renameat(c.lavoro, nuovo.constData(), c.lavoro, nome) != 0)
+        e = errno;
+    if (e) ::unlinkat(c.lavoro, nuovo.constData(), 0);
+    return e;
+}
+
+// The whole file replaces the previous one in one rename, synced with its folder. 0, or the error
+// number.
+int scriviFirmato(const Cartelle &c, const char *nome, const QJsonObject &radice, bool interrompibile)
+{
+    int e = scriviNuovo(c, nome, radice, true);
+    if (!e) e = mettiAlPosto(c, nome, interrompibile);
+    return e ? e : sincronizzaCartella(c.lavoro);
 }
 
 QJsonObject radiceGiornale(const Cartelle &c, const std::vector<Spostamento> &voci, bool annulla)
@@ -361,12 +380,6 @@ QJsonObject radiceGiornale(const Cartelle &c, const std::vector<Spostamento> &vo
 int scriviGiornale(const Cartelle &c, const std::vector<Spostamento> &voci, bool annulla)
 {
     return scriviFirmato(c, nomeGiornale, radiceGiornale(c, voci, annulla), true);
-}
-
-// The undo's journal, ready under a name no recovery reads. 0, or the error number.
-int preparaAnnullo(const Cartelle &c, const std::vector<Spostamento> &voci)
-{
-    return scriviFirmato(c, nomeGiornaleAnnullo, radiceGiornale(c, voci, true), false);
 }
 
 enum class Lettura { Assente, NonValido, Successivo, Letto };
@@ -406,11 +419,18 @@ Lettura leggiFirmato(const Cartelle &c, const char *nome, QJsonObject &radice)
                                                                               : Lettura::NonValido;
 }
 
-// The mark that this installation made the working folder, written as it is made.
-int scriviOrigine(const Cartelle &c)
+// What scriviOrigine answers when arresto stopped it: no error number has this value.
+constexpr int marcaArrestata = -1;
+
+// The mark that this installation made the working folder, written as it is made. Its two syncs
+// are the job's first: arresto is asked between them. 0, marcaArrestata, or the error number.
+int scriviOrigine(const Cartelle &c, const Arresto &arresto)
 {
-    return scriviFirmato(c, nomeOrigine,
-                         QJsonObject{{"cartella", c.nomeLavoro}, {"origine", true}}, false);
+    int e = scriviNuovo(c, nomeOrigine,
+                        QJsonObject{{"cartella", c.nomeLavoro}, {"origine", true}}, true);
+    if (!e && arresto && arresto()) e = marcaArrestata;
+    if (!e) e = mettiAlPosto(c, nomeOrigine, false);
+    return e ? e : sincronizzaCartella(c.lavoro);
 }
 
 Lettura leggiOrigine(const Cartelle &c, const char *nome = nomeOrigine)
@@ -486,48 +506,73 @@ int eliminaGiornale(const Cartelle &c)
 // next attempt. The journal is marked first, so that an interruption is followed by more
 // undoing; the mark and the undo are renames only (segnaAnnullo), so a full disk does not stop
 // them. Empty when all went back, else the reason; the journal is deleted only in the first case.
-QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &voci, bool annotato)
+// contenuto, when given, tells what the folder holds after it, whatever it returns.
+QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &voci, bool annotato,
+                           ContenutoCartella *contenuto = nullptr)
 {
     struct Fatti {
         Trovato da, a, riserva;
     };
+    ContenutoCartella dopo = ContenutoCartella::Misto;
+    const auto esito = [&](const QString &motivo) {
+        if (contenuto) *contenuto = dopo;
+        return motivo;
+    };
     std::vector<Fatti> fatti;
     fatti.reserve(voci.size());
     const auto fermo = [&](int e, const QString &nome) {
-        return QStringLiteral("%1\nRipristino Fermato: Nessun Altro File \u00E8 Stato Spostato e il "
-                              "Giornale Resta in %2 per il Prossimo Tentativo.")
-            .arg(motivoPer(e, c.inDestinazione(nome)),
-                 QDir::toNativeSeparators(c.percorsoLavoro()));
+        return esito(QStringLiteral("%1\nRipristino Fermato: Nessun Altro File \u00E8 Stato Spostato e il "
+                                    "Giornale Resta in %2 per il Prossimo Tentativo.")
+                         .arg(motivoPer(e, c.inDestinazione(nome)),
+                              QDir::toNativeSeparators(c.percorsoLavoro())));
     };
+    std::size_t spostati = 0;
     for (const Spostamento &v : voci) {
         Fatti f{guarda(c.da(v)), guarda(c.a(v)), {}};
         if (!v.riserva.isEmpty()) f.riserva = guarda(c.riserva(v));
         if (f.da.errore) return fermo(f.da.errore, v.da);
         if (f.a.errore) return fermo(f.a.errore, v.a);
         if (f.riserva.errore) return fermo(f.riserva.errore, v.riserva);
+        if (!f.da.presente) ++spostati;
         fatti.push_back(f);
     }
+    // Until a file is put back, the folder is as the moves left it.
+    dopo = spostati == 0               ? ContenutoCartella::Precedente
+           : spostati == voci.size() ? ContenutoCartella::Nuovo
+                                       : ContenutoCartella::Misto;
     // Unmarked, the journal would have the next recovery finish the moves this undo had begun
     // to take back: one file new, another old.
     if (!annotato)
-        if (const int e = segnaAnnullo(c, voci)) return motivoPer(e, c.giornale());
+        if (const int e = segnaAnnullo(c, voci)) return esito(motivoPer(e, c.giornale()));
+    bool rimesso = false;
     for (std::size_t i = voci.size(); i-- > 0;) {
         const Spostamento &v = voci[i];
         const Fatti &f = fatti[i];
         if (f.da.presente) continue;
         const bool nostro = f.a.presente && stessoFile(v.identita, f.a.st);
         int e = 0;
+        bool rinominato = false;
         if (v.riserva.isEmpty()) {
-            if (nostro) e = rinomina(c.a(v), c.da(v));
+            if (nostro) {
+                e = rinomina(c.a(v), c.da(v));
+                rinominato = true;
+            }
         } else if (f.riserva.presente && (nostro || !f.a.presente)) {
             // Once put back, the reserve is gone.
             e = rinomina(c.riserva(v), c.a(v));
+            rinominato = true;
         }
-        if (e) return fermo(e, v.a);
+        if (e) {
+            if (rimesso) dopo = ContenutoCartella::Misto;
+            return fermo(e, v.a);
+        }
+        rimesso = rimesso || rinominato;
     }
-    if (const int e = sincronizzaDisco(c.destinazione)) return motivoPer(e, c.percorsoDestinazione);
-    if (const int e = eliminaGiornale(c)) return motivoPer(e, c.giornale());
-    return {};
+    // Every file is back; only making that sure on the disk is left.
+    dopo = ContenutoCartella::Precedente;
+    if (const int e = sincronizzaDisco(c.destinazione)) return esito(motivoPer(e, c.percorsoDestinazione));
+    if (const int e = eliminaGiornale(c)) return esito(motivoPer(e, c.giornale()));
+    return esito({});
 }
 
 // Where a disk will not hold two names for one file (a share, some removable disks), the
@@ -672,16 +717,19 @@ int FermataSulDisco() { return fermata(Passo::Altro); }
 void ImpostaOrdineElenchi(OrdineElenchi ordine) { ordineElenchi() = ordine; }
 void ImpostaRifiutoCollegamenti(int numero) { rifiutoCollegamenti() = numero; }
 
-CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
+CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo, const Arresto &arresto)
     : destinazione_(::open(QFile::encodeName(cartella).constData(),
                            O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
       tipo_(tipo)
 {
+    // Kept before the key is read: making the settings' folder leaves errors of its own.
+    const int erroreApertura = errno;
     // Read once: the mark, the journal and their undo are all signed with this reading.
     const ChiaveInstallazione chiave = LeggiChiaveInstallazione();
     chiave_ = chiave.valore;
     if (chiave.soloInMemoria) avviso_ = AvvisoChiaveInstallazione();
-    if (destinazione_ < 0) throw ErroreSpostamento{errno, motivoDi(errno), cartella};
+    if (destinazione_ < 0)
+        throw ErroreSpostamento{erroreApertura, motivoDi(erroreApertura), cartella};
     int e = EEXIST;
     {
         const BloccoDestinazione blocco(destinazione_);
@@ -706,7 +754,7 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
         // Marked as this installation's before anybody may look: a recovery believes nothing
         // else in it.
         if (!e) {
-            e = scriviOrigine(cartelleDi(destinazione_, lavoro_, cartella, nome_, chiave_));
+            e = scriviOrigine(cartelleDi(destinazione_, lavoro_, cartella, nome_, chiave_), arresto);
             if (e) {
                 eliminaLavoro(destinazione_, lavoro_, QFile::encodeName(nome_));
                 ::close(lavoro_);
@@ -715,6 +763,7 @@ CartellaLavoro::CartellaLavoro(const QString &cartella, const TipoLavoro &tipo)
     }
     if (e) {
         ::close(destinazione_);
+        if (e == marcaArrestata) throw LavoroArrestato{};
         throw ErroreSpostamento{e, motivoDi(e), cartella};
     }
     cartella_ = cartella;
@@ -748,11 +797,14 @@ void SpostamentiSicuri::aggiungi(const QString &da, const QString &a, const QStr
     voci_.push_back(v);
 }
 
-void SpostamentiSicuri::esegui()
+void SpostamentiSicuri::esegui(const Arresto &arresto)
 {
     const Cartelle c =
         cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_,
                    lavoro_.chiave_);
+    const auto fermo = [&] {
+        if (arresto && arresto()) throw LavoroArrestato{};
+    };
     for (Spostamento &v : voci_) {
         struct stat st;
         const Posizione a = c.a(v);
@@ -772,41 +824,75 @@ void SpostamentiSicuri::esegui()
         }
         v.identita = identitaDi(st);
     }
-    // The new files and the reserves are on the disk before the journal says they may be used.
+    // The undo's room is taken while a refusal still leaves everything as it was: its journal is
+    // written beside the journal, under names no recovery reads, and one sync brings both to the
+    // disk with the new files and the reserves. Only then do they take their names, the journal
+    // last, in one sync of their folder: the journal never names a file that is not on the disk.
+    int e = scriviNuovo(c, nomeGiornaleAnnullo, radiceGiornale(c, voci_, true), false);
+    if (!e) e = scriviNuovo(c, nomeGiornale, radiceGiornale(c, voci_, false), false);
+    if (e) throw ErroreSpostamento{e, motivoDi(e), c.giornale()};
+    fermo();
     if (const int e = sincronizzaDisco(c.destinazione))
         throw ErroreSpostamento{e, motivoDi(e), c.percorsoDestinazione};
-    // The undo's room is taken while a refusal still leaves everything as it was.
-    int e = preparaAnnullo(c, voci_);
-    if (!e) e = scriviGiornale(c, voci_, false);
+    fermo();
+    e = mettiAlPosto(c, nomeGiornaleAnnullo, false);
+    if (!e) e = mettiAlPosto(c, nomeGiornale, true);
+    if (!e) e = sincronizzaCartella(c.lavoro);
     if (e) throw ErroreSpostamento{e, motivoDi(e), c.giornale()};
+    // Nothing is moved yet: without its journal the working folder holds nothing to put back, and
+    // goes as it is (unsynced: a journal that comes back names moves none of which was made).
+    if (arresto && arresto()) {
+        ::unlinkat(c.lavoro, nomeGiornale, 0);
+        throw LavoroArrestato{};
+    }
+    // From the first move on the moves go forward: a rename needs no sync, and a stop waits for
+    // conferma.
     eseguiti_ = true;
     for (const Spostamento &v : voci_) {
         if (const int e = rinomina(c.da(v), c.a(v))) {
             ErroreSpostamento errore{e, motivoDi(e, OggettoSistema::File), c.inDestinazione(v.a)};
             eseguiti_ = false;
-            errore.ripristinato = annullaSpostamenti(c, voci_, false).isEmpty();
+            annulla(errore);
             throw errore;
         }
     }
 }
 
-void SpostamentiSicuri::conferma()
+void SpostamentiSicuri::annulla(ErroreSpostamento &errore)
 {
-    if (!eseguiti_) return;
-    eseguiti_ = false;
     const Cartelle c =
         cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_,
                    lavoro_.chiave_);
+    errore.ripristinato = annullaSpostamenti(c, voci_, false, &errore.contenuto).isEmpty();
+}
+
+void SpostamentiSicuri::conferma(const Arresto &arresto)
+{
+    if (!eseguiti_) return;
+    const Cartelle c =
+        cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_,
+                   lavoro_.chiave_);
+    // Stopped: the moves stand, and their journal, on the disk since before the first of them,
+    // waits for the next recovery, which syncs them before it drops the journal.
+    const auto fermo = [&] {
+        if (!arresto || !arresto()) return;
+        eseguiti_ = false;
+        lavoro_.mantieni();
+        throw LavoroArrestato{};
+    };
+    fermo();
     // The moves reach the disk before the journal that could undo them goes.
     int e = sincronizzaDisco(c.destinazione);
     QString percorso = c.percorsoDestinazione;
     if (!e) {
+        fermo();
         e = eliminaGiornale(c);
         percorso = c.giornale();
     }
+    eseguiti_ = false;
     if (!e) return;
     ErroreSpostamento errore{e, motivoDi(e), percorso};
-    errore.ripristinato = annullaSpostamenti(c, voci_, false).isEmpty();
+    annulla(errore);
     throw errore;
 }
 

@@ -37,6 +37,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // One kind of job: the prefix of its working folders and the names it writes below its target
@@ -47,21 +48,39 @@ struct TipoLavoro {
 };
 
 
+// What the target folder holds right after moves that failed: every file as it was before them,
+// every move made (their undo could not begin), or some of each (or what could not be looked up).
+enum class ContenutoCartella { Precedente, Nuovo, Misto };
+
 struct ErroreSpostamento {
     int numero = 0;       // the system's error number, 0 when there is none
     QString motivo;       // the system's reason
     QString percorso;     // the file the failing step was about
     bool salvataggio = false;    // the reserve copy of a target could not be made
-    bool ripristinato = true;    // false when a moved file could not be put back: the journal stays
+    // false when the undo is not sure on the disk (a moved file could not be put back, or what was
+    // put back could not be synced, or the journal not deleted): the journal stays
+    bool ripristinato = true;
+    ContenutoCartella contenuto = ContenutoCartella::Precedente;
 };
+
+// Asked by a job between the syncs that come before its first move, and once its moves are made:
+// true stops it there. A sync under way is never cut short: the stop is taken when it returns.
+using Arresto = std::function<bool()>;
+
+// Thrown where an Arresto said stop. Before the first move nothing was moved, and what was made for
+// the moves goes with the working folder. Once the moves are made they stand, not yet synced, and
+// their journal (on the disk since before the first of them) stays in the working folder, which is
+// kept: the next recovery syncs them and drops it, as for a process that died there.
+struct LavoroArrestato {};
 
 // A new working folder directly in a target folder, locked from its creation on: a recovery
 // meanwhile leaves it alone. It is removed when this object ends, unless kept.
 class CartellaLavoro {
 public:
     // cartella: the target folder; the working folder's name starts with the kind's prefix.
-    // Throws ErroreSpostamento when it cannot be made.
-    CartellaLavoro(const QString &cartella, const TipoLavoro &tipo);
+    // Throws ErroreSpostamento when it cannot be made, LavoroArrestato when arresto stops it
+    // between the syncs of its mark (nothing is left of it then).
+    CartellaLavoro(const QString &cartella, const TipoLavoro &tipo, const Arresto &arresto = {});
     ~CartellaLavoro();
     CartellaLavoro(const CartellaLavoro &) = delete;
     CartellaLavoro &operator=(const CartellaLavoro &) = delete;
@@ -102,15 +121,22 @@ public:
     // working folder, the other is a name the job writes; riserva lies in the working folder.
     // Throws ErroreSpostamento (EINVAL) for any other move.
     void aggiungi(const QString &da, const QString &a, const QString &riserva = {});
-    // Keeps the targets' files, syncs, writes the journal, then moves in the order given. On a
-    // failure the moves already made are undone and ErroreSpostamento is thrown.
-    void esegui();
+    // Keeps the targets' files, writes the journal and its undo, syncs them with the new files,
+    // then moves in the order given. On a failure the moves already made are undone and
+    // ErroreSpostamento is thrown. arresto is asked between its syncs: a stop before the first move
+    // throws LavoroArrestato with nothing moved and no journal left.
+    void esegui(const Arresto &arresto = {});
     // The moves stand: they are synced and the journal is deleted. The reserve copies stay in
     // the working folder for the caller; a working folder kept (or left by a process that died)
-    // from here on holds nothing to put back, and the next recovery deletes it.
-    void conferma();
+    // from here on holds nothing to put back, and the next recovery deletes it. arresto is asked
+    // before the sync and after it: a stop throws LavoroArrestato, the moves made and the working
+    // folder kept with their journal for the next recovery.
+    void conferma(const Arresto &arresto = {});
 
 private:
+    // The moves made are undone after errore: how it went is recorded in it.
+    void annulla(ErroreSpostamento &errore);
+
     CartellaLavoro &lavoro_;
     bool eseguiti_ = false;
     std::vector<Spostamento> voci_;

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -37,23 +38,40 @@ CostruzioneSchede &costruzioneSchede()
 // A build that refused has shown its own box; the run stops there.
 struct CostruzioneRifiutata {};
 
-// The user stopped the run.
-struct Arrestata {};
+// The user stopped the run: the moves of its pages stop the same way.
+using Arrestata = LavoroArrestato;
 
 void richiedi(bool costruita)
 {
     if (!costruita) throw CostruzioneRifiutata{};
 }
 
+// Makes the folder and what is missing above it. The failure is told by the error of the mkdir
+// that failed: QDir's calls after it leave errno to whatever came last.
 void creaCartella(const QString &percorso)
 {
-    if (!QDir().mkpath(percorso)) throw ErroreDiSistema(errno, percorso);
+    QString cartella;
+    for (const QString &parte : QDir::cleanPath(QDir(percorso).absolutePath()).split(QLatin1Char('/'))) {
+        cartella += parte + QLatin1Char('/');
+        if (parte.isEmpty()) continue;
+        const QByteArray nome = QFile::encodeName(cartella);
+        if (::mkdir(nome.constData(), 0777) == 0) continue;
+        const int errore = errno;
+        struct stat st {};
+        if (errore != EEXIST || ::stat(nome.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            throw ErroreDiSistema(errore, percorso);
+    }
 }
 
-// A swap that failed and could not be undone either: pages of the old site are still in the
-// staging folder its text names, whose journal the next publication puts back.
+// A swap that failed and whose undo is not sure on the disk: its journal stays in the staging
+// folder for the next publication. Its text says what the site's folder holds; intatto when that is
+// the earlier site whole.
 struct ErroreSostituzione : ErrorePubblicazione {
-    using ErrorePubblicazione::ErrorePubblicazione;
+    ErroreSostituzione(int numero, const QString &descrizione, bool intatto)
+        : ErrorePubblicazione(numero, descrizione), intatto(intatto)
+    {
+    }
+    bool intatto;
 };
 
 // A publication writes the start page and the visible files of "files", nothing else.
@@ -209,14 +227,16 @@ void Pubblicazione::fermaSeArrestata() const
 Pubblicazione::Esito Pubblicazione::lavora()
 {
     Esito esito;
+    // Outside the attempt: a stopped run hands it on as it is.
+    std::unique_ptr<CartellaLavoro> temporanea;
     try {
         const ConnessioneDelThread connessione(QStringLiteral("Pubblicazione"));
         if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
             !motivo.isEmpty())
             throw ErrorePubblicazione(0, motivo);
-        std::unique_ptr<CartellaLavoro> temporanea;
         try {
-            temporanea = std::make_unique<CartellaLavoro>(cartella_, lavoroPubblicazione);
+            temporanea = std::make_unique<CartellaLavoro>(cartella_, lavoroPubblicazione,
+                                                          [this] { return arresto_.load(); });
         } catch (const ErroreSpostamento &e) {
             throw ErroreDiSistema(e.numero, cartella_);
         }
@@ -226,7 +246,7 @@ Pubblicazione::Esito Pubblicazione::lavora()
         try {
             installa(*temporanea);
         } catch (const ErroreSostituzione &) {
-            // Pages of the old site may still be in the staging folder: it stays.
+            // Its journal stays with the staging folder for the next publication.
             temporanea->mantieni();
             throw;
         }
@@ -236,24 +256,27 @@ Pubblicazione::Esito Pubblicazione::lavora()
         esito.fatta = true;
         return esito;
     } catch (const Arrestata &) {
-        // The user's own stop: nothing to tell, the earlier site is whole. The write of Schede is
-        // not the user's wait: it ends on a thread of its own, its failure told when it comes.
-        if (tabella_)
-            LavoriDopo().avvia([tabella = std::move(tabella_)]() mutable {
+        // The user's own stop: nothing to tell; the site is the earlier one whole, or, once its
+        // pages were moved, the new one. The staging folder (deleted, or kept with the journal of
+        // moves made) and the write of Schede are not the user's wait: they end on a thread of
+        // their own, a failure of the write told when it comes.
+        if (temporanea || tabella_)
+            LavoriDopo().avvia([lavoro = std::move(temporanea), tabella = std::move(tabella_)]() mutable {
+                lavoro.reset();
                 if (const std::optional<ErroreDaMostrare> errore = attendi(std::move(tabella)))
                     avvisaScritturaDaAltroThread(*errore);
             });
         return esito;
     } catch (const CostruzioneRifiutata &) {
     } catch (const ErroreSostituzione &e) {
-        // Its words say what is left where.
         esito.errore = {e.numero(), e.descrizione()};
-        esito.intatto = false;
+        esito.intatto = e.intatto;
     } catch (const ErrorePubblicazione &e) {
         esito.errore = {e.numero(), e.descrizione()};
     } catch (const db::Errore &e) {
         esito.errore = {e.numero(), e.descrizione()};
     }
+    temporanea.reset();
     // A run that stopped: the write of Schede is over before the box is shown.
     attendi(std::move(tabella_));
     return esito;
@@ -402,13 +425,22 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
         // The start page last: it links to everything above.
         spostamenti.aggiungi(nuova + QLatin1String(PaginaIniziale), QLatin1String(PaginaIniziale),
                              vecchie + QLatin1String(PaginaIniziale));
-        // The last place to stop: from here on the site goes in place whole.
-        fermaSeArrestata();
-        spostamenti.esegui();
-        spostamenti.conferma();
+        // A stop is taken between the syncs up to the first move, and once the moves are made:
+        // never amid them.
+        const Arresto arresto = [this] { return arresto_.load(); };
+        spostamenti.esegui(arresto);
+        spostamenti.conferma(arresto);
     } catch (const ErroreSpostamento &e) {
         const QString descrizione = ErroreDiSistema(e.numero, e.percorso).descrizione();
         if (e.ripristinato) throw ErrorePubblicazione(e.numero, descrizione);
+        // What the folder holds is told as it is.
+        switch (e.contenuto) {
+        case ContenutoCartella::Precedente: throw ErroreSostituzione(e.numero, descrizione, true);
+        case ContenutoCartella::Nuovo:
+            throw ErroreSostituzione(
+                e.numero, descrizione + QStringLiteral("\r\nIl Nuovo Sito \u00E8 al Suo Posto."), false);
+        case ContenutoCartella::Misto: break;
+        }
         throw ErroreSostituzione(
             e.numero,
             descrizione
@@ -416,6 +448,7 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
                                  "Posto Sono in %1. %2Pubblicare di Nuovo per Ripristinarlo.")
                       .arg(QDir::toNativeSeparators(radice),
                            e.numero == ENOSPC ? QStringLiteral("Liberare Spazio sul Disco e ")
-                                              : QString()));
+                                              : QString()),
+            false);
     }
 }

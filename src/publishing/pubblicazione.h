@@ -7,6 +7,8 @@
 // when every page is complete: a build that refuses, or a page that cannot be written, leaves the
 // site that was there before untouched. The swap itself is undone when one of its moves fails,
 // and, when the program was stopped in the middle of it, by the next publication into the folder.
+// A failure the undo cannot mend is told by what the folder then holds: the earlier site, the new
+// one (every page was moved), or neither.
 // Of the "files" folder only the visible files are a publication's; the publishing command asks
 // before any of them is replaced.
 
@@ -39,8 +41,8 @@ inline constexpr const char *PaginaIniziale = "start.htm";
 bool NomePaginaIniziale(const QString &percorso);
 
 // A publication into cartella that was stopped while its pages went into place is undone: the
-// folder holds the previous site whole again. Every run does it first. Empty when all is in
-// order, else why the folder could not be put back.
+// folder holds the previous site whole again; one stopped once every page was moved is concluded.
+// Every run does it first. Empty when all is in order, else why the folder could not be put back.
 QString RipristinaPubblicazioneInterrotta(const QString &cartella);
 
 class Pubblicazione {
@@ -65,9 +67,12 @@ public:
     // the folder deletes the rest without a word (the staging folder holds no journal by then,
     // and keeps its mark until last).
     bool esegui();
-    // From the GUI thread while esegui runs (the stop button): the run stops at its next step,
-    // before its pages go in place, leaving the earlier site whole; esegui waits for that with
-    // the user's input held back. Once the pages are going in place, the run ends as it would.
+    // From the GUI thread while esegui runs (the stop button): the run stops at its next step (a
+    // page, a card, the end of a sync), leaving the earlier site whole; esegui waits for that with
+    // the user's input held back. A sync under way ends first: the kernel does not cut it short.
+    // Once the pages are going in place they all go, and the run stops right after, leaving the
+    // new site and, in the staging folder, the journal of its moves, which the next publication
+    // concludes (their sync is made then).
     void arresta();
     // Once the user no longer reads the run's boxes: a failure of the write of Schede ("Attenzione",
     // Schede then as it was) is told now when it is known, else when the write ends. It waits for

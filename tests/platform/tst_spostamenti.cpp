@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <optional>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +160,62 @@ private slots:
         QCOMPARE(leggi(riserva), "vecchio a");
         QCOMPARE(inode(riserva) == vecchio, rifiuto == 0);
         QCOMPARE(QFile(riserva).permissions() & 0x7000, QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    // Invariant: what a failed job says the folder holds (the earlier files, the new ones, some
+    // of each) is what it holds. Three files move, two over earlier ones; a step of the moves
+    // (the journal's rename, a move, the journal's deletion) fails, and with it, from none to the
+    // sixth, one step of the undo that follows (its mark, a file put back, the journal's
+    // deletion), as a disk that refuses now and then. A job that says its undo is sure says the
+    // earlier files.
+    void contenutoDopoUnGuasto()
+    {
+        static int passi, causa, seconda;
+        int visti[3] = {};
+        for (causa = 1; causa <= 5; ++causa) {
+            for (int dopo = 0; dopo <= 6; ++dopo) {
+                seconda = dopo ? causa + dopo : 0;
+                AmbienteTest env(false);
+                const QString cartella = env.percorso("sito");
+                scrivi(cartella + "/a.txt", "vecchio a");
+                scrivi(cartella + "/b.txt", "vecchio b");
+                std::optional<ErroreSpostamento> errore;
+                {
+                    CartellaLavoro lavoro(cartella, prova);
+                    SpostamentiSicuri spostamenti(lavoro);
+                    for (const QString nome : {"a.txt", "b.txt", "c.txt"}) {
+                        scrivi(lavoro.percorso() + "/" + nome, "nuovo " + nome.toLatin1());
+                        spostamenti.aggiungi(lavoro.nome() + "/" + nome, nome, lavoro.nome() + "/riserva-" + nome);
+                    }
+                    passi = 0;
+                    ImpostaPuntoInterruzione([] {
+                        ++passi;
+                        return passi == causa || passi == seconda ? EIO : 0;
+                    });
+                    try {
+                        spostamenti.esegui();
+                        spostamenti.conferma();
+                    } catch (const ErroreSpostamento &e) {
+                        errore = e;
+                    }
+                    ImpostaPuntoInterruzione(nullptr);
+                }
+                const QString giro = QStringLiteral("%1, %2").arg(causa).arg(seconda);
+                QVERIFY2(errore, qPrintable(giro));
+                QMap<QString, QByteArray> ora;
+                for (const QString nome : {"a.txt", "b.txt", "c.txt"})
+                    ora.insert(nome, leggi(cartella + "/" + nome));
+                const QMap<QString, QByteArray> vecchio{{"a.txt", "vecchio a"}, {"b.txt", "vecchio b"}, {"c.txt", "<missing>"}};
+                const QMap<QString, QByteArray> nuovo{{"a.txt", "nuovo a.txt"}, {"b.txt", "nuovo b.txt"}, {"c.txt", "nuovo c.txt"}};
+                const ContenutoCartella atteso = ora == vecchio  ? ContenutoCartella::Precedente
+                                                 : ora == nuovo ? ContenutoCartella::Nuovo
+                                                                : ContenutoCartella::Misto;
+                QVERIFY2(errore->contenuto == atteso, qPrintable(giro));
+                if (errore->ripristinato) QVERIFY2(atteso == ContenutoCartella::Precedente, qPrintable(giro));
+                ++visti[int(atteso)];
+            }
+        }
+        QVERIFY(visti[0] > 0 && visti[1] > 0 && visti[2] > 0);
     }
 
     // Invariant: a journal whose bytes differ in any way from those written is refused whole,

@@ -19,8 +19,10 @@
 #include <QMessageAuthenticationCode>
 #include <QSettings>
 
+#include "platform/errori_sistema.h"
 #include "platform/spostamenti.h"
 
+#include <cstdio>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -463,13 +465,27 @@ private slots:
         QVERIFY2(interruzioni > 3 * nuovo.size(), qPrintable(QString::number(interruzioni)));
     }
 
+    // A folder that does not exist is named as such, whatever the first run of an installation
+    // made before (its key, and the settings' folder that holds it).
+    void cartellaMancante_data()
+    {
+        QTest::addColumn<bool>("conChiave");
+        QTest::newRow("no key yet") << false;
+        QTest::newRow("key saved") << true;
+    }
     void cartellaMancante()
     {
+        QFETCH(bool, conChiave);
         AmbienteTest env;
+        if (conChiave) chiaveInstallazione();
         ImpostaManifestazioneCorrente(fixture::manifestazione());
-        QVERIFY(!pubblica(env.percorso("non/esiste")));
+        const QString cartella = env.percorso("non/esiste");
+        QVERIFY(!pubblica(cartella));
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
-        QVERIFY(env.messaggi.ultimo().testo.startsWith("Errore : "));
+        const QString testo = env.messaggi.ultimo().testo;
+        QVERIFY2(testo.startsWith("Errore : " + QString::number(ENOENT) + " --> ")
+                     && testo.contains(CausaSistema(ENOENT) + " (" + cartella + ")"),
+                 qPrintable(testo));
     }
 
     // What a folder from elsewhere holds under a staging folder's name is never believed: a link
@@ -662,14 +678,27 @@ private slots:
         QCOMPARE(dopo, prima);
     }
 
-    // A disk that fills at any call of a publication that takes room (every write, every new
-    // name: a page, the journal, the move of a page to a name the folder lacked), each in turn:
-    // right after the box the folder holds the earlier site whole, nothing else, and the box says
-    // so with the full disk; or the run went through and the new site is whole. The earlier site
-    // has a page the new one lacks and lacks a card the new one has, so that moves are made
-    // before one meets the full disk.
-    void discoPienoAOgniScrittura()
+    // A disk that refuses at any call of a publication, each in turn: one that fills at a call
+    // that takes room (every write, every new name: a page, the journal, the move of a page to a
+    // name the folder lacked), or one the kernel turns read-only at a call that changes it (an
+    // open to write, a write, a new name, a rename, a deletion, a sync). Right after the box the
+    // pages in the folder are the earlier site's whole, and the box says so; or the new site's
+    // whole, and the box says that; or neither, and the box says the site is incomplete. A full
+    // disk always takes the undo: the earlier site whole and nothing else. A run refused only
+    // once the site was in place says nothing. Either way, with the disk back the recovery that
+    // begins the next publication finishes or undoes what is left without a word, leaving one
+    // site whole and nothing else.
+    // The earlier site has a page the new one lacks and lacks a card the new one has, so that
+    // moves are made before one meets the refusal.
+    void discoRifiutaAOgniChiamata_data()
     {
+        QTest::addColumn<int>("errore");
+        QTest::newRow("full") << ENOSPC;
+        QTest::newRow("read-only") << EROFS;
+    }
+    void discoRifiutaAOgniChiamata()
+    {
+        QFETCH(int, errore);
         AmbienteTest env;
         eventoCompleto();
         ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
@@ -682,31 +711,69 @@ private slots:
         QVERIFY(!schede.isEmpty());
         vecchio.remove("files/" + schede.last().first);
         vecchio.insert("files/99.htm", "di un'altra pubblicazione");
+        // The pages, without the staging folders.
+        const auto pagine = [](QMap<QString, QByteArray> voci) {
+            for (auto it = voci.begin(); it != voci.end();)
+                it = it.key().startsWith(QLatin1Char('.')) ? voci.erase(it) : std::next(it);
+            return voci;
+        };
         const QString sito = env.percorso("sito");
-        int pieni = 0;
-        for (int scritture = 0;; ++scritture) {
+        const RegolaGuasto regola{errore == ENOSPC ? ChiamataDisco::Spazio : ChiamataDisco::Modifica, sito, errore};
+        // How each refusal left the folder: the earlier site, the new one, neither.
+        int precedenti = 0, nuovi = 0, incompleti = 0;
+        for (int chiamate = 0;; ++chiamate) {
             QVERIFY(QDir(sito).removeRecursively());
             ricrea(sito, vecchio);
             env.messaggi.svuota();
             bool riuscita = false;
+            int colpite = 0;
             {
-                const GuastoDisco pieno({ChiamataDisco::Spazio, sito, ENOSPC, 0, scritture});
+                RegolaGuasto r = regola;
+                r.saltate = chiamate;
+                const GuastoDisco guasto(r);
                 riuscita = pubblica(sito);
+                colpite = guasto.colpite();
             }
-            if (riuscita) {
-                QCOMPARE(istantanea(sito), nuovo);
+            const QMap<QString, QByteArray> ora = istantanea(sito);
+            if (colpite == 0) {
+                QVERIFY(riuscita);
+                QCOMPARE(ora, nuovo);
                 break;
             }
-            ++pieni;
-            QCOMPARE(env.messaggi.boxes.size(), 1);
-            const QString giro = QString::number(scritture) + ": " + env.messaggi.ultimo().testo;
-            QVERIFY2(istantanea(sito) == vecchio, qPrintable(giro));
-            QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
-            QVERIFY2(env.messaggi.ultimo().testo.contains(QString::fromUtf8("Il Disco è Pieno")), qPrintable(giro));
-            QVERIFY2(env.messaggi.ultimo().testo.endsWith(QString::fromUtf8("\r\nIl Sito Precedente è Rimasto Com'Era.")),
-                     qPrintable(giro));
+            const QString testo = env.messaggi.boxes.isEmpty() ? QString() : env.messaggi.ultimo().testo;
+            const QString giro = QString::number(chiamate) + ": " + testo;
+            if (riuscita) {
+                QVERIFY2(env.messaggi.boxes.isEmpty(), qPrintable(giro));
+                QVERIFY2(pagine(ora) == pagine(nuovo), qPrintable(giro));
+            } else {
+                QCOMPARE(env.messaggi.boxes.size(), 1);
+                QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+                QVERIFY2(testo.contains(CausaSistema(errore)), qPrintable(giro));
+                if (pagine(ora) == pagine(vecchio)) {
+                    ++precedenti;
+                    QVERIFY2(testo.endsWith(QString::fromUtf8("\r\nIl Sito Precedente è Rimasto Com'Era.")), qPrintable(giro));
+                } else if (pagine(ora) == pagine(nuovo)) {
+                    ++nuovi;
+                    QVERIFY2(testo.endsWith(QString::fromUtf8("\r\nIl Nuovo Sito è al Suo Posto.")), qPrintable(giro));
+                } else {
+                    ++incompleti;
+                    QVERIFY2(testo.contains(QString::fromUtf8("Il Sito è Incompleto")), qPrintable(giro));
+                }
+                if (errore == ENOSPC) QVERIFY2(ora == vecchio, qPrintable(giro));
+            }
+            // What the next publication does first leaves one site whole and nothing else.
+            const QString motivo = RipristinaPubblicazioneInterrotta(sito);
+            QVERIFY2(motivo.isEmpty(), qPrintable(giro + " / " + motivo));
+            const QMap<QString, QByteArray> ripristinato = istantanea(sito);
+            QVERIFY2(ripristinato == vecchio || ripristinato == nuovo, qPrintable(giro));
         }
-        QVERIFY(pieni > 0);
+        std::printf("refusals leaving the earlier site: %d, the new one: %d, neither: %d\n", precedenti, nuovi,
+                    incompleti);
+        std::fflush(stdout);
+        QVERIFY(precedenti > 0);
+        // A disk turned read-only once every page was moved (at the sync that would confirm them)
+        // leaves the new site, which cannot be taken back.
+        if (errore == EROFS) QVERIFY(nuovi > 0);
     }
 
     // On a disk that fills up at any point of a publication (each amount of free space in turn),

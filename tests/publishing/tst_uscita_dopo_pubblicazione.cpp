@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -208,23 +209,36 @@ private slots:
     }
 
     // The main window publishes over an earlier site on a disk whose every sync is 1 s slower
-    // (the event's file and the site's): the run works in a thread of its own, and from the
+    // (the event's file and the site's; the site's alone for a stop amid its syncs or moves): the
+    // run works in a thread of its own, and from the
     // window's showing to the end of the run the main thread never pauses beyond the heartbeat's
-    // bound. "Arresta Esportazione" clicked mid-run (in a build, amid the cards) closes the window
-    // at once and the run stops at its next step: right after the command the site's pages are
-    // the earlier site's whole, and nothing else is left once the run's last work is done. With
-    // TARVO_USCITE_GRANDI set: at 1000 crews x 300 tests.
+    // bound. "Arresta Esportazione" clicked mid-run closes the window at once and the run stops
+    // at its next step: in a build, amid the cards, as each sync of the site's folder begins (the
+    // worst instant: a sync under way is not cut short), or amid the moves of the pages. The run
+    // begins no sync of the site after the one under way at the click; right after the command
+    // the site's pages are the earlier site's whole or, once the moves had begun, the new one's,
+    // and the next publication goes without a word and leaves the new site alone in the folder.
+    // The time from the click to the run's end is printed. With TARVO_USCITE_GRANDI set: at 1000
+    // crews x 300 tests.
     void pubblicazioneInUnThread_data()
     {
         QTest::addColumn<QString>("arresto"); // the step whose label the stop is clicked at
-        QTest::newRow("whole run") << QString();
-        QTest::newRow("stop in a build") << QStringLiteral("Creazione Classifica ASI");
-        QTest::newRow("stop amid the cards") << QStringLiteral("Creazione Scheda Individuale");
+        QTest::addColumn<bool>("nuovoAtteso"); // the new site once the run has let go
+        QTest::newRow("whole run") << QString() << true;
+        QTest::newRow("stop in a build") << QStringLiteral("Creazione Classifica ASI") << false;
+        QTest::newRow("stop amid the cards") << QStringLiteral("Creazione Scheda Individuale") << false;
+        // The syncs of the site's folder in order: the staging folder's mark (its file, then its
+        // folder), the pages and the journals, the journal's name; once the pages are moved, the
+        // moves, then the journal's deletion.
+        for (int sync = 1; sync <= 6; ++sync)
+            QTest::addRow("stop at sync %d", sync) << QStringLiteral("sync %1").arg(sync) << (sync > 4);
+        QTest::newRow("stop amid the moves") << QStringLiteral("moves") << true;
     }
     void pubblicazioneInUnThread()
     {
         using namespace std::chrono_literals;
         QFETCH(QString, arresto);
+        QFETCH(bool, nuovoAtteso);
         const bool grande = qEnvironmentVariableIsSet("TARVO_USCITE_GRANDI");
         AmbienteTest env;
         const QString sito = eventoDaPubblicare(env, grande, 100, 20);
@@ -238,6 +252,13 @@ private slots:
         const QMap<QString, QByteArray> vecchio = comeVecchio(nuovo);
         QVERIFY(QDir(sito).removeRecursively());
         ricrea(sito, vecchio);
+        // The page moved first, and the one moved last.
+        const QString primaPagina = sito + "/files/" + QDir(sito + "/files").entryList(QDir::Files).constFirst();
+        const QString paginaIniziale = sito + "/start.htm";
+        const auto vecchia = [](const QString &pagina) {
+            QFile f(pagina);
+            return f.open(QIODevice::ReadOnly) && f.readAll().endsWith("<!-- vecchia -->");
+        };
         ImpostaSceltaFileSalvataggio([&](QWidget *, const QString &, const QString &) {
             return QDir(sito).filePath(QStringLiteral("start.htm"));
         });
@@ -253,14 +274,34 @@ private slots:
         QVERIFY(principale.carica());
         principale.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
-        const GuastoDisco lenta({ChiamataDisco::Sincronizzazione, env.cartella(), 0, 0, 0, 1s});
+        const int sincronizzazioneArresto =
+            arresto.startsWith(QLatin1String("sync ")) ? arresto.section(QLatin1Char(' '), 1).toInt() : 0;
+        // A stop amid the site's syncs or moves needs only the site's syncs slower: the event's
+        // file slowed too would only lengthen the builds before them (each of their commits is
+        // four syncs).
+        const bool soloSito = sincronizzazioneArresto || arresto == QLatin1String("moves");
+        std::optional<GuastoDisco> lenta(std::in_place, RegolaGuasto{ChiamataDisco::Sincronizzazione,
+                                                                     soloSito ? sito : env.cartella(), 0, 0, 0, 1s});
+        // The syncs of the site's folder, counted as they begin; its renames a little slower, so
+        // that a click lands amid the moves.
+        const GuastoDisco sincronizzazioni({ChiamataDisco::Sincronizzazione, sito, 0});
+        std::optional<GuastoDisco> rinomine(std::in_place, RegolaGuasto{ChiamataDisco::Rinomina, sito, 0, 0, 0, 3ms});
         // The window goes when the command ends: its last step shown is kept as it goes on.
         QPointer<QWidget> finestra;
-        bool trovata = false;
+        bool trovata = false, traLeMosse = false;
         QElapsedTimer clic;
         qint64 chiusura = -1, rilascio = -1;
+        int sincronizzazioniAlClic = -1;
         QString cliccato, finale;
         const auto stato = [&] { return finestra->findChild<QLabel *>(QStringLiteral("lblStato"))->text(); };
+        const auto momento = [&] {
+            if (sincronizzazioneArresto) return sincronizzazioni.colpite() >= sincronizzazioneArresto;
+            if (arresto == QLatin1String("moves")) {
+                traLeMosse = !vecchia(primaPagina) && vecchia(paginaIniziale);
+                return !vecchia(primaPagina);
+            }
+            return stato().startsWith(arresto);
+        };
         QTimer sonda;
         sonda.setInterval(5);
         QObject::connect(&sonda, &QTimer::timeout, [&] {
@@ -273,9 +314,9 @@ private slots:
             }
             if (!finestra) return;
             finale = stato();
-            if (arresto.isEmpty() || clic.isValid()) return;
-            if (!stato().startsWith(arresto)) return;
+            if (arresto.isEmpty() || clic.isValid() || !momento()) return;
             cliccato = stato();
+            sincronizzazioniAlClic = sincronizzazioni.colpite();
             clic.start();
             QTest::mouseClick(finestra->findChild<QPushButton *>(QStringLiteral("cmdAnnulla")), Qt::LeftButton);
             if (!finestra->isVisible()) chiusura = clic.elapsed();
@@ -284,19 +325,26 @@ private slots:
         QAction *voce = principale.findChild<QAction *>(QStringLiteral("mnuPubblicazioneManifestazione"));
         QVERIFY(voce && voce->isEnabled());
         bool fatto = false;
+        int sincronizzazioniAllaFine = -1;
         QTimer::singleShot(0, voce, [&] {
             voce->trigger();
             if (pausa < 0) pausa = battito.disarma();
             if (clic.isValid()) rilascio = clic.elapsed();
+            sincronizzazioniAllaFine = sincronizzazioni.colpite();
             fatto = true;
         });
         QTRY_VERIFY_WITH_TIMEOUT(fatto, grande ? 600000 : 120000);
         sonda.stop();
+        // The run is over: what is left goes at the disk's own pace.
+        lenta.reset();
+        rinomine.reset();
         // The pages right after the command, then everything once the run's last work is done.
-        QMap<QString, QByteArray> pagine;
-        const QMap<QString, QByteArray> subito = istantanea(sito);
-        for (auto it = subito.cbegin(); it != subito.cend(); ++it)
-            if (!it.key().startsWith(QLatin1Char('.'))) pagine.insert(it.key(), it.value());
+        const auto pagineDi = [](QMap<QString, QByteArray> voci) {
+            for (auto it = voci.begin(); it != voci.end();)
+                it = it.key().startsWith(QLatin1Char('.')) ? voci.erase(it) : std::next(it);
+            return voci;
+        };
+        const QMap<QString, QByteArray> pagine = pagineDi(istantanea(sito));
         AttendiPubblicazioniInCorso();
         const QMap<QString, QByteArray> dopo = istantanea(sito);
         ImpostaSceltaFileSalvataggio({});
@@ -314,16 +362,40 @@ private slots:
         QVERIFY(clic.isValid());
         // Closed by the click itself: the user waits for nothing.
         QVERIFY2(chiusura >= 0 && chiusura < 1000, qPrintable(QString::number(chiusura)));
-        std::printf("the run let go %lld ms after the click\n", static_cast<long long>(rilascio));
+        std::printf("the run let go %lld ms after the click (%s)\n", static_cast<long long>(rilascio),
+                    qPrintable(arresto));
+        std::fflush(stdout);
+        // The stop was taken at the first place after the click: no sync of the site began after
+        // the one under way.
+        QVERIFY2(sincronizzazioniAllaFine == sincronizzazioniAlClic,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(sincronizzazioniAlClic).arg(sincronizzazioniAllaFine)));
         // The run stopped at its next step, far from its end: a build stops before the cards, the
         // cards a few crews on (the steps already told are shown all the same).
         const auto equipaggio = [](const QString &t) { return t.section(QLatin1Char(' '), -1).toInt(); };
         if (arresto.startsWith(QLatin1String("Creazione Scheda")))
             QVERIFY2(equipaggio(finale) - equipaggio(cliccato) < (grande ? 500 : 50), qPrintable(cliccato + " -> " + finale));
-        else
+        else if (arresto.startsWith(QLatin1String("Creazione")))
             QVERIFY2(!finale.startsWith(QLatin1String("Creazione Scheda")), qPrintable(finale));
-        QCOMPARE(pagine, vecchio);
-        QCOMPARE(dopo, vecchio);
+        // Clicked once the first page was moved and before the last: the moves went on.
+        if (arresto == QLatin1String("moves")) QVERIFY(traLeMosse);
+        // A stop clicked before the first move leaves the earlier site whole, with nothing else
+        // once the run's work is done; one clicked later, the new one, with the journal of its
+        // moves kept for the next publication when the run had not ended by itself.
+        if (nuovoAtteso) {
+            QCOMPARE(pagine, pagineDi(nuovo));
+            QCOMPARE(pagineDi(dopo), pagineDi(nuovo));
+        } else {
+            QCOMPARE(pagine, pagineDi(vecchio));
+            QCOMPARE(dopo, vecchio);
+        }
+        env.messaggi.svuota();
+        {
+            Pubblicazione successiva(sito, {});
+            QVERIFY(successiva.esegui());
+        }
+        AttendiPubblicazioniInCorso();
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+        QCOMPARE(istantanea(sito), nuovo);
     }
 };
 

@@ -186,6 +186,11 @@ extern "C" {
         if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartella, percorso); })) { \
             errno = e;                                                                             \
             return -1;                                                                             \
+        }                                                                                          \
+    if (scrive(flags))                                                                             \
+        if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartella, percorso); })) { \
+            errno = e;                                                                             \
+            return -1;                                                                             \
         }
 
 int open(const char *percorso, int flags, ...)
@@ -307,6 +312,10 @@ struct dirent64 *readdir64(DIR *cartella)
             errno = e;                                                                             \
             return -1;                                                                             \
         }                                                                                          \
+        if (const int e = decidi(ChiamataDisco::Modifica, [fd] { return percorsoDi(fd); })) {      \
+            errno = e;                                                                             \
+            return -1;                                                                             \
+        }                                                                                          \
         static const auto f = reale<int (*)(int)>(#nome);                                          \
         return f(fd);                                                                              \
     }
@@ -318,6 +327,10 @@ TARVO_SINCRONIZZA(syncfs)
 int rename(const char *da, const char *a)
 {
     if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(AT_FDCWD, da); })) {
+        errno = e;
+        return -1;
+    }
+    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(AT_FDCWD, da); })) {
         errno = e;
         return -1;
     }
@@ -337,6 +350,10 @@ int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
         errno = e;
         return -1;
     }
+    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartellaDa, da); })) {
+        errno = e;
+        return -1;
+    }
     if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartellaA, a); })) {
         errno = e;
         return -1;
@@ -353,6 +370,10 @@ int renameat2(int cartellaDa, const char *da, int cartellaA, const char *a, unsi
         errno = e;
         return -1;
     }
+    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartellaDa, da); })) {
+        errno = e;
+        return -1;
+    }
     if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartellaA, a); })) {
         errno = e;
         return -1;
@@ -365,6 +386,10 @@ int renameat2(int cartellaDa, const char *da, int cartellaA, const char *a, unsi
 
 #define TARVO_SPAZIO(dove)                                                                         \
     if (const int e = decidi(ChiamataDisco::Spazio, [&] { return dove; })) {                       \
+        errno = e;                                                                                 \
+        return -1;                                                                                 \
+    }                                                                                              \
+    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return dove; })) {                     \
         errno = e;                                                                                 \
         return -1;                                                                                 \
     }
@@ -439,6 +464,10 @@ int linkat(int cartellaDa, const char *da, int cartellaA, const char *a, int fla
 
 int unlink(const char *percorso)
 {
+    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(AT_FDCWD, percorso); })) {
+        errno = e;
+        return -1;
+    }
     static const auto f = reale<int (*)(const char *)>("unlink");
     const int esito = f(percorso);
     if (esito == 0) liberato(AT_FDCWD, percorso);
@@ -447,6 +476,10 @@ int unlink(const char *percorso)
 
 int unlinkat(int cartella, const char *percorso, int flags)
 {
+    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartella, percorso); })) {
+        errno = e;
+        return -1;
+    }
     static const auto f = reale<int (*)(int, const char *, int)>("unlinkat");
     const int esito = f(cartella, percorso, flags);
     if (esito == 0) liberato(cartella, percorso);

@@ -25,6 +25,11 @@ enum class ChiamataDisco {
     // that was removed while a fault lived: its folder kept the slot). The path is the file
     // written or the new name. With ENOSPC from the Nth on, a disk that fills at that call.
     Spazio,
+    // Every call that changes the disk, in one count: an open that may write, a write, a new name
+    // (mkdir, link; one already there answers EEXIST as the kernel does), a rename, an unlink,
+    // a sync. The path is the file or the name (a rename's source). With EROFS from the Nth on, a
+    // disk the kernel turns read-only at that call: it still reads.
+    Modifica,
 };
 
 struct RegolaGuasto {
