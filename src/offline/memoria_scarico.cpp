@@ -253,24 +253,35 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
 }
 
 // A print after a heading repeats most of an earlier run: more than half of the run's whole lines
-// come again on a whole line of the print, the same time of day to the hundredth for the same
-// crew as each print reads it (a line without a number the crew of the last number before it).
+// come again in the print, the same time of day to the hundredth for the same crew as each print
+// reads it (a line without a number the crew of the last number before it; after a damaged line,
+// or on a damaged line that reads its time whole, a crew either print may give it: the time
+// alone).
 bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsizetype> &serie,
                     const std::vector<qsizetype> &stampa)
 {
-    const auto chiavi = [&](const std::vector<qsizetype> &righe, const std::function<void(const QString &)> &f) {
+    // Each line's crew as its print reads it (empty: unknown) and its time; whether it is whole.
+    const auto chiavi = [&](const std::vector<qsizetype> &righe,
+                            const std::function<void(const QString &, const QString &, bool)> &f) {
         QString numero;
         for (qsizetype i : righe) {
-            if (!record[i].numero.trimmed().isEmpty() || !record[i].leggibile) numero = record[i].numero;
-            if (Intera(record[i])) f(numero + u'|' + record[i].orario);
+            if (!record[i].leggibile) numero.clear();
+            else if (!record[i].numero.trimmed().isEmpty()) numero = record[i].numero;
+            if (Intera(record[i])) f(numero, record[i].orario, true);
+            else if (!record[i].leggibile && !record[i].orarioLetto.isEmpty()) f({}, record[i].orarioLetto, false);
         }
     };
-    QSet<QString> viste;
-    chiavi(stampa, [&](const QString &k) { viste.insert(k); });
+    QSet<QString> viste, ignote, orari;
+    chiavi(stampa, [&](const QString &numero, const QString &orario, bool) {
+        (numero.isEmpty() ? ignote : viste).insert(numero + u'|' + orario);
+        orari.insert(orario);
+    });
     qsizetype intere = 0, ripetute = 0;
-    chiavi(serie, [&](const QString &k) {
+    chiavi(serie, [&](const QString &numero, const QString &orario, bool intera) {
+        if (!intera) return;
         ++intere;
-        ripetute += viste.contains(k);
+        ripetute += viste.contains(numero + u'|' + orario) || ignote.contains(u'|' + orario)
+                    || (numero.isEmpty() && orari.contains(orario));
     });
     return ripetute * 2 > intere;
 }
@@ -645,6 +656,13 @@ private:
             passi.push_back({mossa, primaT ? e[size_t(t)] : -1, primaU ? nuove[size_t(u)] : -1});
         }
         std::reverse(passi.begin(), passi.end());
+        // The earlier run's last line met the first half of a line cut in two: the second half,
+        // just after the overlap, is its fragment, not a damaged line the print goes on with.
+        if (fineT == n && fineU < m && !passi.empty() && passi.back().seconda >= 0) {
+            const RecordCronometro &prima = r_[passi.back().seconda], &dopo = r_[nuove[size_t(fineU)]];
+            if (prima.pezzo && dopo.pezzo && !prima.leggibile && !dopo.leggibile)
+                passi.push_back({Mossa::Frammento, -1, nuove[size_t(fineU)]});
+        }
         return passi;
     }
 

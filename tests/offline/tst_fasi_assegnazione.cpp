@@ -15,6 +15,7 @@
 #include <functional>
 #include <numeric>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -108,6 +109,9 @@ Verita LeggiVerita(const QStringList &righe)
 struct Assegnato {
     QStringList posati;
     QSet<int> detti;
+    // Of those, the crews named where a time is set aside or in doubt: a crew only short of
+    // passages is not among them (its short count does not say its times moved).
+    QSet<int> nominati;
 };
 
 // The lines as StampaCronometro writes them, with three more faults of one line each: "<110
@@ -156,13 +160,14 @@ Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pr
                         .arg((r.idPro - 1) * 2 + (r.tPar.isNull() ? 2 : 1))
                         .arg(r.tPar.isNull() ? r.tArr : r.tPar);
     a.posati.sort();
-    for (int n : esito.incerti) a.detti.insert(n);
-    for (int n : esito.eccedenti) a.detti.insert(n);
-    for (const auto &m : esito.menoPassaggi) a.detti.insert(m.num);
-    for (const auto &p : esito.piuPassaggi) a.detti.insert(p.num);
-    for (const TempoScartato &t : esito.nonValidi) a.detti.insert(t.num);
+    for (int n : esito.incerti) a.nominati.insert(n);
+    for (int n : esito.eccedenti) a.nominati.insert(n);
+    for (const auto &p : esito.piuPassaggi) a.nominati.insert(p.num);
+    for (const TempoScartato &t : esito.nonValidi) a.nominati.insert(t.num);
     for (const RigaNonLeggibile &r : esito.illeggibili)
-        for (int n : r.possibili) a.detti.insert(n);
+        for (int n : r.possibili) a.nominati.insert(n);
+    a.detti = a.nominati;
+    for (const auto &m : esito.menoPassaggi) a.detti.insert(m.num);
     return a;
 }
 
@@ -1144,6 +1149,63 @@ private slots:
             if (QTest::currentTestFailed()) return;
             giudica(v.posati, a.posati, "not staged");
             if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // A line cut in two by a line end gained in a later print, where an earlier print stopped
+    // just after it (or, of three prints, the middle one's first line): the halves are that line
+    // again, and the print goes on after it with the crew it left. Judged by the truth: nothing
+    // staged where it is not its crew's at that switch unless the crew is named where times are
+    // set aside (a crew only short of passages is not), nor any passage left unstaged untold.
+    void ristampaSpezzata_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<int>("fermata"); // lines of the first print
+        QTest::addColumn<int>("stampe");  // prints; the cut line is the second print's
+        QTest::addColumn<int>("dove");    // the line cut
+        QTest::addColumn<int>("taglio");  // where in the line
+        for (bool soloPrimo : {false, true})
+            for (const auto &[fermata, stampe, dove] : {std::tuple{3, 2, 2}, std::tuple{5, 2, 4}, std::tuple{2, 3, 0}})
+                for (int taglio : {5, 9, 12, 18, 24})
+                    QTest::addRow("%s, stopped after %d, %d prints, line %d cut at %d",
+                                  soloPrimo ? "first switch only" : "every line", fermata, stampe, dove, taglio)
+                        << soloPrimo << fermata << stampe << dove << taglio;
+    }
+    void ristampaSpezzata()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(int, fermata);
+        QFETCH(int, stampe);
+        QFETCH(int, dove);
+        QFETCH(int, taglio);
+        // Crew 3 retires on the first day; the second day, after a heading, an hour earlier by
+        // the clock, gives every crew still running lines the print goes on with.
+        QStringList campo = CampoRitirato(4, 4, 2, soloPrimo) + QStringList{QStringLiteral("H")};
+        for (QString riga : CampoRitirato(4, 2, 2, soloPrimo)) {
+            const int c = riga.section(QStringLiteral(" ="), 1).section(u'/', 0, 0).toInt();
+            if (c == 3) continue;
+            const int s = riga.section(u'/', -1).toInt() + 4;
+            riga = riga.section(QStringLiteral(" ="), 0, 0).replace(QStringLiteral(" 08:"), QStringLiteral(" 07:"))
+                   + QStringLiteral(" =%1/%2").arg(c).arg(s);
+            campo << riga;
+        }
+        const Verita v = LeggiVerita(campo);
+        for (bool cp540 : {false, true}) {
+            const QByteArray fine = cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
+            const qsizetype lunga = cp540 ? 43 : 31;
+            QByteArray seconda = StampaConContatore(Copia(stampe == 3 ? campo.mid(0, fermata + 2) : campo), cp540, false);
+            const qsizetype testa = StampaConContatore({}, cp540, false).size() - fine.size();
+            seconda.insert(testa + dove * lunga + taglio, cp540 ? "\r\n" : "\r");
+            QByteArray testo = StampaConContatore(Copia(campo.mid(0, fermata)), cp540, false) + seconda;
+            if (stampe == 3) testo += StampaConContatore(Copia(campo), cp540, false);
+            const Assegnato a = AssegnaTesto(testo, DaUnoA(4), 6, soloPrimo, cp540, Imposto45);
+            const char *const stampante = cp540 ? "CP540" : "CP520";
+            for (const QString &p : a.posati)
+                QVERIFY2(v.posati.contains(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("%1 staged %2 wrong, untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
+            for (const QString &p : v.posati)
+                QVERIFY2(a.posati.contains(p) || a.detti.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("%1 left %2 untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
         }
     }
 
