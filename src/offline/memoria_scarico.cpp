@@ -80,6 +80,25 @@ bool Cambiata(const RecordCronometro &prima, const RecordCronometro &copia)
            && OrariQuasiUguali(prima.orario, copia.orario);
 }
 
+// The digits of a text, in their order.
+QString Cifre(const QString &testo)
+{
+    QString c;
+    for (QChar ch : testo)
+        if (ch.isDigit()) c += ch;
+    return c;
+}
+
+// Two fragments in a row of a line cut in two by a line end gained that carry, between them, the
+// very number and time of the whole line they stand against: that line again, proved.
+bool Spezzata(const RecordCronometro &intera, const RecordCronometro &prima, const RecordCronometro &dopo)
+{
+    if (!Intera(intera) || prima.leggibile || dopo.leggibile || !prima.pezzo || !dopo.pezzo) return false;
+    const QString cifre = Cifre(prima.orario + dopo.orario), orario = Cifre(intera.orario);
+    const qsizetype dove = cifre.indexOf(orario);
+    return dove >= 0 && cifre.left(dove).contains(Cifre(intera.numero));
+}
+
 // The pair proves a copy: the same line whole twice, or a damaged line that reads its copy's
 // number and very time.
 bool Prova(const RecordCronometro &prima, const RecordCronometro &copia)
@@ -521,7 +540,8 @@ private:
         Saltata,   // a line of the earlier run that may repeat the line before: a copy there
         Mancante,  // a line of the earlier run the second print lacks (lost on the line)
         Frammento, // a line of the second print the earlier lacks: damaged, or its neighbour changed
-        Estranea   // a whole line of the second print the earlier lacks
+        Estranea,  // a whole line of the second print the earlier lacks
+        Spezzata   // the same line cut in two in the second print, its number and time in the halves
     };
     // What an alignment assumed: the faults on the line first, then the copies the earlier run
     // is said to hold, then (the more the better) the pairs that prove a copy.
@@ -617,6 +637,8 @@ private:
                         prova(t + 1, u + 1, Mossa::Pari, {c.guasti, c.saltate, c.prove + Prova(a, b)});
                     else if (Intera(a) && Intera(b) && a.orario == b.orario)
                         prova(t + 1, u + 1, Mossa::Numero, {c.guasti + 1, c.saltate, c.prove});
+                    if (u + 1 < m && Spezzata(a, b, r_[nuove[size_t(u + 1)]]))
+                        prova(t + 1, u + 2, Mossa::Spezzata, {c.guasti, c.saltate, c.prove + 1});
                 }
                 if (t < n)
                     prova(t + 1, u, saltabile[size_t(t)] ? Mossa::Saltata : Mossa::Mancante,
@@ -649,6 +671,14 @@ private:
         if (fineT < 0) return passi;
         for (qsizetype t = fineT, u = fineU; t > 0 || u > 0;) {
             const Mossa mossa = via[size_t(cella(t, u))];
+            if (mossa == Mossa::Spezzata) {
+                // Its first half paired with the line, the second a fragment beside it.
+                t -= 1;
+                u -= 2;
+                passi.push_back({Mossa::Frammento, -1, nuove[size_t(u + 1)]});
+                passi.push_back({Mossa::Pari, e[size_t(t)], nuove[size_t(u)]});
+                continue;
+            }
             const bool primaT = mossa != Mossa::Frammento && mossa != Mossa::Estranea;
             const bool primaU = mossa != Mossa::Saltata && mossa != Mossa::Mancante;
             t -= primaT;
@@ -656,13 +686,6 @@ private:
             passi.push_back({mossa, primaT ? e[size_t(t)] : -1, primaU ? nuove[size_t(u)] : -1});
         }
         std::reverse(passi.begin(), passi.end());
-        // The earlier run's last line met the first half of a line cut in two: the second half,
-        // just after the overlap, is its fragment, not a damaged line the print goes on with.
-        if (fineT == n && fineU < m && !passi.empty() && passi.back().seconda >= 0) {
-            const RecordCronometro &prima = r_[passi.back().seconda], &dopo = r_[nuove[size_t(fineU)]];
-            if (prima.pezzo && dopo.pezzo && !prima.leggibile && !dopo.leggibile)
-                passi.push_back({Mossa::Frammento, -1, nuove[size_t(fineU)]});
-        }
         return passi;
     }
 
@@ -700,6 +723,7 @@ private:
                     break;
                 case Mossa::Saltata: saltate.push_back(a); break;
                 case Mossa::Mancante:
+                case Mossa::Spezzata:
                 case Mossa::Nessuna: break;
                 case Mossa::Estranea:
                 case Mossa::Frammento: {

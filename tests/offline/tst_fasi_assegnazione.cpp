@@ -1078,6 +1078,14 @@ private slots:
             << false << QList<int>{12, 15, 21} << 2
             << QStringList{"12 10:00 =12/1?", "21 10:00:30.00 =21/1?", "15 10:01 =15/1?", "H", "21 10:00:30.00", "12 10:00",
                            "15 10:01", "12 10:02 =12/2?", "15 10:03 =15/2?"};
+        // A print stopped after three lines, printed again with its first line damaged (its time
+        // still read) and its third lost: no alignment is proved, but the second print repeats
+        // most of the run, the damaged line by its time. Counted twice, crew 2 (retired after
+        // its start) would get its start again as its arrival.
+        QTest::newRow("a second print repeating a run with its first line damaged and its third lost")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 10:00 =1/1?", "2 10:01 =2/1?", "3 10:02 =3/1?", "H", "!1 10:00", "2 10:01",
+                           "1 10:03 =1/2?", "3 10:05 =3/2?"};
     }
     void ristampe() { VerificaVerita(); }
 
@@ -1164,12 +1172,17 @@ private slots:
         QTest::addColumn<int>("stampe");  // prints; the cut line is the second print's
         QTest::addColumn<int>("dove");    // the line cut
         QTest::addColumn<int>("taglio");  // where in the line
+        QTest::addColumn<int>("equipaggi");
+        // Of two crews, the first retires after the two lines the first print holds: counted
+        // twice, it would look whole.
         for (bool soloPrimo : {false, true})
-            for (const auto &[fermata, stampe, dove] : {std::tuple{3, 2, 2}, std::tuple{5, 2, 4}, std::tuple{2, 3, 0}})
+            for (const auto &[fermata, stampe, dove, equipaggi] :
+                 {std::tuple{3, 2, 2, 4}, std::tuple{5, 2, 4, 4}, std::tuple{2, 3, 0, 4}, std::tuple{2, 3, 0, 2}})
                 for (int taglio : {5, 9, 12, 18, 24})
-                    QTest::addRow("%s, stopped after %d, %d prints, line %d cut at %d",
-                                  soloPrimo ? "first switch only" : "every line", fermata, stampe, dove, taglio)
-                        << soloPrimo << fermata << stampe << dove << taglio;
+                    QTest::addRow("%s, %d crews, stopped after %d, %d prints, line %d cut at %d",
+                                  soloPrimo ? "first switch only" : "every line", equipaggi, fermata, stampe, dove,
+                                  taglio)
+                        << soloPrimo << fermata << stampe << dove << taglio << equipaggi;
     }
     void ristampaSpezzata()
     {
@@ -1178,12 +1191,13 @@ private slots:
         QFETCH(int, stampe);
         QFETCH(int, dove);
         QFETCH(int, taglio);
-        // Crew 3 retires on the first day; the second day, after a heading, an hour earlier by
-        // the clock, gives every crew still running lines the print goes on with.
-        QStringList campo = CampoRitirato(4, 4, 2, soloPrimo) + QStringList{QStringLiteral("H")};
-        for (QString riga : CampoRitirato(4, 2, 2, soloPrimo)) {
+        QFETCH(int, equipaggi);
+        // The last crew but one retires on the first day; the second day, after a heading, an
+        // hour earlier by the clock, gives every crew still running lines the print goes on with.
+        QStringList campo = CampoRitirato(equipaggi, 4, 2, soloPrimo) + QStringList{QStringLiteral("H")};
+        for (QString riga : CampoRitirato(equipaggi, 2, 2, soloPrimo)) {
             const int c = riga.section(QStringLiteral(" ="), 1).section(u'/', 0, 0).toInt();
-            if (c == 3) continue;
+            if (c == equipaggi - 1) continue;
             const int s = riga.section(u'/', -1).toInt() + 4;
             riga = riga.section(QStringLiteral(" ="), 0, 0).replace(QStringLiteral(" 08:"), QStringLiteral(" 07:"))
                    + QStringLiteral(" =%1/%2").arg(c).arg(s);
@@ -1198,7 +1212,7 @@ private slots:
             seconda.insert(testa + dove * lunga + taglio, cp540 ? "\r\n" : "\r");
             QByteArray testo = StampaConContatore(Copia(campo.mid(0, fermata)), cp540, false) + seconda;
             if (stampe == 3) testo += StampaConContatore(Copia(campo), cp540, false);
-            const Assegnato a = AssegnaTesto(testo, DaUnoA(4), 6, soloPrimo, cp540, Imposto45);
+            const Assegnato a = AssegnaTesto(testo, DaUnoA(equipaggi), 6, soloPrimo, cp540, Imposto45);
             const char *const stampante = cp540 ? "CP540" : "CP520";
             for (const QString &p : a.posati)
                 QVERIFY2(v.posati.contains(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
