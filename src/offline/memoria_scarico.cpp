@@ -275,32 +275,41 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
 // come again in the print, the same time of day to the hundredth for the same crew as each print
 // reads it (a line without a number the crew of the last number before it; after a damaged line,
 // or on a damaged line that reads its time whole, a crew either print may give it: the time
-// alone).
+// alone). A numbered line of the run whose very time the print numbers otherwise is a number
+// changed in one of them: the lines after it count under the print's number.
 bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsizetype> &serie,
                     const std::vector<qsizetype> &stampa)
 {
-    // Each line's crew as its print reads it (empty: unknown) and its time; whether it is whole.
+    // Each line's crew as its print reads it (empty: unknown), its time, whether it is whole and
+    // whether it carries its number.
     const auto chiavi = [&](const std::vector<qsizetype> &righe,
-                            const std::function<void(const QString &, const QString &, bool)> &f) {
+                            const std::function<void(const QString &, const QString &, bool, bool)> &f) {
         QString numero;
         for (qsizetype i : righe) {
+            const bool numerata = record[i].leggibile && !record[i].numero.trimmed().isEmpty();
             if (!record[i].leggibile) numero.clear();
-            else if (!record[i].numero.trimmed().isEmpty()) numero = record[i].numero;
-            if (Intera(record[i])) f(numero, record[i].orario, true);
-            else if (!record[i].leggibile && !record[i].orarioLetto.isEmpty()) f({}, record[i].orarioLetto, false);
+            else if (numerata) numero = record[i].numero;
+            if (Intera(record[i])) f(numero, record[i].orario, true, numerata);
+            else if (!record[i].leggibile && !record[i].orarioLetto.isEmpty()) f({}, record[i].orarioLetto, false, false);
         }
     };
-    QSet<QString> viste, ignote, orari;
-    chiavi(stampa, [&](const QString &numero, const QString &orario, bool) {
-        (numero.isEmpty() ? ignote : viste).insert(numero + u'|' + orario);
-        orari.insert(orario);
+    QHash<QString, QString> crewA; // the print's crew at each time it holds
+    QHash<QString, QString> numerate; // the print's numbered lines' numbers, by time
+    QSet<QString> ignote;
+    chiavi(stampa, [&](const QString &numero, const QString &orario, bool, bool numerata) {
+        if (numero.isEmpty()) ignote.insert(orario);
+        else crewA.insert(orario, numero);
+        if (numerata) numerate.insert(orario, numero);
     });
     qsizetype intere = 0, ripetute = 0;
-    chiavi(serie, [&](const QString &numero, const QString &orario, bool intera) {
+    QString altro; // the print's number for the run's current crew, where one was changed
+    chiavi(serie, [&](const QString &numero, const QString &orario, bool intera, bool numerata) {
         if (!intera) return;
+        if (numerata) altro = numerate.value(orario, numero);
         ++intere;
-        ripetute += viste.contains(numero + u'|' + orario) || ignote.contains(u'|' + orario)
-                    || (numero.isEmpty() && orari.contains(orario));
+        const QString letto = crewA.value(orario);
+        ripetute += ignote.contains(orario) || (!letto.isEmpty() && (letto == numero || letto == altro))
+                    || (numero.isEmpty() && (crewA.contains(orario) || ignote.contains(orario)));
     });
     return ripetute * 2 > intere;
 }
@@ -697,7 +706,7 @@ private:
     // it (a copy sent on the line, not proved there; a damaged line) may be missing from the
     // second print: the second print then proves it a copy. A second print that repeats most of
     // an earlier run's times but aligns with it nowhere counts no crew of that run twice: each is
-    // in doubt from its first line there.
+    // in doubt from its first line there, and so is each crew the print reads at one of its times.
     void ristampa(qsizetype i)
     {
         const Stampa p = secondaStampa(i);
@@ -759,7 +768,13 @@ private:
         }
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s)
             if (RipeteIlGrosso(r_, *s, p.nuove)) {
+                // The crews of both prints at the times they share: either may be the line's.
                 for (qsizetype a : *s) c_.incerte.push_back({a, a});
+                QSet<QString> orari;
+                for (qsizetype a : *s)
+                    if (Intera(r_[a])) orari.insert(r_[a].orario);
+                for (qsizetype b : p.nuove)
+                    if (Intera(r_[b]) && orari.contains(r_[b].orario)) c_.incerte.push_back({b, b});
                 return;
             }
     }

@@ -1086,6 +1086,13 @@ private slots:
             << false << QList<int>{1, 2, 3} << 2
             << QStringList{"1 10:00 =1/1?", "2 10:01 =2/1?", "3 10:02 =3/1?", "H", "!1 10:00", "2 10:01",
                            "1 10:03 =1/2?", "3 10:05 =3/2?"};
+        // Three prints, the last one's first line under another number at its very time: the
+        // number changed in one print, the last print repeats the run under it. Counted as a
+        // run of its own, crew 4 (absent) would get crew 1's two passages, named nowhere.
+        QTest::newRow("a third print with the first line's number changed")
+            << true << QList<int>{1, 2, 3, 4} << 2
+            << QStringList{"1 09:55:28.84 =1/1?", "H", "1 09:55:28.84", "_ 09:56:26.77 =1/2?", "H",
+                           "4 09:55:28.84 =4/1?", "_ 09:56:26.77", "3 09:58:35.41 =3/1", "_ 09:59:33.43 =3/2"};
     }
     void ristampe() { VerificaVerita(); }
 
@@ -1775,7 +1782,9 @@ private slots:
         // again far from itself, to the hundredth, where the crew's count puts its arrival. It is
         // a copy: its start placed, the crew told, no arrival in 0 s. (With the number at the
         // first switch only, the reprint's line after a lost one follows another crew's number
-        // and is that crew's by the numbering, in a possible time: nothing tells it.)
+        // and is that crew's by the numbering, in a possible time: nothing tells it.) A middle
+        // print that repeats the run before it with one number changed puts the crews of both
+        // prints at the times they share in doubt: told, neither start placed.
         QTest::newRow("every line, a reprint without a line of the first print")
             << false << DaUnoA(2) << 2
             << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "H", "1 09:00:00.00 =1/2?", "2 09:01:16.00 =2/2"}
@@ -1785,7 +1794,7 @@ private slots:
             QTest::addRow("%s, three prints, a number changed in the middle one",
                           soloPrimo ? "first switch only" : "every line")
                 << soloPrimo << DaUnoA(3) << 2
-                << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "H", "4 09:00:00.00",
+                << QStringList{"1 09:00:00.00 =1/1?", "2 09:00:30.00 =2/1?", "H", "4 09:00:00.00",
                                "2 09:00:30.00", "3 09:01:00.00 =3/1", "H", "1 09:00:00.00",
                                "2 09:00:30.00 =2/2?", "3 09:01:00.00", terzo + QStringLiteral(" 09:01:46.00 =3/2")}
                 << false << QStringLiteral("00:00:45");
