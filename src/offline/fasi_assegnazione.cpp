@@ -238,31 +238,36 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     // before its number came again on its own line.
     QHash<int, std::pair<int, int>> avvii;
     QHash<int, int> ripresa;
-    int corrente = 0;
+    // The crew of the memory's last own line: copies move it nowhere, so a print started again
+    // goes on after the first print's last line, whatever crew its copies read or lack. And the
+    // crew as the print reads its lines, copies included: a copy's own reading.
+    int corrente = 0, letto = 0;
     p.numeri.reserve(size_t(record.size()));
     for (qsizetype i = 0; i < record.size(); ++i) {
         const RecordCronometro &r = record[i];
         if (!r.leggibile) {
             p.numeri.push_back(0);
-            // A damaged copy of a line already taken breaks no crew's lines.
-            if (soloPrimo && !r.dopoChiusura && !copia(i)) corrente = -1;
+            if (soloPrimo && !r.dopoChiusura && !copia(i)) corrente = letto = -1;
             continue;
         }
         int num = NumeroEquipaggioRicevuto(r.numero);
-        if (soloPrimo) {
+        if (soloPrimo && copia(i)) {
+            if (num != 0) letto = num;
+            num = letto;
+        } else if (soloPrimo) {
             // The number again on a line that follows the crew's own previous line (typed again
             // at a test's start, after a reset) continues its lines; a crew's number beginning two
             // stretches of lines within one run of the memory is two starts.
-            if (num != 0 && !copia(i) && num != corrente) {
+            if (num != 0 && num != corrente) {
                 auto &[suaSerie, suoiAvvii] = avvii[num];
                 if (suoiAvvii == 0 || suaSerie != serie[size_t(i)]) suoiAvvii = 0;
                 suaSerie = serie[size_t(i)];
                 if (++suoiAvvii > 1) p.dueAvvii.insert(num);
             }
             // Or it started again there: what it counted before may be a first attempt.
-            else if (num != 0 && !copia(i)) ripresa[num] = p.passaggi.value(num);
+            else if (num != 0) ripresa[num] = p.passaggi.value(num);
             if (num != 0) corrente = num;
-            num = corrente;
+            num = letto = corrente;
         }
         if (num > 0 && !copia(i)) {
             ++p.passaggi[num];

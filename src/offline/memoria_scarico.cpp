@@ -80,6 +80,25 @@ bool Cambiata(const RecordCronometro &prima, const RecordCronometro &copia)
            && OrariQuasiUguali(prima.orario, copia.orario);
 }
 
+// The digits of a text, in their order.
+QString Cifre(const QString &testo)
+{
+    QString c;
+    for (QChar ch : testo)
+        if (ch.isDigit()) c += ch;
+    return c;
+}
+
+// Two fragments in a row of a line cut in two by a line end gained that carry, between them, the
+// very number and time of the whole line they stand against: that line again, proved.
+bool Spezzata(const RecordCronometro &intera, const RecordCronometro &prima, const RecordCronometro &dopo)
+{
+    if (!Intera(intera) || prima.leggibile || dopo.leggibile || !prima.pezzo || !dopo.pezzo) return false;
+    const QString cifre = Cifre(prima.orario + dopo.orario), orario = Cifre(intera.orario);
+    const qsizetype dove = cifre.indexOf(orario);
+    return dove >= 0 && cifre.left(dove).contains(Cifre(intera.numero));
+}
+
 // The pair proves a copy: the same line whole twice, or a damaged line that reads its copy's
 // number and very time.
 bool Prova(const RecordCronometro &prima, const RecordCronometro &copia)
@@ -256,24 +275,44 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
 }
 
 // A print after a heading repeats most of an earlier run: more than half of the run's whole lines
-// come again on a whole line of the print, the same time of day to the hundredth for the same
-// crew as each print reads it (a line without a number the crew of the last number before it).
+// come again in the print, the same time of day to the hundredth for the same crew as each print
+// reads it (a line without a number the crew of the last number before it; after a damaged line,
+// or on a damaged line that reads its time whole, a crew either print may give it: the time
+// alone). A numbered line of the run whose very time the print numbers otherwise is a number
+// changed in one of them: the lines after it count under the print's number.
 bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsizetype> &serie,
                     const std::vector<qsizetype> &stampa)
 {
-    const auto chiavi = [&](const std::vector<qsizetype> &righe, const std::function<void(const QString &)> &f) {
+    // Each line's crew as its print reads it (empty: unknown), its time, whether it is whole and
+    // whether it carries its number.
+    const auto chiavi = [&](const std::vector<qsizetype> &righe,
+                            const std::function<void(const QString &, const QString &, bool, bool)> &f) {
         QString numero;
         for (qsizetype i : righe) {
-            if (!record[i].numero.trimmed().isEmpty() || !record[i].leggibile) numero = record[i].numero;
-            if (Intera(record[i])) f(numero + u'|' + record[i].orario);
+            const bool numerata = record[i].leggibile && !record[i].numero.trimmed().isEmpty();
+            if (!record[i].leggibile) numero.clear();
+            else if (numerata) numero = record[i].numero;
+            if (Intera(record[i])) f(numero, record[i].orario, true, numerata);
+            else if (!record[i].leggibile && !record[i].orarioLetto.isEmpty()) f({}, record[i].orarioLetto, false, false);
         }
     };
-    QSet<QString> viste;
-    chiavi(stampa, [&](const QString &k) { viste.insert(k); });
+    QHash<QString, QString> crewA; // the print's crew at each time it holds
+    QHash<QString, QString> numerate; // the print's numbered lines' numbers, by time
+    QSet<QString> ignote;
+    chiavi(stampa, [&](const QString &numero, const QString &orario, bool, bool numerata) {
+        if (numero.isEmpty()) ignote.insert(orario);
+        else crewA.insert(orario, numero);
+        if (numerata) numerate.insert(orario, numero);
+    });
     qsizetype intere = 0, ripetute = 0;
-    chiavi(serie, [&](const QString &k) {
+    QString altro; // the print's number for the run's current crew, where one was changed
+    chiavi(serie, [&](const QString &numero, const QString &orario, bool intera, bool numerata) {
+        if (!intera) return;
+        if (numerata) altro = numerate.value(orario, numero);
         ++intere;
-        ripetute += viste.contains(k);
+        const QString letto = crewA.value(orario);
+        ripetute += ignote.contains(orario) || (!letto.isEmpty() && (letto == numero || letto == altro))
+                    || (numero.isEmpty() && (crewA.contains(orario) || ignote.contains(orario)));
     });
     return ripetute * 2 > intere;
 }
@@ -518,7 +557,8 @@ private:
         Saltata,   // a line of the earlier run that may repeat the line before: a copy there
         Mancante,  // a line of the earlier run the second print lacks (lost on the line)
         Frammento, // a line of the second print the earlier lacks: damaged, or its neighbour changed
-        Estranea   // a whole line of the second print the earlier lacks
+        Estranea,  // a whole line of the second print the earlier lacks
+        Spezzata   // the same line cut in two in the second print, its number and time in the halves
     };
     // What an alignment assumed: the faults on the line first, then the copies the earlier run
     // is said to hold, then (the more the better) the pairs that prove a copy.
@@ -615,6 +655,8 @@ private:
                         prova(t + 1, u + 1, Mossa::Pari, {c.guasti, c.saltate, c.prove + Prova(a, b)});
                     else if (Intera(a) && Intera(b) && a.orario == b.orario)
                         prova(t + 1, u + 1, Mossa::Numero, {c.guasti + 1, c.saltate, c.prove});
+                    if (u + 1 < m && Spezzata(a, b, r_[nuove[size_t(u + 1)]]))
+                        prova(t + 1, u + 2, Mossa::Spezzata, {c.guasti, c.saltate, c.prove + 1});
                 }
                 if (t < n)
                     prova(t + 1, u, saltabile[size_t(t)] ? Mossa::Saltata : Mossa::Mancante,
@@ -647,6 +689,14 @@ private:
         if (fineT < 0) return passi;
         for (qsizetype t = fineT, u = fineU; t > 0 || u > 0;) {
             const Mossa mossa = via[size_t(cella(t, u))];
+            if (mossa == Mossa::Spezzata) {
+                // Its first half paired with the line, the second a fragment beside it.
+                t -= 1;
+                u -= 2;
+                passi.push_back({Mossa::Frammento, -1, nuove[size_t(u + 1)]});
+                passi.push_back({Mossa::Pari, e[size_t(t)], nuove[size_t(u)]});
+                continue;
+            }
             const bool primaT = mossa != Mossa::Frammento && mossa != Mossa::Estranea;
             const bool primaU = mossa != Mossa::Saltata && mossa != Mossa::Mancante;
             t -= primaT;
@@ -665,7 +715,7 @@ private:
     // it (a copy sent on the line, not proved there; a damaged line) may be missing from the
     // second print: the second print then proves it a copy. A second print that repeats most of
     // an earlier run's times but aligns with it nowhere counts no crew of that run twice: each is
-    // in doubt from its first line there.
+    // in doubt from its first line there, and so is each crew the print reads at one of its times.
     void ristampa(qsizetype i)
     {
         const Stampa p = secondaStampa(i);
@@ -691,6 +741,7 @@ private:
                     break;
                 case Mossa::Saltata: saltate.push_back(a); break;
                 case Mossa::Mancante:
+                case Mossa::Spezzata:
                 case Mossa::Nessuna: break;
                 case Mossa::Estranea:
                 case Mossa::Frammento: {
@@ -726,7 +777,13 @@ private:
         }
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s)
             if (RipeteIlGrosso(r_, *s, p.nuove)) {
+                // The crews of both prints at the times they share: either may be the line's.
                 for (qsizetype a : *s) c_.incerte.push_back({a, a});
+                QSet<QString> orari;
+                for (qsizetype a : *s)
+                    if (Intera(r_[a])) orari.insert(r_[a].orario);
+                for (qsizetype b : p.nuove)
+                    if (Intera(r_[b]) && orari.contains(r_[b].orario)) c_.incerte.push_back({b, b});
                 return;
             }
     }

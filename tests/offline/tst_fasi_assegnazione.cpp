@@ -15,6 +15,7 @@
 #include <functional>
 #include <numeric>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -108,6 +109,9 @@ Verita LeggiVerita(const QStringList &righe)
 struct Assegnato {
     QStringList posati;
     QSet<int> detti;
+    // Of those, the crews named where a time is set aside or in doubt: a crew only short of
+    // passages is not among them (its short count does not say its times moved).
+    QSet<int> nominati;
 };
 
 // The lines as StampaCronometro writes them, with three more faults of one line each: "<110
@@ -156,13 +160,14 @@ Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pr
                         .arg((r.idPro - 1) * 2 + (r.tPar.isNull() ? 2 : 1))
                         .arg(r.tPar.isNull() ? r.tArr : r.tPar);
     a.posati.sort();
-    for (int n : esito.incerti) a.detti.insert(n);
-    for (int n : esito.eccedenti) a.detti.insert(n);
-    for (const auto &m : esito.menoPassaggi) a.detti.insert(m.num);
-    for (const auto &p : esito.piuPassaggi) a.detti.insert(p.num);
-    for (const TempoScartato &t : esito.nonValidi) a.detti.insert(t.num);
+    for (int n : esito.incerti) a.nominati.insert(n);
+    for (int n : esito.eccedenti) a.nominati.insert(n);
+    for (const auto &p : esito.piuPassaggi) a.nominati.insert(p.num);
+    for (const TempoScartato &t : esito.nonValidi) a.nominati.insert(t.num);
     for (const RigaNonLeggibile &r : esito.illeggibili)
-        for (int n : r.possibili) a.detti.insert(n);
+        for (int n : r.possibili) a.nominati.insert(n);
+    a.detti = a.nominati;
+    for (const auto &m : esito.menoPassaggi) a.detti.insert(m.num);
     return a;
 }
 
@@ -1113,6 +1118,21 @@ private slots:
             << false << QList<int>{12, 15, 21} << 2
             << QStringList{"12 10:00 =12/1?", "21 10:00:30.00 =21/1?", "15 10:01 =15/1?", "H", "21 10:00:30.00", "12 10:00",
                            "15 10:01", "12 10:02 =12/2?", "15 10:03 =15/2?"};
+        // A print stopped after three lines, printed again with its first line damaged (its time
+        // still read) and its third lost: no alignment is proved, but the second print repeats
+        // most of the run, the damaged line by its time. Counted twice, crew 2 (retired after
+        // its start) would get its start again as its arrival.
+        QTest::newRow("a second print repeating a run with its first line damaged and its third lost")
+            << false << QList<int>{1, 2, 3} << 2
+            << QStringList{"1 10:00 =1/1?", "2 10:01 =2/1?", "3 10:02 =3/1?", "H", "!1 10:00", "2 10:01",
+                           "1 10:03 =1/2?", "3 10:05 =3/2?"};
+        // Three prints, the last one's first line under another number at its very time: the
+        // number changed in one print, the last print repeats the run under it. Counted as a
+        // run of its own, crew 4 (absent) would get crew 1's two passages, named nowhere.
+        QTest::newRow("a third print with the first line's number changed")
+            << true << QList<int>{1, 2, 3, 4} << 2
+            << QStringList{"1 09:55:28.84 =1/1?", "H", "1 09:55:28.84", "_ 09:56:26.77 =1/2?", "H",
+                           "4 09:55:28.84 =4/1?", "_ 09:56:26.77", "3 09:58:35.41 =3/1", "_ 09:59:33.43 =3/2"};
     }
     void ristampe() { VerificaVerita(); }
 
@@ -1184,6 +1204,69 @@ private slots:
             if (QTest::currentTestFailed()) return;
             giudica(v.posati, a.posati, "not staged");
             if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // A line cut in two by a line end gained in a later print, where an earlier print stopped
+    // just after it (or, of three prints, the middle one's first line): the halves are that line
+    // again, and the print goes on after it with the crew it left. Judged by the truth: nothing
+    // staged where it is not its crew's at that switch unless the crew is named where times are
+    // set aside (a crew only short of passages is not), nor any passage left unstaged untold.
+    void ristampaSpezzata_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<int>("fermata"); // lines of the first print
+        QTest::addColumn<int>("stampe");  // prints; the cut line is the second print's
+        QTest::addColumn<int>("dove");    // the line cut
+        QTest::addColumn<int>("taglio");  // where in the line
+        QTest::addColumn<int>("equipaggi");
+        // Of two crews, the first retires after the two lines the first print holds: counted
+        // twice, it would look whole.
+        for (bool soloPrimo : {false, true})
+            for (const auto &[fermata, stampe, dove, equipaggi] :
+                 {std::tuple{3, 2, 2, 4}, std::tuple{5, 2, 4, 4}, std::tuple{2, 3, 0, 4}, std::tuple{2, 3, 0, 2}})
+                for (int taglio : {5, 9, 12, 18, 24})
+                    QTest::addRow("%s, %d crews, stopped after %d, %d prints, line %d cut at %d",
+                                  soloPrimo ? "first switch only" : "every line", equipaggi, fermata, stampe, dove,
+                                  taglio)
+                        << soloPrimo << fermata << stampe << dove << taglio << equipaggi;
+    }
+    void ristampaSpezzata()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(int, fermata);
+        QFETCH(int, stampe);
+        QFETCH(int, dove);
+        QFETCH(int, taglio);
+        QFETCH(int, equipaggi);
+        // The last crew but one retires on the first day; the second day, after a heading, an
+        // hour earlier by the clock, gives every crew still running lines the print goes on with.
+        QStringList campo = CampoRitirato(equipaggi, 4, 2, soloPrimo) + QStringList{QStringLiteral("H")};
+        for (QString riga : CampoRitirato(equipaggi, 2, 2, soloPrimo)) {
+            const int c = riga.section(QStringLiteral(" ="), 1).section(u'/', 0, 0).toInt();
+            if (c == equipaggi - 1) continue;
+            const int s = riga.section(u'/', -1).toInt() + 4;
+            riga = riga.section(QStringLiteral(" ="), 0, 0).replace(QStringLiteral(" 08:"), QStringLiteral(" 07:"))
+                   + QStringLiteral(" =%1/%2").arg(c).arg(s);
+            campo << riga;
+        }
+        const Verita v = LeggiVerita(campo);
+        for (bool cp540 : {false, true}) {
+            const QByteArray fine = cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
+            const qsizetype lunga = cp540 ? 43 : 31;
+            QByteArray seconda = StampaConContatore(Copia(stampe == 3 ? campo.mid(0, fermata + 2) : campo), cp540, false);
+            const qsizetype testa = StampaConContatore({}, cp540, false).size() - fine.size();
+            seconda.insert(testa + dove * lunga + taglio, cp540 ? "\r\n" : "\r");
+            QByteArray testo = StampaConContatore(Copia(campo.mid(0, fermata)), cp540, false) + seconda;
+            if (stampe == 3) testo += StampaConContatore(Copia(campo), cp540, false);
+            const Assegnato a = AssegnaTesto(testo, DaUnoA(equipaggi), 6, soloPrimo, cp540, Imposto45);
+            const char *const stampante = cp540 ? "CP540" : "CP520";
+            for (const QString &p : a.posati)
+                QVERIFY2(v.posati.contains(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("%1 staged %2 wrong, untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
+            for (const QString &p : v.posati)
+                QVERIFY2(a.posati.contains(p) || a.detti.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("%1 left %2 untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
         }
     }
 
@@ -1739,7 +1822,9 @@ private slots:
         // again far from itself, to the hundredth, where the crew's count puts its arrival. It is
         // a copy: its start placed, the crew told, no arrival in 0 s. (With the number at the
         // first switch only, the reprint's line after a lost one follows another crew's number
-        // and is that crew's by the numbering, in a possible time: nothing tells it.)
+        // and is that crew's by the numbering, in a possible time: nothing tells it.) A middle
+        // print that repeats the run before it with one number changed puts the crews of both
+        // prints at the times they share in doubt: told, neither start placed.
         QTest::newRow("every line, a reprint without a line of the first print")
             << false << DaUnoA(2) << 2
             << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "H", "1 09:00:00.00 =1/2?", "2 09:01:16.00 =2/2"}
@@ -1749,7 +1834,7 @@ private slots:
             QTest::addRow("%s, three prints, a number changed in the middle one",
                           soloPrimo ? "first switch only" : "every line")
                 << soloPrimo << DaUnoA(3) << 2
-                << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "H", "4 09:00:00.00",
+                << QStringList{"1 09:00:00.00 =1/1?", "2 09:00:30.00 =2/1?", "H", "4 09:00:00.00",
                                "2 09:00:30.00", "3 09:01:00.00 =3/1", "H", "1 09:00:00.00",
                                "2 09:00:30.00 =2/2?", "3 09:01:00.00", terzo + QStringLiteral(" 09:01:46.00 =3/2")}
                 << false << QStringLiteral("00:00:45");
