@@ -198,6 +198,10 @@ void preparaCopia(const QString &file, std::chrono::milliseconds limite)
             sqlite3 *maniglia = proteggi(c);
             scadenza.orologio.start();
             sqlite3_progress_handler(maniglia, 100, oltreScadenza, &scadenza);
+            // The working copy is made again from the export at every import, and nothing else
+            // reads it: a crash midway loses nothing, so its writes do not wait for the disk (on
+            // a slow one each commit's syncs took seconds, and the copy ran past its limit).
+            db::esegui(QStringLiteral("PRAGMA synchronous=OFF"), {}, c);
             eliminaTriggerEViste(c);
             db::esegui(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, c);
             ricostruisciEVerifica(c);
@@ -558,6 +562,16 @@ void CopiaEsportata::chiudi()
     if (!aperta_) return;
     aperta_ = false;
     chiudiConnessione();
+}
+
+void CopiaEsportata::riapri()
+{
+    chiudi();
+    if (!apri(FileCopiaLavoro(), true)) {
+        chiudiConnessione();
+        throw CopiaNonValida(nonArchivio);
+    }
+    aperta_ = true;
 }
 
 bool CopiaEsportata::aperta() const { return aperta_; }

@@ -78,6 +78,10 @@ public:
 
     // Closes the connection; the working copy stays on disk.
     void chiudi();
+    // Opens the prepared working copy again, read only, on the calling thread (a connection
+    // serves only the thread that opened it): a run on a thread of its own closes the copy on
+    // its window's thread, then opens it here. Throws CopiaNonValida when it cannot.
+    void riapri();
     bool aperta() const;
     QSqlDatabase conn() const;
 

@@ -1,8 +1,10 @@
 #include "exchange/finestra_importazione.h"
 
 #include "platform/cursore.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "shell/colonne_elenchi.h"
+#include "shell/database.h"
 #include "shell/db.h"
 
 #include <QGroupBox>
@@ -13,10 +15,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace {
 const QString titoloRifiuto = QStringLiteral("Impossibile Importare");
-// The lines that change with every timing record are drawn at most this often.
-constexpr qint64 intervalloDisegno = 40;
 } // namespace
 
 FinestraImportazione::FinestraImportazione(QWidget *genitore, const QString &titolo, bool spunte,
@@ -115,17 +120,8 @@ void FinestraImportazione::ApriCopiaEsportata()
 
 void FinestraImportazione::mostra(FaseImportazione fase, const QString &testo)
 {
-    QLabel *etichetta = etichette_.value(fase);
-    if (!etichetta) return;
-    etichetta->setText(testo);
-    // The run gives the interface no turn: lines are drawn on the spot, the busy ones sparingly.
-    const bool frequente =
-        fase == FaseImportazione::TempiEquipaggio || fase == FaseImportazione::Tempi;
-    if (frequente && !testo.isEmpty() && ultimoDisegno_.isValid() &&
-        ultimoDisegno_.elapsed() < intervalloDisegno)
-        return;
-    ultimoDisegno_.start();
-    etichetta->repaint();
+    // The run goes on in its own thread and the events go on here: the line paints itself.
+    if (QLabel *etichetta = etichette_.value(fase)) etichetta->setText(testo);
 }
 
 void FinestraImportazione::esegui(
@@ -144,8 +140,7 @@ void FinestraImportazione::esegui(
         for (QWidget *w : nascosti) w->hide();
         repaint();
         try {
-            nonImportati =
-                lavoro([this](FaseImportazione fase, const QString &testo) { mostra(fase, testo); });
+            nonImportati = inDisparte(lavoro);
             riuscita = true;
         } catch (const CopiaNonValida &e) {
             cursore.rilascia();
@@ -168,6 +163,48 @@ void FinestraImportazione::esegui(
                   QStringLiteral("Importazione Effettuata\r\n\r\n") + nonImportati);
     EliminaCopiaLavoro();
     chiudiDaCodice(riuscita ? QDialog::Accepted : QDialog::Rejected);
+}
+
+QString FinestraImportazione::inDisparte(const std::function<QString(const AvanzamentoImportazione &)> &lavoro)
+{
+    // The lines the run has set since they were last drawn, each at its latest text.
+    std::mutex righeMutex;
+    QMap<FaseImportazione, QString> righe;
+    std::atomic<bool> finita = false;
+    std::exception_ptr eccezione;
+    QString esito;
+    // Held from before the run's thread starts to after it ends: a statement of this thread
+    // meanwhile (a window's refresh) waits for the run with its events going, never inside SQLite.
+    std::optional<ScritturaAParte> aParte(std::in_place);
+    copia_->chiudi();
+    std::thread filo([&] {
+        try {
+            const ConnessioneDelThread connessione(QStringLiteral("Importazione"));
+            copia_->riapri();
+            esito = lavoro([&](FaseImportazione fase, const QString &testo) {
+                const std::lock_guard l(righeMutex);
+                righe.insert(fase, testo);
+            });
+        } catch (...) {
+            eccezione = std::current_exception();
+        }
+        copia_->chiudi();
+        finita = true;
+    });
+    const auto disegna = [&] {
+        QMap<FaseImportazione, QString> nuove;
+        {
+            const std::lock_guard l(righeMutex);
+            nuove.swap(righe);
+        }
+        for (auto it = nuove.cbegin(); it != nuove.cend(); ++it) mostra(it.key(), it.value());
+    };
+    AttendiConCiclo([&] { return finita.load(); }, 10, disegna);
+    filo.join();
+    aParte.reset();
+    disegna();
+    if (eccezione) std::rethrow_exception(eccezione);
+    return esito;
 }
 
 void FinestraImportazione::chiudiDaCodice(int risultato)

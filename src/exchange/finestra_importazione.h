@@ -8,7 +8,6 @@
 #include "exchange/importazione.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QHash>
 #include <memory>
 
@@ -41,7 +40,10 @@ protected:
 
     // Runs lavoro with the list and buttons (nascosti) hidden behind the progress frame; then
     // tells the outcome, with what lavoro says was not imported, removes the working copy and
-    // closes the window.
+    // closes the window. lavoro runs on a thread of its own, where the event's file and the
+    // working copy are connections of that thread (a whole event's records are seconds of work,
+    // and its commit waits for the disk); this thread meanwhile draws the progress lines with its
+    // events going, the user's input held back.
     void esegui(const std::function<QString(const AvanzamentoImportazione &)> &lavoro,
                 const QList<QWidget *> &nascosti);
     // The copy's keys of the rows of a list whose check box is ticked, top to bottom; the key is
@@ -60,11 +62,11 @@ protected:
 
 private:
     void ApriCopiaEsportata();
+    QString inDisparte(const std::function<QString(const AvanzamentoImportazione &)> &lavoro);
     void mostra(FaseImportazione fase, const QString &testo);
 
     bool spunte_;
     bool avviata_ = false;
     bool daCodice_ = false;
     QHash<FaseImportazione, QLabel *> etichette_;
-    QElapsedTimer ultimoDisegno_;
 };

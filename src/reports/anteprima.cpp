@@ -5,6 +5,7 @@
 #include "platform/messaggi.h"
 #include "reports/misura_testo.h"
 #include "reports/stampa_report.h"
+#include "shell/frmAttesa.h"
 
 #include <QAction>
 #include <QApplication>
@@ -184,7 +185,7 @@ QList<int> PagineDaStampare(int pagine, const QPageRanges &scelte, int copie, bo
 }
 
 bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &documento,
-                      const QList<int> &sequenza)
+                      const QList<int> &sequenza, const std::function<void(double)> &avanzamento)
 {
     if (sequenza.isEmpty()) return false;
     QPainter painter(&dispositivo);
@@ -192,18 +193,21 @@ bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &doc
     for (qsizetype i = 0; i < sequenza.size(); ++i) {
         if (i > 0) dispositivo.newPage();
         DisegnaPagina(painter, documento.pagine.at(sequenza.at(i)), documento.foglio, dispositivo.width());
+        if (avanzamento) avanzamento(double(i + 1) / double(sequenza.size()));
     }
     return painter.end();
 }
 
-bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento)
+bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento,
+                     const std::function<void(double)> &avanzamento)
 {
     const QPageRanges scelte = pagineScelte(stampante);
     // A printer that makes its copies itself gets the pages once.
     const int copie = stampante.supportsMultipleCopies() ? 1 : qMax(1, stampante.copyCount());
     return DisegnaDocumento(stampante, documento,
                             PagineDaStampare(int(documento.pagine.size()), scelte, copie,
-                                             stampante.collateCopies()));
+                                             stampante.collateCopies()),
+                            avanzamento);
 }
 
 bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento)
@@ -224,18 +228,22 @@ bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento)
         return SalvaPdfConAvviso(documento,
                                  PagineDaStampare(pagine, scelte, copie, stampante.collateCopies()),
                                  stampante.outputFileName(), stampante.pageLayout());
-    } else if (StampaDocumento(stampante, documento))
-        return true;
-    else
+    } else {
+        bool stampata = false;
+        EseguiInAttesa(QStringLiteral("Stampa in Corso..."), [&](const AvanzamentoLavoro &avanzamento) {
+            stampata = StampaDocumento(stampante, documento, avanzamento);
+        });
+        if (stampata) return true;
         motivo = QStringLiteral("La Stampante \"%1\" Non ha Accettato la Stampa: Controllare la "
                                 "Stampante e Quindi Riprovare")
                      .arg(stampante.printerName());
+    }
     Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Stampare"), motivo);
     return false;
 }
 
 int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &scelto,
-              const QPageLayout &pagina)
+              const QPageLayout &pagina, const std::function<void(double)> &avanzamento)
 {
     QString file;
     if (const int rifiuto = fileDaSostituire(scelto, &file)) return rifiuto;
@@ -250,7 +258,7 @@ int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, cons
         pdf.setCreator(QStringLiteral("Tarvo"));
         pdf.setResolution(1200);
         pdf.setPageLayout(pagina);
-        const bool dipinto = DisegnaDocumento(pdf, documento, sequenza);
+        const bool dipinto = DisegnaDocumento(pdf, documento, sequenza, avanzamento);
         uscita.finisci();
         errore = uscita.errore() ? uscita.errore() : (dipinto ? 0 : EIO);
     }
@@ -294,7 +302,10 @@ QString TestoPdfNonSalvato(const QString &file, int errore)
 bool SalvaPdfConAvviso(const DocumentoReport &documento, const QList<int> &sequenza,
                        const QString &file, const QPageLayout &pagina)
 {
-    const int errore = ScriviPdf(documento, sequenza, file, pagina);
+    int errore = 0;
+    EseguiInAttesa(QStringLiteral("Salvataggio del PDF in Corso..."), [&](const AvanzamentoLavoro &avanzamento) {
+        errore = ScriviPdf(documento, sequenza, file, pagina, avanzamento);
+    });
     if (errore == 0) return true;
     Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Salvare il PDF"),
               TestoPdfNonSalvato(file, errore));

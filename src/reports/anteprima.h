@@ -5,6 +5,7 @@
 #include "reports/impaginazione.h"
 
 #include <QAbstractScrollArea>
+#include <functional>
 
 class QPageLayout;
 class QPageRanges;
@@ -24,15 +25,20 @@ void DisegnaPagina(QPainter &painter, const Pagina &pagina, const QSize &foglio,
 // fascicola, else every page its copies in a row.
 QList<int> PagineDaStampare(int pagine, const QPageRanges &scelte, int copie, bool fascicola);
 // Paints the pages of the sequence, one per sheet, onto a device whose origin is the sheet's
-// corner; false when the sequence is empty or the device cannot be painted on.
+// corner; false when the sequence is empty or the device cannot be painted on. avanzamento, when
+// given, hears the share of the pages painted (0 to 1) after each one. It may run on any thread:
+// it only reads the document.
 bool DisegnaDocumento(QPagedPaintDevice &dispositivo, const DocumentoReport &documento,
-                      const QList<int> &sequenza);
+                      const QList<int> &sequenza, const std::function<void(double)> &avanzamento = {});
 // Prints what the print dialog left in the printer: the page range chosen (every page when none)
 // and, when the printer does not make copies itself, each copy asked.
-bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento);
+bool StampaDocumento(QPrinter &stampante, const DocumentoReport &documento,
+                     const std::function<void(double)> &avanzamento = {});
 // StampaDocumento, and when nothing could be printed the box "Impossibile Stampare" that says
 // why: a page range outside the document, a printer that refuses. Printing to a file writes the
-// pages chosen as SalvaPdfConAvviso does.
+// pages chosen as SalvaPdfConAvviso does. The pages are painted on a thread of their own (the
+// score cards of a large event are half a minute of painting), the GUI thread meanwhile running
+// its events under a window that counts them ("Stampa in Corso..."); the box comes after.
 bool StampaConAvviso(QPrinter &stampante, const DocumentoReport &documento);
 // The sheet of every page: A4 in the document's orientation, no margins (the layout has its own).
 QPageLayout LayoutPagina(const DocumentoReport &documento);
@@ -43,12 +49,13 @@ QPageLayout LayoutPagina(const DocumentoReport &documento);
 // refused before anything is written. 0 when it is in place, else the system's error number or
 // ErroreNonFile; on failure nothing is left and a file of that name stays as it was.
 int ScriviPdf(const DocumentoReport &documento, const QList<int> &sequenza, const QString &scelto,
-              const QPageLayout &pagina);
+              const QPageLayout &pagina, const std::function<void(double)> &avanzamento = {});
 constexpr int ErroreNonFile = -1;
 // ScriviPdf of every page on the document's own sheet; false when the file cannot be written.
 bool EsportaPdf(const DocumentoReport &documento, const QString &file);
-// ScriviPdf, and on failure the box "Impossibile Salvare il PDF" with the file, the cause and
-// what to do.
+// ScriviPdf on a thread of its own, the GUI thread running its events meanwhile under a window
+// that counts the pages ("Salvataggio del PDF in Corso..."), and on failure the box "Impossibile
+// Salvare il PDF" with the file, the cause and what to do.
 bool SalvaPdfConAvviso(const DocumentoReport &documento, const QList<int> &sequenza,
                        const QString &file, const QPageLayout &pagina);
 QString TestoPdfNonSalvato(const QString &file, int errore);

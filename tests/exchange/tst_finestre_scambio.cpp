@@ -1,5 +1,6 @@
 #include "../shell/modali.h"
 #include "archivi_prova.h"
+#include "evento_sintetico.h"
 #include "exchange/copia_esportata.h"
 #include "exchange/frmImportazione.h"
 #include "exchange/frmRiorganizzazioneArchivi.h"
@@ -11,7 +12,9 @@
 #include "shell/db.h"
 #include "shell/finestre.h"
 #include "shell/manifestazione.h"
+#include "support/battito.h"
 #include "support/costruttore.h"
+#include "support/guasti_disco.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +188,63 @@ private slots:
         QCOMPARE(conta(QStringLiteral("SELECT count(*) FROM Equipaggi")), 7);
         QVERIFY(!QFile::exists(FileCopiaLavoro()));
         QVERIFY(QFile::exists(file));
+        QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
+    }
+
+    // The bench's event imported on a disk whose every sync is 1 s slower: "Importa" runs in a
+    // thread of its own, the main thread never pauses beyond the heartbeat's bound from the click
+    // to the run's end while the window's progress lines follow the run, and the event comes over
+    // as the copy holds it.
+    void importazioneInUnThread()
+    {
+        using namespace std::chrono_literals;
+        AmbienteTest env;
+        QTemporaryDir dir;
+        Banco banco;
+        banco.equipaggi = 200;
+        banco.prove = 40;
+        CreaManifestazioneSintetica(banco);
+        IscriviEquipaggiSintetici(banco);
+        RegistraTempiSintetici(banco);
+        const QStringList attesa = DescriviManifestazione(banco.idMan);
+        const QString nome = db::valore(QStringLiteral("SELECT Nom FROM Manifestazioni WHERE IDMan=?"), {banco.idMan}).toString();
+        const QString file = EsportaIn(dir.path());
+        RicominciaArchivio(env);
+        sceglie({file});
+        Battito battito;
+        qint64 pausa = -1;
+        QStringList viste;
+        QTimer sonda;
+        sonda.setInterval(5);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            if (QWidget *w = FinestraVisibile(QStringLiteral("frmImportazione")))
+                for (const QLabel *riga : figlio<QWidget>(w, "frmImp")->findChildren<QLabel *>())
+                    if (!riga->objectName().isEmpty() && !riga->text().isEmpty() && !viste.contains(riga->text()))
+                        viste << riga->text();
+        });
+        sonda.start();
+        // Once the copy's events are listed (its preparation is seconds under the sanitizers).
+        QTimer clic;
+        clic.setInterval(5);
+        QObject::connect(&clic, &QTimer::timeout, [&] {
+            QWidget *w = FinestraVisibile(QStringLiteral("frmImportazione"));
+            if (!w || figlio<QTreeWidget>(w, "lstMan")->topLevelItemCount() == 0) return;
+            clic.stop();
+            premi(w, "cmdTutte");
+            battito.arma();
+            premi(w, "cmdImporta");
+            pausa = battito.disarma();
+        });
+        clic.start();
+        const GuastoDisco lenta({ChiamataDisco::Sincronizzazione, env.cartella(), 0, 0, 0, 1s});
+        EseguiComando(QStringLiteral("mnuImporta"), nullptr);
+        sonda.stop();
+        QVERIFY2(pausa >= 0 && pausa < 100, qPrintable(QString::number(pausa)));
+        QVERIFY2(!viste.isEmpty(), "no progress line drawn during the run");
+        QCOMPARE(testi(env.messaggi), QStringList{QStringLiteral("Importazione: Importazione Effettuata")});
+        const qint32 importata = db::valore(QStringLiteral("SELECT max(IDMan) FROM Manifestazioni WHERE Nom=?"), {nome}).toInt();
+        QCOMPARE(DescriviManifestazione(importata), attesa);
+        QVERIFY(!inTransazione());
         QVERIFY(!QSqlDatabase::contains(QLatin1String(NomeConnImportazione)));
     }
 

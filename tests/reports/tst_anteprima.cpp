@@ -6,10 +6,13 @@
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
+#include "support/battito.h"
 #include "support/disco_piccolo.h"
+#include "support/guasti_disco.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +93,14 @@ int pagineNelPdf(const QString &file)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return -1;
     return QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]"));
+}
+
+// A PDF's bytes without what changes from one writing to the next (its dates, its document
+// identifier).
+QByteArray senzaDate(QByteArray pdf)
+{
+    static const QRegularExpression variabili(QStringLiteral("D:[0-9]{14}[^)]*|<[0-9a-fA-F]{32}>|uuid:[0-9a-fA-F-]{36}|[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.+Z-]+"));
+    return QString::fromLatin1(pdf).replace(variabili, QString()).toLatin1();
 }
 
 bool scuro(const QImage &img, const QRect &zona)
@@ -494,6 +505,68 @@ private slots:
             }
             QCOMPARE(foto(), attesa);
         }
+    }
+
+    // "Salva PDF" (and printing to a file) writes the pages in a thread of its own on a disk whose
+    // every sync is 1 s slower: the main thread never pauses beyond the heartbeat's bound, a window
+    // counts the pages meanwhile, and the file is the one a write on the spot gives.
+    void pdfInUnThread_data()
+    {
+        QTest::addColumn<bool>("stampa"); // printing to a file, else "Salva PDF" in the preview
+        QTest::newRow("Salva PDF") << false;
+        QTest::newRow("print to file") << true;
+    }
+    void pdfInUnThread()
+    {
+        using namespace std::chrono_literals;
+        QFETCH(bool, stampa);
+        AmbienteTest env(false);
+        const DocumentoReport doc = classifica(3000);
+        const QString riferimento = env.percorso("riferimento.pdf");
+        QVERIFY(EsportaPdf(doc, riferimento));
+        const QString file = env.percorso("classifica.pdf");
+        const GuastoDisco lenta({ChiamataDisco::Sincronizzazione, env.cartella(), 0, 0, 0, 1s});
+        Battito battito;
+        QString detto;
+        QTimer sonda;
+        sonda.setInterval(5);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == "frmAttesa" && w->isVisible()) detto = w->findChild<QLabel *>("lblTesto")->text();
+        });
+        sonda.start();
+        qint64 pausa = -1;
+        bool scritto = false;
+        if (stampa) {
+            QPrinter stampante(QPrinter::HighResolution);
+            stampante.setOutputFormat(QPrinter::PdfFormat);
+            stampante.setOutputFileName(file);
+            // The sheet the preview gives the printer.
+            stampante.setPageLayout(LayoutPagina(doc));
+            battito.arma();
+            scritto = StampaConAvviso(stampante, doc);
+            pausa = battito.disarma();
+        } else {
+            inAnteprima(doc, [&](QDialog *dlg) {
+                QTimer::singleShot(0, [&] {
+                    auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                    if (!dialogo) return;
+                    dialogo->selectFile(file);
+                    QMetaObject::invokeMethod(dialogo, "accept");
+                });
+                battito.arma();
+                premi(dlg, "cmdSalvaPDF");
+                pausa = battito.disarma();
+                scritto = QFileInfo::exists(file);
+            });
+        }
+        sonda.stop();
+        QVERIFY(scritto);
+        QVERIFY2(pausa < 100, qPrintable(QString::number(pausa)));
+        QCOMPARE(detto, QStringLiteral("Salvataggio del PDF in Corso..."));
+        QCOMPARE(env.messaggi.boxes.size(), 0);
+        QCOMPARE(pagineNelPdf(file), int(doc.pagine.size()));
+        QCOMPARE(senzaDate(LeggiFile(file)), senzaDate(LeggiFile(riferimento)));
     }
 
     // The print dialog's file proposal is the PDF folder the user last chose, and a title's
