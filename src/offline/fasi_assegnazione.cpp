@@ -242,12 +242,23 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     // goes on after the first print's last line, whatever crew its copies read or lack. And the
     // crew as the print reads its lines, copies included: a copy's own reading.
     int corrente = 0, letto = 0;
+    // A damaged line that nothing repeats, just before a copy of a line before it, is where a
+    // print stopped and started again from there: the stop's noise, or the line the copies give
+    // again. Either way the crew goes on over it.
+    std::vector<bool> ripetuta(size_t(record.size()), false);
+    for (qsizetype o : originale)
+        if (o >= 0) ripetuta[size_t(o)] = true;
+    const auto ripresaDopo = [&](qsizetype i) {
+        qsizetype dopo = i + 1;
+        while (dopo < record.size() && !record[dopo].leggibile) ++dopo;
+        return dopo < record.size() && copia(dopo) && originale[size_t(dopo)] < i && !ripetuta[size_t(i)];
+    };
     p.numeri.reserve(size_t(record.size()));
     for (qsizetype i = 0; i < record.size(); ++i) {
         const RecordCronometro &r = record[i];
         if (!r.leggibile) {
             p.numeri.push_back(0);
-            if (soloPrimo && !r.dopoChiusura && !copia(i)) corrente = letto = -1;
+            if (soloPrimo && !r.dopoChiusura && !copia(i) && !ripresaDopo(i)) corrente = letto = -1;
             continue;
         }
         int num = NumeroEquipaggioRicevuto(r.numero);

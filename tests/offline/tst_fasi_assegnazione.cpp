@@ -480,6 +480,20 @@ class TestFasiAssegnazione : public QObject {
         }
     }
 
+    // The verdict on a download with faults: nothing staged where it is not its crew's at that
+    // switch unless the crew is named where times are set aside (a crew only short of passages
+    // is not), nor any true passage left unstaged untold.
+    static void GiudicaSmessi(const Assegnato &a, const QStringList &verita, bool cp540)
+    {
+        const char *const stampante = cp540 ? "CP540" : "CP520";
+        for (const QString &p : a.posati)
+            QVERIFY2(verita.contains(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
+                     qPrintable(QStringLiteral("%1 staged %2 wrong, untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
+        for (const QString &p : verita)
+            QVERIFY2(a.posati.contains(p) || a.detti.contains(p.section(u'/', 0, 0).toInt()),
+                     qPrintable(QStringLiteral("%1 left %2 untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
+    }
+
 private slots:
     // Copies and runs: which line each repeats (-1 one of the memory's own) and the run of each.
     void copieESerie_data()
@@ -1259,15 +1273,44 @@ private slots:
             seconda.insert(testa + dove * lunga + taglio, cp540 ? "\r\n" : "\r");
             QByteArray testo = StampaConContatore(Copia(campo.mid(0, fermata)), cp540, false) + seconda;
             if (stampe == 3) testo += StampaConContatore(Copia(campo), cp540, false);
-            const Assegnato a = AssegnaTesto(testo, DaUnoA(equipaggi), 6, soloPrimo, cp540, Imposto45);
-            const char *const stampante = cp540 ? "CP540" : "CP520";
-            for (const QString &p : a.posati)
-                QVERIFY2(v.posati.contains(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
-                         qPrintable(QStringLiteral("%1 staged %2 wrong, untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
-            for (const QString &p : v.posati)
-                QVERIFY2(a.posati.contains(p) || a.detti.contains(p.section(u'/', 0, 0).toInt()),
-                         qPrintable(QStringLiteral("%1 left %2 untold (staged %3)").arg(stampante, p, a.posati.join(u' '))));
+            GiudicaSmessi(AssegnaTesto(testo, DaUnoA(equipaggi), 6, soloPrimo, cp540, Imposto45), v.posati, cp540);
+            if (QTest::currentTestFailed()) return;
         }
+    }
+
+    // A print stopped and started again with no heading, a noise fragment between the first
+    // print's last line and the second print: no line of the memory, so the lines after the
+    // copies go on with the crew the first print left. Judged as ristampaSpezzata. The memory's
+    // bytes as the line gave them; the truth as staged, "crew/switch/time".
+    void ristampaConRumore_data()
+    {
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<QStringList>("verita");
+        QTest::newRow("stopped after 1 line, first switch only")
+            << QByteArray("T 0000    1 01  8:12:29.90    \rTB\x7f\x7f""0ZB:72 \x7f""7\r"
+                          "T 0000    1 01  8:12:29.90    \rT 0000      02  8:12:47.14    \r"
+                          "T 0000      01  8:12:51.65    \rT 0000      02  8:13:29.87    \r"
+                          "T 0000   10 01  8:30:44.04    \rT 0000    1 01  8:18:57.69    \r"
+                          "T 0000      02  8:19:43.84    \rEND OF MEMORY\r")
+            << 6 << QStringList{"1/1/08:12:29:90", "1/2/08:12:47:14", "1/3/08:12:51:65", "1/4/08:13:29:87",
+                           "1/5/08:18:57:69", "1/6/08:19:43:84", "10/1/08:30:44:04"};
+        QTest::newRow("stopped after 2 lines, first switch only")
+            << QByteArray("T 0000    1 01  8:17:24.44    \rT 0000      02  8:18:02.18    \r"
+                          "661\xff""8 \x7f\x01\x01Z03\x7f""6\rT 0000    1 01  8:17:24.44    \r"
+                          "T 0000      02  8:18:02.18    \rT 0000      01  8:18:05.31    \r"
+                          "T 0000      02  8:18:44.71    \rT 0000    1 01  8:05:19.69    \r"
+                          "T 0000      02  8:05:54.40    \rT 0000      01  8:06:01.84    \r"
+                          "T 0000      02  8:06:45.88    \rEND OF MEMORY\r")
+            << 8 << QStringList{"1/1/08:17:24:44", "1/2/08:18:02:18", "1/3/08:18:05:31", "1/4/08:18:44:71",
+                           "1/5/08:05:19:69", "1/6/08:05:54:40", "1/7/08:06:01:84", "1/8/08:06:45:88"};
+    }
+    void ristampaConRumore()
+    {
+        QFETCH(QByteArray, testo);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, verita);
+        GiudicaSmessi(AssegnaTesto(testo, {1, 10}, pressostati, true, false, Imposto45), verita, false);
     }
 
     // With the number at the first switch only, a step back after which two crews begun before
