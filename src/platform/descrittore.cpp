@@ -5,8 +5,13 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -87,4 +92,41 @@ int ScriviFileIntero(const QString &file, const QByteArray &contenuto)
         return errore;
     }
     return SincronizzaCartella(QFileInfo(file).absolutePath());
+}
+
+QStringList NomiNellaCartella(const QString &cartella, int *errore)
+{
+    *errore = 0;
+    DIR *d = ::opendir(QFile::encodeName(cartella).constData());
+    if (!d) {
+        if (errno != ENOENT) *errore = errno;
+        return {};
+    }
+    QStringList nomi;
+    for (;;) {
+        errno = 0;
+        const dirent *voce = ::readdir(d);
+        if (!voce) {
+            *errore = errno;
+            break;
+        }
+        if (std::strcmp(voce->d_name, ".") != 0 && std::strcmp(voce->d_name, "..") != 0)
+            nomi << QFile::decodeName(voce->d_name);
+    }
+    ::closedir(d);
+    return *errore ? QStringList() : nomi;
+}
+
+QStringList FileNellaCartella(const QString &cartella, int *errore)
+{
+    QStringList file;
+    const QByteArray radice = QFile::encodeName(cartella) + '/';
+    for (const QString &nome : NomiNellaCartella(cartella, errore)) {
+        struct stat st {};
+        if (!nome.startsWith(QLatin1Char('.'))
+            && ::stat((radice + QFile::encodeName(nome)).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            file << nome;
+    }
+    std::sort(file.begin(), file.end());
+    return file;
 }

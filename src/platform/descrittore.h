@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include <QStringList>
+
 class QByteArray;
 class QString;
 
@@ -53,3 +55,12 @@ int SincronizzaCartella(const QString &cartella);
 // a disk turned read-only, a folder that cannot be written); file is then as it was and the
 // temporary file gone.
 int ScriviFileIntero(const QString &file, const QByteArray &contenuto);
+
+// The names in a folder (less "." and ".."); a folder that does not exist holds none. A folder
+// that cannot be listed whole (a disk gone, no permission, a read that fails part way) is no
+// empty folder: *errore gets the system's number, and the names are none.
+QStringList NomiNellaCartella(const QString &cartella, int *errore);
+
+// The same for the files alone, as a listing of plain files shows them: each name that is, or
+// names through a link, a regular file, less the hidden ones, in the order of their names.
+QStringList FileNellaCartella(const QString &cartella, int *errore);

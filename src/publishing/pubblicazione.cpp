@@ -4,6 +4,7 @@
 #include "publishing/pagina_html.h"
 #include "publishing/pagine_sito.h"
 #include "publishing/schede_html.h"
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 #include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
@@ -409,7 +410,16 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
     const QString nuova = lavoro.nome() + QLatin1Char('/');
     const QString vecchie = nuova + QLatin1String("vecchie/");
     creaCartella(QDir(cartella_).filePath(vecchie + pagine));
-    const QStringList nuove = QDir(radice + QLatin1Char('/') + pagine).entryList(QDir::Files);
+    // A listing the disk refuses is no empty folder: read as one, every earlier page would step
+    // aside for none, or the new pages be left out, and the run call itself a success.
+    const auto elenco = [](const QString &cartella) {
+        int errore = 0;
+        const QStringList file = FileNellaCartella(cartella, &errore);
+        if (errore) throw ErroreDiSistema(errore, cartella);
+        return file;
+    };
+    const QStringList nuove = elenco(radice + QLatin1Char('/') + pagine);
+    const QStringList presenti = elenco(destinazione.path());
 
     // All or nothing, even for a crash: what the moves have done is undone at the next
     // publication. Hidden and system files and sub-folders are none of a publication's: they
@@ -418,7 +428,7 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
     try {
         // The previous publication's pages that the new one lacks step aside into the staging
         // folder.
-        for (const QString &file : destinazione.entryList(QDir::Files))
+        for (const QString &file : presenti)
             if (!nuove.contains(file)) spostamenti.aggiungi(pagine + file, vecchie + pagine + file);
         for (const QString &file : nuove)
             spostamenti.aggiungi(nuova + pagine + file, pagine + file, vecchie + pagine + file);

@@ -220,35 +220,6 @@ std::optional<IdentitaCopia> identitaFile(const QString &percorso)
 
 } // namespace
 
-namespace {
-
-// The names in a folder; a folder that does not exist holds none. A folder that cannot be listed
-// (a disk gone, no permission) is no empty folder: *errore gets the system's number.
-QStringList nomiIn(const QString &cartella, int *errore)
-{
-    *errore = 0;
-    DIR *d = ::opendir(QFile::encodeName(cartella).constData());
-    if (!d) {
-        if (errno != ENOENT) *errore = errno;
-        return {};
-    }
-    QStringList nomi;
-    for (;;) {
-        errno = 0;
-        const dirent *voce = ::readdir(d);
-        if (!voce) {
-            *errore = errno;
-            break;
-        }
-        if (std::strcmp(voce->d_name, ".") != 0 && std::strcmp(voce->d_name, "..") != 0)
-            nomi << QFile::decodeName(voce->d_name);
-    }
-    ::closedir(d);
-    return *errore ? QStringList() : nomi;
-}
-
-} // namespace
-
 QString CartellaCopieNonLetta(int errore)
 {
     return righe(QStringLiteral("Impossibile Leggere la Cartella delle Copie:"), CartellaCopie(),
@@ -260,7 +231,7 @@ std::vector<VoceCopia> CopieGiornaliere(const QDate &giorno, int *errore)
     std::vector<VoceCopia> copie;
     const QDir cartella(CartellaCopie());
     int nonLetta = 0;
-    const QStringList nomi = nomiIn(cartella.path(), &nonLetta);
+    const QStringList nomi = NomiNellaCartella(cartella.path(), &nonLetta);
     if (errore) *errore = nonLetta;
     for (const QString &nome : nomi) {
         const std::optional<NomeCopia> letto = LeggiNomeCopia(nome);

@@ -1,5 +1,6 @@
 #include "updater/installazione.h"
 
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 #include "platform/messaggi.h"
 #include "platform/spostamenti.h"
@@ -140,7 +141,13 @@ EsitoInstallazione InstallaAggiornamento(const QString &cartella,
 
     if (avanzamento) avanzamento(QStringLiteral("Controllo File..."));
     const QDir update(percorsoUpdate);
-    QStringList nomi = update.entryList(QDir::Files, QDir::Name);
+    // A listing the disk refuses is no empty update: taken as one, nothing would be replaced and
+    // the update called done.
+    int nonLetta = 0;
+    QStringList nomi = FileNellaCartella(percorsoUpdate, &nonLetta);
+    if (nonLetta)
+        return fallita(QStringLiteral("Impossibile Leggere la Cartella:"), percorsoUpdate,
+                       CausaSistema(nonLetta, OggettoSistema::Cartella));
     nomi.removeAll(NomeFileAggiornatore());
     if (avanzamento) avanzamento(QStringLiteral("Copia File..."));
     return sostituisci(programma, update, nomi, avanzamento);

@@ -693,12 +693,16 @@ private slots:
     void discoRifiutaAOgniChiamata_data()
     {
         QTest::addColumn<int>("errore");
-        QTest::newRow("full") << ENOSPC;
-        QTest::newRow("read-only") << EROFS;
+        QTest::addColumn<ChiamataDisco>("chiamata");
+        QTest::newRow("full") << ENOSPC << ChiamataDisco::Spazio;
+        QTest::newRow("read-only") << EROFS << ChiamataDisco::Modifica;
+        // A folder's listing refused is no empty folder: no earlier page steps aside for none.
+        QTest::newRow("listing refused") << EIO << ChiamataDisco::Cartella;
     }
     void discoRifiutaAOgniChiamata()
     {
         QFETCH(int, errore);
+        QFETCH(ChiamataDisco, chiamata);
         AmbienteTest env;
         eventoCompleto();
         ImpostaCostruzioneSchede([](LetturaCondivisa &lettura) { return CostruisciSchede(lettura, {}); });
@@ -718,7 +722,7 @@ private slots:
             return voci;
         };
         const QString sito = env.percorso("sito");
-        const RegolaGuasto regola{errore == ENOSPC ? ChiamataDisco::Spazio : ChiamataDisco::Modifica, sito, errore};
+        const RegolaGuasto regola{chiamata, sito, errore};
         // How each refusal left the folder: the earlier site, the new one, neither.
         int precedenti = 0, nuovi = 0, incompleti = 0;
         for (int chiamate = 0;; ++chiamate) {

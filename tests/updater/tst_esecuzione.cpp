@@ -7,6 +7,7 @@
 #include "updater/archivi_zip.h"
 #include "updater/esecuzione.h"
 #include "updater/fmMain.h"
+#include "updater/installazione.h"
 #include "updater/scaricatore.h"
 
 #include <QCryptographicHash>
@@ -237,6 +238,28 @@ private slots:
                      + DescrizioneSistema(errore, inst.env.percorso(rifiutato)) + "\r\n" + RimedioSistema(errore));
         QCOMPARE(leggi(inst.env.percorso("tarvo")), ProgrammaFinto("vecchio"));
         QVERIFY(!QFileInfo::exists(inst.env.percorso("tarv_")));
+    }
+
+    // The unpacked update's folder that cannot be listed is no empty update: nothing replaced
+    // would be called done. The folder and the disk's cause are named; the program stays old.
+    void elencoRifiutato()
+    {
+        Installazione inst;
+        inst.pubblicaArchivio(ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}}));
+        EsecuzioneAggiornamento run(inst.env.cartella(), 0);
+        QSignalSpy terminata(&run, &EsecuzioneAggiornamento::terminata);
+        const QString update = inst.env.percorso(QLatin1String(NomeCartellaAggiornamento));
+        std::optional<GuastoDisco> disco(std::in_place, RegolaGuasto{ChiamataDisco::Cartella, update, EIO});
+        connect(&run, &EsecuzioneAggiornamento::terminata, this, [&] { disco.reset(); });
+        run.avvia();
+        inst.attendiFine(run, terminata, "vecchio");
+
+        QCOMPARE(inst.env.messaggi.boxes.size(), 1);
+        QCOMPARE(inst.env.messaggi.boxes.at(0).titolo, titoloImpossibile);
+        const QString testo = inst.env.messaggi.boxes.at(0).testo;
+        QVERIFY2(testo.contains("Impossibile Leggere la Cartella:") && testo.contains(CausaSistema(EIO, OggettoSistema::Cartella)),
+                 qPrintable(testo));
+        QCOMPARE(leggi(inst.env.percorso("tarvo")), ProgrammaFinto("vecchio"));
     }
 
     // The window's cancel button, enabled only while the archive is on its way; meanwhile the
