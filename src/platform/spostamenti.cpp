@@ -878,7 +878,7 @@ void SpostamentiSicuri::conferma(const Arresto &arresto)
         if (!arresto || !arresto()) return;
         eseguiti_ = false;
         lavoro_.mantieni();
-        throw LavoroArrestato{};
+        throw LavoroArrestato{true};
     };
     fermo();
     // The moves reach the disk before the journal that could undo them goes.

@@ -71,7 +71,10 @@ using Arresto = std::function<bool()>;
 // the moves goes with the working folder. Once the moves are made they stand, not yet synced, and
 // their journal (on the disk since before the first of them) stays in the working folder, which is
 // kept: the next recovery syncs them and drops it, as for a process that died there.
-struct LavoroArrestato {};
+struct LavoroArrestato {
+    // The moves were all made: what stands is the new whole.
+    bool spostati = false;
+};
 
 // A new working folder directly in a target folder, locked from its creation on: a recovery
 // meanwhile leaves it alone. It is removed when this object ends, unless kept.

@@ -256,9 +256,10 @@ Pubblicazione::Esito Pubblicazione::lavora()
         concludiAParte(std::move(temporanea));
         esito.fatta = true;
         return esito;
-    } catch (const Arrestata &) {
-        // The user's own stop: nothing to tell; the site is the earlier one whole, or, once its
-        // pages were moved, the new one. The staging folder (deleted, or kept with the journal of
+    } catch (const Arrestata &arrestata) {
+        // The user's own stop: nothing to tell when the site is the earlier one whole. Once its
+        // pages were moved it is the new one, and the user, who asked for the earlier, is told
+        // that the publication was made. The staging folder (deleted, or kept with the journal of
         // moves made) and the write of Schede are not the user's wait: they end on a thread of
         // their own, a failure of the write told when it comes.
         if (temporanea || tabella_)
@@ -267,6 +268,7 @@ Pubblicazione::Esito Pubblicazione::lavora()
                 if (const std::optional<ErroreDaMostrare> errore = attendi(std::move(tabella)))
                     avvisaScritturaDaAltroThread(*errore);
             });
+        esito.fatta = arrestata.spostati;
         return esito;
     } catch (const CostruzioneRifiutata &) {
     } catch (const ErroreSostituzione &e) {

@@ -266,8 +266,11 @@ private slots:
         Battito battito;
         qint64 pausa = -1;
         // The run ends with its first closing box.
+        int fatte = 0;
         risposte.detto = [&](const Box &box) {
-            if (pausa < 0 && box.titolo == QLatin1String("Pubblicazione OK")) pausa = battito.disarma();
+            if (box.titolo != QLatin1String("Pubblicazione OK")) return;
+            ++fatte;
+            if (pausa < 0) pausa = battito.disarma();
         };
         ImpostaBackendMessaggi(&risposte);
         frmMain principale;
@@ -381,6 +384,8 @@ private slots:
         // A stop clicked before the first move leaves the earlier site whole, with nothing else
         // once the run's work is done; one clicked later, the new one, with the journal of its
         // moves kept for the next publication when the run had not ended by itself.
+        // The user who stopped is told the publication was made whenever the new site stands.
+        QCOMPARE(fatte, nuovoAtteso ? 1 : 0);
         if (nuovoAtteso) {
             QCOMPARE(pagine, pagineDi(nuovo));
             QCOMPARE(pagineDi(dopo), pagineDi(nuovo));
