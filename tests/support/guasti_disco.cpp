@@ -324,17 +324,18 @@ TARVO_SINCRONIZZA(fdatasync)
 TARVO_SINCRONIZZA(syncfs)
 #undef TARVO_SINCRONIZZA
 
+// A rename is refused as a rename, then as a change of the disk (its source), then as a new
+// name that takes room. 0, or the error it fails with.
+static int rifiutoRinomina(int cartellaDa, const char *da, int cartellaA, const char *a)
+{
+    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(cartellaDa, da); })) return e;
+    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartellaDa, da); })) return e;
+    return decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartellaA, a); });
+}
+
 int rename(const char *da, const char *a)
 {
-    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(AT_FDCWD, da); })) {
-        errno = e;
-        return -1;
-    }
-    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(AT_FDCWD, da); })) {
-        errno = e;
-        return -1;
-    }
-    if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(AT_FDCWD, a); })) {
+    if (const int e = rifiutoRinomina(AT_FDCWD, da, AT_FDCWD, a)) {
         errno = e;
         return -1;
     }
@@ -346,15 +347,7 @@ int rename(const char *da, const char *a)
 
 int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
 {
-    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(cartellaDa, da); })) {
-        errno = e;
-        return -1;
-    }
-    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartellaDa, da); })) {
-        errno = e;
-        return -1;
-    }
-    if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartellaA, a); })) {
+    if (const int e = rifiutoRinomina(cartellaDa, da, cartellaA, a)) {
         errno = e;
         return -1;
     }
@@ -366,15 +359,7 @@ int renameat(int cartellaDa, const char *da, int cartellaA, const char *a)
 
 int renameat2(int cartellaDa, const char *da, int cartellaA, const char *a, unsigned int flags)
 {
-    if (const int e = decidi(ChiamataDisco::Rinomina, [&] { return percorsoIn(cartellaDa, da); })) {
-        errno = e;
-        return -1;
-    }
-    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartellaDa, da); })) {
-        errno = e;
-        return -1;
-    }
-    if (const int e = decidi(ChiamataDisco::Spazio, [&] { return nomeNuovo(cartellaA, a); })) {
+    if (const int e = rifiutoRinomina(cartellaDa, da, cartellaA, a)) {
         errno = e;
         return -1;
     }
