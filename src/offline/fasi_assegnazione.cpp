@@ -248,9 +248,13 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
     std::vector<bool> ripetuta(size_t(record.size()), false);
     for (qsizetype o : originale)
         if (o >= 0) ripetuta[size_t(o)] = true;
+    // The next readable line after each, found in one pass back: a print of damaged lines alone
+    // would otherwise walk its whole rest from every line.
+    std::vector<qsizetype> leggibileDopo(size_t(record.size()), record.size());
+    for (qsizetype i = record.size() - 1; i > 0; --i)
+        leggibileDopo[size_t(i - 1)] = record[i].leggibile ? i : leggibileDopo[size_t(i)];
     const auto ripresaDopo = [&](qsizetype i) {
-        qsizetype dopo = i + 1;
-        while (dopo < record.size() && !record[dopo].leggibile) ++dopo;
+        const qsizetype dopo = leggibileDopo[size_t(i)];
         return dopo < record.size() && copia(dopo) && originale[size_t(dopo)] < i && !ripetuta[size_t(i)];
     };
     p.numeri.reserve(size_t(record.size()));
