@@ -89,11 +89,18 @@ QString Cifre(const QString &testo)
     return c;
 }
 
-// Two fragments in a row of a line cut in two by a line end gained that carry, between them, the
-// very number and time of the whole line they stand against: that line again, proved.
+// Two fragments in a row, each shorter than a line, where a whole line stands: that line cut in
+// two by a line end gained, its characters perhaps hit as well.
+bool InDuePezzi(const RecordCronometro &intera, const RecordCronometro &prima, const RecordCronometro &dopo)
+{
+    return Intera(intera) && !prima.leggibile && !dopo.leggibile && prima.pezzo && dopo.pezzo;
+}
+
+// Of such a line, halves that carry, between them, the very number and time of the whole line:
+// that line again, proved.
 bool Spezzata(const RecordCronometro &intera, const RecordCronometro &prima, const RecordCronometro &dopo)
 {
-    if (!Intera(intera) || prima.leggibile || dopo.leggibile || !prima.pezzo || !dopo.pezzo) return false;
+    if (!InDuePezzi(intera, prima, dopo)) return false;
     const QString cifre = Cifre(prima.orario + dopo.orario), orario = Cifre(intera.orario);
     const qsizetype dove = cifre.indexOf(orario);
     return dove >= 0 && cifre.left(dove).contains(Cifre(intera.numero));
@@ -106,6 +113,14 @@ bool Prova(const RecordCronometro &prima, const RecordCronometro &copia)
     const Accordo a = Accordano(prima, copia);
     return a == Accordo::Copia
            || (a == Accordo::Sostituto && !prima.orarioLetto.isEmpty() && prima.orarioLetto == copia.orario);
+}
+
+// Two lines a copy may pair that are not the same line and prove nothing (one damaged, or a
+// character off): a fault of the line in one of the prints that no pair shows.
+bool Alterata(const RecordCronometro &prima, const RecordCronometro &copia)
+{
+    return !Prova(prima, copia)
+           && !(prima.leggibile && copia.leggibile && prima.numero == copia.numero && prima.orario == copia.orario);
 }
 
 QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
@@ -558,16 +573,19 @@ private:
         Mancante,  // a line of the earlier run the second print lacks (lost on the line)
         Frammento, // a line of the second print the earlier lacks: damaged, or its neighbour changed
         Estranea,  // a whole line of the second print the earlier lacks
-        Spezzata   // the same line cut in two in the second print, its number and time in the halves
+        Spezzata   // the same line cut in two in the second print (proved by its number and time in the halves)
     };
-    // What an alignment assumed: the faults on the line first, then the copies the earlier run
-    // is said to hold, then (the more the better) the pairs that prove a copy.
+    // What an alignment assumed: the faults on the line first, then what it took on trust alike
+    // (a copy the earlier run is said to hold, a line one print damaged or changed and paired
+    // all the same), then (the more the better) the pairs that prove a copy. Paired for free, a
+    // damaged line would stand in for a copy the earlier run holds and leave that copy a passage.
     struct Costo {
-        int guasti = 0, saltate = 0, prove = 0;
+        int guasti = 0, saltate = 0, prove = 0, alterate = 0;
+        int assunte() const { return saltate + alterate; }
         bool operator<(const Costo &o) const
         {
             if (guasti != o.guasti) return guasti < o.guasti;
-            if (saltate != o.saltate) return saltate < o.saltate;
+            if (assunte() != o.assunte()) return assunte() < o.assunte();
             return prove > o.prove;
         }
     };
@@ -652,20 +670,26 @@ private:
                 if (t < n && u < m) {
                     const RecordCronometro &a = vista(e[size_t(t)]), &b = r_[nuove[size_t(u)]];
                     if (Accordano(a, b) != Accordo::Nessuno)
-                        prova(t + 1, u + 1, Mossa::Pari, {c.guasti, c.saltate, c.prove + Prova(a, b)});
+                        prova(t + 1, u + 1, Mossa::Pari,
+                              {c.guasti, c.saltate, c.prove + Prova(a, b), c.alterate + Alterata(a, b)});
                     else if (Intera(a) && Intera(b) && a.orario == b.orario)
-                        prova(t + 1, u + 1, Mossa::Numero, {c.guasti + 1, c.saltate, c.prove});
-                    if (u + 1 < m && Spezzata(a, b, r_[nuove[size_t(u + 1)]]))
-                        prova(t + 1, u + 2, Mossa::Spezzata, {c.guasti, c.saltate, c.prove + 1});
+                        prova(t + 1, u + 1, Mossa::Numero, {c.guasti + 1, c.saltate, c.prove, c.alterate});
+                    // Halves that carry nothing are the line damaged, as one fragment in its place
+                    // would be: taken on trust, no fault more.
+                    if (u + 1 < m && InDuePezzi(a, b, r_[nuove[size_t(u + 1)]])) {
+                        const bool provata = Spezzata(a, b, r_[nuove[size_t(u + 1)]]);
+                        prova(t + 1, u + 2, Mossa::Spezzata,
+                              {c.guasti, c.saltate, c.prove + provata, c.alterate + !provata});
+                    }
                 }
                 if (t < n)
                     prova(t + 1, u, saltabile[size_t(t)] ? Mossa::Saltata : Mossa::Mancante,
-                          {c.guasti + !saltabile[size_t(t)], c.saltate + saltabile[size_t(t)], c.prove});
+                          {c.guasti + !saltabile[size_t(t)], c.saltate + saltabile[size_t(t)], c.prove, c.alterate});
                 if (u < m) {
                     const RecordCronometro &b = r_[nuove[size_t(u)]];
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
                     prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
-                          {c.guasti + (frammento ? 1 : 2), c.saltate, c.prove});
+                          {c.guasti + (frammento ? 1 : 2), c.saltate, c.prove, c.alterate});
                 }
             }
         // The best end: the second print all taken, else the earlier run all taken; of two as
@@ -679,7 +703,7 @@ private:
             if (c.prove < std::max(1, 2 * c.guasti)) return;
             const auto chiave = [&](qsizetype tt, qsizetype uu) {
                 const Costo &cc = costo[size_t(cella(tt, uu))];
-                return std::make_tuple(cc.guasti, uu < m, cc.saltate, -cc.prove, -uu);
+                return std::make_tuple(cc.guasti, uu < m, cc.assunte(), -cc.prove, -uu);
             };
             if (fineT < 0 || chiave(t, u) < chiave(fineT, fineU)) fineT = t, fineU = u;
         };

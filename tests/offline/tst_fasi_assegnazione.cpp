@@ -1223,7 +1223,8 @@ private slots:
 
     // A line cut in two by a line end gained in a later print, where an earlier print stopped
     // just after it (or, of three prints, the middle one's first line): the halves are that line
-    // again, and the print goes on after it with the crew it left. Judged by the truth: nothing
+    // again, and the print goes on after it with the crew it left. So are two noise fragments in
+    // its place, and a line cut in two is no copy the first print holds. Judged by the truth: nothing
     // staged where it is not its crew's at that switch unless the crew is named where times are
     // set aside (a crew only short of passages is not), nor any passage left unstaged untold.
     void ristampaSpezzata_data()
@@ -1234,16 +1235,29 @@ private slots:
         QTest::addColumn<int>("dove");    // the line cut
         QTest::addColumn<int>("taglio");  // where in the line
         QTest::addColumn<int>("equipaggi");
+        QTest::addColumn<int>("forma"); // 0 cut; 1 the line dropped, two noise fragments in its place;
+                                        // 2 the first print whole with a changed copy of the line
+                                        // before dove, the second stopped after the cut line dove
         // Of two crews, the first retires after the two lines the first print holds: counted
         // twice, it would look whole.
         for (bool soloPrimo : {false, true})
             for (const auto &[fermata, stampe, dove, equipaggi] :
-                 {std::tuple{3, 2, 2, 4}, std::tuple{5, 2, 4, 4}, std::tuple{2, 3, 0, 4}, std::tuple{2, 3, 0, 2}})
+                 {std::tuple{3, 2, 2, 4}, std::tuple{5, 2, 4, 4}, std::tuple{2, 3, 0, 4}, std::tuple{2, 3, 0, 2}}) {
                 for (int taglio : {5, 9, 12, 18, 24})
                     QTest::addRow("%s, %d crews, stopped after %d, %d prints, line %d cut at %d",
                                   soloPrimo ? "first switch only" : "every line", equipaggi, fermata, stampe, dove,
                                   taglio)
-                        << soloPrimo << fermata << stampe << dove << taglio << equipaggi;
+                        << soloPrimo << fermata << stampe << dove << taglio << equipaggi << 0;
+                for (int d = 0; d < (stampe == 3 ? 1 : fermata); ++d)
+                    QTest::addRow("%s, %d crews, stopped after %d, %d prints, line %d dropped for two fragments",
+                                  soloPrimo ? "first switch only" : "every line", equipaggi, fermata, stampe, d)
+                        << soloPrimo << fermata << stampe << d << 0 << equipaggi << 1;
+            }
+        for (bool soloPrimo : {false, true})
+            for (int dove = 1; dove < 12; ++dove)
+                QTest::addRow("%s, a changed copy before line %d, the second print stopped after it cut",
+                              soloPrimo ? "first switch only" : "every line", dove)
+                    << soloPrimo << 0 << 2 << dove << 12 << 4 << 2;
     }
     void ristampaSpezzata()
     {
@@ -1253,6 +1267,7 @@ private slots:
         QFETCH(int, dove);
         QFETCH(int, taglio);
         QFETCH(int, equipaggi);
+        QFETCH(int, forma);
         // The last crew but one retires on the first day; the second day, after a heading, an
         // hour earlier by the clock, gives every crew still running lines the print goes on with.
         QStringList campo = CampoRitirato(equipaggi, 4, 2, soloPrimo) + QStringList{QStringLiteral("H")};
@@ -1264,14 +1279,26 @@ private slots:
                    + QStringLiteral(" =%1/%2").arg(c).arg(s);
             campo << riga;
         }
+        if (forma == 2) campo = CampoRitirato(equipaggi, 4, 2, soloPrimo);
         const Verita v = LeggiVerita(campo);
         for (bool cp540 : {false, true}) {
             const QByteArray fine = cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
             const qsizetype lunga = cp540 ? 43 : 31;
             QByteArray seconda = StampaConContatore(Copia(stampe == 3 ? campo.mid(0, fermata + 2) : campo), cp540, false);
             const qsizetype testa = StampaConContatore({}, cp540, false).size() - fine.size();
-            seconda.insert(testa + dove * lunga + taglio, cp540 ? "\r\n" : "\r");
+            const QByteArray finale = cp540 ? "\r\n" : "\r";
+            if (forma == 1) seconda.replace(testa + dove * lunga, lunga, "x#7Q?" + finale + "Z%3k!" + finale);
+            else seconda.insert(testa + dove * lunga + taglio, finale);
             QByteArray testo = StampaConContatore(Copia(campo.mid(0, fermata)), cp540, false) + seconda;
+            if (forma == 2) {
+                QStringList prima = Copia(campo);
+                QString orario = prima[dove - 1].section(u' ', 1, 1);
+                orario[10] = QChar(u'0' + (orario[10].digitValue() + 1) % 10);
+                prima.insert(dove, QStringLiteral("^ ") + orario);
+                QByteArray ferma = StampaConContatore(Copia(campo.mid(0, dove + 1)), cp540, false);
+                ferma.insert(testa + dove * lunga + taglio, finale);
+                testo = StampaConContatore(prima, cp540, false) + ferma;
+            }
             if (stampe == 3) testo += StampaConContatore(Copia(campo), cp540, false);
             GiudicaSmessi(AssegnaTesto(testo, DaUnoA(equipaggi), 6, soloPrimo, cp540, Imposto45), v.posati, cp540);
             if (QTest::currentTestFailed()) return;
