@@ -876,8 +876,7 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
 }
 
 CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, CopieMemoria copie,
-                                     const std::vector<int> &numeri, const std::vector<int> &imposti,
-                                     bool soloPrimo)
+                                     const std::vector<int> &numeri, const std::vector<int> &imposti)
 {
     // Faster than a quarter of the imposed time: beyond any crew.
     constexpr qint64 Frazione = 4;
@@ -888,11 +887,11 @@ CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, Copi
         std::vector<qsizetype> &sue = proprie[num];
         const size_t k = sue.size();
         sue.push_back(i);
-        if (k == 0 || k >= imposti.size() || imposti[k] <= 0
-            || (soloPrimo && NumeroEquipaggioRicevuto(record[i].numero) == 0))
-            continue;
+        if (k == 0 || k >= imposti.size() || imposti[k] <= 0) continue;
         // The crew's line before, wherever it stands: a print of the memory again whose block
-        // the alignment could not place repeats it far from it, whole or a character off.
+        // the alignment could not place repeats it far from it, whole or a character off. A line
+        // without a number (the number at the first switch only) is its crew's by its place, as
+        // its passage would be: the count reads both alike.
         const qsizetype j = sue[k - 1];
         const RecordCronometro &prima = record[j], &r = record[i];
         if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || !StessoResto(prima, r)

@@ -57,12 +57,10 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
 // line) puts at the start and the arrival of one test would give it an elapsed time under a quarter
 // of the test's imposed time (imposti, by switch): no crew drives a regularity test that fast, so
 // the second is a copy of the first, never the arrival: a changed one (a character off) leaves
-// neither time placed. With the number at the first switch only (soloPrimo) only a second line that
-// repeats the number is read so (a copy of a crew's first line): a crew's lines without a number
-// are its switches in a row, and short skill tests of a few seconds leave them to the count.
+// neither time placed. In either numbering mode: with the number at the first switch only, a line
+// sent again without one is its crew's by its place, right after the line it repeats.
 CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, CopieMemoria copie,
-                                     const std::vector<int> &numeri, const std::vector<int> &imposti,
-                                     bool soloPrimo);
+                                     const std::vector<int> &numeri, const std::vector<int> &imposti);
 
 // The memory as its own lines tell it: a damaged line a block's whole copy stands for becomes that
 // copy where the damaged line stood (its place in the memory's order and, with numbers sent only

@@ -14,6 +14,7 @@
 #include <bit>
 #include <functional>
 #include <numeric>
+#include <random>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -137,14 +138,14 @@ QByteArray Stampa(const QStringList &righe, bool cp540)
     return testo;
 }
 
-Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
-                       bool cp540, const QString &imposto = {})
+Assegnato AssegnaConImposti(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                            bool cp540, const QStringList &imposti)
 {
     std::vector<EquipaggioScarico> equipaggi;
     for (int n : numeri) equipaggi.push_back({n, n, false, {}, {}, {}, {}, {}});
     std::vector<ProvaElenco> prove;
     for (int k = 0; k < (pressostati + 1) / 2; ++k)
-        prove.push_back({k + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(k + 1), imposto, false});
+        prove.push_back({k + 1, QStringLiteral("PA"), QStringLiteral("P%1").arg(k + 1), imposti.value(k), false});
     const auto tutte = CostruisciPressostati(prove);
     const std::vector<RigaPressostato> scelti(tutte.begin(), tutte.begin() + pressostati);
     ParametriPunteggio parametri;
@@ -169,6 +170,13 @@ Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pr
     a.detti = a.nominati;
     for (const auto &m : esito.menoPassaggi) a.detti.insert(m.num);
     return a;
+}
+
+Assegnato AssegnaTesto(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                       bool cp540, const QString &imposto = {})
+{
+    return AssegnaConImposti(testo, numeri, pressostati, soloPrimo, cp540,
+                             QStringList(qsizetype((pressostati + 1) / 2), imposto));
 }
 
 Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int pressostati, bool soloPrimo,
@@ -424,6 +432,37 @@ Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int 
     if (guasto == Guasto::Frammento) dopo.insert(testa + (dove + 1) * lunga, "x#7Q?" + finale);
     r.testo = prima.chopped(fine.size()) + dopo;
     return r;
+}
+
+// The download with every test imposing its own time (imposti, one per test).
+Assegnato AssegnaConImposti(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
+                            bool cp540, const QStringList &imposti);
+
+// The memory righe (with its truth) printed once (fermata 0), or printed up to its line fermata,
+// stopped, and printed again whole: a line sent again ("^") only in the print that holds it all.
+QByteArray StampaDueVolte(const QStringList &righe, int fermata, bool cp540)
+{
+    const QByteArray intera = StampaConContatore(Copia(righe), cp540, false);
+    if (fermata == 0) return intera;
+    QStringList memoria = righe;
+    memoria.removeIf([](const QString &r) { return r.startsWith(u'^'); });
+    return StampaConContatore(Copia(memoria.mid(0, fermata)), cp540, false) + intera;
+}
+
+// Crew chi's last line in righe followed at once by a line a digit off it (orario, hh:mm:ss.cc):
+// the line sent again alone (copia), or the crew's passage at its next switch there.
+QStringList ConRipetuta(const QStringList &righe, int chi, const QString &orario, bool copia, bool soloPrimo)
+{
+    qsizetype ultima = righe.size() - 1;
+    while (!righe[ultima].contains(QStringLiteral(" =%1/").arg(chi))) --ultima;
+    const int pressostato = righe[ultima].section(u'/', -1).toInt();
+    QStringList v = righe;
+    v.insert(ultima + 1, copia ? QStringLiteral("^ ") + orario
+                               : QStringLiteral("%1 %2 =%3/%4")
+                                     .arg(soloPrimo ? QStringLiteral("_") : QString::number(chi), orario)
+                                     .arg(chi)
+                                     .arg(pressostato + 1));
+    return v;
 }
 
 } // namespace
@@ -1914,6 +1953,168 @@ private slots:
     {
         QFETCH(QString, imposto);
         VerificaConContatore(false, imposto);
+    }
+
+    // A retired crew's last line, a test's start, and the line after it a digit off it, on a
+    // printer without a counter of lines (whose rest is the same on every line), in either
+    // numbering mode: what is staged is its crew's at that switch, told or not, and a passage not
+    // staged is the retired crew's, and that crew named. Where the second line is the crew's
+    // passage (passaggio), every passage is staged and nobody named.
+    static void GiudicaRipetuta(const Assegnato &a, const Verita &v, int chi, bool passaggio, const QString &caso)
+    {
+        const QString posati = QStringLiteral(" (staged %1; %2)").arg(a.posati.join(u' '), caso);
+        for (const QString &p : a.posati)
+            QVERIFY2(v.posati.contains(p), qPrintable(QStringLiteral("staged wrong ") + p + posati));
+        for (const QString &p : v.posati) {
+            if (a.posati.contains(p)) continue;
+            QVERIFY2(!passaggio && p.section(u'/', 0, 0).toInt() == chi, qPrintable(QStringLiteral("not staged ") + p + posati));
+            QVERIFY2(a.nominati.contains(chi), qPrintable(QStringLiteral("not staged, untold ") + p + posati));
+        }
+        if (passaggio) QVERIFY2(a.nominati.isEmpty(), qPrintable(QStringLiteral("told of ") + Elenco(a.nominati) + posati));
+    }
+
+    // The retired crew's start sent again at once with a digit of its time changed: as its start
+    // and its arrival the two would give the test an elapsed time under a quarter of its imposed
+    // time (17 s and 43 s), so the second is a copy, with a number or without one (the number at
+    // the first switch only), printed once or in a second print after a first stopped part way.
+    // The same bytes in a time a crew drives (a fast test of 17 s in 5 s, 43 s in 40 s, a minute
+    // on either, where nothing tells a copy) are the crew's arrival.
+    void copiaSenzaNumero_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<int>("ritirato"); // the retired crew's switches: 1 or 3, a test's start
+        QTest::addColumn<int>("avanti");   // hundredths after it: a character of its time changed
+        QTest::addColumn<bool>("copia");
+        QTest::addColumn<int>("fermata");  // lines of a first print stopped part way; 0 printed once
+        const struct {
+            const char *nome;
+            int avanti;
+            bool copia[2]; // on the test of 17 s, of 43 s
+        } casi[] = {
+            {"a hundredth", 3, {true, true}},        {"a tenth", 30, {true, true}},
+            {"three seconds", 300, {true, true}},    {"five seconds", 500, {false, true}},
+            {"ten seconds", 1000, {false, true}},    {"forty seconds", 4000, {false, false}},
+            {"a minute", 6000, {false, false}},
+        };
+        for (bool soloPrimo : {false, true})
+            for (const auto &[pressostati, ritirato] : {std::pair{2, 1}, std::pair{4, 1}, std::pair{4, 3}}) {
+                const QStringList campo = CampoRitirato(4, pressostati, ritirato, soloPrimo, 3000);
+                qsizetype sua = campo.size() - 1; // the retired crew's last line
+                while (!campo[sua].contains(QStringLiteral(" =3/"))) --sua;
+                for (const auto &c : casi)
+                    for (int fermata : {0, 1, int(sua) + 1, int(sua) + 2})
+                        QTest::addRow("%s, %d switches, retired after %d, %s, %s", soloPrimo ? "first switch only" : "every line",
+                                      pressostati, ritirato, c.nome,
+                                      fermata == 0 ? "printed once" : qPrintable(QStringLiteral("stopped after %1").arg(fermata)))
+                            << soloPrimo << pressostati << ritirato << c.avanti << c.copia[ritirato / 2]
+                            << fermata;
+            }
+    }
+    void copiaSenzaNumero()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(int, pressostati);
+        QFETCH(int, ritirato);
+        QFETCH(int, avanti);
+        QFETCH(bool, copia);
+        QFETCH(int, fermata);
+        const QStringList campo = CampoRitirato(4, pressostati, ritirato, soloPrimo, 3000);
+        qsizetype sua = campo.size() - 1;
+        while (!campo[sua].contains(QStringLiteral(" =3/"))) --sua;
+        const QString orario = CentesimiInOrario(OrarioInCentesimi(campo[sua].section(u' ', 1, 1).replace(u'.', u':')) + avanti)
+                                   .replace(8, 1, u'.');
+        const QStringList righe = ConRipetuta(campo, 3, orario, copia, soloPrimo);
+        const Verita v = LeggiVerita(righe);
+        for (bool cp540 : {false, true}) {
+            const Assegnato a = AssegnaConImposti(StampaDueVolte(righe, fermata, cp540), DaUnoA(4), pressostati, soloPrimo,
+                                                  cp540, {QStringLiteral("00:00:17"), QStringLiteral("00:00:43")});
+            GiudicaRipetuta(a, v, 3, !copia, cp540 ? QStringLiteral("CP540") : QStringLiteral("CP520"));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // The same shapes drawn at random, 4,000 seeded downloads: 2 to 6 crews through 1 or 2 tests
+    // of 17 to 60 s driven in 70% to 130% of them, each leaving after the last (the number at the
+    // first switch only) or up to two minutes after the one before (every line numbered, their
+    // lines in time order); one crew retired after the start of either test, that line followed
+    // at once by one a digit off it (hundredths or seconds, either way): a copy where the two are
+    // under a quarter of the test's imposed time apart, else the crew driving the test in that
+    // time, from a quarter of it up to a minute more; printed once, or stopped part way and
+    // printed again. The invariant is GiudicaRipetuta's.
+    void copiaSenzaNumeroCasuale()
+    {
+        std::mt19937 caso(76);
+        const auto tra = [&caso](int da, int a) { return std::uniform_int_distribution<int>(da, a)(caso); };
+        for (int prova = 0; prova < 4000; ++prova) {
+            const bool soloPrimo = tra(0, 1), cp540 = tra(0, 1);
+            const int prove = tra(1, 2), equipaggi = tra(2, 6), chi = tra(1, equipaggi), fino = tra(1, prove);
+            QList<int> imposti;
+            QStringList imposto;
+            for (int k = 0; k < prove; ++k) {
+                imposti << tra(17, 60) * 100;
+                imposto << CentesimiInOrario(imposti.back()).left(8);
+            }
+            // The retired crew's last line a digit off in the hundredths or the seconds, either
+            // way; else in the minutes as well, on, in a time a crew drives.
+            bool copia = tra(0, 2) > 0;
+            const auto ripetuta = [&](int inizio) {
+                const int quarto = imposti[fino - 1] / 4;
+                for (int tentativi = 0;; ++tentativi) {
+                    if (tentativi > 50) copia = !copia, tentativi = 0;
+                    const int dove = copia ? std::array{10, 9, 7, 6}[tra(0, 3)] : std::array{10, 9, 7, 6, 4}[tra(0, 4)];
+                    QString o = CentesimiInOrario(inizio);
+                    o[dove] = QChar(u'0' + tra(0, dove == 6 ? 5 : 9));
+                    const int netto = OrarioInCentesimi(o) - inizio;
+                    if (copia ? netto != 0 && std::abs(netto) < quarto
+                              : netto >= quarto && netto <= imposti[fino - 1] + 6000)
+                        return OrarioInCentesimi(o);
+                }
+            };
+            const auto riga = [soloPrimo](int c, int s, int ora) {
+                return QStringLiteral("%1 %2 =%3/%4")
+                    .arg(s == 1 || !soloPrimo ? QString::number(c) : QStringLiteral("_"),
+                         CentesimiInOrario(ora).replace(8, 1, u'.'))
+                    .arg(c)
+                    .arg(s);
+            };
+            std::vector<std::pair<int, QString>> campo;
+            int partenza = 8 * 360000 + tra(0, 300000), inizio = 0, altro = 0;
+            for (int c = 1; c <= equipaggi; ++c) {
+                int ora = partenza;
+                for (int s = 1; s <= (c == chi ? 2 * fino - 1 : 2 * prove); ++s) {
+                    if (s > 1) ora += s % 2 == 0 ? imposti[s / 2 - 1] * tra(70, 130) / 100 + tra(0, 99) : tra(3000, 30000);
+                    campo.emplace_back(ora, riga(c, s, ora));
+                }
+                if (c == chi) {
+                    inizio = ora;
+                    altro = ripetuta(ora);
+                    if (!copia) {
+                        ora = altro;
+                        campo.emplace_back(ora, riga(c, 2 * fino, ora));
+                    }
+                }
+                partenza = (soloPrimo ? ora : partenza) + tra(2000, 12000);
+            }
+            std::stable_sort(campo.begin(), campo.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            QStringList memoria;
+            for (const auto &[ora, r] : campo) {
+                memoria << r;
+                // Sent again at once.
+                if (copia && r == riga(chi, 2 * fino - 1, inizio))
+                    memoria << QStringLiteral("^ ") + CentesimiInOrario(altro).replace(8, 1, u'.');
+            }
+            const int fermata = tra(0, 1) ? 0 : tra(1, int(campo.size()) - 1);
+            const Assegnato a = AssegnaConImposti(StampaDueVolte(memoria, fermata, cp540), DaUnoA(equipaggi), 2 * prove,
+                                                  soloPrimo, cp540, imposto);
+            GiudicaRipetuta(a, LeggiVerita(memoria), chi, !copia,
+                            QStringLiteral("case %1, %2, %3, stopped after %4: %5")
+                                .arg(prova)
+                                .arg(cp540 ? "CP540" : "CP520", soloPrimo ? "first switch only" : "every line")
+                                .arg(fermata)
+                                .arg(memoria.join(QStringLiteral(", "))));
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     // A CP540 line sent again whole right after itself with a digit of its time changed and its
