@@ -138,6 +138,8 @@ QByteArray Stampa(const QStringList &righe, bool cp540)
     return testo;
 }
 
+// The download through the whole assignment, each test imposing its own time (imposti, one per
+// test; none where empty).
 Assegnato AssegnaConImposti(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
                             bool cp540, const QStringList &imposti)
 {
@@ -433,10 +435,6 @@ Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int 
     r.testo = prima.chopped(fine.size()) + dopo;
     return r;
 }
-
-// The download with every test imposing its own time (imposti, one per test).
-Assegnato AssegnaConImposti(const QByteArray &testo, const QList<int> &numeri, int pressostati, bool soloPrimo,
-                            bool cp540, const QStringList &imposti);
 
 // The memory righe (with its truth) printed once (fermata 0), or printed up to its line fermata,
 // stopped, and printed again whole: a line sent again ("^") only in the print that holds it all.
@@ -1967,10 +1965,12 @@ private slots:
             QVERIFY2(v.posati.contains(p), qPrintable(QStringLiteral("staged wrong ") + p + posati));
         for (const QString &p : v.posati) {
             if (a.posati.contains(p)) continue;
-            QVERIFY2(!passaggio && p.section(u'/', 0, 0).toInt() == chi, qPrintable(QStringLiteral("not staged ") + p + posati));
+            QVERIFY2(!passaggio && p.section(u'/', 0, 0).toInt() == chi,
+                     qPrintable(QStringLiteral("not staged ") + p + posati));
             QVERIFY2(a.nominati.contains(chi), qPrintable(QStringLiteral("not staged, untold ") + p + posati));
         }
-        if (passaggio) QVERIFY2(a.nominati.isEmpty(), qPrintable(QStringLiteral("told of ") + Elenco(a.nominati) + posati));
+        if (passaggio)
+            QVERIFY2(a.nominati.isEmpty(), qPrintable(QStringLiteral("told of ") + Elenco(a.nominati) + posati));
     }
 
     // The retired crew's start sent again at once with a digit of its time changed: as its start
@@ -2004,9 +2004,10 @@ private slots:
                 while (!campo[sua].contains(QStringLiteral(" =3/"))) --sua;
                 for (const auto &c : casi)
                     for (int fermata : {0, 1, int(sua) + 1, int(sua) + 2})
-                        QTest::addRow("%s, %d switches, retired after %d, %s, %s", soloPrimo ? "first switch only" : "every line",
-                                      pressostati, ritirato, c.nome,
-                                      fermata == 0 ? "printed once" : qPrintable(QStringLiteral("stopped after %1").arg(fermata)))
+                        QTest::addRow("%s, %d switches, retired after %d, %s, %s",
+                                      soloPrimo ? "first switch only" : "every line", pressostati, ritirato, c.nome,
+                                      fermata == 0 ? "printed once"
+                                                   : qPrintable(QStringLiteral("stopped after %1").arg(fermata)))
                             << soloPrimo << pressostati << ritirato << c.avanti << c.copia[ritirato / 2]
                             << fermata;
             }
@@ -2022,13 +2023,14 @@ private slots:
         const QStringList campo = CampoRitirato(4, pressostati, ritirato, soloPrimo, 3000);
         qsizetype sua = campo.size() - 1;
         while (!campo[sua].contains(QStringLiteral(" =3/"))) --sua;
-        const QString orario = CentesimiInOrario(OrarioInCentesimi(campo[sua].section(u' ', 1, 1).replace(u'.', u':')) + avanti)
-                                   .replace(8, 1, u'.');
+        const int inizio = OrarioInCentesimi(campo[sua].section(u' ', 1, 1).replace(u'.', u':'));
+        const QString orario = CentesimiInOrario(inizio + avanti).replace(8, 1, u'.');
         const QStringList righe = ConRipetuta(campo, 3, orario, copia, soloPrimo);
         const Verita v = LeggiVerita(righe);
         for (bool cp540 : {false, true}) {
-            const Assegnato a = AssegnaConImposti(StampaDueVolte(righe, fermata, cp540), DaUnoA(4), pressostati, soloPrimo,
-                                                  cp540, {QStringLiteral("00:00:17"), QStringLiteral("00:00:43")});
+            const Assegnato a = AssegnaConImposti(StampaDueVolte(righe, fermata, cp540), DaUnoA(4), pressostati,
+                                                  soloPrimo, cp540,
+                                                  {QStringLiteral("00:00:17"), QStringLiteral("00:00:43")});
             GiudicaRipetuta(a, v, 3, !copia, cp540 ? QStringLiteral("CP540") : QStringLiteral("CP520"));
             if (QTest::currentTestFailed()) return;
         }
@@ -2083,7 +2085,8 @@ private slots:
             for (int c = 1; c <= equipaggi; ++c) {
                 int ora = partenza;
                 for (int s = 1; s <= (c == chi ? 2 * fino - 1 : 2 * prove); ++s) {
-                    if (s > 1) ora += s % 2 == 0 ? imposti[s / 2 - 1] * tra(70, 130) / 100 + tra(0, 99) : tra(3000, 30000);
+                    if (s > 1)
+                        ora += s % 2 == 0 ? imposti[s / 2 - 1] * tra(70, 130) / 100 + tra(0, 99) : tra(3000, 30000);
                     campo.emplace_back(ora, riga(c, s, ora));
                 }
                 if (c == chi) {
@@ -2096,7 +2099,8 @@ private slots:
                 }
                 partenza = (soloPrimo ? ora : partenza) + tra(2000, 12000);
             }
-            std::stable_sort(campo.begin(), campo.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            std::stable_sort(campo.begin(), campo.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
             QStringList memoria;
             for (const auto &[ora, r] : campo) {
                 memoria << r;
