@@ -1310,8 +1310,12 @@ private slots:
 
     // A print stopped and started again with no heading, a noise fragment between the first
     // print's last line and the second print: no line of the memory, so the lines after the
-    // copies go on with the crew the first print left. Judged as ristampaSpezzata. The memory's
-    // bytes as the line gave them; the truth as staged, "crew/switch/time".
+    // copies go on with the crew the first print left. After a heading, a lone fragment where the
+    // print goes on (noise, or what is left of a line of another crew) leaves the lines without
+    // a number after it to nobody: the crew before may own them, and is in doubt; and the crew
+    // before is the one the first print left, whatever copies stand between. Judged as
+    // ristampaSpezzata. The memory's bytes as the line gave them; the truth as staged,
+    // "crew/switch/time".
     void ristampaConRumore_data()
     {
         QTest::addColumn<QByteArray>("testo");
@@ -1334,6 +1338,23 @@ private slots:
                           "T 0000      02  8:06:45.88    \rEND OF MEMORY\r")
             << 8 << QStringList{"1/1/08:17:24:44", "1/2/08:18:02:18", "1/3/08:18:05:31", "1/4/08:18:44:71",
                            "1/5/08:05:19:69", "1/6/08:05:54:40", "1/7/08:06:01:84", "1/8/08:06:45:88"};
+        const QByteArray testa("TAG HEUER CP520     \rMEMORY PRINT       \r");
+        QTest::newRow("stopped after 1 line, a heading, noise where the print goes on")
+            << testa + "T 0001    1 01  8:12:29.90    \r" + testa
+                   + "T 0001    1 01  8:12:29.90    \rT 0002      02  8:12:47.14    \r"
+                     "T 0003      01  8:12:51.65    \rB6B9X.85A\rT 0004      02  8:13:29.87    \r"
+                     "T 0005   10 01  8:30:44.04    \r"
+                   + testa + "T 0006    1 01  8:05:19.69    \rT 0007      02  8:05:54.40    \rEND OF MEMORY\r"
+            << 6 << QStringList{"1/1/08:12:29:90", "1/2/08:12:47:14", "1/3/08:12:51:65", "1/4/08:13:29:87",
+                           "10/1/08:30:44:04", "1/5/08:05:19:69", "1/6/08:05:54:40"};
+        QTest::newRow("stopped after 2 lines, a heading, the second line's copy cut in two")
+            << testa + "T 0001    1 01  8:16:38.11    \rT 0002   10 01  8:17:35.25    \r" + testa
+                   + "T 0001    1 01  8:16:38.11    \rT 0002   10\r01  8:17:35.25    \r"
+                     "T 0003      02  8:18:12.48    \rT 0004      01  8:18:19.47    \r"
+                   + testa + "T 0005   10 01  8:11:36.35    \rT 0006      02  8:11:49.34    \r"
+                     "T 0007      01  8:11:51.95    \rEND OF MEMORY\r"
+            << 6 << QStringList{"1/1/08:16:38:11", "10/1/08:17:35:25", "10/2/08:18:12:48", "10/3/08:18:19:47",
+                           "10/4/08:11:36:35", "10/5/08:11:49:34", "10/6/08:11:51:95"};
     }
     void ristampaConRumore()
     {
