@@ -382,7 +382,11 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         // The crew before the damaged lines and the lines without a number after them.
         bool senzaNumero = false;
         for (qsizetype k = i; k < fine; ++k) senzaNumero = PuoEssereSenzaNumero(record[k]) || senzaNumero;
-        const int prima = i > 0 ? p.numeri[size_t(i - 1)] : 0;
+        // The crew of the memory's last own line before them: copies move it nowhere, so after a
+        // print's copies it is the crew the first print left, whatever the copies read.
+        qsizetype propria = i - 1;
+        while (propria >= 0 && copia(propria)) --propria;
+        const int prima = propria >= 0 ? p.numeri[size_t(propria)] : 0;
         const QList<qsizetype> seguenti = seguentiDi(fine);
         const int dopo = int(seguenti.size());
         // Either the damaged lines began another crew, whose number was lost: a crew with room
@@ -412,10 +416,13 @@ Proprietari ProprietariDelleRighe(const QList<RecordCronometro> &record,
         // A crew whose number came again on its own line has room counted from there too.
         const int contate = p.passaggi.value(prima) - ripresa.value(prima);
         // A crew whose number came again may have started again there: the line may be its, room
-        // or not, and what was read of it rules nothing out.
+        // or not, and what was read of it rules nothing out. A lone fragment between readable
+        // lines may be noise, no passage at all: the lines after it may then be the crew before's
+        // as well as another's, whatever the fragment read.
+        const bool rumore = fine == i + 1 && record[i].pezzo && dopo > 0;
         const bool primaPossibile =
             prima > 0 && ((contate + 1 + (altro ? 0 : dopo) <= n && (senzaNumero || !altro))
-                          || ripresa.contains(prima));
+                          || (rumore && altro && contate + dopo <= n) || ripresa.contains(prima));
         if (!altro && prima > 0 && p.passaggi.value(prima) + dopo <= n)
             for (qsizetype k : seguenti) {
                 p.numeri[size_t(k)] = prima;

@@ -630,10 +630,12 @@ private:
     // steps are the faults of the line (a line lost, a fragment or a changed copy gained, a number
     // changed) and the copies the earlier run may hold (a line that may repeat the line before,
     // which the second print then proves a copy). It ends where either print ends: the second
-    // print stopped, or the earlier one stopped and the second going on in the run. The steps
-    // taken, in order; empty when none is accepted: every fault must be outweighed by two pairs
-    // that prove a copy.
-    std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove) const
+    // print stopped, or the earlier one stopped and the second going on in the run. A run a later
+    // run follows (seguita: a heading ended it) ended there in the memory too: its second print
+    // goes on nowhere, its every line is one of the run's or a fault. The steps taken, in order;
+    // empty when none is accepted: every fault must be outweighed by two pairs that prove a copy.
+    std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove,
+                                     bool seguita) const
     {
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
         std::vector<char> saltabile(size_t(n), 0);
@@ -662,6 +664,12 @@ private:
             if (via[size_t(q)] == Mossa::Nessuna || c < costo[size_t(q)]) costo[size_t(q)] = c, via[size_t(q)] = mossa;
         };
         via[size_t(cella(0, 0))] = Mossa::Pari; // the start
+        // A print begins with a crew's first line, which carries its number: a second print whose
+        // first line is whole without one, against a run begun with one, shows itself that it lost
+        // its first line on the line. That loss is seen, not supposed.
+        const auto numerata = [](const RecordCronometro &r) { return !r.numero.trimmed().isEmpty(); };
+        const bool mozza = n > 0 && m > 0 && Intera(r_[nuove[0]]) && !numerata(r_[nuove[0]])
+                           && Intera(vista(e[0])) && numerata(vista(e[0]));
         for (qsizetype t = 0; t <= n; ++t)
             for (qsizetype u = std::max<qsizetype>(0, t - k - g); u <= std::min(m, t + g); ++u) {
                 const qsizetype q = cella(t, u);
@@ -684,7 +692,8 @@ private:
                 }
                 if (t < n)
                     prova(t + 1, u, saltabile[size_t(t)] ? Mossa::Saltata : Mossa::Mancante,
-                          {c.guasti + !saltabile[size_t(t)], c.saltate + saltabile[size_t(t)], c.prove, c.alterate});
+                          {c.guasti + !(saltabile[size_t(t)] || (mozza && t == 0)), c.saltate + saltabile[size_t(t)],
+                           c.prove, c.alterate});
                 if (u < m) {
                     const RecordCronometro &b = r_[nuove[size_t(u)]];
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
@@ -708,7 +717,7 @@ private:
             if (fineT < 0 || chiave(t, u) < chiave(fineT, fineU)) fineT = t, fineU = u;
         };
         for (qsizetype t = 0; t <= n; ++t) fine(t, m);
-        for (qsizetype u = 0; u < m; ++u) fine(n, u);
+        for (qsizetype u = 0; u < m && !seguita; ++u) fine(n, u);
         std::vector<Coppia> passi;
         if (fineT < 0) return passi;
         for (qsizetype t = fineT, u = fineU; t > 0 || u > 0;) {
@@ -747,12 +756,14 @@ private:
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             const std::vector<qsizetype> &e = *s;
             if (e.empty()) continue;
-            const auto passi = allineamento(e, p.nuove);
+            const auto passi = allineamento(e, p.nuove, s != serie_.crbegin());
             if (passi.empty()) continue;
             std::vector<qsizetype> allineata, stampate, saltate;
             qsizetype copie = 0, vicina = -1; // the second print's lines taken; the last line paired
+            qsizetype ultima = i; // the last line of the second print taken
             for (const auto &[mossa, a, b] : passi) {
                 copie += b >= 0;
+                ultima = std::max(ultima, b);
                 switch (mossa) {
                 case Mossa::Numero:
                     c_.incerte.push_back({a, a});
@@ -779,12 +790,12 @@ private:
                 }
             }
             marca(allineata, 0, stampate, qsizetype(stampate.size()), true);
-            // A block sent again during a whole second print; in a print started again, the
-            // block search of the run it goes on finds it.
-            if (copie == m)
-                for (qsizetype b = i; b < p.fine; ++b)
-                    if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0)
-                        c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
+            // A block sent again during a whole second print, or within the lines a print started
+            // again shares with the earlier one; after them, the block search of the run it goes
+            // on finds it.
+            for (qsizetype b = i; b < p.fine; ++b)
+                if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0 && (copie == m || b < ultima))
+                    c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
             // A line the second print has not is no line of the memory: a copy of the one before.
             for (qsizetype c : saltate) {
                 qsizetype prima = c - 1;

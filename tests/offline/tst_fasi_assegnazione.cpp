@@ -1184,6 +1184,36 @@ private slots:
             << true << QList<int>{1, 2, 3, 4} << 2
             << QStringList{"1 09:55:28.84 =1/1?", "H", "1 09:55:28.84", "_ 09:56:26.77 =1/2?", "H",
                            "4 09:55:28.84 =4/1?", "_ 09:56:26.77", "3 09:58:35.41 =3/1", "_ 09:59:33.43 =3/2"};
+        // The first day printed again with a damaged line just before the whole copy of its
+        // last line, the second day after it: the first day's run ended at a heading, so its
+        // second print goes on nowhere, and its last line is a copy, not crew 1's next passage
+        // on the second day (in order there, before crew 4's).
+        QTest::newRow("a closed run printed again, a damaged line before its last line's copy")
+            << true << QList<int>{1, 4} << 4
+            << QStringList{"1 10:00 =1/1", "_ 10:01 =1/2", "4 10:05 =4/1", "_ 10:06 =4/2", "H", "1 10:03 =1/3", "H",
+                           "1 10:00", "_ 10:01", "4 10:05", "!_ 10:06", "_ 10:06", "H", "1 10:03", "4 10:10 =4/3",
+                           "_ 10:11 =4/4"};
+        // Two days without a heading between them, the print stopped three lines into the
+        // second. Printed again with a line sent again at once and a changed copy within what
+        // both prints hold, and going on: 15 (retired after its start) is given no second
+        // passage by its line sent twice, which the print started again would put, in order,
+        // before the lines it goes on with.
+        QTest::newRow("a line sent twice where a print started again repeats the first")
+            << false << QList<int>{12, 15, 21, 33} << 4
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "21 10:02 =21/1", "33 10:03 =33/1", "12 10:05 =12/2",
+                           "21 10:07 =21/2", "33 10:08 =33/2", "12 09:30 =12/3", "21 09:32 =21/3", "33 09:34 =33/3",
+                           "H", "12 10:00", "15 10:01", "15 10:01", "21 10:02", "21 10:02:00.01", "33 10:03", "12 10:05",
+                           "21 10:07", "33 10:08", "12 09:30", "21 09:32", "33 09:34", "12 09:47 =12/4",
+                           "21 09:49 =21/4", "33 09:51 =33/4"};
+        // The second day's print stopped after two lines; printed again, its first line lost:
+        // the print begins with a line without a number, which no print does, so its first line
+        // was lost, and the line it begins with is crew 1's second of the day again, not a
+        // passage of crew 1 (retired after it) on the third day.
+        QTest::newRow("a print's first line lost, the print beginning without a number")
+            << true << QList<int>{1, 8} << 6
+            << QStringList{"1 10:00 =1/1", "_ 10:01 =1/2", "8 10:05 =8/1", "_ 10:06 =8/2", "H", "1 08:00 =1/3",
+                           "_ 08:01 =1/4", "H", "1 10:00", "_ 10:01", "8 10:05", "_ 10:06", "H", "_ 08:01",
+                           "8 08:10 =8/3", "_ 08:11 =8/4", "H", "8 07:00 =8/5", "_ 07:01 =8/6"};
     }
     void ristampe() { VerificaVerita(); }
 
@@ -1344,8 +1374,12 @@ private slots:
 
     // A print stopped and started again with no heading, a noise fragment between the first
     // print's last line and the second print: no line of the memory, so the lines after the
-    // copies go on with the crew the first print left. Judged as ristampaSpezzata. The memory's
-    // bytes as the line gave them; the truth as staged, "crew/switch/time".
+    // copies go on with the crew the first print left. After a heading, a lone fragment where the
+    // print goes on (noise, or what is left of a line of another crew) leaves the lines without
+    // a number after it to nobody: the crew before may own them, and is in doubt; and the crew
+    // before is the one the first print left, whatever copies stand between. Judged as
+    // ristampaSpezzata. The memory's bytes as the line gave them; the truth as staged,
+    // "crew/switch/time".
     void ristampaConRumore_data()
     {
         QTest::addColumn<QByteArray>("testo");
@@ -1368,6 +1402,23 @@ private slots:
                           "T 0000      02  8:06:45.88    \rEND OF MEMORY\r")
             << 8 << QStringList{"1/1/08:17:24:44", "1/2/08:18:02:18", "1/3/08:18:05:31", "1/4/08:18:44:71",
                            "1/5/08:05:19:69", "1/6/08:05:54:40", "1/7/08:06:01:84", "1/8/08:06:45:88"};
+        const QByteArray testa("TAG HEUER CP520     \rMEMORY PRINT       \r");
+        QTest::newRow("stopped after 1 line, a heading, noise where the print goes on")
+            << testa + "T 0001    1 01  8:12:29.90    \r" + testa
+                   + "T 0001    1 01  8:12:29.90    \rT 0002      02  8:12:47.14    \r"
+                     "T 0003      01  8:12:51.65    \rB6B9X.85A\rT 0004      02  8:13:29.87    \r"
+                     "T 0005   10 01  8:30:44.04    \r"
+                   + testa + "T 0006    1 01  8:05:19.69    \rT 0007      02  8:05:54.40    \rEND OF MEMORY\r"
+            << 6 << QStringList{"1/1/08:12:29:90", "1/2/08:12:47:14", "1/3/08:12:51:65", "1/4/08:13:29:87",
+                           "10/1/08:30:44:04", "1/5/08:05:19:69", "1/6/08:05:54:40"};
+        QTest::newRow("stopped after 2 lines, a heading, the second line's copy cut in two")
+            << testa + "T 0001    1 01  8:16:38.11    \rT 0002   10 01  8:17:35.25    \r" + testa
+                   + "T 0001    1 01  8:16:38.11    \rT 0002   10\r01  8:17:35.25    \r"
+                     "T 0003      02  8:18:12.48    \rT 0004      01  8:18:19.47    \r"
+                   + testa + "T 0005   10 01  8:11:36.35    \rT 0006      02  8:11:49.34    \r"
+                     "T 0007      01  8:11:51.95    \rEND OF MEMORY\r"
+            << 6 << QStringList{"1/1/08:16:38:11", "10/1/08:17:35:25", "10/2/08:18:12:48", "10/3/08:18:19:47",
+                           "10/4/08:11:36:35", "10/5/08:11:49:34", "10/6/08:11:51:95"};
     }
     void ristampaConRumore()
     {
