@@ -1160,6 +1160,16 @@ private slots:
             << false << QList<int>{1, 2, 3} << 2
             << QStringList{"1 10:00 =1/1?", "2 10:01 =2/1?", "3 10:02 =3/1?", "H", "!1 10:00", "2 10:01",
                            "1 10:03 =1/2?", "3 10:05 =3/2?"};
+        // The first with no heading between the prints: a print started again at once.
+        QTest::newRow("no heading, a second print repeating the run in another order")
+            << false << QList<int>{12, 15, 21} << 2
+            << QStringList{"12 10:00 =12/1?", "21 10:00:30.00 =21/1?", "15 10:01 =15/1?", "21 10:00:30.00", "12 10:00",
+                           "15 10:01", "12 10:02 =12/2?", "15 10:03 =15/2?"};
+        // Three prints with no heading, each longer than the one before: the third is read
+        // against the memory both earlier ones made up.
+        const QStringList tre = Giro(3, 2);
+        QTest::newRow("three prints with no heading") << false << DaUnoA(3) << 2
+                                                      << Copia(tre.mid(0, 2)) + Copia(tre.mid(0, 4)) + tre;
         // Three prints, the last one's first line under another number at its very time: the
         // number changed in one print, the last print repeats the run under it. Counted as a
         // run of its own, crew 4 (absent) would get crew 1's two passages, named nowhere.
@@ -1167,6 +1177,19 @@ private slots:
             << true << QList<int>{1, 2, 3, 4} << 2
             << QStringList{"1 09:55:28.84 =1/1?", "H", "1 09:55:28.84", "_ 09:56:26.77 =1/2?", "H",
                            "4 09:55:28.84 =4/1?", "_ 09:56:26.77", "3 09:58:35.41 =3/1", "_ 09:59:33.43 =3/2"};
+        // Crew 12 through a switch of the second day at the very time of its first day's second
+        // switch: two lines alike in the first print, two passages, and so in the second.
+        const QStringList dueGiorni{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "15 10:03 =15/2",
+                                    "12 09:30 =12/3", "15 09:31:30.00 =15/3", "12 10:02 =12/4",
+                                    "15 10:07:30.00 =15/4"};
+        QTest::newRow("a crew at one time of day on two days, printed again")
+            << false << QList<int>{12, 15} << 4 << dueGiorni + QStringList{"H"} + Copia(dueGiorni);
+        QStringList senzaUna = Copia(dueGiorni);
+        senzaUna.removeAt(1);
+        QTest::newRow("a crew at one time of day on two days, printed again less a line, and on")
+            << false << QList<int>{12, 15} << 6
+            << dueGiorni + QStringList{"H"} + senzaUna
+                   + QStringList{"12 10:08 =12/5", "15 10:09 =15/5", "12 10:10 =12/6", "15 10:11 =15/6"};
     }
     void ristampe() { VerificaVerita(); }
 
