@@ -1165,11 +1165,11 @@ private slots:
             << false << QList<int>{12, 15, 21} << 2
             << QStringList{"12 10:00 =12/1?", "21 10:00:30.00 =21/1?", "15 10:01 =15/1?", "21 10:00:30.00", "12 10:00",
                            "15 10:01", "12 10:02 =12/2?", "15 10:03 =15/2?"};
-        // Three prints with no heading, each longer than the one before: the third is read
-        // against the memory both earlier ones made up.
-        const QStringList tre = Giro(3, 2);
-        QTest::newRow("three prints with no heading") << false << DaUnoA(3) << 2
-                                                      << Copia(tre.mid(0, 2)) + Copia(tre.mid(0, 4)) + tre;
+        // Three prints with no heading, each longer than the one before and than a block sent
+        // again reaches back: the third is read against the memory both earlier ones made up.
+        const QStringList tre = Giro(35, 2);
+        QTest::newRow("three prints with no heading") << false << DaUnoA(35) << 2
+                                                      << Copia(tre.mid(0, 66)) + Copia(tre.mid(0, 68)) + tre;
         // Three prints, the last one's first line under another number at its very time: the
         // number changed in one print, the last print repeats the run under it. Counted as a
         // run of its own, crew 4 (absent) would get crew 1's two passages, named nowhere.
