@@ -360,7 +360,7 @@ public:
                 ristampa(i);
             }
             if (c_.originale[size_t(i)] >= 0) continue;
-            if (Intera(r_[i]) && blocco(i)) continue;
+            if (Intera(r_[i]) && (blocco(i) || ripresa(i))) continue;
             aggiungi(i);
         }
         // The lines a block over a heading repeats may be the second print's, copies themselves:
@@ -598,24 +598,28 @@ private:
     };
 
     // The lines of the second print from line i to the next heading, less those that repeat a
-    // line of the print just before them (a block sent again during the print); which line each
-    // of those repeats.
+    // line of the print just before them (a block sent again during the print) more often than
+    // the earlier run e holds that line (a crew through two switches at one time of day, on two
+    // days, is two lines in either print); which line each of those repeats.
     struct Stampa {
         std::vector<qsizetype> nuove, ripetute;
         qsizetype fine = 0;
     };
-    Stampa secondaStampa(qsizetype i) const
+    Stampa secondaStampa(qsizetype i, const std::vector<qsizetype> &e) const
     {
         Stampa p;
         p.fine = i + 1;
         while (p.fine < r_.size() && !NuovaSerie(r_, c_.originale, p.fine)) ++p.fine;
         p.ripetute.assign(size_t(p.fine - i), -1);
+        QHash<QString, int> volte;
+        for (qsizetype a : e)
+            if (Intera(vista(a))) ++volte[Chiave(vista(a))];
         QHash<QString, qsizetype> ultima;
         for (qsizetype b = i; b < p.fine; ++b) {
             if (c_.originale[size_t(b)] >= 0) continue; // a block over the heading
             if (Intera(r_[b])) {
                 const auto it = ultima.constFind(Chiave(r_[b]));
-                if (it != ultima.cend() && b - *it <= Ritorno) {
+                if (it != ultima.cend() && b - *it <= Ritorno && --volte[Chiave(r_[b])] < 1) {
                     p.ripetute[size_t(b - i)] = *it;
                     continue;
                 }
@@ -635,7 +639,7 @@ private:
     // goes on nowhere, its every line is one of the run's or a fault. The steps taken, in order;
     // empty when none is accepted: every fault must be outweighed by two pairs that prove a copy.
     std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove,
-                                     bool seguita) const
+                                     bool seguita, Costo *assunto = nullptr) const
     {
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
         std::vector<char> saltabile(size_t(n), 0);
@@ -720,6 +724,7 @@ private:
         for (qsizetype u = 0; u < m && !seguita; ++u) fine(n, u);
         std::vector<Coppia> passi;
         if (fineT < 0) return passi;
+        if (assunto) *assunto = costo[size_t(cella(fineT, fineU))];
         for (qsizetype t = fineT, u = fineU; t > 0 || u > 0;) {
             const Mossa mossa = via[size_t(cella(t, u))];
             if (mossa == Mossa::Spezzata) {
@@ -740,6 +745,77 @@ private:
         return passi;
     }
 
+    // Marks the lines of a second print p, from line i, as the alignment passi with the earlier run
+    // e pairs them: whether it took every line of the print (else the print goes on in the run).
+    bool segna(qsizetype i, const Stampa &p, const std::vector<qsizetype> &e, const std::vector<Coppia> &passi)
+    {
+        const qsizetype m = qsizetype(p.nuove.size());
+        std::vector<qsizetype> allineata, stampate, saltate;
+        qsizetype copie = 0, vicina = -1; // the second print's lines taken; the last line paired
+        qsizetype ultima = i; // the last line of the second print taken
+        for (const auto &[mossa, a, b] : passi) {
+            copie += b >= 0;
+            ultima = std::max(ultima, b);
+            switch (mossa) {
+            case Mossa::Numero:
+                c_.incerte.push_back({a, a});
+                c_.incerte.push_back({a, b});
+                [[fallthrough]];
+            case Mossa::Pari:
+                allineata.push_back(a);
+                stampate.push_back(b);
+                vicina = a;
+                break;
+            case Mossa::Saltata: saltate.push_back(a); break;
+            case Mossa::Mancante:
+            case Mossa::Spezzata:
+            case Mossa::Nessuna: break;
+            case Mossa::Estranea:
+            case Mossa::Frammento: {
+                // A copy of the line it stands beside; a whole one that is no changed copy may
+                // be the memory's own line the earlier print lost: its crew is in doubt.
+                const qsizetype accanto = vicina >= 0 ? vicina : e.front();
+                c_.originale[size_t(b)] = Radice(c_.originale, accanto);
+                if (mossa == Mossa::Estranea) c_.incerte.push_back({accanto, b});
+                break;
+            }
+            }
+        }
+        marca(allineata, 0, stampate, qsizetype(stampate.size()), true);
+        // A block sent again during a whole second print, or within the lines a print started
+        // again shares with the earlier one; after them, the block search of the run it goes
+        // on finds it.
+        for (qsizetype b = i; b < p.fine; ++b)
+            if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0 && (copie == m || b < ultima))
+                c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
+        // A line the second print has not is no line of the memory: a copy of the one before.
+        for (qsizetype c : saltate) {
+            qsizetype prima = c - 1;
+            while (prima > 0 && c_.originale[size_t(prima)] >= 0) --prima;
+            c_.originale[size_t(c)] = prima;
+        }
+        return copie == m;
+    }
+
+    // The run e's lines that stay the memory's own go on as the current run's.
+    void riprendi(const std::vector<qsizetype> &e)
+    {
+        for (qsizetype a : e)
+            if (c_.originale[size_t(a)] < 0) aggiungi(a);
+    }
+
+    // A second print that repeats most of the run e's times but aligns with it nowhere: the crews
+    // of both prints at the times they share, either may be the line's.
+    void inDubbio(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove)
+    {
+        for (qsizetype a : e) c_.incerte.push_back({a, a});
+        QSet<QString> orari;
+        for (qsizetype a : e)
+            if (Intera(r_[a])) orari.insert(r_[a].orario);
+        for (qsizetype b : nuove)
+            if (Intera(r_[b]) && orari.contains(r_[b].orario)) c_.incerte.push_back({b, b});
+    }
+
     // After a heading at line i, the memory printed again: a run that repeats an earlier run
     // line for line, or only its first lines (the print stopped: the download ended, or the
     // memory was printed again), or that the earlier run repeats up to where its print stopped
@@ -751,76 +827,64 @@ private:
     // in doubt from its first line there, and so is each crew the print reads at one of its times.
     void ristampa(qsizetype i)
     {
-        const Stampa p = secondaStampa(i);
-        const qsizetype m = qsizetype(p.nuove.size());
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
-            const std::vector<qsizetype> &e = *s;
-            if (e.empty()) continue;
-            const auto passi = allineamento(e, p.nuove, s != serie_.crbegin());
+            if (s->empty()) continue;
+            const Stampa p = secondaStampa(i, *s);
+            const auto passi = allineamento(*s, p.nuove, s != serie_.crbegin());
             if (passi.empty()) continue;
-            std::vector<qsizetype> allineata, stampate, saltate;
-            qsizetype copie = 0, vicina = -1; // the second print's lines taken; the last line paired
-            qsizetype ultima = i; // the last line of the second print taken
-            for (const auto &[mossa, a, b] : passi) {
-                copie += b >= 0;
-                ultima = std::max(ultima, b);
-                switch (mossa) {
-                case Mossa::Numero:
-                    c_.incerte.push_back({a, a});
-                    c_.incerte.push_back({a, b});
-                    [[fallthrough]];
-                case Mossa::Pari:
-                    allineata.push_back(a);
-                    stampate.push_back(b);
-                    vicina = a;
-                    break;
-                case Mossa::Saltata: saltate.push_back(a); break;
-                case Mossa::Mancante:
-                case Mossa::Spezzata:
-                case Mossa::Nessuna: break;
-                case Mossa::Estranea:
-                case Mossa::Frammento: {
-                    // A copy of the line it stands beside; a whole one that is no changed copy may
-                    // be the memory's own line the earlier print lost: its crew is in doubt.
-                    const qsizetype accanto = vicina >= 0 ? vicina : e.front();
-                    c_.originale[size_t(b)] = Radice(c_.originale, accanto);
-                    if (mossa == Mossa::Estranea) c_.incerte.push_back({accanto, b});
-                    break;
-                }
-                }
-            }
-            marca(allineata, 0, stampate, qsizetype(stampate.size()), true);
-            // A block sent again during a whole second print, or within the lines a print started
-            // again shares with the earlier one; after them, the block search of the run it goes
-            // on finds it.
-            for (qsizetype b = i; b < p.fine; ++b)
-                if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0 && (copie == m || b < ultima))
-                    c_.originale[size_t(b)] = c_.originale[size_t(di)] >= 0 ? c_.originale[size_t(di)] : di;
-            // A line the second print has not is no line of the memory: a copy of the one before.
-            for (qsizetype c : saltate) {
-                qsizetype prima = c - 1;
-                while (prima > 0 && c_.originale[size_t(prima)] >= 0) --prima;
-                c_.originale[size_t(c)] = prima;
-            }
             // The last run's print stopped and started again: its memory goes on here.
-            if (copie < m && s == serie_.crbegin()) {
-                for (qsizetype a : serie_.back())
-                    if (c_.originale[size_t(a)] < 0) aggiungi(a);
+            if (!segna(i, p, *s, passi) && s == serie_.crbegin()) {
+                const std::vector<qsizetype> e = std::move(serie_.back());
                 serie_.pop_back();
+                riprendi(e);
             }
             return;
         }
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s)
-            if (RipeteIlGrosso(r_, *s, p.nuove)) {
-                // The crews of both prints at the times they share: either may be the line's.
-                for (qsizetype a : *s) c_.incerte.push_back({a, a});
-                QSet<QString> orari;
-                for (qsizetype a : *s)
-                    if (Intera(r_[a])) orari.insert(r_[a].orario);
-                for (qsizetype b : p.nuove)
-                    if (Intera(r_[b]) && orari.contains(r_[b].orario)) c_.incerte.push_back({b, b});
+            if (const Stampa p = secondaStampa(i, *s); RipeteIlGrosso(r_, *s, p.nuove)) {
+                inDubbio(*s, p.nuove);
                 return;
             }
+    }
+
+    // A print started again with no heading before it: whole line i, so far the memory's own, is
+    // one of the current run's first lines again (the second print's first lines may be lost or
+    // damaged, so any of the first Testa). The run so far is the earlier print, read against the
+    // lines from i on as after a heading; the second print begins at i or at one of the run's
+    // last lines just before it, which may be its first ones damaged or a character off: where
+    // the alignment assumes the least. Where none aligns but the lines from i repeat most of the
+    // run, its crews are in doubt, once, and the lines stay the memory's own. Whether line i is
+    // now a copy.
+    bool ripresa(qsizetype i)
+    {
+        constexpr qsizetype Testa = 3;
+        const auto it = posizioni_.constFind(Chiave(r_[i]));
+        if (it == posizioni_.cend() || std::none_of(it->cbegin(), it->cend(), [](qsizetype k) { return k < Testa; }))
+            return false;
+        const qsizetype m = qsizetype(memoria_.size());
+        qsizetype prima = 0; // the second print's lines among the run's last
+        std::vector<Coppia> passi;
+        Costo minimo;
+        for (qsizetype j = 0; j < Testa && j < m && (j == 0 || memoria_[size_t(m - j)] == i - j); ++j) {
+            Costo c;
+            const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
+            auto a = allineamento(e, secondaStampa(i - j, e).nuove, false, &c);
+            if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
+        }
+        if (passi.empty()) {
+            if (const Stampa p = secondaStampa(i, memoria_);
+                i - dubbioDa_ >= Testa && RipeteIlGrosso(r_, memoria_, p.nuove)) {
+                inDubbio(memoria_, p.nuove);
+                dubbioDa_ = i;
+            }
+            return false;
+        }
+        const std::vector<qsizetype> corrente = std::move(memoria_), e(corrente.cbegin(), corrente.cend() - prima);
+        memoria_.clear();
+        posizioni_.clear();
+        segna(i - prima, secondaStampa(i - prima, e), e, passi);
+        riprendi(corrente);
+        return c_.originale[size_t(i)] >= 0;
     }
 
     const QList<RecordCronometro> &r_;
@@ -829,6 +893,7 @@ private:
     std::vector<std::vector<qsizetype>> serie_;
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line
     std::vector<std::pair<qsizetype, qsizetype>> oltre_; // a block over a heading: copy, line
+    qsizetype dubbioDa_ = -Ritorno; // where a print started again without a heading last put a run in doubt
 };
 
 bool Propria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,

@@ -38,8 +38,10 @@ struct CopieMemoria {
 // such a block of one. Within it a damaged line's whole copy stands for it, a damaged copy is no
 // passage, and a whole line a character off the memory's line it stands against is a copy of it
 // (a changed copy). After a heading, a run repeating an earlier run line for line is that run
-// printed again: either may be the longer, a print stopped part way and started again. Equal
-// lines anywhere else are two passages.
+// printed again: either may be the longer, a print stopped part way and started again. So is,
+// with no heading before it, a stretch from one of the run's first lines again that repeats the
+// whole run so far (a print started again straight after the one it stopped). Equal lines
+// anywhere else are two passages.
 CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
 
 // The doubtful copies where every line is numbered, settled by the crew's count: a crew whose

@@ -355,13 +355,14 @@ const QString Imposto45 = QStringLiteral("00:00:45");
 // line numbered the crews leave 2 minutes apart from 08:00 and their lines interleave by time;
 // with the number at the first switch only each crew leaves a minute after the last one's
 // arrival, its lines in a row.
-QStringList CampoRitirato(int equipaggi, int pressostati, int ritirato, bool soloPrimo, int netto = 4500)
+QStringList CampoRitirato(int equipaggi, int pressostati, int ritirato, bool soloPrimo, int netto = 4500,
+                          int inizio = 8 * 360000)
 {
     std::vector<std::pair<int, QString>> righe;
     const int dopo = soloPrimo ? (pressostati - 1) / 2 * 18000 + netto + 6000 : 12000;
     for (int c = 1; c <= equipaggi; ++c)
         for (int s = 1; s <= (c == equipaggi - 1 ? ritirato : pressostati); ++s) {
-            const int cs = 8 * 360000 + (c - 1) * dopo + (s - 1) / 2 * 18000 + (s - 1) % 2 * netto;
+            const int cs = inizio + (c - 1) * dopo + (s - 1) / 2 * 18000 + (s - 1) % 2 * netto;
             righe.emplace_back(cs, QStringLiteral("%1 %2 =%3/%4")
                                        .arg(s == 1 || !soloPrimo ? QString::number(c) : QStringLiteral("_"),
                                             CentesimiInOrario(cs).replace(8, 1, u'.'))
@@ -372,6 +373,23 @@ QStringList CampoRitirato(int equipaggi, int pressostati, int ritirato, bool sol
     QStringList v;
     for (const auto &r : righe) v << r.second;
     return v;
+}
+
+// Crews 1 to equipaggi through a test a day (see CampoRitirato) for giorni days without a heading
+// between them, each day begun an hour and some earlier by the clock than the day before: the
+// last crew but one retires on the first day after its start and runs no later day. Counted
+// twice, it would get its own first-day times again on the later days' switches.
+QStringList GiorniRitirato(int equipaggi, int giorni, bool soloPrimo)
+{
+    QStringList campo;
+    for (int giorno = 0; giorno < giorni; ++giorno)
+        for (const QString &riga : CampoRitirato(equipaggi, 2, 1, soloPrimo, 4500, 8 * 360000 - giorno * 371327)) {
+            const QString chi = riga.section(QStringLiteral(" ="), 1);
+            const int c = chi.section(u'/', 0, 0).toInt(), s = chi.section(u'/', 1, 1).toInt() + 2 * giorno;
+            if (giorno > 0 && c == equipaggi - 1) continue;
+            campo << riga.section(QStringLiteral(" ="), 0, 0) + QStringLiteral(" =%1/%2").arg(c).arg(s);
+        }
+    return campo;
 }
 
 // One fault in the second print of a memory printed again.
@@ -393,9 +411,10 @@ struct Ristampata {
 };
 
 // The memory (lines with their truth) printed up to its line fermata, stopped, and printed again
-// whole after its heading, with the fault at the second print's line dove.
+// whole after its heading (or, without testa, with no heading at all: its first line straight
+// after the first print's last), with the fault at the second print's line dove.
 Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int dove, bool soloPrimo, bool cp540,
-                    bool contatore)
+                    bool contatore, bool testa = true)
 {
     Ristampata r;
     const auto chi = [](const QString &riga) { return riga.section(QStringLiteral(" ="), 1).section(u'/', 0, 0).toInt(); };
@@ -427,11 +446,12 @@ Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int 
     const QByteArray prima = StampaConContatore(Copia(memoria.mid(0, fermata)), cp540, contatore);
     const QByteArray fine = cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
     const QByteArray accettazione = cp540 ? RigaConSommaCP540("AK C") : QByteArray("TAG HEUER CP520     \r");
-    QByteArray dopo = StampaConContatore(seconda, cp540, contatore).mid(accettazione.size());
-    const qsizetype testa = cp540 ? 17 : 20, lunga = cp540 ? 43 : 31;
+    const QByteArray intestazione = StampaConContatore({}, cp540, contatore).chopped(fine.size());
+    QByteArray dopo = StampaConContatore(seconda, cp540, contatore).mid((testa ? accettazione : intestazione).size());
+    const qsizetype daDati = testa ? intestazione.size() - accettazione.size() : 0, lunga = cp540 ? 43 : 31;
     const QByteArray finale = cp540 ? "\r\n" : "\r";
-    if (guasto == Guasto::FineRiga) dopo.insert(testa + dove * lunga + (cp540 ? 20 : 18), finale);
-    if (guasto == Guasto::Frammento) dopo.insert(testa + (dove + 1) * lunga, "x#7Q?" + finale);
+    if (guasto == Guasto::FineRiga) dopo.insert(daDati + dove * lunga + (cp540 ? 20 : 18), finale);
+    if (guasto == Guasto::Frammento) dopo.insert(daDati + (dove + 1) * lunga, "x#7Q?" + finale);
     r.testo = prima.chopped(fine.size()) + dopo;
     return r;
 }
@@ -1177,6 +1197,16 @@ private slots:
             << false << QList<int>{1, 2, 3} << 2
             << QStringList{"1 10:00 =1/1?", "2 10:01 =2/1?", "3 10:02 =3/1?", "H", "!1 10:00", "2 10:01",
                            "1 10:03 =1/2?", "3 10:05 =3/2?"};
+        // The first with no heading between the prints: a print started again at once.
+        QTest::newRow("no heading, a second print repeating the run in another order")
+            << false << QList<int>{12, 15, 21} << 2
+            << QStringList{"12 10:00 =12/1?", "21 10:00:30.00 =21/1?", "15 10:01 =15/1?", "21 10:00:30.00", "12 10:00",
+                           "15 10:01", "12 10:02 =12/2?", "15 10:03 =15/2?"};
+        // Three prints with no heading, each longer than the one before and than a block sent
+        // again reaches back: the third is read against the memory both earlier ones made up.
+        const QStringList tre = Giro(35, 2);
+        QTest::newRow("three prints with no heading") << false << DaUnoA(35) << 2
+                                                      << Copia(tre.mid(0, 66)) + Copia(tre.mid(0, 68)) + tre;
         // Three prints, the last one's first line under another number at its very time: the
         // number changed in one print, the last print repeats the run under it. Counted as a
         // run of its own, crew 4 (absent) would get crew 1's two passages, named nowhere.
@@ -1214,6 +1244,19 @@ private slots:
             << QStringList{"1 10:00 =1/1", "_ 10:01 =1/2", "8 10:05 =8/1", "_ 10:06 =8/2", "H", "1 08:00 =1/3",
                            "_ 08:01 =1/4", "H", "1 10:00", "_ 10:01", "8 10:05", "_ 10:06", "H", "_ 08:01",
                            "8 08:10 =8/3", "_ 08:11 =8/4", "H", "8 07:00 =8/5", "_ 07:01 =8/6"};
+        // Crew 12 through a switch of the second day at the very time of its first day's second
+        // switch: two lines alike in the first print, two passages, and so in the second.
+        const QStringList dueGiorni{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "15 10:03 =15/2",
+                                    "12 09:30 =12/3", "15 09:31:30.00 =15/3", "12 10:02 =12/4",
+                                    "15 10:07:30.00 =15/4"};
+        QTest::newRow("a crew at one time of day on two days, printed again")
+            << false << QList<int>{12, 15} << 4 << dueGiorni + QStringList{"H"} + Copia(dueGiorni);
+        QStringList senzaUna = Copia(dueGiorni);
+        senzaUna.removeAt(1);
+        QTest::newRow("a crew at one time of day on two days, printed again less a line, and on")
+            << false << QList<int>{12, 15} << 6
+            << dueGiorni + QStringList{"H"} + senzaUna
+                   + QStringList{"12 10:08 =12/5", "15 10:09 =15/5", "12 10:10 =12/6", "15 10:11 =15/6"};
     }
     void ristampe() { VerificaVerita(); }
 
@@ -1285,6 +1328,84 @@ private slots:
             if (QTest::currentTestFailed()) return;
             giudica(v.posati, a.posati, "not staged");
             if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // A CP520 print stopped part way and started again with no heading: the second print's first
+    // line straight after the first print's last. A memory of one to three days without a heading
+    // between them (see GiorniRitirato) of 4 crews, stopped after 1, 2 or k lines or 1, 2 or 4
+    // lines into the second day, or of 24 crews stopped 4 lines into the second day or two lines
+    // short of the end (a first print longer than a block sent again reaches back); clean or with
+    // one fault in the second print (see Ristampata).
+    // Clean, the truth is staged whole and no crew is named. With the fault, a time staged where
+    // it is not its crew's names the crew where times are set aside or in doubt (short of
+    // passages is not enough: so is the retired crew given its own earlier times again), a
+    // passage not staged is told, and either only of a crew the fault may touch.
+    void ristampaSenzaTesta_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<bool>("contatore");
+        QTest::addColumn<int>("equipaggi");
+        QTest::addColumn<int>("giorni");
+        QTest::addColumn<int>("fermata"); // lines of the first print
+        QTest::addColumn<int>("guasto");  // Guasto::Quanti: none
+        QTest::addColumn<int>("dove");    // the second print's line it hits
+        for (bool soloPrimo : {false, true})
+            for (bool contatore : {false, true})
+                for (int equipaggi : {4, 24})
+                for (int giorni = 1; giorni <= 3; ++giorni) {
+                    const QStringList campo = GiorniRitirato(equipaggi, giorni, soloPrimo);
+                    const int n = int(campo.size());
+                    int secondo = 0; // the second day's first line
+                    while (secondo < n && !campo[secondo].endsWith(u'3')) ++secondo;
+                    QList<int> fermate{n - 2};
+                    if (equipaggi == 4) fermate << 1 << 2 << std::min(secondo, n) - 2;
+                    if (giorni > 1) fermate << secondo + 4;
+                    if (giorni > 1 && equipaggi == 4) fermate << secondo + 1 << secondo + 2;
+                    for (int fermata : fermate)
+                        for (int guasto = 0; guasto <= int(Guasto::Quanti); ++guasto)
+                            for (int dove : QSet<int>{0, fermata - 1, fermata, n - 1}) {
+                                if (guasto == int(Guasto::Quanti) && dove > 0) continue;
+                                // A line lost or a number changed where only the second print
+                                // holds the line is the fault of any one print: no alignment's.
+                                if (dove >= fermata && (Guasto(guasto) == Guasto::Persa || Guasto(guasto) == Guasto::Numero))
+                                    continue;
+                                QTest::addRow("%s%s, %d crews, %d days, stopped after %d, %s at %d",
+                                              soloPrimo ? "first switch only" : "every line",
+                                              contatore ? ", counted" : "", equipaggi, giorni, fermata,
+                                              guasto < int(Guasto::Quanti) ? NomiGuasto[guasto] : "clean", dove)
+                                    << soloPrimo << contatore << equipaggi << giorni << fermata << guasto << dove;
+                            }
+                }
+    }
+    void ristampaSenzaTesta()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(bool, contatore);
+        QFETCH(int, equipaggi);
+        QFETCH(int, giorni);
+        QFETCH(int, fermata);
+        QFETCH(int, guasto);
+        QFETCH(int, dove);
+        const QStringList campo = GiorniRitirato(equipaggi, giorni, soloPrimo);
+        const Verita v = LeggiVerita(campo);
+        const Ristampata r = Ristampa(campo, fermata, Guasto(guasto), dove, soloPrimo, false, contatore, false);
+        const Assegnato a = AssegnaTesto(r.testo, DaUnoA(equipaggi), 2 * giorni, soloPrimo, false, Imposto45);
+        const QString posati = a.posati.join(u' ');
+        if (Guasto(guasto) == Guasto::Quanti) {
+            QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("staged %1").arg(posati)));
+            QVERIFY2(a.nominati.isEmpty(), qPrintable(QStringLiteral("named %1").arg(Elenco(a.nominati))));
+            return;
+        }
+        for (const QString &p : a.posati) {
+            const int num = p.section(u'/', 0, 0).toInt();
+            QVERIFY2(v.posati.contains(p) || (a.nominati.contains(num) && r.toccati.contains(num)),
+                     qPrintable(QStringLiteral("staged %1 wrong (staged %2)").arg(p, posati)));
+        }
+        for (const QString &p : v.posati) {
+            const int num = p.section(u'/', 0, 0).toInt();
+            QVERIFY2(a.posati.contains(p) || (a.detti.contains(num) && r.toccati.contains(num)),
+                     qPrintable(QStringLiteral("left %1 (staged %2)").arg(p, posati)));
         }
     }
 

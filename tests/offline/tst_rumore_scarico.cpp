@@ -694,6 +694,9 @@ enum class Ristampa {
     DueGiorniTestaTre,
     DueGiorniTre, // the same without the heading
     SecondoCorto, // two days without a heading, the second of two lines, stopped anywhere
+    // The second print straight after the first print's last line, with no heading: a fault of
+    // the kinds above drawn (no fault among them) on a memory of one day or two without a heading.
+    SenzaTesta,
     Quante
 };
 const char *const NomiRistampa[] = {"no fault", "a changed copy", "a line end gained", "a noise line",
@@ -701,7 +704,7 @@ const char *const NomiRistampa[] = {"no fault", "a changed copy", "a line end ga
                                     "two days without a heading, stopped just into the second", "three prints",
                                     "two days with a heading, three prints stopped in the second",
                                     "two days without a heading, three prints stopped in the second",
-                                    SecondoDiDue};
+                                    SecondoDiDue, "printed again with no heading"};
 
 // Of a memory of two days (see Forme), the first switch run on the second.
 int PrimoDelSecondoGiorno(const ScaricoCasuale &s)
@@ -721,10 +724,12 @@ int SecondoGiorno(const ScaricoCasuale &s, const std::vector<Linea> &linee)
     return giorno + (giorno < n && linee[size_t(giorno)].intestazione);
 }
 
-// The lines of the memory printed up to a line drawn, then again whole after its heading with the
-// fault at a line drawn; false when the fault finds no line to hit. The first print's lines are
-// copies: the passages are the second print's (or the first's, where the second lost them).
-bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto, std::vector<Linea> &linee)
+// The lines of the memory printed up to a line drawn, then again whole after its heading (or,
+// without testa, with none) with the fault at a line drawn; false when the fault finds no line to
+// hit. The first print's lines are copies: the passages are the second print's (or the first's,
+// where the second lost them).
+bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto, std::vector<Linea> &linee,
+                bool testa = true)
 {
     const int n = int(linee.size());
     if (n < 2) return false;
@@ -749,6 +754,7 @@ bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto,
     case Ristampa::Pulita:
     case Ristampa::DueGiorni:
     case Ristampa::SecondoCorto:
+    case Ristampa::SenzaTesta:
     case Ristampa::Quante: break;
     case Ristampa::TreStampe: primaFermata = rng.bounded(1, k + 1); [[fallthrough]];
     case Ristampa::DueGiorniTestaTre:
@@ -794,10 +800,10 @@ bool Ristampata(QRandomGenerator &rng, const ScaricoCasuale &s, Ristampa guasto,
         break;
     }
     }
-    Linea testa;
-    testa.intestazione = true;
+    Linea intestazione;
+    intestazione.intestazione = true;
     linee = prima;
-    linee.push_back(testa);
+    if (testa) linee.push_back(intestazione);
     linee.insert(linee.end(), seconda.begin(), seconda.end());
     return true;
 }
@@ -1710,7 +1716,8 @@ private slots:
     // The memory printed part way, stopped, and printed again with one fault in the second print,
     // on the field's downloads (imposed times, crews absent and retired), judged by the truth:
     // no time moved or lost untold. What the download cannot tell from a field without a fault
-    // (a changed copy on a crew it shows whole, see Coperti) is counted apart.
+    // (a changed copy on a crew it shows whole, see Coperti) is counted apart. Printed again with
+    // no heading, the same holds: the restart is read, or its crews told.
     void ristampe_data() { RigheModelli(NomiRistampa, int(Ristampa::Quante), true); }
     void ristampe()
     {
@@ -1718,7 +1725,7 @@ private slots:
         QFETCH(bool, soloPrimo);
         QFETCH(int, guasto);
         QFETCH(bool, contatore);
-        const Ristampa tipo = Ristampa(guasto);
+        const Ristampa forma = Ristampa(guasto);
         const ParametriPunteggio parametri = AlCentesimo();
         int scarichi = 0, taciuti = 0, senzaTraccia = 0;
         qint64 passaggi = 0, persi = 0;
@@ -1728,18 +1735,22 @@ private slots:
             ScaricoCasuale s = Campale(rng, cp540, soloPrimo);
             s.contatore = contatore;
             std::vector<Linea> linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
-            if ((tipo == Ristampa::DueGiorni || tipo == Ristampa::DueGiorniTre)
+            const bool senzaTesta = forma == Ristampa::SenzaTesta;
+            const Ristampa tipo = senzaTesta ? Ristampa(rng.bounded(int(Ristampa::Numero) + 1)) : forma;
+            if ((forma == Ristampa::DueGiorni || forma == Ristampa::DueGiorniTre || (senzaTesta && rng.bounded(2)))
                 && !Forme(rng, s, linee, Assetto::DueGiorni))
                 continue;
-            if (tipo == Ristampa::DueGiorniTestaTre && !Forme(rng, s, linee, Assetto::DueGiorniTesta)) continue;
-            if (tipo == Ristampa::SecondoCorto && !SecondoDiDueRighe(rng, s, linee)) continue;
-            if (!Ristampata(rng, s, tipo, linee)) continue;
+            if (forma == Ristampa::DueGiorniTestaTre && !Forme(rng, s, linee, Assetto::DueGiorniTesta)) continue;
+            if (forma == Ristampa::SecondoCorto && !SecondoDiDueRighe(rng, s, linee)) continue;
+            if (!Ristampata(rng, s, tipo, linee, !senzaTesta)) continue;
             Scrivi(s, linee);
             const Giudizio g = Giudica(s, Elabora(s, parametri), {}, &linee);
             ++scarichi;
             passaggi += qint64(s.passaggi.size());
             persi += g.persi;
-            if (g.persi > 0 && primoPerso.isEmpty())
+            // Printed again without a fault, a memory loses nothing.
+            const bool pulita = tipo == Ristampa::Pulita || tipo >= Ristampa::DueGiorni;
+            if (pulita && g.persi > 0 && primoPerso.isEmpty())
                 primoPerso = QStringLiteral("seed %1: %2 not placed: %3")
                                  .arg(seme)
                                  .arg(g.persi)
@@ -1754,9 +1765,7 @@ private slots:
         qInfo("%d downloads, %lld passages: %d moved or lost untold, %lld not placed, %d the field could give",
               scarichi, passaggi, taciuti, persi, senzaTraccia);
         QVERIFY2(taciuti == 0, qPrintable(primo));
-        // Printed again without a fault, a memory loses nothing.
-        const bool pulita = tipo == Ristampa::Pulita || tipo >= Ristampa::DueGiorni;
-        QVERIFY2(!pulita || persi == 0, qPrintable(primoPerso));
+        QVERIFY2(primoPerso.isEmpty(), qPrintable(primoPerso));
     }
 
     void puliti_data()
