@@ -636,10 +636,12 @@ private:
     // which the second print then proves a copy). It ends where either print ends: the second
     // print stopped, or the earlier one stopped and the second going on in the run. A run a later
     // run follows (seguita: a heading ended it) ended there in the memory too: its second print
-    // goes on nowhere, its every line is one of the run's or a fault. The steps taken, in order;
-    // empty when none is accepted: every fault must be outweighed by two pairs that prove a copy.
+    // goes on nowhere, its every line is one of the run's or a fault. After a heading (testa) the
+    // second print's first line is its first; with none, where it begins is what is sought. The
+    // steps taken, in order; empty when none is accepted: every fault must be outweighed by two
+    // pairs that prove a copy.
     std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove,
-                                     bool seguita, Costo *assunto = nullptr) const
+                                     bool seguita, bool testa = true, Costo *assunto = nullptr) const
     {
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
         std::vector<char> saltabile(size_t(n), 0);
@@ -672,7 +674,7 @@ private:
         // first line is whole without one, against a run begun with one, shows itself that it lost
         // its first line on the line. That loss is seen, not supposed.
         const auto numerata = [](const RecordCronometro &r) { return !r.numero.trimmed().isEmpty(); };
-        const bool mozza = n > 0 && m > 0 && Intera(r_[nuove[0]]) && !numerata(r_[nuove[0]])
+        const bool mozza = testa && n > 0 && m > 0 && Intera(r_[nuove[0]]) && !numerata(r_[nuove[0]])
                            && Intera(vista(e[0])) && numerata(vista(e[0]));
         for (qsizetype t = 0; t <= n; ++t)
             for (qsizetype u = std::max<qsizetype>(0, t - k - g); u <= std::min(m, t + g); ++u) {
@@ -868,7 +870,7 @@ private:
         for (qsizetype j = 0; j < Testa && j < m && (j == 0 || memoria_[size_t(m - j)] == i - j); ++j) {
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
-            auto a = allineamento(e, secondaStampa(i - j, e).nuove, false, &c);
+            auto a = allineamento(e, secondaStampa(i - j, e).nuove, false, false, &c);
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
         }
         if (passi.empty()) {
