@@ -49,7 +49,9 @@ public:
     // Writes the whole site and returns once it is in place, or once arresta() has been honoured.
     // False when the site is not the new one: a build refused (its own box has said why), a page
     // could not be written ("Impossibile Pubblicare" with the error), or arresta() came before
-    // the moves. The builds, the pages and the moves go on in a
+    // the moves. It begins once no write of ours holds the file (a run stopped earlier and still
+    // ending, the cards of one before), waiting with the events going. The builds, the pages and
+    // the moves go on in a
     // thread of their own, the builds on a connection of their own there; the calling (GUI)
     // thread meanwhile runs its event loop, is told each step (stato) and shows every box. The
     // table Schede is rewritten with the cards on a connection of its own.
@@ -89,6 +91,7 @@ private:
     std::shared_ptr<Conclusione> conclusione_;
 };
 
-// Waits until what every publication left to do once its site was in place is done: the replaced
-// pages deleted, Schede written. The program's end waits for it so (LavoriDopo).
+// Waits until what every publication left to do once its site was in place is done (the replaced
+// pages deleted, Schede written), and every stopped run has ended. The program's end waits for it
+// so (LavoriDopo).
 void AttendiPubblicazioniInCorso();
