@@ -259,6 +259,9 @@ private slots:
         for (int sync = 1; sync <= 6; ++sync)
             QTest::addRow("stop at sync %d", sync) << QStringLiteral("sync %1").arg(sync) << (sync > 4);
         QTest::newRow("stop amid the moves") << QStringLiteral("moves") << true;
+        // The moves' sync fails once the user has been told the new site stands: it stays, and
+        // the next publication makes the sync again.
+        QTest::newRow("stop at sync 5, which fails") << QStringLiteral("sync 5 fails") << true;
     }
     void pubblicazioneInUnThread()
     {
@@ -305,11 +308,14 @@ private slots:
         principale.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
         const int sincronizzazioneArresto =
-            arresto.startsWith(QLatin1String("sync ")) ? arresto.section(QLatin1Char(' '), 1).toInt() : 0;
+            arresto.startsWith(QLatin1String("sync ")) ? arresto.section(QLatin1Char(' '), 1, 1).toInt() : 0;
         // A stop amid the site's syncs or moves needs only the site's syncs slower: the event's
         // file slowed too would only lengthen the builds before them (each of their commits is
         // four syncs).
         const bool soloSito = sincronizzazioneArresto || arresto == QLatin1String("moves");
+        // Made once the sync before it has begun: the next one fails.
+        std::optional<GuastoDisco> fallita;
+        const bool fallisce = arresto.endsWith(QLatin1String("fails"));
         std::optional<GuastoDisco> lenta(std::in_place, RegolaGuasto{ChiamataDisco::Sincronizzazione,
                                                                      soloSito ? sito : env.cartella(), 0, 0, 0, 1s});
         // The syncs of the site's folder, counted as they begin; its renames a little slower, so
@@ -344,6 +350,8 @@ private slots:
             }
             if (!finestra) return;
             finale = stato();
+            if (fallisce && !fallita && sincronizzazioni.colpite() >= sincronizzazioneArresto - 1)
+                fallita.emplace(RegolaGuasto{ChiamataDisco::Sincronizzazione, sito, EIO});
             if (arresto.isEmpty() || clic.isValid() || !momento()) return;
             cliccato = stato();
             sincronizzazioniAlClic = sincronizzazioni.colpite();
@@ -368,6 +376,7 @@ private slots:
         // The command is over: what is left goes at the disk's own pace.
         lenta.reset();
         rinomine.reset();
+        fallita.reset();
         // The pages right after the command, then everything once the program's end has waited
         // for the run's last work.
         const auto pagineDi = [](QMap<QString, QByteArray> voci) {
