@@ -28,21 +28,29 @@ public:
 BackendPredefinito predefinito;
 BackendMessaggi *corrente = &predefinito;
 
-// Boxes are the GUI thread's: a job on a thread of its own (a publication's build that refuses)
-// waits there for the answer, while the GUI thread goes on with its events.
-template <typename F>
-auto sulThreadInterfaccia(F f) -> decltype(f())
+std::function<bool()> &silenzio()
 {
+    thread_local std::function<bool()> taci;
+    return taci;
+}
+
+// Boxes are the GUI thread's: a job on a thread of its own (a publication's build that refuses)
+// waits there for the answer, while the GUI thread goes on with its events. A silenced thread's
+// box goes to the default backend, on its own thread: nobody else is asked.
+template <typename F>
+auto sulThreadInterfaccia(F f) -> decltype(f(corrente))
+{
+    if (silenzio() && silenzio()()) return f(&predefinito);
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || ThreadInterfaccia()) return f();
-    decltype(f()) esito{};
-    QMetaObject::invokeMethod(app, [&] { esito = f(); }, Qt::BlockingQueuedConnection);
+    if (!app || ThreadInterfaccia()) return f(corrente);
+    decltype(f(corrente)) esito{};
+    QMetaObject::invokeMethod(app, [&] { esito = f(corrente); }, Qt::BlockingQueuedConnection);
     return esito;
 }
 
 Risposta mostra(const Box &box)
 {
-    return sulThreadInterfaccia([&] { return corrente->mostra(box); });
+    return sulThreadInterfaccia([&](BackendMessaggi *b) { return b->mostra(box); });
 }
 
 } // namespace
@@ -53,6 +61,8 @@ void ImpostaBackendMessaggi(BackendMessaggi *backend)
 }
 
 BackendMessaggi *BackendMessaggiCorrente() { return corrente; }
+
+void ImpostaSilenzioDelThread(std::function<bool()> taci) { silenzio() = std::move(taci); }
 
 Risposta Messaggio(Icona icona, const QString &titolo, const QString &testo, Pulsanti pulsanti)
 {
@@ -72,7 +82,7 @@ bool DomandaNo(const QString &titolo, const QString &testo, Icona icona)
 std::optional<QString> InputBox(const QString &prompt, const QString &titolo,
                                 const QString &predefinito)
 {
-    return sulThreadInterfaccia([&] { return corrente->chiedi(RichiestaInput{titolo, prompt, predefinito}); });
+    return sulThreadInterfaccia([&](BackendMessaggi *b) { return b->chiedi(RichiestaInput{titolo, prompt, predefinito}); });
 }
 
 QString TestoErrore(int numero, const QString &descrizione)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 enum class Icona { Nessuna, Informazione, Esclamazione, Critico, Domanda };
@@ -40,6 +41,12 @@ public:
 // answers every question with its safe choice (No, Annulla, nothing typed).
 void ImpostaBackendMessaggi(BackendMessaggi *backend);
 BackendMessaggi *BackendMessaggiCorrente();
+
+// On a job's thread: while taci() says so, this thread's boxes are not shown, each answered with
+// its safe choice as the default backend answers it: a job the user has stopped goes on alone to
+// its end, and nobody reads its boxes any more (the program's end may be waiting for that
+// thread). Empty: every box is shown.
+void ImpostaSilenzioDelThread(std::function<bool()> taci);
 
 Risposta Messaggio(Icona icona, const QString &titolo, const QString &testo,
                    Pulsanti pulsanti = Pulsanti::OK);

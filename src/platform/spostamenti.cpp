@@ -797,7 +797,7 @@ void SpostamentiSicuri::aggiungi(const QString &da, const QString &a, const QStr
     voci_.push_back(v);
 }
 
-void SpostamentiSicuri::esegui(const Arresto &arresto)
+void SpostamentiSicuri::esegui(const Arresto &arresto, const std::function<bool()> &inizio)
 {
     const Cartelle c =
         cartelleDi(lavoro_.destinazione_, lavoro_.lavoro_, lavoro_.cartella_, lavoro_.nome_,
@@ -841,7 +841,7 @@ void SpostamentiSicuri::esegui(const Arresto &arresto)
     if (e) throw ErroreSpostamento{e, motivoDi(e), c.giornale()};
     // Nothing is moved yet: without its journal the working folder holds nothing to put back, and
     // goes as it is (unsynced: a journal that comes back names moves none of which was made).
-    if (arresto && arresto()) {
+    if (inizio ? !inizio() : arresto && arresto()) {
         ::unlinkat(c.lavoro, nomeGiornale, 0);
         throw LavoroArrestato{};
     }
@@ -866,7 +866,7 @@ void SpostamentiSicuri::annulla(ErroreSpostamento &errore)
     errore.ripristinato = annullaSpostamenti(c, voci_, false, &errore.contenuto).isEmpty();
 }
 
-void SpostamentiSicuri::conferma(const Arresto &arresto)
+void SpostamentiSicuri::conferma(const Arresto &arresto, const std::function<bool()> &annullo)
 {
     if (!eseguiti_) return;
     const Cartelle c =
@@ -874,11 +874,13 @@ void SpostamentiSicuri::conferma(const Arresto &arresto)
                    lavoro_.chiave_);
     // Stopped: the moves stand, and their journal, on the disk since before the first of them,
     // waits for the next recovery, which syncs them before it drops the journal.
-    const auto fermo = [&] {
-        if (!arresto || !arresto()) return;
+    const auto ferma = [&] {
         eseguiti_ = false;
         lavoro_.mantieni();
         throw LavoroArrestato{true};
+    };
+    const auto fermo = [&] {
+        if (arresto && arresto()) ferma();
     };
     fermo();
     // The moves reach the disk before the journal that could undo them goes.
@@ -889,8 +891,13 @@ void SpostamentiSicuri::conferma(const Arresto &arresto)
         e = eliminaGiornale(c);
         percorso = c.giornale();
     }
+    if (!e) {
+        eseguiti_ = false;
+        return;
+    }
+    // The recovery makes a failed sync again, as for a process that died there.
+    if (annullo && !annullo()) ferma();
     eseguiti_ = false;
-    if (!e) return;
     ErroreSpostamento errore{e, motivoDi(e), percorso};
     annulla(errore);
     throw errore;

@@ -127,14 +127,20 @@ public:
     // Keeps the targets' files, writes the journal and its undo, syncs them with the new files,
     // then moves in the order given. On a failure the moves already made are undone and
     // ErroreSpostamento is thrown. arresto is asked between its syncs: a stop before the first move
-    // throws LavoroArrestato with nothing moved and no journal left.
-    void esegui(const Arresto &arresto = {});
+    // throws LavoroArrestato with nothing moved and no journal left. inizio, when given, is asked
+    // in arresto's place right before the first move, once every sync is made: false stops there
+    // the same way, true commits the job to its moves (a job that another thread may stop settles
+    // there, once, whether its moves are made or never will be).
+    void esegui(const Arresto &arresto = {}, const std::function<bool()> &inizio = {});
     // The moves stand: they are synced and the journal is deleted. The reserve copies stay in
     // the working folder for the caller; a working folder kept (or left by a process that died)
     // from here on holds nothing to put back, and the next recovery deletes it. arresto is asked
     // before the sync and after it: a stop throws LavoroArrestato, the moves made and the working
-    // folder kept with their journal for the next recovery.
-    void conferma(const Arresto &arresto = {});
+    // folder kept with their journal for the next recovery. When the sync or the journal's deletion
+    // fails, the moves are taken back only once annullo (when given) says so: false leaves them
+    // standing for that recovery as a stop does (whoever stopped the job may have been told that
+    // they stand).
+    void conferma(const Arresto &arresto = {}, const std::function<bool()> &annullo = {});
 
 private:
     // The moves made are undone after errore: how it went is recorded in it.

@@ -111,6 +111,52 @@ struct Pubblicazione::Conclusione {
     std::optional<ErroreDaMostrare> errore;
 };
 
+struct Pubblicazione::Corsa {
+    // Where the run is, as it and the stop settle it: each moves it on by an exchange, so that
+    // exactly one of them decides whether the pages are moved, and whether moves made are taken
+    // back on a failure. A stop while the site is built ends it there, and the run finds it so
+    // before its first move; a run that got there first is installing, and the stop waits for its
+    // moves. Once they are made the new site stands: a stop then ends the run's conclusion, and a
+    // failure after it leaves the moves to the next recovery.
+    enum class Fase { Costruzione, Installazione, Installata, Arrestata, ArrestataInstallata };
+
+    explicit Corsa(const QString &cartella) : cartella(cartella) {}
+
+    // What the run's thread hands back: done, or the failure to tell and whether the earlier
+    // site is whole.
+    struct Esito {
+        bool fatta = false;
+        std::optional<ErroreDaMostrare> errore;
+        bool intatto = true;
+    };
+    Esito lavora();
+    void fermaSeArrestata() const;
+    void scrivi(const QString &cartellaTemporanea);
+    void installa(CartellaLavoro &lavoro);
+    void concludiAParte(std::unique_ptr<CartellaLavoro> lavoro);
+    void stato(const QString &testo);
+    // The run's end, once lavora has returned: kept for esegui, or told by nobody once esegui has
+    // left without it (an unforeseen failure then goes to the program's error boundary).
+    void finisci(const Esito &esito, std::exception_ptr eccezione);
+
+    const QString cartella;
+    const std::shared_ptr<Conclusione> conclusione = std::make_shared<Conclusione>();
+    // The steps told by the run's thread, not yet handed to the window.
+    std::mutex statiMutex;
+    QStringList stati;
+    std::atomic<Fase> fase = Fase::Costruzione;
+    // The user's stop, in whatever phase it came: every place where the run may stop asks it.
+    std::atomic<bool> arresto = false;
+    // The write of Schede that goes on while the pages are written and moved into place, and
+    // after; what is left of the run once the site is in place.
+    std::unique_ptr<ScritturaTabellaSchede> tabella;
+    std::mutex fineMutex;
+    std::atomic<bool> finita = false;
+    bool abbandonata = false;
+    Esito esito;
+    std::exception_ptr eccezione;
+};
+
 void ImpostaCostruzioneSchede(CostruzioneSchede costruzione)
 {
     costruzioneSchede() = std::move(costruzione);
@@ -128,16 +174,16 @@ QString RipristinaPubblicazioneInterrotta(const QString &cartella)
 }
 
 Pubblicazione::Pubblicazione(const QString &cartella, Stato stato)
-    : cartella_(cartella), stato_(std::move(stato))
+    : stato_(std::move(stato)), corsa_(std::make_shared<Corsa>(cartella)), conclusione_(corsa_->conclusione)
 {
 }
 
-void Pubblicazione::stato(const QString &testo) const
+void Pubblicazione::Corsa::stato(const QString &testo)
 {
     // Every step is a place where the run may stop.
     fermaSeArrestata();
-    const std::lock_guard l(statiMutex_);
-    stati_.append(testo);
+    const std::lock_guard l(statiMutex);
+    stati.append(testo);
 }
 
 Pubblicazione::~Pubblicazione()
@@ -169,27 +215,34 @@ std::optional<ErroreDaMostrare> attendi(std::unique_ptr<ScritturaTabellaSchede> 
 
 bool Pubblicazione::esegui()
 {
-    // The whole run goes on in a thread of its own (the builds on a connection of its own there);
-    // this thread draws the window, answers its stop button and tells the end. Held from before
-    // that thread starts to after it ends: a statement of this thread meanwhile waits for the run
-    // with its events going, never inside SQLite.
-    std::optional<ScritturaAParte> aParte(std::in_place);
-    std::atomic<bool> finita = false;
-    Esito esito;
-    std::exception_ptr eccezione;
-    std::thread filo([&] {
+    // A write of ours still holding the file (a run stopped earlier and still ending, the score
+    // cards of one before) is waited for with the events going: the builds would meet it at
+    // SQLite's lock, and a stopped build in the same work tables.
+    AttendiScrittureAParteInInterfaccia();
+    // The whole run goes on in a thread of its own (the builds on a connection of its own there),
+    // owned by LavoriDopo, which the program's end waits for: a run the user stopped ends there by
+    // itself. This thread draws the window, answers its stop button and tells the end. The write
+    // is held from before that thread starts to the end of the run's connection: a statement of
+    // this thread meanwhile waits for the run with its events going, never inside SQLite.
+    LavoriDopo().avvia([corsa = corsa_, aParte = std::make_unique<ScritturaAParte>()]() mutable {
+        // Once stopped, the run has nobody to tell anything.
+        ImpostaSilenzioDelThread([c = corsa.get()] { return c->arresto.load(); });
+        Corsa::Esito esito;
+        std::exception_ptr eccezione;
         try {
-            esito = lavora();
+            esito = corsa->lavora();
         } catch (...) {
             eccezione = std::current_exception();
         }
-        finita = true;
+        ImpostaSilenzioDelThread({});
+        aParte.reset();
+        corsa->finisci(esito, eccezione);
     });
     const auto consegna = [this] {
         QStringList testi;
         {
-            const std::lock_guard l(statiMutex_);
-            testi.swap(stati_);
+            const std::lock_guard l(corsa_->statiMutex);
+            testi.swap(corsa_->stati);
         }
         for (const QString &t : std::as_const(testi))
             if (stato_) stato_(t);
@@ -199,18 +252,26 @@ bool Pubblicazione::esegui()
         QTimer controllo;
         QObject::connect(&controllo, &QTimer::timeout, &ciclo, [&] {
             consegna();
-            if (finita || arresto_) ciclo.quit();
+            if (corsa_->finita || corsa_->arresto) ciclo.quit();
         });
         controllo.start(10);
         // The user's input reaches the window: its button stops the run.
         ciclo.exec();
     }
-    // Stopped: the run lets go at its next step, the user's input held back meanwhile.
-    AttendiConCiclo([&] { return finita.load(); }, 10, consegna);
-    filo.join();
-    aParte.reset();
+    // Stopped while the pages were moving: they all go, renames only, the user's input held back
+    // meanwhile. Stopped before, or after them, nothing is left to wait for.
+    AttendiConCiclo([&] { return corsa_->finita || corsa_->fase != Corsa::Fase::Installazione; }, 10, consegna);
     consegna();
-    if (eccezione) std::rethrow_exception(eccezione);
+    {
+        const std::lock_guard l(corsa_->fineMutex);
+        if (!corsa_->finita) {
+            corsa_->abbandonata = true;
+            // The new site stands once its pages were moved.
+            return corsa_->fase != Corsa::Fase::Arrestata;
+        }
+    }
+    if (corsa_->eccezione) std::rethrow_exception(corsa_->eccezione);
+    const Corsa::Esito &esito = corsa_->esito;
     if (esito.errore)
         Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
                   TestoErrore(esito.errore->first, esito.errore->second)
@@ -218,28 +279,47 @@ bool Pubblicazione::esegui()
     return esito.fatta;
 }
 
-void Pubblicazione::arresta() { arresto_ = true; }
-
-void Pubblicazione::fermaSeArrestata() const
+void Pubblicazione::Corsa::finisci(const Esito &fine, std::exception_ptr errore)
 {
-    if (arresto_) throw Arrestata{};
+    std::unique_lock l(fineMutex);
+    esito = fine;
+    eccezione = errore;
+    finita = true;
+    const bool nessuno = abbandonata;
+    l.unlock();
+    if (nessuno && errore) std::rethrow_exception(errore);
 }
 
-Pubblicazione::Esito Pubblicazione::lavora()
+void Pubblicazione::arresta()
+{
+    // Before the exchange: a run that wins it (its moves begin) stops once they are made.
+    corsa_->arresto = true;
+    // Ends the building, or the conclusion of moves made; the moves themselves go on.
+    Corsa::Fase fase = Corsa::Fase::Costruzione;
+    if (!corsa_->fase.compare_exchange_strong(fase, Corsa::Fase::Arrestata) && fase == Corsa::Fase::Installata)
+        corsa_->fase.compare_exchange_strong(fase, Corsa::Fase::ArrestataInstallata);
+}
+
+void Pubblicazione::Corsa::fermaSeArrestata() const
+{
+    if (arresto) throw Arrestata{};
+}
+
+Pubblicazione::Corsa::Esito Pubblicazione::Corsa::lavora()
 {
     Esito esito;
     // Outside the attempt: a stopped run hands it on as it is.
     std::unique_ptr<CartellaLavoro> temporanea;
     try {
         const ConnessioneDelThread connessione(QStringLiteral("Pubblicazione"));
-        if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella_);
+        if (const QString motivo = RipristinaPubblicazioneInterrotta(cartella);
             !motivo.isEmpty())
             throw ErrorePubblicazione(0, motivo);
         try {
-            temporanea = std::make_unique<CartellaLavoro>(cartella_, lavoroPubblicazione,
-                                                          [this] { return arresto_.load(); });
+            temporanea = std::make_unique<CartellaLavoro>(cartella, lavoroPubblicazione,
+                                                          [this] { return arresto.load(); });
         } catch (const ErroreSpostamento &e) {
-            throw ErroreDiSistema(e.numero, cartella_);
+            throw ErroreDiSistema(e.numero, cartella);
         }
         if (const QString avviso = temporanea->avviso(); !avviso.isEmpty())
             Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), avviso);
@@ -260,14 +340,8 @@ Pubblicazione::Esito Pubblicazione::lavora()
         // The user's own stop: nothing to tell when the site is the earlier one whole. Once its
         // pages were moved it is the new one, and the user, who asked for the earlier, is told
         // that the publication was made. The staging folder (deleted, or kept with the journal of
-        // moves made) and the write of Schede are not the user's wait: they end on a thread of
-        // their own, a failure of the write told when it comes.
-        if (temporanea || tabella_)
-            LavoriDopo().avvia([lavoro = std::move(temporanea), tabella = std::move(tabella_)]() mutable {
-                lavoro.reset();
-                if (const std::optional<ErroreDaMostrare> errore = attendi(std::move(tabella)))
-                    avvisaScritturaDaAltroThread(*errore);
-            });
+        // moves made) and the write of Schede are not the user's wait either.
+        concludiAParte(std::move(temporanea));
         esito.fatta = arrestata.spostati;
         return esito;
     } catch (const CostruzioneRifiutata &) {
@@ -281,17 +355,17 @@ Pubblicazione::Esito Pubblicazione::lavora()
     }
     temporanea.reset();
     // A run that stopped: the write of Schede is over before the box is shown.
-    attendi(std::move(tabella_));
+    attendi(std::move(tabella));
     return esito;
 }
 
-void Pubblicazione::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
+void Pubblicazione::Corsa::concludiAParte(std::unique_ptr<CartellaLavoro> lavoro)
 {
-    conclusione_ = std::make_shared<Conclusione>();
+    if (!lavoro && !tabella) return;
     // Owned by LavoriDopo, which the exit waits for. A process killed first leaves the deletion
     // where it was, which the next publication into the folder finishes (the staging folder keeps
     // its mark until last); the file is not closed before Schede is written (ScritturaAParte).
-    LavoriDopo().avvia([conclusione = conclusione_, lavoro = std::move(lavoro), tabella = std::move(tabella_)]() mutable {
+    LavoriDopo().avvia([conclusione = conclusione, lavoro = std::move(lavoro), tabella = std::move(tabella)]() mutable {
         lavoro.reset();
         const std::optional<ErroreDaMostrare> errore = attendi(std::move(tabella));
         bool ora = false;
@@ -320,7 +394,7 @@ void Pubblicazione::concludi()
 
 void AttendiPubblicazioniInCorso() { LavoriDopo().attendi(); }
 
-void Pubblicazione::scrivi(const QString &radice)
+void Pubblicazione::Corsa::scrivi(const QString &radice)
 {
     const qint32 idMan = IDManCorrente;
     // Every page of one publication is built from one reading of the event, handed to each build.
@@ -396,22 +470,22 @@ void Pubblicazione::scrivi(const QString &radice)
             // own, while they are written and moved into place and after; this run reads nothing
             // more of the database.
             RiapriDatabase();
-            tabella_ = std::make_unique<ScritturaTabellaSchede>(schede);
+            tabella = std::make_unique<ScritturaTabellaSchede>(schede);
             pagine(schede.get());
         }
     }
 }
 
-void Pubblicazione::installa(CartellaLavoro &lavoro)
+void Pubblicazione::Corsa::installa(CartellaLavoro &lavoro)
 {
     const QString radice = lavoro.percorso();
     const QString pagine = QLatin1String(CartellaPagine) + QLatin1Char('/');
-    const QDir destinazione(cartella_ + QLatin1Char('/') + QLatin1String(CartellaPagine));
+    const QDir destinazione(cartella + QLatin1Char('/') + QLatin1String(CartellaPagine));
     if (!destinazione.exists()) creaCartella(destinazione.path());
     // Names below the target folder; the staging folder's through its name.
     const QString nuova = lavoro.nome() + QLatin1Char('/');
     const QString vecchie = nuova + QLatin1String("vecchie/");
-    creaCartella(QDir(cartella_).filePath(vecchie + pagine));
+    creaCartella(QDir(cartella).filePath(vecchie + pagine));
     // A listing the disk refuses is no empty folder: read as one, every earlier page would step
     // aside for none, or the new pages be left out, and the run call itself a success.
     const auto elenco = [](const QString &cartella) {
@@ -438,10 +512,20 @@ void Pubblicazione::installa(CartellaLavoro &lavoro)
         spostamenti.aggiungi(nuova + QLatin1String(PaginaIniziale), QLatin1String(PaginaIniziale),
                              vecchie + QLatin1String(PaginaIniziale));
         // A stop is taken between the syncs up to the first move, and once the moves are made:
-        // never amid them.
-        const Arresto arresto = [this] { return arresto_.load(); };
-        spostamenti.esegui(arresto);
-        spostamenti.conferma(arresto);
+        // never amid them. The run settles with the stop whether they begin: from then on the stop
+        // waits for them, and before, the run never makes them.
+        const Arresto arrestata = [this] { return arresto.load(); };
+        spostamenti.esegui(arrestata, [this] {
+            Fase costruzione = Fase::Costruzione;
+            return fase.compare_exchange_strong(costruzione, Fase::Installazione);
+        });
+        // The new site stands: a stop from here on waits for nothing, and the run takes its moves
+        // back on a failure only when it settles that before the stop came.
+        fase = Fase::Installata;
+        spostamenti.conferma(arrestata, [this] {
+            Fase installata = Fase::Installata;
+            return fase.compare_exchange_strong(installata, Fase::Installazione);
+        });
     } catch (const ErroreSpostamento &e) {
         const QString descrizione = ErroreDiSistema(e.numero, e.percorso).descrizione();
         if (e.ripristinato) throw ErrorePubblicazione(e.numero, descrizione);

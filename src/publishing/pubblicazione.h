@@ -13,18 +13,11 @@
 // before any of them is replaced.
 
 #include <QString>
-#include <QStringList>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <utility>
 
-class CartellaLavoro;
 class LetturaCondivisa;
 class SchedeCostruite;
-class ScritturaTabellaSchede;
 
 // The score cards built for every crew of the current event, with places, from the publication's
 // reading of the event; nullptr when they were not (the build has told why). The publication
@@ -53,9 +46,12 @@ public:
     Pubblicazione(const QString &cartella, Stato stato);
     ~Pubblicazione();
 
-    // Writes the whole site and returns once it is in place. False when it stopped: a build
-    // refused (its own box has said why), a page could not be written ("Impossibile Pubblicare"
-    // with the error), or arresta() was called. The builds, the pages and the moves go on in a
+    // Writes the whole site and returns once it is in place, or once arresta() has been honoured.
+    // False when the site is not the new one: a build refused (its own box has said why), a page
+    // could not be written ("Impossibile Pubblicare" with the error), or arresta() came before
+    // the moves. It begins once no write of ours holds the file (a run stopped earlier and still
+    // ending, the cards of one before), waiting with the events going. The builds, the pages and
+    // the moves go on in a
     // thread of their own, the builds on a connection of their own there; the calling (GUI)
     // thread meanwhile runs its event loop, is told each step (stato) and shows every box. The
     // table Schede is rewritten with the cards on a connection of its own.
@@ -67,12 +63,17 @@ public:
     // the folder deletes the rest without a word (the staging folder holds no journal by then,
     // and keeps its mark until last).
     bool esegui();
-    // From the GUI thread while esegui runs (the stop button): the run stops at its next step (a
-    // page, a card, the end of a sync), leaving the earlier site whole; esegui waits for that with
-    // the user's input held back. A sync under way ends first: the kernel does not cut it short.
-    // Once the pages are going in place they all go, and the run stops right after, leaving the
-    // new site and, in the staging folder, the journal of its moves, which the next publication
-    // concludes (their sync is made then).
+    // From the GUI thread while esegui runs (the stop button): esegui returns within moments,
+    // leaving the earlier site whole, or the new one once its pages have begun to go in place.
+    // While the site is being built (its pages written, synced, their moves prepared) nothing has
+    // been moved, and the run can no longer begin its moves: esegui returns at once, and the run
+    // ends by itself on its own thread at its next step (a page, a card, the end of a sync or of a
+    // build's commit; the kernel does not cut a sync short), its transaction finished or rolled
+    // back, its staging folder deleted. Once the moves have begun they all go (renames: esegui
+    // waits for them alone), and the run stops after them, leaving the new site and, in the staging
+    // folder, the journal of its moves, which the next publication concludes (their sync is made
+    // then). A stopped run shows no box; the program's end waits for it (LavoriDopo), and until it
+    // ends a statement of the GUI thread waits for it with its events going (ScritturaAParte).
     void arresta();
     // Once the user no longer reads the run's boxes: a failure of the write of Schede ("Attenzione",
     // Schede then as it was) is told now when it is known, else when the write ends. It waits for
@@ -80,33 +81,17 @@ public:
     void concludi();
 
 private:
+    // The run as its thread sees it: shared with that thread, which may outlive this object.
+    struct Corsa;
     struct Conclusione;
-    // What the run's thread hands back: done, or the failure to tell and whether the earlier
-    // site is whole.
-    struct Esito {
-        bool fatta = false;
-        std::optional<std::pair<int, QString>> errore;
-        bool intatto = true;
-    };
-    Esito lavora();
-    void fermaSeArrestata() const;
-    void scrivi(const QString &cartellaTemporanea);
-    void installa(CartellaLavoro &lavoro);
-    void concludiAParte(std::unique_ptr<CartellaLavoro> lavoro);
-    void stato(const QString &testo) const;
 
-    QString cartella_;
     Stato stato_;
-    // The steps told by the run's thread, not yet handed to stato_.
-    mutable std::mutex statiMutex_;
-    mutable QStringList stati_;
-    std::atomic<bool> arresto_ = false;
-    // The write of Schede that goes on while the pages are written and moved into place, and
-    // after; what is left of the run once the site is in place.
-    std::unique_ptr<ScritturaTabellaSchede> tabella_;
+    std::shared_ptr<Corsa> corsa_;
+    // What is left of the run once its site is in place; given up once concludi has told it.
     std::shared_ptr<Conclusione> conclusione_;
 };
 
-// Waits until what every publication left to do once its site was in place is done: the replaced
-// pages deleted, Schede written. The program's end waits for it so (LavoriDopo).
+// Waits until what every publication left to do once its site was in place is done (the replaced
+// pages deleted, Schede written), and every stopped run has ended. The program's end waits for it
+// so (LavoriDopo).
 void AttendiPubblicazioniInCorso();

@@ -5,6 +5,7 @@
 #include "publishing/frmPubblicazione.h"
 #include "publishing/pubblicazione.h"
 #include "reports/schede.h"
+#include "shell/database.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "sito_letto.h"
@@ -16,8 +17,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
@@ -463,6 +466,80 @@ private slots:
         QVERIFY(QDir(env.cartella()).entryList({".pubblicazione-*"}, QDir::Hidden | QDir::Dirs).isEmpty());
         QCOMPARE(db::valore("SELECT count(*) FROM Schede").toInt(), 2);
         QCOMPARE(env.messaggi.boxes.constLast().titolo, QStringLiteral("Mostrare i Dati"));
+    }
+
+    // "Arresta Esportazione" confirmed while the score cards are being built: the command ends
+    // while that build is still at work (held here until the window's command has returned, or
+    // for 10 s in vain), and the run, left to end by itself, shows no box (its build refuses, as
+    // one cut short may) and moves nothing: the earlier site stays as it was, byte for byte.
+    void arrestoSenzaAttendereLaCostruzione()
+    {
+        using namespace std::chrono_literals;
+        AmbienteTest env;
+        evento({{1, ""}, {2, ""}});
+        const QString sito = env.percorso("sito");
+        QVERIFY(QDir().mkpath(sito));
+        {
+            Pubblicazione prima(sito, {});
+            QVERIFY(prima.esegui());
+        }
+        AttendiPubblicazioniInCorso();
+        const QMap<QString, QByteArray> vecchio = istantanea(sito);
+        QVERIFY(vecchio.contains("files/assoluta.htm"));
+        struct {
+            std::mutex m;
+            std::condition_variable cv;
+            bool inCostruzione = false, comandoFinito = false, attesaVana = false;
+        } costruzione;
+        ImpostaCostruzioneSchede([&](LetturaCondivisa &) -> std::shared_ptr<const SchedeCostruite> {
+            std::unique_lock l(costruzione.m);
+            costruzione.inCostruzione = true;
+            if (!costruzione.cv.wait_for(l, 10s, [&] { return costruzione.comandoFinito; }))
+                costruzione.attesaVana = true;
+            l.unlock();
+            Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Generare la Classifica"),
+                      QStringLiteral("Costruzione Interrotta"));
+            return nullptr;
+        });
+        const auto ripristina = qScopeGuard([&] {
+            ImpostaCostruzioneSchede({});
+            const std::lock_guard l(costruzione.m);
+            costruzione.comandoFinito = true;
+            costruzione.cv.notify_all();
+        });
+        env.messaggi.svuota();
+        frmPubblicazione w;
+        w.CartellaPubblicazione = sito;
+        // The click as the user makes it, once the cards' build is under way; the question that
+        // follows answered Yes.
+        QTimer sonda;
+        sonda.setInterval(5);
+        QObject::connect(&sonda, &QTimer::timeout, [&] {
+            {
+                const std::lock_guard l(costruzione.m);
+                if (!costruzione.inCostruzione) return;
+            }
+            sonda.stop();
+            env.messaggi.rispondi(Risposta::Si);
+            QTest::mouseClick(figlio<QPushButton>(w, "cmdAnnulla"), Qt::LeftButton);
+        });
+        sonda.start();
+        w.exec();
+        {
+            const std::lock_guard l(costruzione.m);
+            QVERIFY(costruzione.inCostruzione);
+            QVERIFY2(!costruzione.attesaVana, "the stop waited for the build");
+            costruzione.comandoFinito = true;
+            costruzione.cv.notify_all();
+        }
+        QVERIFY(!w.isVisible());
+        // The run ends by itself: a box it asked for meanwhile would be shown here.
+        QTRY_VERIFY_WITH_TIMEOUT(!ScrittureAParteInCorso(), 20000);
+        AttendiPubblicazioniInCorso();
+        QStringList titoli;
+        for (const Box &b : std::as_const(env.messaggi.boxes)) titoli << b.titolo;
+        QCOMPARE(titoli, QStringList{QStringLiteral("Richiesta Interruzione")});
+        QCOMPARE(istantanea(sito), vecchio);
     }
 
     // Only the run's own end closes the window.

@@ -1,5 +1,6 @@
 #include "app/sottosistemi.h"
 #include "evento_sintetico.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/spostamenti.h"
 #include "publishing/comando_pubblicazione.h"
 #include "shell/frmMain.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -107,6 +109,25 @@ QString eventoDaPubblicare(AmbienteTest &env, bool grande, int equipaggi = 30, i
     ImpostaManifestazioneCorrente(banco.idMan);
     env.chiudiDatabase();
     return env.percorso("sito");
+}
+
+// The event's file as a check reads it: SQLite's integrity check, and every timing record with
+// its times.
+QStringList archivio()
+{
+    QStringList letto;
+    {
+        QSqlQuery q(ApriConnessione(QStringLiteral("verifica")));
+        if (q.exec(QStringLiteral("PRAGMA integrity_check")))
+            while (q.next()) letto << q.value(0).toString();
+        if (q.exec(QStringLiteral("SELECT IDPro_FK, IDEqu_FK, TPar, TArr, PenAgg FROM Rilevamenti ORDER BY 1, 2")))
+            while (q.next())
+                letto << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(),
+                                                             q.value(2).toString(), q.value(3).toString(),
+                                                             q.value(4).toString());
+    }
+    ChiudiConnessione(QStringLiteral("verifica"));
+    return letto;
 }
 
 } // namespace
@@ -212,20 +233,25 @@ private slots:
     // (the event's file and the site's; the site's alone for a stop amid its syncs or moves): the
     // run works in a thread of its own, and from the
     // window's showing to the end of the run the main thread never pauses beyond the heartbeat's
-    // bound. "Arresta Esportazione" clicked mid-run closes the window at once and the run stops
-    // at its next step: in a build, amid the cards, as each sync of the site's folder begins (the
-    // worst instant: a sync under way is not cut short), or amid the moves of the pages. The run
+    // bound. "Arresta Esportazione" clicked mid-run (and confirmed) closes the window at once,
+    // and the command ends within a second whatever the run is doing: in a classification's
+    // build, in the score cards' build, amid the cards' pages, as each sync of the site's folder
+    // begins (the worst instant: a sync under way is not cut short), or amid the moves of the
+    // pages; a run stopped before its moves ends by itself afterwards at its next step. The run
     // begins no sync of the site after the one under way at the click; right after the command
     // the site's pages are the earlier site's whole or, once the moves had begun, the new one's,
-    // and the next publication goes without a word and leaves the new site alone in the folder.
-    // The time from the click to the run's end is printed. With TARVO_USCITE_GRANDI set: at 1000
-    // crews x 300 tests.
+    // and the user is told the publication was made exactly when they are the new one's. The
+    // program's end that follows waits for what the run left running; the event's file is then
+    // sound with every timing record, and the next publication goes without a word and leaves the
+    // new site alone in the folder. The time from the click to the command's end is printed. With
+    // TARVO_USCITE_GRANDI set: at 1000 crews x 300 tests.
     void pubblicazioneInUnThread_data()
     {
         QTest::addColumn<QString>("arresto"); // the step whose label the stop is clicked at
         QTest::addColumn<bool>("nuovoAtteso"); // the new site once the run has let go
         QTest::newRow("whole run") << QString() << true;
         QTest::newRow("stop in a build") << QStringLiteral("Creazione Classifica ASI") << false;
+        QTest::newRow("stop in the cards' build") << QStringLiteral("Elaborazione Schede Individuali") << false;
         QTest::newRow("stop amid the cards") << QStringLiteral("Creazione Scheda Individuale") << false;
         // The syncs of the site's folder in order: the staging folder's mark (its file, then its
         // folder), the pages and the journals, the journal's name; once the pages are moved, the
@@ -233,6 +259,9 @@ private slots:
         for (int sync = 1; sync <= 6; ++sync)
             QTest::addRow("stop at sync %d", sync) << QStringLiteral("sync %1").arg(sync) << (sync > 4);
         QTest::newRow("stop amid the moves") << QStringLiteral("moves") << true;
+        // The moves' sync fails once the user has been told the new site stands: it stays, and
+        // the next publication makes the sync again.
+        QTest::newRow("stop at sync 5, which fails") << QStringLiteral("sync 5 fails") << true;
     }
     void pubblicazioneInUnThread()
     {
@@ -248,6 +277,7 @@ private slots:
             QVERIFY(riferimento.esegui());
         }
         AttendiPubblicazioniInCorso();
+        const QStringList archivioPrima = archivio();
         const QMap<QString, QByteArray> nuovo = istantanea(sito);
         const QMap<QString, QByteArray> vecchio = comeVecchio(nuovo);
         QVERIFY(QDir(sito).removeRecursively());
@@ -278,11 +308,14 @@ private slots:
         principale.show();
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
         const int sincronizzazioneArresto =
-            arresto.startsWith(QLatin1String("sync ")) ? arresto.section(QLatin1Char(' '), 1).toInt() : 0;
+            arresto.startsWith(QLatin1String("sync ")) ? arresto.section(QLatin1Char(' '), 1, 1).toInt() : 0;
         // A stop amid the site's syncs or moves needs only the site's syncs slower: the event's
         // file slowed too would only lengthen the builds before them (each of their commits is
         // four syncs).
         const bool soloSito = sincronizzazioneArresto || arresto == QLatin1String("moves");
+        // Made once the sync before it has begun: the next one fails.
+        std::optional<GuastoDisco> fallita;
+        const bool fallisce = arresto.endsWith(QLatin1String("fails"));
         std::optional<GuastoDisco> lenta(std::in_place, RegolaGuasto{ChiamataDisco::Sincronizzazione,
                                                                      soloSito ? sito : env.cartella(), 0, 0, 0, 1s});
         // The syncs of the site's folder, counted as they begin; its renames a little slower, so
@@ -317,6 +350,8 @@ private slots:
             }
             if (!finestra) return;
             finale = stato();
+            if (fallisce && !fallita && sincronizzazioni.colpite() >= sincronizzazioneArresto - 1)
+                fallita.emplace(RegolaGuasto{ChiamataDisco::Sincronizzazione, sito, EIO});
             if (arresto.isEmpty() || clic.isValid() || !momento()) return;
             cliccato = stato();
             sincronizzazioniAlClic = sincronizzazioni.colpite();
@@ -338,18 +373,24 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(fatto, grande ? 600000 : 120000);
         sonda.stop();
-        // The run is over: what is left goes at the disk's own pace.
+        // The command is over: what is left goes at the disk's own pace.
         lenta.reset();
         rinomine.reset();
-        // The pages right after the command, then everything once the run's last work is done.
+        fallita.reset();
+        // The pages right after the command, then everything once the program's end has waited
+        // for the run's last work.
         const auto pagineDi = [](QMap<QString, QByteArray> voci) {
             for (auto it = voci.begin(); it != voci.end();)
                 it = it.key().startsWith(QLatin1Char('.')) ? voci.erase(it) : std::next(it);
             return voci;
         };
         const QMap<QString, QByteArray> pagine = pagineDi(istantanea(sito));
-        AttendiPubblicazioniInCorso();
+        QVERIFY(principale.close());
+        QVERIFY(!LavoriDopo().inCorso());
+        QVERIFY(!ScrittureAParteInCorso());
+        const int sincronizzazioniDopo = sincronizzazioni.colpite();
         const QMap<QString, QByteArray> dopo = istantanea(sito);
+        QCOMPARE(archivio(), archivioPrima);
         ImpostaSceltaFileSalvataggio({});
         ImpostaBackendMessaggi(&env.messaggi);
         QVERIFY(trovata);
@@ -365,13 +406,16 @@ private slots:
         QVERIFY(clic.isValid());
         // Closed by the click itself: the user waits for nothing.
         QVERIFY2(chiusura >= 0 && chiusura < 1000, qPrintable(QString::number(chiusura)));
-        std::printf("the run let go %lld ms after the click (%s)\n", static_cast<long long>(rilascio),
+        std::printf("the command ended %lld ms after the click (%s)\n", static_cast<long long>(rilascio),
                     qPrintable(arresto));
         std::fflush(stdout);
+        // The main window is the user's again within a second, whatever the run was doing.
+        QVERIFY2(rilascio < 1000, qPrintable(QString::number(rilascio)));
         // The stop was taken at the first place after the click: no sync of the site began after
-        // the one under way.
-        QVERIFY2(sincronizzazioniAllaFine == sincronizzazioniAlClic,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(sincronizzazioniAlClic).arg(sincronizzazioniAllaFine)));
+        // the one under way, by the command or by the run it left to end.
+        QVERIFY2(sincronizzazioniAllaFine == sincronizzazioniAlClic && sincronizzazioniDopo == sincronizzazioniAlClic,
+                 qPrintable(QStringLiteral("%1 -> %2 -> %3").arg(sincronizzazioniAlClic)
+                                .arg(sincronizzazioniAllaFine).arg(sincronizzazioniDopo)));
         // The run stopped at its next step, far from its end: a build stops before the cards, the
         // cards a few crews on (the steps already told are shown all the same).
         const auto equipaggio = [](const QString &t) { return t.section(QLatin1Char(' '), -1).toInt(); };
