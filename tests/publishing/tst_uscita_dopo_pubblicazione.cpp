@@ -316,8 +316,14 @@ private slots:
         // Made once the sync before it has begun: the next one fails.
         std::optional<GuastoDisco> fallita;
         const bool fallisce = arresto.endsWith(QLatin1String("fails"));
-        std::optional<GuastoDisco> lenta(std::in_place, RegolaGuasto{ChiamataDisco::Sincronizzazione,
-                                                                     soloSito ? sito : env.cartella(), 0, 0, 0, 1s});
+        // A stop in a build needs the commit under way at the click 1 s slower a sync; the builds
+        // before it a little slower only, so that each step is seen (1 s would only lengthen the
+        // run up to the click). The whole run is slow from its start.
+        const RegolaGuasto lentezza{ChiamataDisco::Sincronizzazione, soloSito ? sito : env.cartella(), 0, 0, 0, 1s};
+        const bool finoAlClic = !arresto.isEmpty() && !soloSito;
+        std::optional<GuastoDisco> lenta(std::in_place, finoAlClic ? RegolaGuasto{ChiamataDisco::Sincronizzazione,
+                                                                                 env.cartella(), 0, 0, 0, 150ms}
+                                                                   : lentezza);
         // The syncs of the site's folder, counted as they begin; its renames a little slower, so
         // that a click lands amid the moves.
         const GuastoDisco sincronizzazioni({ChiamataDisco::Sincronizzazione, sito, 0});
@@ -353,6 +359,10 @@ private slots:
             if (fallisce && !fallita && sincronizzazioni.colpite() >= sincronizzazioneArresto - 1)
                 fallita.emplace(RegolaGuasto{ChiamataDisco::Sincronizzazione, sito, EIO});
             if (arresto.isEmpty() || clic.isValid() || !momento()) return;
+            if (finoAlClic) {
+                lenta.reset();
+                lenta.emplace(lentezza);
+            }
             cliccato = stato();
             sincronizzazioniAlClic = sincronizzazioni.colpite();
             clic.start();
