@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <chrono>
@@ -222,6 +223,56 @@ private slots:
         QVERIFY(pieno.scatole.constLast().contains(QStringLiteral("full")));
         ImpostaApritoreFile({});
         ImpostaCartellaEsportazioni({});
+    }
+
+    // The windows that build a classification: the group's (after its day) and the test's.
+    void finestraClassifica_data()
+    {
+        QTest::addColumn<QString>("voce");
+        QTest::addColumn<QString>("finestra");
+        QTest::addColumn<QString>("elenco");
+        QTest::addColumn<int>("scelte"); // the list's first rows clicked
+        QTest::newRow("group") << "mnuClasGioGru" << "frmClassificaDiGruppo" << "lstRag" << 1;
+        QTest::newRow("test") << "mnuClasProva" << "frmClassificaDiProva" << "lstPro" << 3;
+    }
+    void finestraClassifica()
+    {
+        QFETCH(QString, voce);
+        QFETCH(QString, finestra);
+        QFETCH(QString, elenco);
+        QFETCH(int, scelte);
+        AmbienteTest env;
+        creaEvento(env);
+        RegistroReport anteprima;
+        Principale principale;
+        const auto esegui = [&](std::optional<RegolaGuasto> guasto) {
+            anteprima.documenti.clear();
+            env.messaggi.boxes.clear();
+            env.messaggi.digita(QStringLiteral("01/06/2024"));
+            Esito e;
+            QuandoAppare(finestra, [&](QWidget *w) {
+                auto *lista = w->findChild<QAbstractItemView *>(elenco);
+                auto *albero = qobject_cast<QTreeView *>(lista);
+                const int colonna = albero && albero->isColumnHidden(0) ? 1 : 0;
+                for (int r = 0; r < scelte; ++r) {
+                    const QModelIndex riga = lista->model()->index(r, colonna);
+                    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(riga).center());
+                }
+                misura(guasto, e, [&] { QTest::mouseClick(w->findChild<QPushButton *>("cmdStampa"), Qt::LeftButton); });
+                QVERIFY(w->close());
+            });
+            principale.finestra.eseguiVoce(voce);
+            e.mostrato = pagine(anteprima.documenti);
+            e.scatole = boxes(env.messaggi);
+            return e;
+        };
+        const Esito veloce = esegui(std::nullopt);
+        QCOMPARE(anteprima.documenti.size(), 1);
+        const Esito lento = esegui(discoLento(env));
+        QVERIFY(lento.colpite > 0);
+        QVERIFY2(lento.pausa < PausaMassimaMs, qPrintable(QString::number(lento.pausa)));
+        QCOMPARE(lento.mostrato, veloce.mostrato);
+        QCOMPARE(lento.scatole, veloce.scatole);
     }
 
     // The score cards: the three runs, the pages and the table written after them.
