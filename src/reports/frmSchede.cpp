@@ -187,7 +187,7 @@ public:
             }
             pBar->setValue(riga->first);
             pBar->setToolTip(QString::number(riga->first));
-        } else if (!stato.isEmpty() && lblStato->text() != stato) {
+        } else if (!stato.isEmpty() && (!lblStato->isVisible() || lblStato->text() != stato)) {
             lblStato->setText(stato);
             lblStato->show();
         }
