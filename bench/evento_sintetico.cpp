@@ -121,3 +121,10 @@ bool PreparaCartellaBanco(const QTemporaryDir &cartella)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return true;
 }
+
+void CreaEventoSintetico(Banco &banco)
+{
+    CreaManifestazioneSintetica(banco);
+    IscriviEquipaggiSintetici(banco);
+    RegistraTempiSintetici(banco);
+}

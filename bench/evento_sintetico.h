@@ -19,3 +19,5 @@ void CreaManifestazioneSintetica(Banco &banco);
 void IscriviEquipaggiSintetici(Banco &banco);
 // Writes every start, arrival and additional penalty, in one transaction.
 void RegistraTempiSintetici(Banco &banco);
+// The three above in order: the whole event with every time.
+void CreaEventoSintetico(Banco &banco);

@@ -187,7 +187,8 @@ void uscite(const QString &passo)
     eventi << QStringLiteral("score cards");
     // Printed as the window prints them: from the cards in memory where they can be.
     const std::shared_ptr<const SchedeCostruite> schede = CostruisciSchede({});
-    StampaSchede(schede, QStringLiteral("Schede Individuali"), [&] { return ScriviTabellaSchede(*schede); });
+    StampaSchede(schede, QStringLiteral("Schede Individuali"));
+    ScriviTabellaSchede(*schede);
     scrivi(QStringLiteral("tabelle/%1/schede.txt").arg(passo), tabella(QStringLiteral("SELECT * FROM Schede ORDER BY rowid")));
     for (const char *chiave : {"PenalitàAggiuntive", "ListaConOrari", "Lista", "ProspettoPenCoeff"}) {
         if (QString::fromUtf8(chiave) == QLatin1String("ProspettoPenCoeff")) GeneraProspettoCoefficienti(false);

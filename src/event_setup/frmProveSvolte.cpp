@@ -7,6 +7,7 @@
 #include "shell/aiuti.h"
 #include "shell/database.h"
 #include "shell/db.h"
+#include "shell/frmAttesa.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +49,10 @@ void frmProveSvolte::cmdOK_Click()
                       riga->checkState(0) == Qt::Checked});
     }
     try {
-        SalvaProveSvolte(prove);
+        // On a thread of its own: on a slow disk the commit takes seconds, and the windows answer
+        // meanwhile.
+        EseguiSullArchivio(QStringLiteral("Scrittura dell'Archivio in Corso..."),
+                           [&prove](const AvanzamentoLavoro &) { SalvaProveSvolte(prove); });
     } catch (const db::Errore &e) {
         Messaggio(Icona::Critico, windowTitle(), TestoErrore(e.numero(), e.descrizione()));
         return;

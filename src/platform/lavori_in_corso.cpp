@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtGlobal>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,26 @@ void AttendiConCiclo(const std::function<bool()> &finito, int intervalloMs, cons
     });
     controllo.start(intervalloMs);
     ciclo.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+RaccoltaDopoIlLavoro *&raccoltaDelThread()
+{
+    thread_local RaccoltaDopoIlLavoro *r = nullptr;
+    return r;
+}
+
+} // namespace
+
+RaccoltaDopoIlLavoro::RaccoltaDopoIlLavoro() : precedente_(std::exchange(raccoltaDelThread(), this)) {}
+
+RaccoltaDopoIlLavoro::~RaccoltaDopoIlLavoro() { raccoltaDelThread() = precedente_; }
+
+void DopoIlLavoro(std::function<void()> passo)
+{
+    if (RaccoltaDopoIlLavoro *r = raccoltaDelThread()) r->passi_.push_back(std::move(passo));
+    else passo();
 }
 
 bool ThreadInterfaccia()

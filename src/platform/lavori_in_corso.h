@@ -48,6 +48,26 @@ void AttendiConCiclo(const std::function<bool()> &finito, int intervalloMs, cons
 // Whether the caller runs on the GUI thread (the application's).
 bool ThreadInterfaccia();
 
+// What a job on a thread of its own leaves for the GUI thread once it is over (the pages it laid
+// out to show, the workbook it wrote to open): kept, on the job's thread, by the RaccoltaDopoIlLavoro
+// its runner made there, which the runner then does in order on the GUI thread. On any other
+// thread (the GUI's own) it is done at once.
+void DopoIlLavoro(std::function<void()> passo);
+class RaccoltaDopoIlLavoro {
+public:
+    RaccoltaDopoIlLavoro();
+    ~RaccoltaDopoIlLavoro();
+    RaccoltaDopoIlLavoro(const RaccoltaDopoIlLavoro &) = delete;
+    RaccoltaDopoIlLavoro &operator=(const RaccoltaDopoIlLavoro &) = delete;
+    // The steps kept so far, taken away.
+    std::vector<std::function<void()>> prendi() { return std::move(passi_); }
+
+private:
+    friend void DopoIlLavoro(std::function<void()> passo);
+    std::vector<std::function<void()>> passi_;
+    RaccoltaDopoIlLavoro *precedente_;
+};
+
 // A failure that a work on a thread of its own let out: handed, on the main thread, to what
 // ImpostaAvvisoErroreLavoro set (the program's error boundary), so that it is told as any other
 // and the run goes on; an exception left to end such a thread would end the process.

@@ -1,6 +1,7 @@
 #include "reports/classifica_prova.h"
 
 #include "platform/cursore.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "reports/excel/esporta_excel.h"
 #include "reports/stampa_report.h"
@@ -201,6 +202,7 @@ bool CreaClassificaProva(const MembroClassificaProva &membro, const QList<qint32
         StampaReport(membro.chiave, QString(), membro.titolo, QString(),
                      ListaProveSlot(prove, membro.massimo));
     else
-        EsportaExcel(membro.chiave, membro.titolo, QString());
+        // The export and its window are the GUI thread's, after a build on a thread of its own.
+        DopoIlLavoro([chiave = membro.chiave, titolo = membro.titolo] { EsportaExcel(chiave, titolo, QString()); });
     return true;
 }

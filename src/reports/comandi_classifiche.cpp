@@ -1,12 +1,12 @@
 #include "reports/comandi_classifiche.h"
 
-#include "platform/cursore.h"
 #include "platform/messaggi.h"
 #include "scoring/classifiche.h"
 #include "scoring/costruzione_classifiche.h"
 #include "scoring/regole.h"
 #include "shell/db.h"
 #include "shell/finestre.h"
+#include "shell/frmAttesa.h"
 
 namespace {
 
@@ -62,10 +62,7 @@ const VoceGiornaliera vociGiornaliere[] = {
 
 ComandoMenu comandoIntero(Intera genera, bool inExcel)
 {
-    return [genera, inExcel](QWidget *) {
-        CursoreAttesa clessidra;
-        genera(inExcel);
-    };
+    return [genera, inExcel](QWidget *) { GeneraAParte([&] { genera(inExcel); }); };
 }
 
 ComandoMenu comandoGiornaliero(const VoceGiornaliera &v, bool inExcel)
@@ -81,12 +78,20 @@ ComandoMenu comandoGiornaliero(const VoceGiornaliera &v, bool inExcel)
                                    genitore, {{QStringLiteral("DataClassifica"), *giorno}});
             return;
         }
-        CursoreAttesa clessidra;
-        genera(*giorno, inExcel);
+        GeneraAParte([&] { genera(*giorno, inExcel); });
     };
 }
 
 } // namespace
+
+void GeneraAParte(const std::function<void()> &genera)
+{
+    classifiche::Intrappola([&genera] {
+        EseguiSullArchivio(QStringLiteral("Generazione della Classifica in Corso..."),
+                           [&genera](const AvanzamentoLavoro &) { genera(); });
+        return true;
+    });
+}
 
 std::optional<QString> ChiediGiornoClassifica(const QString &titolo)
 {

@@ -21,3 +21,8 @@ QList<QPair<QString, ComandoMenu>> ComandiClassifiche();
 // offered, again after every answer that is not an Italian date ("Data NON Valida"). nullopt
 // when refused, cancelled or left empty; else the day as typed (without surrounding blanks).
 std::optional<QString> ChiediGiornoClassifica(const QString &titolo);
+
+// A classification's build (genera) and its commit on a thread of their own, as a slow disk makes
+// the commit alone take seconds: the windows answer meanwhile, and the preview or the workbook
+// comes once it is over. A failure to reach the file for it is told as the build's own.
+void GeneraAParte(const std::function<void()> &genera);

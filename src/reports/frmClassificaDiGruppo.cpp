@@ -1,7 +1,7 @@
 #include "reports/frmClassificaDiGruppo.h"
 
-#include "platform/cursore.h"
 #include "platform/messaggi.h"
+#include "reports/comandi_classifiche.h"
 #include "reports/dati_report.h"
 #include "scoring/classifiche.h"
 #include "shell/aiuti.h"
@@ -79,8 +79,7 @@ void FinestraClassificaGruppo::StampaClassificaGruppo()
     const QList<QTreeWidgetItem *> scelti = lstRag->selectedItems();
     if (scelti.isEmpty()) return;
     const qint32 idGru = scelti.constFirst()->text(0).toInt();
-    CursoreAttesa clessidra;
-    GeneraClassifica(0, idGru, DataClassifica, false, false, inExcel_, false);
+    GeneraAParte([&] { GeneraClassifica(0, idGru, DataClassifica, false, false, inExcel_, false); });
 }
 
 frmClassificaDiGruppo::frmClassificaDiGruppo(QWidget *g) : FinestraClassificaGruppo(false, g) {}

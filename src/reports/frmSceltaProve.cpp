@@ -1,15 +1,17 @@
 #include "reports/frmSceltaProve.h"
 
-#include "platform/avanzamento.h"
 #include "platform/messaggi.h"
+#include "scoring/costruzione_classifiche.h"
 #include "shell/aiuti.h"
 #include "shell/db.h"
+#include "shell/frmAttesa.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <atomic>
 
 namespace {
 
@@ -92,18 +94,32 @@ QList<qint32> FinestraSceltaProve::ProveScelte() const
 
 void FinestraSceltaProve::stampa()
 {
+    // The build and its commit on a thread of their own (on a slow disk the commit takes
+    // seconds), the bar following the crews done from here; the preview or the workbook comes
+    // once it is over.
+    const bool guidata = pBar && membro_.barra == BarraProve::Guidata;
+    std::atomic<qint64> fatti{-1}; // crews done in the high half, of the crews in the low one
     AvanzamentoProve avanzamento;
-    RitmoAvanzamento ritmo(this);
-    if (pBar && membro_.barra == BarraProve::Guidata) {
+    if (guidata) {
         pBar->setValue(0);
-        avanzamento = [this, &ritmo](int valore, int massimo) {
-            ritmo.passo(valore == massimo, [&] {
-                pBar->setRange(0, qMax(massimo, 1));
-                pBar->setValue(valore);
-            });
-        };
+        avanzamento = [&fatti](int valore, int massimo) { fatti = (qint64(valore) << 32) | quint32(massimo); };
     }
-    CreaClassificaProva(membro_, ProveScelte(), avanzamento);
+    const QList<qint32> prove = ProveScelte();
+    // A window without a bar that follows the crews waits under the waiting window.
+    std::function<void()> segui;
+    if (guidata)
+        segui = [this, &fatti] {
+            const qint64 f = fatti.load();
+            if (f < 0) return;
+            pBar->setRange(0, qMax(int(quint32(f)), 1));
+            pBar->setValue(int(f >> 32));
+        };
+    classifiche::Intrappola([&] {
+        EseguiSullArchivio(QStringLiteral("Generazione della Classifica in Corso..."),
+                           [&](const AvanzamentoLavoro &) { CreaClassificaProva(membro_, prove, avanzamento); },
+                           segui);
+        return true;
+    });
     if (pBar) pBar->setValue(0);
 }
 

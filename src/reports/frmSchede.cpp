@@ -1,11 +1,13 @@
 #include "reports/frmSchede.h"
 
-#include "platform/avanzamento.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "reports/schede.h"
 #include "reports/stampa_report.h"
+#include "scoring/costruzione_classifiche.h"
 #include "scoring/schede_costruite.h"
 #include "shell/aiuti.h"
+#include "shell/frmAttesa.h"
 #include "shell/requisiti.h"
 
 #include <QCloseEvent>
@@ -17,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -139,35 +143,63 @@ void frmSchede::mostraScelte(bool visibili)
     repaint();
 }
 
-std::shared_ptr<const SchedeCostruite> frmSchede::PopolaTabella(AvvisiSchede &avvisi, RitmoAvanzamento &ritmo)
+OpzioniSchede frmSchede::opzioni() const
 {
     OpzioniSchede o;
     if (optASI->isChecked()) o.filtro = FiltroSchede::SoloASI;
     else if (optNonASI->isChecked()) o.filtro = FiltroSchede::SoloNonASI;
     if (optNum->isChecked()) o.numeri = std::make_pair(numero(txtDaNum), numero(txtANum));
     o.posizioni = optStampa->isChecked();
+    return o;
+}
 
-    avvisi.stato = [this](const QString &testo) {
-        lblStato->setText(testo);
-        lblStato->show();
-        lblStato->repaint();
-    };
-    avvisi.riga = [this, &ritmo](int valore, int massimo) {
-        ritmo.passo(valore == massimo, [&] {
+namespace {
+
+// Where the build on its own thread has got, which the window shows at its own pace: the step
+// under way, then the rows written.
+class Seguito {
+public:
+    AvvisiSchede avvisi()
+    {
+        return {[this](const QString &testo) {
+                    const std::lock_guard l(m_);
+                    stato_ = testo;
+                },
+                [this](int valore, int massimo) {
+                    const std::lock_guard l(m_);
+                    riga_ = {valore, massimo};
+                }};
+    }
+    void mostra(QLabel *lblStato, QProgressBar *pBar)
+    {
+        QString stato;
+        std::optional<std::pair<int, int>> riga;
+        {
+            const std::lock_guard l(m_);
+            stato = stato_;
+            riga = riga_;
+        }
+        if (riga) {
             if (!pBar->isVisible()) {
                 lblStato->hide();
-                pBar->setRange(0, qMax(massimo, 1));
+                pBar->setRange(0, qMax(riga->second, 1));
                 pBar->show();
             }
-            pBar->setValue(valore);
-            pBar->setToolTip(QString::number(valore));
-        });
-    };
-    std::shared_ptr<const SchedeCostruite> schede = CostruisciSchede(o, avvisi);
-    lblStato->hide();
-    pBar->hide();
-    return schede;
-}
+            pBar->setValue(riga->first);
+            pBar->setToolTip(QString::number(riga->first));
+        } else if (!stato.isEmpty() && (!lblStato->isVisible() || lblStato->text() != stato)) {
+            lblStato->setText(stato);
+            lblStato->show();
+        }
+    }
+
+private:
+    std::mutex m_;
+    QString stato_;
+    std::optional<std::pair<int, int>> riga_;
+};
+
+} // namespace
 
 void frmSchede::stampa()
 {
@@ -183,16 +215,32 @@ void frmSchede::stampa()
     if (!VerificaRequisiti({Requisito::ProveSvolte}, {QStringLiteral("Impossibile Stampare"), {}, {}})) return;
     StampaInCorso = true;
     mostraScelte(false);
-    AvvisiSchede avvisi;
-    RitmoAvanzamento ritmo(this);
-    // Cards that were not built are not printed: the table would show an older selection. The
-    // table is written while the bar shows its rows, after the pages when they come from memory.
-    if (const auto schede = PopolaTabella(avvisi, ritmo))
-        StampaSchede(schede, QStringLiteral("Schede Individuali"), [&] {
-            const bool scritte = ScriviTabellaSchede(*schede, avvisi);
-            pBar->hide();
-            return scritte;
-        });
+    const OpzioniSchede o = opzioni();
+    // The runs, the pages and the table on a thread of their own (on a slow disk each commit
+    // takes seconds), this window following them and answering meanwhile. Cards that were not
+    // built are not printed: the table would show an older selection. The table is written
+    // after the pages have been shown, while the bar shows its rows.
+    Seguito costruzione, scrittura;
+    classifiche::Intrappola([&] {
+        std::shared_ptr<const SchedeCostruite> schede;
+        EseguiSullArchivio(
+            QStringLiteral("Generazione delle Schede Individuali in Corso..."),
+            [&](const AvanzamentoLavoro &) {
+                schede = CostruisciSchede(o, costruzione.avvisi());
+                if (!schede) return;
+                DopoIlLavoro([this] { lblStato->hide(); });
+                StampaSchede(schede, QStringLiteral("Schede Individuali"));
+            },
+            [&] { costruzione.mostra(lblStato, pBar); });
+        if (schede)
+            EseguiSullArchivio(
+                QString::fromLatin1(TestoScritturaSchede),
+                [&](const AvanzamentoLavoro &) { ScriviTabellaSchede(*schede, scrittura.avvisi()); },
+                [&] { scrittura.mostra(lblStato, pBar); });
+        return true;
+    });
+    lblStato->hide();
+    pBar->hide();
     StampaInCorso = false;
     mostraScelte(true);
 }

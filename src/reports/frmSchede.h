@@ -14,16 +14,14 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class RitmoAvanzamento;
 
 class frmSchede : public QDialog {
     Q_OBJECT
 public:
     explicit frmSchede(QWidget *genitore = nullptr);
 
-    // The cards of the options the controls hold now, built in memory (Schede is written as they
-    // are printed); nullptr when the build failed, which has been told.
-    std::shared_ptr<const SchedeCostruite> PopolaTabella(AvvisiSchede &avvisi, RitmoAvanzamento &ritmo);
+    // The options the controls hold now, for the build of the cards.
+    OpzioniSchede opzioni() const;
 
     bool StampaInCorso = false;
 

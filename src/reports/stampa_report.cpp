@@ -2,6 +2,7 @@
 
 #include "platform/cursore.h"
 #include "platform/errori_sistema.h"
+#include "platform/lavori_in_corso.h"
 #include "platform/messaggi.h"
 #include "reports/voci_report.h"
 #include "shell/db.h"
@@ -40,8 +41,11 @@ bool stampa(const report::VoceReport &voce, const report::ArgomentiReport &argom
         Messaggio(Icona::Critico, QStringLiteral("Attenzione"), TestoErrore(errore->first, errore->second));
         return false;
     }
-    if (presentatore()) presentatore()(documento);
-    else qWarning("Nessuna anteprima installata per il report %s", qPrintable(documento.nomeLayout));
+    // Laid out on a job's own thread, the pages are shown on the GUI thread once the job is over.
+    DopoIlLavoro([documento = std::move(documento)] {
+        if (presentatore()) presentatore()(documento);
+        else qWarning("Nessuna anteprima installata per il report %s", qPrintable(documento.nomeLayout));
+    });
     return true;
 }
 
@@ -55,13 +59,10 @@ bool StampaReport(const QString &chiave, const QString &filtro, const QString &t
     return stampa(*voce, {filtro, titolo, esclusi, prove});
 }
 
-bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QString &titolo,
-                  const std::function<bool()> &scriviTabella)
+bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QString &titolo)
 {
     const report::VoceReport &voce = *report::VoceDi(QStringLiteral("Schede"));
-    const report::ArgomentiReport argomenti{QString(), titolo, QString(), {}, schede};
-    const bool stampate = stampa(voce, argomenti);
-    return scriviTabella() && stampate;
+    return stampa(voce, {QString(), titolo, QString(), {}, schede});
 }
 
 bool StampaClassificaSquadre(const QString &giorno, const QString &esclusi)

@@ -16,15 +16,15 @@ class SchedeCostruite;
 // and the test ids are used by the keys that need them. The connections are closed and reopened
 // first, so work tables the caller has just written are read back. A failing query or layout is
 // shown as "Errore : n --> description" and the call returns false; an unknown key shows nothing
-// and returns false. Returns true once the presenter has shown the pages (and been closed).
+// and returns false. Returns true once the presenter has shown the pages (and been closed); on
+// a job's own thread, once they are laid out: the presenter shows them on the GUI thread after the
+// job (DopoIlLavoro).
 bool StampaReport(const QString &chiave, const QString &filtro, const QString &titolo,
                   const QString &esclusi, const QVariantList &prove = {});
 
-// The score cards of a build, with Schede written by scriviTabella: the cards are taken from
-// memory, as a read of the table would give them, and the table is written once the pages have
-// been shown. Returns false when the write or the printing failed.
-bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QString &titolo,
-                  const std::function<bool()> &scriviTabella);
+// The score cards of a build, taken from memory as a read of Schede would give them; the caller
+// writes the table once the pages have been shown. Returns false when the printing failed.
+bool StampaSchede(const std::shared_ptr<const SchedeCostruite> &schede, const QString &titolo);
 
 // The classification by teams that the team builder has just written into Classifica, on
 // rptClassSqu; giorno is the day of a daily classification (empty for the whole event).

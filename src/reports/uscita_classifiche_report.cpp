@@ -1,5 +1,6 @@
 #include "reports/uscita_classifiche_report.h"
 
+#include "platform/lavori_in_corso.h"
 #include "reports/stampa_report.h"
 #include "scoring/uscita_classifiche.h"
 
@@ -15,6 +16,9 @@ class CursoreSospeso {
 public:
     CursoreSospeso()
     {
+        // The pointer is the GUI thread's; a build on a thread of its own shows its output there
+        // later, when the pointer is already the normal one.
+        if (!ThreadInterfaccia()) return;
         while (QGuiApplication::overrideCursor()) {
             QGuiApplication::restoreOverrideCursor();
             ++sospesi_;
@@ -53,8 +57,11 @@ public:
             qWarning("Nessun esportatore installato per %s", qPrintable(chiave));
             return;
         }
-        CursoreSospeso c;
-        esportatore(chiave, titolo, extra);
+        // The exporter is the GUI thread's (its window, the program that opens the workbook).
+        DopoIlLavoro([this, chiave, titolo, extra] {
+            CursoreSospeso c;
+            esportatore(chiave, titolo, extra);
+        });
     }
 };
 

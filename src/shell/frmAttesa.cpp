@@ -1,5 +1,6 @@
 #include "shell/frmAttesa.h"
 
+#include "platform/cursore.h"
 #include "platform/lavori_in_corso.h"
 #include "shell/database.h"
 
@@ -88,10 +89,15 @@ void attendi(const QString &testo, const std::function<bool()> &finito,
     frmAttesa finestra(testo, QApplication::activeWindow());
     QElapsedTimer orologio;
     orologio.start();
+    // A box the work asks for is shown over the windows there were; this window, modal too, must
+    // not come up over it, or the box could not be answered and the work would wait for ever.
+    const QWidget *modale = QApplication::activeModalWidget();
     // The user's clicks and keys wait for the work: the exit's copy must not meet a command
     // of the main window, nor the start's check a click on a window about to open.
     AttendiConCiclo(finito, IntervalloMs, [&] {
-        if (!finestra.isVisible() && orologio.elapsed() >= RitardoFinestraMs) finestra.show();
+        if (!finestra.isVisible() && orologio.elapsed() >= RitardoFinestraMs
+            && QApplication::activeModalWidget() == modale)
+            finestra.show();
         segui(finestra);
     });
     finestra.termina();
@@ -99,7 +105,11 @@ void attendi(const QString &testo, const std::function<bool()> &finito,
 
 } // namespace
 
-void EseguiInAttesa(const QString &testo, const LavoroLungo &lavoro)
+namespace {
+
+// lavoro on a thread of its own, the GUI thread's events going on meanwhile: under frmAttesa, or,
+// with segui, under the caller's own window.
+void eseguiSuFilo(const QString &testo, const LavoroLungo &lavoro, const std::function<void()> &segui)
 {
     // Nothing counted yet: the bar runs to and fro.
     std::atomic<int> millesimi{-1};
@@ -113,10 +123,37 @@ void EseguiInAttesa(const QString &testo, const LavoroLungo &lavoro)
         }
         finito.store(true);
     });
-    attendi(testo, [&finito] { return finito.load(); },
-            [&millesimi](frmAttesa &finestra) { finestra.imposta(millesimi.load()); });
+    if (segui)
+        AttendiConCiclo([&finito] { return finito.load(); }, IntervalloMs, segui);
+    else
+        attendi(testo, [&finito] { return finito.load(); },
+                [&millesimi](frmAttesa &finestra) { finestra.imposta(millesimi.load()); });
     filo.join();
     if (errore) std::rethrow_exception(errore);
+}
+
+std::atomic<int> lavoriSullArchivio{0};
+
+} // namespace
+
+void EseguiInAttesa(const QString &testo, const LavoroLungo &lavoro) { eseguiSuFilo(testo, lavoro, {}); }
+
+void EseguiSullArchivio(const QString &testo, const LavoroLungo &lavoro, const std::function<void()> &segui)
+{
+    std::vector<std::function<void()>> dopo;
+    {
+        CursoreAttesa clessidra;
+        const ScritturaAParte aParte(testo);
+        // A name of its own: a box of the job may start another job meanwhile.
+        const QString nome = QStringLiteral("LavoroSullArchivio%1").arg(++lavoriSullArchivio);
+        eseguiSuFilo(testo, [&](const AvanzamentoLavoro &avanzamento) {
+            const ConnessioneDelThread connessione(nome);
+            RaccoltaDopoIlLavoro raccolta;
+            lavoro(avanzamento);
+            dopo = raccolta.prendi();
+        }, segui);
+    }
+    for (const std::function<void()> &passo : dopo) passo();
 }
 
 void AttendiScrittureInFinestra()

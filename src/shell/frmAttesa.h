@@ -35,6 +35,16 @@ private:
 // the work is thrown here.
 void EseguiInAttesa(const QString &testo, const LavoroLungo &lavoro);
 
+// EseguiInAttesa for a job on the event's file: lavoro runs with a connection of its own (Conn()
+// and ConnShape() are it there), and a ScritturaAParte saying testo is held from before it starts to
+// after it ends, so that a statement of the GUI thread meanwhile (a refresh on a timer) waits for
+// it with the windows painting, never inside SQLite. Its boxes are shown as it asks for them; what
+// it leaves for after it (DopoIlLavoro: the pages to preview, the workbook to open) is done on this
+// thread once it is over and the hourglass gone, unless it threw. segui, when given, is the
+// caller's own window following the work, called at each step on this thread; frmAttesa is then not
+// shown.
+void EseguiSullArchivio(const QString &testo, const LavoroLungo &lavoro, const std::function<void()> &segui = {});
+
 // The GUI thread's wait for the writes of ours in other threads (ImpostaAttesaScrittureAParte):
 // the same window, which says what is written and counts its rows, until none is held.
 void AttendiScrittureInFinestra();

@@ -44,9 +44,7 @@ void creaEvento(AmbienteTest &env)
 {
     Banco banco;
     std::tie(banco.equipaggi, banco.prove) = dimensione();
-    CreaManifestazioneSintetica(banco);
-    IscriviEquipaggiSintetici(banco);
-    RegistraTempiSintetici(banco);
+    CreaEventoSintetico(banco);
     ImpostaManifestazioneCorrente(banco.idMan);
     env.chiudiDatabase();
 }

@@ -19,10 +19,8 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <bit>
 #include <cmath>
@@ -387,78 +385,6 @@ private slots:
         QVERIFY(!doc.pagine.constLast().testi.isEmpty());
     }
 
-    // The bar follows a thousand rows a few times a second, not repainted per row; it is still
-    // seen.
-    void barraSenzaRidisegnoPerRiga()
-    {
-        AmbienteTest env;
-        RegistroReport reg;
-        const qint32 idMan = evento();
-        for (int i = 0; i < 23; ++i) fixture::prova(idMan);
-        for (int i = 0; i < 36; ++i) fixture::equipaggio(idMan);
-        frmSchede f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        struct Conta : QObject {
-            int dipinti = 0;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                dipinti += e->type() == QEvent::Paint;
-                return false;
-            }
-        } barra;
-        f.pBar->installEventFilter(&barra);
-        f.cmdStampa->click();
-        QCOMPARE(fixture::conta("SELECT count(*) FROM Schede"), 40 * 25);
-        QCOMPARE(reg.documenti.size(), 1);
-        QVERIFY(barra.dipinti >= 1);
-        QVERIFY2(barra.dipinti <= 50, qPrintable(QString::number(barra.dipinti)));
-    }
-
-    // The table is written in one transaction: its progress is painted on the spot, and nothing
-    // waiting in the event queue (a timer, a posted event) runs in the middle of the write; both
-    // run once the build is over.
-    void nienteInCodaDuranteLaScrittura()
-    {
-        AmbienteTest env;
-        RegistroReport reg;
-        const qint32 idMan = evento();
-        for (int i = 0; i < 10; ++i) fixture::equipaggio(idMan);
-        frmSchede f;
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(!f.pBar->isVisible());
-        struct Coda : QObject {
-            QProgressBar *barra = nullptr;
-            int arrivati = 0, durante = 0, dipinti = 0;
-            void arriva()
-            {
-                ++arrivati;
-                durante += barra->isVisible();
-            }
-            bool event(QEvent *e) override
-            {
-                if (e->type() == QEvent::User) arriva();
-                return QObject::event(e);
-            }
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                dipinti += e->type() == QEvent::Paint && barra->value() > 0;
-                return false;
-            }
-        } coda;
-        coda.barra = f.pBar;
-        f.pBar->installEventFilter(&coda);
-        QTimer::singleShot(0, &coda, [&] { coda.arriva(); });
-        QCoreApplication::postEvent(&coda, new QEvent(QEvent::User));
-        f.cmdStampa->click();
-        QCOMPARE(reg.documenti.size(), 1);
-        QVERIFY(coda.dipinti >= 1);
-        QCOMPARE(coda.durante, 0);
-        QTRY_COMPARE(coda.arrivati, 2);
-        QCOMPARE(coda.durante, 0);
-    }
-
     // What the cards hold of a value is what Schede gives back of it, whatever its kind and the
     // column's: SQLite converts by the column's type, and a text or a real may become a number
     // or the other way round.
@@ -543,7 +469,8 @@ private slots:
             const report::ArgomentiReport argomenti{QString(), "Schede Individuali", QString(), {}, schede};
             QVERIFY2(report::DatiInMemoria(*report::VoceDi("Schede"), argomenti),
                      qPrintable(QStringLiteral("seme %1").arg(seme)));
-            QVERIFY(StampaSchede(schede, "Schede Individuali", [&] { return ScriviTabellaSchede(*schede); }));
+            QVERIFY(StampaSchede(schede, "Schede Individuali"));
+            QVERIFY(ScriviTabellaSchede(*schede));
             QVERIFY(StampaReport("Schede", "", "Schede Individuali", ""));
             QCOMPARE(reg.documenti.size(), 2);
             const report::DocumentoReport &a = reg.documenti.at(0), &b = reg.documenti.at(1);

@@ -509,6 +509,74 @@ private slots:
         }));
     }
 
+    // A job on the event's file: its own connection, a write of ours held for the GUI thread's
+    // statements meanwhile, its box answerable (the waiting window never comes up over it, here
+    // a real modal box held open past the window's delay), and what it leaves for after it done
+    // on the GUI thread in order once it is over and the hourglass gone; a job that throws leaves
+    // nothing done after it and its failure reaches the caller.
+    void lavoroSullArchivio()
+    {
+        AmbienteTest env;
+        struct BoxVero : BackendMessaggi {
+            Risposta mostra(const Box &box) override
+            {
+                QDialog d;
+                d.setObjectName("boxVero");
+                d.setWindowTitle(box.titolo);
+                d.exec();
+                return Risposta::OK;
+            }
+            std::optional<QString> chiedi(const RichiestaInput &) override { return std::nullopt; }
+        } boxVero;
+        ImpostaBackendMessaggi(&boxVero);
+        bool attesaSopraIlBox = true, attesaVista = false;
+        QuandoAppare("boxVero", [&](QWidget *w) {
+            QTest::qWait(250);
+            attesaSopraIlBox = FinestraVisibile("frmAttesa") != nullptr;
+            w->close();
+        });
+        QString connessione;
+        bool aParte = false, dopoSulThreadInterfaccia = false, clessidraDopo = true;
+        QStringList ordine;
+        QTimer spia;
+        QObject::connect(&spia, &QTimer::timeout, [&] {
+            aParte = aParte || ScrittureAParteInCorso();
+            attesaVista = attesaVista || FinestraVisibile("frmAttesa");
+        });
+        spia.start(5);
+        EseguiSullArchivio("Prova in Corso...", [&](const AvanzamentoLavoro &) {
+            connessione = Conn().connectionName();
+            db::esegui("UPDATE Manifestazioni SET Nom='x'");
+            Messaggio(Icona::Informazione, "Prova", "Box del lavoro");
+            DopoIlLavoro([&] {
+                ordine << "primo";
+                dopoSulThreadInterfaccia = ThreadInterfaccia();
+                clessidraDopo = QGuiApplication::overrideCursor() != nullptr;
+            });
+            DopoIlLavoro([&] { ordine << "secondo"; });
+            ordine << "lavoro";
+            QThread::msleep(200);
+        });
+        spia.stop();
+        ImpostaBackendMessaggi(&env.messaggi);
+        QVERIFY(!connessione.isEmpty() && connessione != Conn().connectionName());
+        QVERIFY(aParte);
+        QVERIFY(!ScrittureAParteInCorso());
+        QVERIFY(!attesaSopraIlBox);
+        QVERIFY(attesaVista);
+        QCOMPARE(ordine, (QStringList{"lavoro", "primo", "secondo"}));
+        QVERIFY(dopoSulThreadInterfaccia);
+        QVERIFY(!clessidraDopo);
+
+        ordine.clear();
+        QVERIFY_THROWS_EXCEPTION(db::Errore, EseguiSullArchivio("Prova", [&](const AvanzamentoLavoro &) {
+            DopoIlLavoro([&] { ordine << "dopo un errore"; });
+            throw db::Errore(1, "guasto");
+        }));
+        QVERIFY(ordine.isEmpty());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
     // While the start's check and the exit's copy wait (here for another program that holds the
     // file), a window says what is being done.
     void finestraDiAttesa_data()
