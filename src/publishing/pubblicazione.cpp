@@ -121,6 +121,13 @@ bool NomePaginaIniziale(const QString &percorso)
     return percorso.right(9).toUpper() == QLatin1String("START.HTM");
 }
 
+bool SitoPubblicato(const QString &cartella)
+{
+    const QDir sito(cartella);
+    return QFileInfo::exists(sito.filePath(QLatin1String(PaginaIniziale)))
+           || !QDir(sito.filePath(QLatin1String(CartellaPagine))).entryList(QDir::Files).isEmpty();
+}
+
 QString RipristinaPubblicazioneInterrotta(const QString &cartella)
 {
     QString motivo;
@@ -128,7 +135,7 @@ QString RipristinaPubblicazioneInterrotta(const QString &cartella)
 }
 
 Pubblicazione::Pubblicazione(const QString &cartella, Stato stato)
-    : cartella_(cartella), stato_(std::move(stato))
+    : cartella_(cartella), sitoPrecedente_(SitoPubblicato(cartella)), stato_(std::move(stato))
 {
 }
 
@@ -211,10 +218,17 @@ bool Pubblicazione::esegui()
     aParte.reset();
     consegna();
     if (eccezione) std::rethrow_exception(eccezione);
+    const QString precedente = esito.intatto && sitoPrecedente_
+                                   ? QStringLiteral("\r\nIl Sito Precedente \u00E8 Rimasto Com'Era.")
+                                   : QString();
     if (esito.errore)
         Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
-                  TestoErrore(esito.errore->first, esito.errore->second)
-                      + (esito.intatto ? QStringLiteral("\r\nIl Sito Precedente \u00E8 Rimasto Com'Era.") : QString()));
+                  TestoErrore(esito.errore->first, esito.errore->second) + precedente);
+    // The build's box said why (a database that refused a write among the causes); this one says
+    // that no site was made.
+    else if (esito.costruzioneRifiutata)
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
+                  QStringLiteral("La Pubblicazione Non \u00E8 Stata Effettuata.") + precedente);
     return esito.fatta;
 }
 
@@ -271,6 +285,7 @@ Pubblicazione::Esito Pubblicazione::lavora()
         esito.fatta = arrestata.spostati;
         return esito;
     } catch (const CostruzioneRifiutata &) {
+        esito.costruzioneRifiutata = true;
     } catch (const ErroreSostituzione &e) {
         esito.errore = {e.numero(), e.descrizione()};
         esito.intatto = e.intatto;
