@@ -89,14 +89,17 @@ int ErroreScrittura(const QString &cartella, qint64 byte)
 
 QString MotivoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
 
-QString RimedioSistema(int numero)
+QString RimedioSistema(int numero, Scelta scelta)
 {
+    // The program's own folders are where they are: only the disk can change.
+    const bool altrove = scelta == Scelta::Libera;
     switch (numero) {
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return QStringLiteral("Liberare Spazio sul Disco o Scegliere un Altro Disco, Quindi Riprovare");
+        return altrove ? QStringLiteral("Liberare Spazio sul Disco o Scegliere un Altro Disco, Quindi Riprovare")
+                       : QStringLiteral("Liberare Spazio sul Disco, Quindi Riprovare");
     case EACCES:
     case EPERM:
     case EROFS:
@@ -105,9 +108,14 @@ QString RimedioSistema(int numero)
     case EISDIR:
     case EEXIST:
     case ELOOP:
-    case ENAMETOOLONG: return QStringLiteral("Scegliere un'Altra Cartella o un Altro Nome, Quindi Riprovare");
-    default: return QStringLiteral("Controllare il Disco e Quindi Riprovare");
+    case ENAMETOOLONG:
+        if (altrove) return QStringLiteral("Scegliere un'Altra Cartella o un Altro Nome, Quindi Riprovare");
+        if (numero == EACCES || numero == EPERM)
+            return QStringLiteral("Controllare i Permessi della Cartella, Quindi Riprovare");
+        break;
+    default: break;
     }
+    return QStringLiteral("Controllare il Disco e Quindi Riprovare");
 }
 
 QString DescrizioneEccezione(const std::exception &e)

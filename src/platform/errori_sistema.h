@@ -32,8 +32,12 @@ int ErroreScrittura(const QString &cartella, qint64 byte = 1);
 // (0: they write).
 void ImpostaGuastoScrittura(int numero);
 
+// Whether the user may write elsewhere: a file or a folder chosen, or one of the program's own
+// (the program folder, the data folder), where no other folder is offered.
+enum class Scelta { Libera, Fissa };
+
 // What the user can do about it: free space, choose another folder, and so on.
-QString RimedioSistema(int numero);
+QString RimedioSistema(int numero, Scelta scelta = Scelta::Libera);
 
 // The description of a failure that is neither the database's nor the program's own checks (memory
 // exhausted, a fault of the program): an Italian sentence, the library's words in brackets.

@@ -492,6 +492,17 @@ int segnaAnnullo(const Cartelle &c, const std::vector<Spostamento> &voci)
     return sincronizzaCartella(c.lavoro);
 }
 
+// A journal is there that a recovery would not finish forward: marked for undo, or unreadable.
+bool giornaleControLeMosse(const Cartelle &c)
+{
+    QJsonObject radice;
+    switch (leggiFirmato(c, nomeGiornale, radice)) {
+    case Lettura::Assente: return false;
+    case Lettura::Letto: return radice.value(QLatin1String("annulla")) != QJsonValue(false);
+    default: return true;
+    }
+}
+
 // 0, or the error number.
 int eliminaGiornale(const Cartelle &c)
 {
@@ -543,7 +554,15 @@ QString annullaSpostamenti(const Cartelle &c, const std::vector<Spostamento> &vo
     // Unmarked, the journal would have the next recovery finish the moves this undo had begun
     // to take back: one file new, another old.
     if (!annotato)
-        if (const int e = segnaAnnullo(c, voci)) return esito(motivoPer(e, c.giornale()));
+        if (const int e = segnaAnnullo(c, voci)) {
+            // Nothing is put back, so with every move made they stand. A journal marked for their
+            // undo all the same (its rename made, its sync refused) would have a later recovery
+            // take back the new whole the user is told of: it goes.
+            if (dopo == ContenutoCartella::Nuovo && giornaleControLeMosse(c)
+                && ::unlinkat(c.lavoro, nomeGiornale, 0) != 0 && errno != ENOENT)
+                dopo = ContenutoCartella::Misto;
+            return esito(motivoPer(e, c.giornale()));
+        }
     bool rimesso = false;
     for (std::size_t i = voci.size(); i-- > 0;) {
         const Spostamento &v = voci[i];

@@ -52,10 +52,7 @@ void PubblicaManifestazioneCorrente(QWidget *genitore)
     const QString cartella = QFileInfo(percorso).absolutePath();
     // The run replaces the pages of "files" too: files there are someone's even without a start
     // page, and none goes without a Yes.
-    const bool esistente =
-        QFileInfo::exists(QDir(cartella).filePath(QLatin1String(PaginaIniziale))) ||
-        !QDir(QDir(cartella).filePath(QLatin1String(CartellaPagine))).entryList(QDir::Files).isEmpty();
-    if (esistente &&
+    if (SitoPubblicato(cartella) &&
         !DomandaNo(QStringLiteral("Sovrascrittura Pubblicazione"),
                  QStringLiteral("Nella Cartella Selezionata Esiste Gi\u00E0 Una Manifestazione "
                                 "Pubblicata.\r\nSovrascrivere la Manifestazione Esistente ?"), Icona::Domanda))

@@ -128,6 +128,8 @@ struct Pubblicazione::Corsa {
         bool fatta = false;
         std::optional<ErroreDaMostrare> errore;
         bool intatto = true;
+        // A build refused, having told why in its own box.
+        bool costruzioneRifiutata = false;
     };
     Esito lavora();
     void fermaSeArrestata() const;
@@ -167,6 +169,13 @@ bool NomePaginaIniziale(const QString &percorso)
     return percorso.right(9).toUpper() == QLatin1String("START.HTM");
 }
 
+bool SitoPubblicato(const QString &cartella)
+{
+    const QDir sito(cartella);
+    return QFileInfo::exists(sito.filePath(QLatin1String(PaginaIniziale)))
+           || !QDir(sito.filePath(QLatin1String(CartellaPagine))).entryList(QDir::Files).isEmpty();
+}
+
 QString RipristinaPubblicazioneInterrotta(const QString &cartella)
 {
     QString motivo;
@@ -174,7 +183,8 @@ QString RipristinaPubblicazioneInterrotta(const QString &cartella)
 }
 
 Pubblicazione::Pubblicazione(const QString &cartella, Stato stato)
-    : stato_(std::move(stato)), corsa_(std::make_shared<Corsa>(cartella)), conclusione_(corsa_->conclusione)
+    : sitoPrecedente_(SitoPubblicato(cartella)), stato_(std::move(stato)), corsa_(std::make_shared<Corsa>(cartella)),
+      conclusione_(corsa_->conclusione)
 {
 }
 
@@ -272,10 +282,17 @@ bool Pubblicazione::esegui()
     }
     if (corsa_->eccezione) std::rethrow_exception(corsa_->eccezione);
     const Corsa::Esito &esito = corsa_->esito;
+    const QString precedente = esito.intatto && sitoPrecedente_
+                                   ? QStringLiteral("\r\nIl Sito Precedente \u00E8 Rimasto Com'Era.")
+                                   : QString();
     if (esito.errore)
         Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
-                  TestoErrore(esito.errore->first, esito.errore->second)
-                      + (esito.intatto ? QStringLiteral("\r\nIl Sito Precedente \u00E8 Rimasto Com'Era.") : QString()));
+                  TestoErrore(esito.errore->first, esito.errore->second) + precedente);
+    // The build's box said why (a database that refused a write among the causes); this one says
+    // that no site was made.
+    else if (esito.costruzioneRifiutata)
+        Messaggio(Icona::Esclamazione, QStringLiteral("Impossibile Pubblicare"),
+                  QStringLiteral("La Pubblicazione Non \u00E8 Stata Effettuata.") + precedente);
     return esito.fatta;
 }
 
@@ -345,6 +362,7 @@ Pubblicazione::Corsa::Esito Pubblicazione::Corsa::lavora()
         esito.fatta = arrestata.spostati;
         return esito;
     } catch (const CostruzioneRifiutata &) {
+        esito.costruzioneRifiutata = true;
     } catch (const ErroreSostituzione &e) {
         esito.errore = {e.numero(), e.descrizione()};
         esito.intatto = e.intatto;

@@ -33,6 +33,10 @@ inline constexpr const char *PaginaIniziale = "start.htm";
 // Whether a chosen path names the start page (its last nine characters, in any letter case).
 bool NomePaginaIniziale(const QString &percorso);
 
+// The folder holds a publication: its start page, or files in its pages' folder (someone's even
+// without a start page). Asked before one is replaced, and to say whether one stayed as it was.
+bool SitoPubblicato(const QString &cartella);
+
 // A publication into cartella that was stopped while its pages went into place is undone: the
 // folder holds the previous site whole again; one stopped once every page was moved is concluded.
 // Every run does it first. Empty when all is in order, else why the folder could not be put back.
@@ -85,6 +89,8 @@ private:
     struct Corsa;
     struct Conclusione;
 
+    // The folder held a site as the run began: only then can it have stayed as it was.
+    bool sitoPrecedente_;
     Stato stato_;
     std::shared_ptr<Corsa> corsa_;
     // What is left of the run once its site is in place; given up once concludi has told it.

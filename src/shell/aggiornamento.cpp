@@ -75,7 +75,7 @@ QString TestoScaricamentoFallito(int erroreDisco, const QString &destinazione)
     if (erroreDisco)
         return QStringLiteral("Impossibile Scrivere il File Scaricato dal Server di Aggiornamento:\r\n")
                + DescrizioneSistema(erroreDisco, destinazione, OggettoSistema::File) + QStringLiteral("\r\n")
-               + RimedioSistema(erroreDisco);
+               + RimedioSistema(erroreDisco, Scelta::Fissa);
     return QStringLiteral("La Connessione ad Internet Potrebbe Essere non Disponibile\r\n"
                           "Oppure il Server di Aggiornamento \u00E8 Momentaneamente Irraggiungibile");
 }

@@ -44,5 +44,6 @@ struct EsitoScaricamento {
 EsitoScaricamento ScaricaFile(const QUrl &url, const QString &destinazione, int attesaMs = 30000);
 
 // Why a download failed, for the user: the file and the disk's cause when the disk refused it
-// (erroreDisco, the system's number), else that the network or the server could not be reached.
+// (erroreDisco, the system's number), with what the user can do there (the folder is the
+// program's own: no other is offered), else that the network or the server could not be reached.
 QString TestoScaricamentoFallito(int erroreDisco, const QString &destinazione);

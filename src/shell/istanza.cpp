@@ -1,5 +1,6 @@
 #include "shell/istanza.h"
 
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 #include "shell/database.h"
 
@@ -25,14 +26,14 @@ namespace {
 // is taken over only once it is older than this.
 constexpr qint64 EtaMinimaIlleggibileMs = 5000;
 
-// Why nothing can be written in the folder; empty when a file can be.
+// Why no file can be made in the folder; empty when one can.
 QString motivoNonScrivibile(const QString &cartella)
 {
-    QByteArray modello = QFile::encodeName(QDir(cartella).filePath(QStringLiteral("tarvo-XXXXXX")));
-    const int fd = ::mkostemp(modello.data(), O_CLOEXEC);
-    if (fd < 0) return CausaSistema(errno);
-    ::close(fd);
-    ::unlink(modello.constData());
+    QByteArray nome;
+    Descrittore prova = CreaFileNuovo(QFile::encodeName(QDir(cartella).filePath(QStringLiteral("tarvo-"))), &nome);
+    if (!prova) return CausaSistema(errno);
+    prova.chiudi();
+    ::unlink(nome.constData());
     return QString();
 }
 
@@ -163,6 +164,10 @@ bool IstanzaUnica::acquisisci()
     } else {
         motivo = motivoNonScrivibile(PercorsoDati);
     }
+    // A full disk still makes an empty file, and the lock's write is what it refused: the cause
+    // is learnt by a write.
+    if (motivo.isEmpty())
+        if (const int e = ErroreScrittura(PercorsoDati)) motivo = CausaSistema(e);
     if (motivo.isEmpty())
         motivo = QStringLiteral("Impossibile Creare il File ") + QDir::toNativeSeparators(file);
     errore_ = QStringLiteral("Impossibile Scrivere nella Cartella dei Dati:\n")

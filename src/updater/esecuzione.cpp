@@ -118,7 +118,9 @@ void EsecuzioneAggiornamento::archivioScaricato(bool riuscito)
     if (fase_ != Fase::Scaricamento) return;
     emit annullabile(false);
     if (!riuscito) {
-        // What was received stays in tarvo.zip until the next run deletes it.
+        // What the network sent stays in tarvo.zip until the next run deletes it; what the disk
+        // refused part way is no archive, and goes now: on a full disk it holds the room.
+        if (scaricatore_.erroreDisco()) QFile::remove(file(NomeArchivioAggiornamento));
         concludi(Icona::Esclamazione, titoloImpossibile,
                  scaricatore_.silenzioScaduto()
                      ? QStringLiteral("Il Server di Aggiornamento Ha Smesso di Inviare Dati:\r\n"
@@ -156,8 +158,11 @@ void EsecuzioneAggiornamento::installa()
         concludi(Icona::Esclamazione, titoloImpossibile, TestoInstallazioneFallita(esito));
         return;
     }
-    concludi(Icona::Informazione, QStringLiteral("Aggiornamento OK"),
-             QStringLiteral("Aggiornamento Effettuato Correttamente"));
+    const QString fatto = QStringLiteral("Aggiornamento Effettuato Correttamente");
+    if (esito.avviso.isEmpty())
+        concludi(Icona::Informazione, QStringLiteral("Aggiornamento OK"), fatto);
+    else
+        concludi(Icona::Esclamazione, QStringLiteral("Aggiornamento OK"), fatto + QStringLiteral("\r\n") + esito.avviso);
 }
 
 void EsecuzioneAggiornamento::annulla()

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,8 +169,8 @@ public:
             return fallimento(ZIP_ER_EXISTS,
                               QStringLiteral("Esiste una Cartella con il Nome del File"),
                               v.percorso, {});
-        QByteArray modello = QFile::encodeName(esistente.path()) + "/.tarvo-XXXXXX";
-        Descrittore uscita(::mkostemp(modello.data(), O_CLOEXEC));
+        QByteArray modello;
+        Descrittore uscita = CreaFileNuovo(QFile::encodeName(esistente.path()) + "/.tarvo-", &modello);
         if (!uscita)
             return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare il File"),
                               v.percorso, CausaSistema(errno));

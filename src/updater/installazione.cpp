@@ -23,7 +23,7 @@ namespace {
 EsitoInstallazione fallita(const QString &testo, const QString &file, const QString &motivo = {})
 {
     return {false, testo + QLatin1Char('\n') + QDir::toNativeSeparators(file)
-                       + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo), {}};
+                       + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo), {}, {}};
 }
 
 // Replaces a when it exists, in one step: a is never missing or half written.
@@ -78,6 +78,7 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
     // it starts; after it, every file is new and stays so.
     if (nomi.removeAll(NomeFileProgramma())) nomi.append(NomeFileProgramma());
     // A folder in the way of a file is not replaced: its move fails and undoes the rest.
+    QString avviso;
     try {
         for (const QString &nome : nomi)
             spostamenti.aggiungi(lavoro->nome() + QLatin1String("/nuovi/") + nome, nome,
@@ -85,15 +86,21 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
         spostamenti.esegui();
         spostamenti.conferma();
     } catch (const ErroreSpostamento &e) {
-        EsitoInstallazione esito = fallita(e.salvataggio ? QStringLiteral("Impossibile Salvare il File:")
-                                                         : QStringLiteral("Impossibile Sostituire il File:"),
-                                           e.percorso, e.motivo);
-        // Its journal puts back at the next start what could not be put back now.
-        if (!e.ripristinato) {
-            lavoro->mantieni();
-            esito.incompleta = lavoro->percorso();
+        // Its journal settles at the next start what could not be settled now, keeping the version
+        // the folder holds whole.
+        if (!e.ripristinato) lavoro->mantieni();
+        // Every file new, the step that failed came after the moves (their sync): the update is
+        // in place, and what the disk said is told beside it.
+        if (!e.ripristinato && e.contenuto == ContenutoCartella::Nuovo) {
+            avviso = DescrizioneSistema(e.numero, e.percorso, OggettoSistema::Cartella);
+        } else {
+            EsitoInstallazione esito = fallita(e.salvataggio ? QStringLiteral("Impossibile Salvare il File:")
+                                                             : QStringLiteral("Impossibile Sostituire il File:"),
+                                               e.percorso, e.motivo);
+            if (!e.ripristinato && e.contenuto == ContenutoCartella::Misto)
+                esito.incompleta = lavoro->percorso();
+            return esito;
         }
-        return esito;
     }
     // The replaced copies under their backup names. A backup name that the update itself
     // installs (tarv_ beside tarvo) keeps the installed file.
@@ -104,7 +111,9 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
     }
     for (const QString &nome : nomi)
         if (Componente(nome)) RegistraComponente(programma.filePath(nome));
-    return {};
+    EsitoInstallazione esito;
+    esito.avviso = avviso;
+    return esito;
 }
 
 } // namespace
@@ -136,7 +145,7 @@ EsitoInstallazione InstallaAggiornamento(const QString &cartella,
     if (!estratto.riuscita()) {
         // Half an archive must not reach the program: not even its updater at the next exit.
         svuota(percorsoUpdate);
-        return {false, TestoErrore(estratto.codice, estratto.descrizione), {}};
+        return {false, TestoErrore(estratto.codice, estratto.descrizione), {}, {}};
     }
 
     if (avanzamento) avanzamento(QStringLiteral("Controllo File..."));

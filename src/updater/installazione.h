@@ -18,11 +18,14 @@ struct EsitoInstallazione {
     bool riuscita = true;
     // Why it failed, for the user.
     QString errore;
-    // Empty when the program folder is as it was. Else the failure came after files had gone in
-    // place, and what they replaced could not be put back (the disk gone meanwhile): the working
-    // folder that holds them, kept with its journal for the next start of the program or of the
-    // updater, which finishes or undoes the installation.
+    // Empty when the program folder is the old version whole. Else the failure came after files
+    // had gone in place, and what they replaced could not be put back (the disk gone meanwhile):
+    // the working folder that holds them, kept with its journal for the next start of the program
+    // or of the updater, which finishes or undoes the installation.
     QString incompleta;
+    // An installation done whose last step on the disk failed (the moves made, their sync
+    // refused): what the disk said. Tarvo is the new version whole.
+    QString avviso;
 };
 
 // What the user is told of a failed installation: whether Tarvo stayed as it was, or is now part

@@ -299,32 +299,45 @@ private slots:
         scrivi(env.percorso("files/assoluta.htm"), "vecchia");
 
         QVERIFY(!pubblica(env.cartella()));
-        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Generare la Classifica"));
+        QCOMPARE(env.messaggi.boxes.size(), 2);
+        QCOMPARE(env.messaggi.boxes.first().titolo, QStringLiteral("Impossibile Generare la Classifica"));
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 QString::fromUtf8("La Pubblicazione Non è Stata Effettuata.\r\nIl Sito Precedente è Rimasto Com'Era."));
         QCOMPARE(TestoPagina(env.percorso("start.htm")), QStringLiteral("vecchio"));
         QCOMPARE(TestoPagina(env.percorso("files/assoluta.htm")), QStringLiteral("vecchia"));
         QCOMPARE(QDir(env.percorso("files")).entryList(QDir::Files).size(), 1);
         QVERIFY(QDir(env.cartella()).entryList({".pubblicazione-*"}, QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     }
 
-    // A step that fails after the pages are written, the score cards or the swap itself, ends the
-    // run with nothing reported as done and the site that was there exactly as it was.
+    // A step that fails after the pages are written, the score cards or the swap itself, or a
+    // database that refuses the builds' writes (its disk turned read-only, or full), ends the run
+    // with nothing reported as done and the site that was there exactly as it was. A build that
+    // refused has told why in its own box (the database's words, for its write); the run's end
+    // says that no site was made.
     void guastoLasciaIlSitoPrecedente_data()
     {
-        QTest::addColumn<bool>("schedeRifiutate");
-        QTest::newRow("schede rifiutate") << true;
-        QTest::newRow("spostamento fallito") << false;
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("chiamata"); // refused on the database's file
+        QTest::addColumn<int>("errore");
+        QTest::newRow("schede rifiutate") << "schede" << 0 << 0;
+        QTest::newRow("spostamento fallito") << "spostamento" << 0 << 0;
+        QTest::newRow("database read-only") << "archivio" << int(ChiamataDisco::Modifica) << EROFS;
+        QTest::newRow("database full") << "archivio" << int(ChiamataDisco::Spazio) << ENOSPC;
     }
     void guastoLasciaIlSitoPrecedente()
     {
-        QFETCH(bool, schedeRifiutate);
+        QFETCH(QString, caso);
+        QFETCH(int, chiamata);
+        QFETCH(int, errore);
         AmbienteTest env;
         eventoCompleto();
         const QString sito = env.percorso("sito");
         QDir().mkpath(sito);
         QVERIFY(pubblica(sito));
-        if (schedeRifiutate) {
+        if (caso == "schede") {
             ImpostaCostruzioneSchede([](LetturaCondivisa &) { return nullptr; });
-        } else {
+        } else if (caso == "spostamento") {
             // A new page that cannot take its place: the others are already moved by then.
             QVERIFY(QFile::remove(sito + "/files/asi.htm"));
             QVERIFY(QDir().mkpath(sito + "/files/asi.htm/dentro"));
@@ -336,14 +349,23 @@ private slots:
         const auto prima = istantanea(sito);
         env.messaggi.svuota();
 
-        QVERIFY(!pubblica(sito));
-        QCOMPARE(istantanea(sito), prima);
-        if (!schedeRifiutate) {
-            QCOMPARE(env.messaggi.boxes.size(), 1);
-            QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
-            QVERIFY2(env.messaggi.ultimo().testo.contains("asi.htm"),
-                     qPrintable(env.messaggi.ultimo().testo));
+        {
+            std::optional<GuastoDisco> guasto;
+            if (errore) guasto.emplace(RegolaGuasto{ChiamataDisco(chiamata), env.percorso("tarvodb.mdb"), errore});
+            QVERIFY(!pubblica(sito));
+            if (errore) QVERIFY(guasto->colpite() > 0);
         }
+        QCOMPARE(istantanea(sito), prima);
+        QCOMPARE(env.messaggi.boxes.size(), caso == "archivio" ? 2 : 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
+        const QString testo = env.messaggi.ultimo().testo;
+        if (caso == "spostamento") {
+            QVERIFY2(testo.contains("asi.htm"), qPrintable(testo));
+            return;
+        }
+        if (caso == "archivio")
+            QVERIFY2(env.messaggi.boxes.first().testo.startsWith("Errore : "), qPrintable(env.messaggi.boxes.first().testo));
+        QCOMPARE(testo, QString::fromUtf8("La Pubblicazione Non è Stata Effettuata.\r\nIl Sito Precedente è Rimasto Com'Era."));
     }
 
     // The new pages replace every file of the old site; folders, hidden and system files inside
@@ -466,26 +488,36 @@ private slots:
     }
 
     // A folder that does not exist is named as such, whatever the first run of an installation
-    // made before (its key, and the settings' folder that holds it).
+    // made before (its key, and the settings' folder that holds it); an empty one turned read-only
+    // by its disk's cause. Neither held a site: none is said to have stayed as it was.
     void cartellaMancante_data()
     {
         QTest::addColumn<bool>("conChiave");
-        QTest::newRow("no key yet") << false;
-        QTest::newRow("key saved") << true;
+        QTest::addColumn<int>("errore");
+        QTest::newRow("no key yet") << false << ENOENT;
+        QTest::newRow("key saved") << true << ENOENT;
+        QTest::newRow("empty folder, read-only") << true << EROFS;
     }
     void cartellaMancante()
     {
         QFETCH(bool, conChiave);
+        QFETCH(int, errore);
         AmbienteTest env;
         if (conChiave) chiaveInstallazione();
         ImpostaManifestazioneCorrente(fixture::manifestazione());
-        const QString cartella = env.percorso("non/esiste");
-        QVERIFY(!pubblica(cartella));
+        const QString cartella = env.percorso(errore == ENOENT ? "non/esiste" : "vuota");
+        if (errore != ENOENT) QVERIFY(QDir().mkpath(cartella));
+        {
+            std::optional<GuastoDisco> guasto;
+            if (errore != ENOENT) guasto.emplace(RegolaGuasto{ChiamataDisco::Modifica, cartella, errore});
+            QVERIFY(!pubblica(cartella));
+        }
         QCOMPARE(env.messaggi.ultimo().titolo, QStringLiteral("Impossibile Pubblicare"));
         const QString testo = env.messaggi.ultimo().testo;
-        QVERIFY2(testo.startsWith("Errore : " + QString::number(ENOENT) + " --> ")
-                     && testo.contains(CausaSistema(ENOENT) + " (" + cartella + ")"),
+        QVERIFY2(testo.startsWith("Errore : " + QString::number(errore) + " --> ")
+                     && testo.contains(CausaSistema(errore) + " (" + cartella + ")"),
                  qPrintable(testo));
+        QVERIFY2(!testo.contains("Sito Precedente"), qPrintable(testo));
     }
 
     // What a folder from elsewhere holds under a staging folder's name is never believed: a link

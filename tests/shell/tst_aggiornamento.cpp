@@ -75,13 +75,16 @@ private slots:
     {
         QTest::addColumn<int>("chiamata");
         QTest::addColumn<int>("errore");
-        QTest::newRow("full disk") << int(ChiamataDisco::Scrittura) << ENOSPC;
-        QTest::newRow("read-only disk") << int(ChiamataDisco::Apertura) << EROFS;
+        // The data folder is the program's own: no other folder or disk is offered.
+        QTest::addColumn<QString>("rimedio");
+        QTest::newRow("full disk") << int(ChiamataDisco::Scrittura) << ENOSPC << "Liberare Spazio sul Disco, Quindi Riprovare";
+        QTest::newRow("read-only disk") << int(ChiamataDisco::Apertura) << EROFS << "Controllare il Disco e Quindi Riprovare";
     }
     void discoCheRifiuta()
     {
         QFETCH(int, chiamata);
         QFETCH(int, errore);
+        QFETCH(QString, rimedio);
         AmbienteTest env(false);
         ServerHttpTest server;
         ImpostaPerProva("aggiornamento", "server", server.indirizzo());
@@ -98,7 +101,7 @@ private slots:
         QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Effettuare l'Aggiornamento");
         QCOMPARE(env.messaggi.ultimo().testo,
                  "Impossibile Scrivere il File Scaricato dal Server di Aggiornamento:\r\n"
-                     + DescrizioneSistema(errore, env.percorso("tarvover.txt")) + "\r\n" + RimedioSistema(errore));
+                     + DescrizioneSistema(errore, env.percorso("tarvover.txt")) + "\r\n" + rimedio);
         QVERIFY(QDir(env.cartella()).entryList({"tarvover*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 

@@ -270,6 +270,34 @@ private slots:
         QCOMPARE(archivio.readAll(), "archivio");
     }
 
+    // A data folder whose disk is full (at the lock file's new name, or at its first write): the
+    // start names the disk as full, not only the file it could not make, and ends.
+    void discoPienoAllAvvio_data()
+    {
+        QTest::addColumn<int>("chiamata");
+        QTest::newRow("new name refused") << int(ChiamataDisco::Spazio);
+        QTest::newRow("write refused") << int(ChiamataDisco::Scrittura);
+    }
+    void discoPienoAllAvvio()
+    {
+        QFETCH(int, chiamata);
+        AmbienteTest env(false);
+        const QString dati = env.percorso("dati");
+        QVERIFY(QDir().mkpath(dati));
+        qputenv("TARVO_DIR", dati.toLocal8Bit());
+        int esito;
+        {
+            const GuastoDisco pieno({ChiamataDisco(chiamata), dati, ENOSPC});
+            esito = AvviaTarvo();
+        }
+        QCOMPARE(esito, 1);
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Impossibile Avviare Tarvo");
+        QCOMPARE(env.messaggi.ultimo().testo, "Impossibile Scrivere nella Cartella dei Dati:\n"
+                                                  + QDir::toNativeSeparators(dati) + '\n' + CausaSistema(ENOSPC));
+        QCOMPARE(QDir(dati).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // The wheel rule of lists comes with the program's own application object (this test
     // program makes that object, as the program does, and nothing else installs the rule): a list
     // the window put the focus on takes no notch; once the user goes into it by Tab, it does.

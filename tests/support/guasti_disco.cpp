@@ -324,6 +324,13 @@ TARVO_SINCRONIZZA(fdatasync)
 TARVO_SINCRONIZZA(syncfs)
 #undef TARVO_SINCRONIZZA
 
+// A deletion is refused as such, then as a change of the disk. 0, or the error it fails with.
+static int eliminazione(int cartella, const char *percorso)
+{
+    if (const int e = decidi(ChiamataDisco::Eliminazione, [&] { return percorsoIn(cartella, percorso); })) return e;
+    return decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartella, percorso); });
+}
+
 // A rename is refused as a rename, then as a change of the disk (its source), then as a new
 // name that takes room. 0, or the error it fails with.
 static int rifiutoRinomina(int cartellaDa, const char *da, int cartellaA, const char *a)
@@ -447,21 +454,25 @@ int linkat(int cartellaDa, const char *da, int cartellaA, const char *a, int fla
 #undef TARVO_SCRITTURA
 #undef TARVO_SPAZIO
 
-int unlink(const char *percorso)
-{
-    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(AT_FDCWD, percorso); })) {
-        errno = e;
-        return -1;
+#define TARVO_ELIMINA(nome)                                                                        \
+    int nome(const char *percorso)                                                                 \
+    {                                                                                              \
+        if (const int e = eliminazione(AT_FDCWD, percorso)) {                                      \
+            errno = e;                                                                             \
+            return -1;                                                                             \
+        }                                                                                          \
+        static const auto f = reale<int (*)(const char *)>(#nome);                                 \
+        const int esito = f(percorso);                                                             \
+        if (esito == 0) liberato(AT_FDCWD, percorso);                                              \
+        return esito;                                                                              \
     }
-    static const auto f = reale<int (*)(const char *)>("unlink");
-    const int esito = f(percorso);
-    if (esito == 0) liberato(AT_FDCWD, percorso);
-    return esito;
-}
+TARVO_ELIMINA(unlink)
+TARVO_ELIMINA(rmdir)
+#undef TARVO_ELIMINA
 
 int unlinkat(int cartella, const char *percorso, int flags)
 {
-    if (const int e = decidi(ChiamataDisco::Modifica, [&] { return percorsoIn(cartella, percorso); })) {
+    if (const int e = eliminazione(cartella, percorso)) {
         errno = e;
         return -1;
     }

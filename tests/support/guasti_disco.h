@@ -30,6 +30,9 @@ enum class ChiamataDisco {
     // a sync. The path is the file or the name (a rename's source). With EROFS from the Nth on, a
     // disk the kernel turns read-only at that call: it still reads.
     Modifica,
+    // A name removed: unlink, unlinkat, rmdir (a disk that refuses it, EIO, while it still takes
+    // writes). Counted in Modifica too.
+    Eliminazione,
 };
 
 struct RegolaGuasto {

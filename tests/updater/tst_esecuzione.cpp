@@ -206,10 +206,16 @@ private slots:
         QTest::addColumn<int>("chiamata");
         QTest::addColumn<int>("errore");
         QTest::addColumn<QString>("rifiutato"); // the file named
-        QTest::newRow("full disk, version file") << "tarvover.txt" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvover.txt";
-        QTest::newRow("full disk, digest") << "tarvo.zip.sha256" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvo.zip.sha256";
-        QTest::newRow("full disk, archive") << "tarvo.zip" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvo.zip";
-        QTest::newRow("read-only disk") << "" << int(ChiamataDisco::Apertura) << EROFS << "tarvover.txt";
+        // The updater cannot write elsewhere: no other folder or disk is offered.
+        QTest::addColumn<QString>("rimedio");
+        const QString spazio = "Liberare Spazio sul Disco, Quindi Riprovare";
+        QTest::newRow("full disk, version file") << "tarvover.txt" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvover.txt" << spazio;
+        QTest::newRow("full disk, digest") << "tarvo.zip.sha256" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvo.zip.sha256" << spazio;
+        QTest::newRow("full disk, archive") << "tarvo.zip" << int(ChiamataDisco::Scrittura) << ENOSPC << "tarvo.zip" << spazio;
+        QTest::newRow("read-only disk") << "" << int(ChiamataDisco::Apertura) << EROFS << "tarvover.txt"
+                                        << "Controllare il Disco e Quindi Riprovare";
+        QTest::newRow("folder not writable") << "" << int(ChiamataDisco::Apertura) << EACCES << "tarvover.txt"
+                                             << "Controllare i Permessi della Cartella, Quindi Riprovare";
     }
     void discoCheRifiuta()
     {
@@ -217,6 +223,7 @@ private slots:
         QFETCH(int, chiamata);
         QFETCH(int, errore);
         QFETCH(QString, rifiutato);
+        QFETCH(QString, rimedio);
         Installazione inst;
         inst.pubblicaArchivio(ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}}));
         // The archive's own write is met only without a digest before it.
@@ -235,9 +242,75 @@ private slots:
         QCOMPARE(inst.env.messaggi.boxes.at(0).titolo, titoloImpossibile);
         QCOMPARE(inst.env.messaggi.boxes.at(0).testo,
                  "Impossibile Scrivere il File Scaricato dal Server di Aggiornamento:\r\n"
-                     + DescrizioneSistema(errore, inst.env.percorso(rifiutato)) + "\r\n" + RimedioSistema(errore));
+                     + DescrizioneSistema(errore, inst.env.percorso(rifiutato)) + "\r\n" + rimedio);
         QCOMPARE(leggi(inst.env.percorso("tarvo")), ProgrammaFinto("vecchio"));
         QVERIFY(!QFileInfo::exists(inst.env.percorso("tarv_")));
+        // Nothing the disk took part of is kept as if whole.
+        QVERIFY(!QFileInfo::exists(inst.env.percorso(rifiutato)));
+    }
+
+    // The program folder's disk refuses from the Nth call on (a rename, or a sync), each N in turn
+    // until the update goes through: the box says what the folder holds, and the next start keeps
+    // it so. The first of the moves refused leaves the old version, told as such; their sync
+    // refused leaves the new one, told done with the disk's cause; never "Incompleto" over a whole
+    // folder.
+    void discoCheCede_data()
+    {
+        QTest::addColumn<int>("chiamata");
+        QTest::newRow("renames") << int(ChiamataDisco::Rinomina);
+        QTest::newRow("syncs") << int(ChiamataDisco::Sincronizzazione);
+    }
+    void discoCheCede()
+    {
+        QFETCH(int, chiamata);
+        const QString vecchio = QString::fromUtf8("Aggiornamento Non Riuscito: Tarvo \u00E8 Rimasto alla Versione Precedente.\r\n");
+        const QString fatto = "Aggiornamento Effettuato Correttamente";
+        int rimasti = 0, nuoviConCausa = 0;
+        for (int saltate = 0;; ++saltate) {
+            Installazione inst;
+            inst.pubblicaArchivio(ArchivioZip({{"tarvo", ProgrammaFinto("nuovo"), ModoEseguibile}}));
+            fmMain finestra(inst.env.cartella(), 0);
+            QSignalSpy terminata(&finestra.esecuzione(), &EsecuzioneAggiornamento::terminata);
+            std::optional<GuastoDisco> disco(std::in_place, RegolaGuasto{ChiamataDisco(chiamata), inst.env.cartella(), EIO, 0, saltate});
+            int colpite = 0;
+            connect(&finestra.esecuzione(), &EsecuzioneAggiornamento::terminata, this, [&] {
+                colpite = disco->colpite();
+                disco.reset();
+            });
+            finestra.avvia();
+            QTRY_COMPARE_WITH_TIMEOUT(terminata.count(), 1, 15000);
+            const QByteArray programma = leggi(inst.env.percorso("tarvo"));
+            inst.attendiFine(finestra.esecuzione(), terminata,
+                             programma == ProgrammaFinto("nuovo") ? "nuovo" : "vecchio");
+            const QString giro = QString::number(saltate) + ": " + inst.env.messaggi.ultimo().testo;
+            QVERIFY2(programma == ProgrammaFinto("vecchio") || programma == ProgrammaFinto("nuovo"), qPrintable(giro));
+            QCOMPARE(inst.env.messaggi.boxes.size(), 1);
+            const Box box = inst.env.messaggi.ultimo();
+            QVERIFY2(!box.testo.contains("Incompleto"), qPrintable(giro));
+            if (programma == ProgrammaFinto("nuovo")) {
+                QCOMPARE(box.titolo, "Aggiornamento OK");
+                if (box.testo == fatto) {
+                    if (colpite == 0) break;
+                } else {
+                    // The disk's cause, at the program folder or in its working folder.
+                    QVERIFY2(box.testo.startsWith(fatto + "\r\n" + DescrizioneSistema(EIO, inst.env.cartella(), OggettoSistema::Cartella)),
+                             qPrintable(giro));
+                    ++nuoviConCausa;
+                }
+            } else {
+                QCOMPARE(box.titolo, titoloImpossibile);
+                // A download refused is told as such; once the archive is in, the version stays.
+                if (box.testo.startsWith("Aggiornamento Non Riuscito")) {
+                    QVERIFY2(box.testo.startsWith(vecchio), qPrintable(giro));
+                    QVERIFY2(box.testo.contains(CausaSistema(EIO, OggettoSistema::File)), qPrintable(giro));
+                    ++rimasti;
+                }
+            }
+            QCOMPARE(RipristinaAggiornamentoInterrotto(inst.env.cartella()), QString());
+            QCOMPARE(leggi(inst.env.percorso("tarvo")), programma);
+        }
+        QVERIFY(rimasti > 0);
+        if (ChiamataDisco(chiamata) == ChiamataDisco::Sincronizzazione) QVERIFY(nuoviConCausa > 0);
     }
 
     // The unpacked update's folder that cannot be listed is no empty update: nothing replaced

@@ -2,6 +2,7 @@
 #include "support/ambiente.h"
 #include "support/guasti_disco.h"
 #include "support/interruzione.h"
+#include "platform/errori_sistema.h"
 #include "platform/spostamenti.h"
 #include "updater/archivi_zip.h"
 #include "updater/estrazione.h"
@@ -169,6 +170,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(target + "/dati"));
     }
 
+    // A disk that refuses the extraction's first new file (turned read-only, or full) is named
+    // with the entry and the disk's cause; nothing the archive brought stays.
+    void creazioneRifiutata_data()
+    {
+        QTest::addColumn<int>("chiamata");
+        QTest::addColumn<int>("errore");
+        QTest::newRow("read-only") << int(ChiamataDisco::Apertura) << EROFS;
+        QTest::newRow("full") << int(ChiamataDisco::Spazio) << ENOSPC;
+    }
+    void creazioneRifiutata()
+    {
+        QFETCH(int, chiamata);
+        QFETCH(int, errore);
+        AmbienteTest env(false);
+        const QString target = env.percorso("update");
+        QVERIFY(QDir().mkpath(target));
+        scrivi(env.percorso("a.zip"), ArchivioZip({{"leggimi.txt", "nuovo"}}));
+        RegolaGuasto regola{ChiamataDisco(chiamata), target, errore};
+        regola.soloPerScrivere = true;
+        EsitoEstrazione esito;
+        {
+            const GuastoDisco disco(regola);
+            esito = EstraiArchivio(env.percorso("a.zip"), target);
+        }
+        QCOMPARE(esito.descrizione, "Impossibile Creare il File: leggimi.txt (" + CausaSistema(errore) + ')');
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
     void archivioNonValido()
     {
         AmbienteTest env(false);
@@ -264,15 +293,17 @@ private slots:
     }
 
     // The disk fails under the installation's last steps (a sync, then the renames that would
-    // undo the moves: a stick pulled out), at every sync and rename in turn. Whatever the
-    // folder then holds, the words say it: "Rimasto alla Versione Precedente" only when every file
-    // is the old one; else Tarvo is incomplete and the words name the working folder, whose
-    // journal the next start obeys, leaving one version whole.
+    // undo the moves: a stick pulled out), at every sync and rename in turn. Whatever the folder
+    // then holds, the words say it, and the next start keeps it so: "Rimasto alla Versione
+    // Precedente" when every file is the old one (the first rename refused among them); the done
+    // words, with the disk's cause, when every file is new (their sync refused); else Tarvo is
+    // incomplete and the words name the working folder, whose journal the next start obeys,
+    // leaving one version whole.
     void discoGuastoNellInstallazione()
     {
         const QMap<QString, QByteArray> vecchio{{"leggimi.txt", "leggimi 1"}, {"tarvo", "tarvo 1"}};
         const QMap<QString, QByteArray> nuovo{{"leggimi.txt", "leggimi 2"}, {"tarvo", "tarvo 2"}};
-        int incomplete = 0, intatte = 0;
+        int incomplete = 0, intatte = 0, nuove = 0;
         // Up to the first count of syncs that lets the installation through.
         bool riuscita = false;
         for (int sincronie = 0; sincronie < 64 && !riuscita; ++sincronie) {
@@ -288,24 +319,34 @@ private slots:
                     return file;
                 };
                 EsitoInstallazione esito;
+                int sincronieFallite = 0;
                 {
                     const GuastoDisco sincronia({ChiamataDisco::Sincronizzazione, env.cartella(), EIO, 0, sincronie});
                     const GuastoDisco rinomina({ChiamataDisco::Rinomina, env.cartella(), EIO, 0, rinomine});
                     esito = InstallaAggiornamento(env.cartella());
+                    sincronieFallite = sincronia.colpite();
                 }
                 const QMap<QString, QByteArray> dopo = programma();
+                const QString giro = QStringLiteral("%1 syncs, %2 renames: ").arg(sincronie).arg(rinomine)
+                                     + (esito.riuscita ? esito.avviso : TestoInstallazioneFallita(esito));
+                QMap<QString, QByteArray> detta;
                 if (esito.riuscita) {
-                    QCOMPARE(dopo, nuovo);
-                    // Later renames fail no more than these did.
-                    riuscita = sincronie > 0;
-                    break;
-                }
-                const QString detto = TestoInstallazioneFallita(esito);
-                const QString giro = QStringLiteral("%1 syncs, %2 renames: ").arg(sincronie).arg(rinomine) + detto;
-                if (dopo == vecchio && esito.incompleta.isEmpty()) {
+                    QVERIFY2(dopo == nuovo, qPrintable(giro));
+                    detta = nuovo;
+                    if (esito.avviso.isEmpty()) {
+                        // Later renames fail no more than these did.
+                        riuscita = sincronie > 0 && sincronieFallite == 0;
+                        break;
+                    }
+                    QVERIFY2(esito.avviso.startsWith(DescrizioneSistema(EIO, env.cartella(), OggettoSistema::Cartella)),
+                             qPrintable(giro));
+                    ++nuove;
+                } else if (const QString detto = TestoInstallazioneFallita(esito); dopo == vecchio) {
                     QVERIFY2(detto.startsWith(QString::fromUtf8("Aggiornamento Non Riuscito: Tarvo \u00E8 Rimasto alla "
                                                                 "Versione Precedente.\r\n")),
                              qPrintable(giro));
+                    QVERIFY2(esito.incompleta.isEmpty(), qPrintable(giro));
+                    detta = vecchio;
                     ++intatte;
                 } else {
                     QVERIFY2(!detto.contains("Rimasto"), qPrintable(giro));
@@ -320,13 +361,18 @@ private slots:
                 }
                 QCOMPARE(RipristinaAggiornamentoInterrotto(env.cartella()), QString());
                 const QMap<QString, QByteArray> ripristinato = programma();
-                QVERIFY2(ripristinato == vecchio || ripristinato == nuovo, qPrintable(giro));
+                // What the words said stays so; a folder left incomplete becomes one version.
+                if (detta.isEmpty())
+                    QVERIFY2(ripristinato == vecchio || ripristinato == nuovo, qPrintable(giro));
+                else
+                    QVERIFY2(ripristinato == detta, qPrintable(giro));
             }
         }
         QVERIFY(riuscita);
-        // Both kinds of ending were met: the sweep reached the case of the words.
+        // Every kind of ending was met: the sweep reached the case of the words.
         QVERIFY(incomplete > 0);
         QVERIFY(intatte > 0);
+        QVERIFY(nuove > 0);
     }
 
     // A program folder whose disk fills at any call that takes room (each write, each new name:

@@ -190,7 +190,7 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
         clessidra.rilascia();
         Messaggio(icona, titoloBox, testo);
     };
-    QString file;
+    QString file, rimasti;
     try {
         RiapriDatabase();
         if (!manifestazioneAttiva())
@@ -201,7 +201,7 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
             return avvisa(Icona::Informazione, QStringLiteral("Attenzione"),
                           QStringLiteral("Nessun Equipaggio in Questa Classifica"));
         file = nuovoFile(chiave);
-        foglio->salva(file, avanzamento);
+        rimasti = foglio->salva(file, avanzamento);
     } catch (const db::Errore &e) {
         return avvisa(Icona::Critico, titoloErrore, TestoErrore(e.numero(), e.descrizione()));
     } catch (const ErroreScrittura &e) {
@@ -211,6 +211,8 @@ void EsportaExcel(const QString &chiave, const QString &titolo, const QString &e
     }
     avanzamento = nullptr;
     clessidra.rilascia();
+    // The workbook is whole: what the library left beside it is told, and the workbook opened.
+    if (!rimasti.isEmpty()) Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), rimasti);
     const bool aperto = apritore() ? apritore()(file) : apriConDesktop(file);
     if (!aperto) avvisaNonAperto(file);
 }

@@ -1,11 +1,15 @@
 #include "reports/excel/foglio_excel.h"
 
+#include "platform/descrittore.h"
 #include "platform/errori_sistema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <xlsxwriter.h>
@@ -110,6 +114,52 @@ QString descrizione(lxw_error e, const QString &cartella, int sistema)
            + QLatin1Char('.');
 }
 
+// A folder of one save's own beside the workbook, for the library's scratch files. The library
+// deletes each as it makes it; one whose deletion the disk refused stays there, surely ours, and
+// goes with the folder.
+class Appunti {
+public:
+    explicit Appunti(const QString &cartella)
+    {
+        for (int prova = 0; prova < 100 && percorso_.isEmpty(); ++prova) {
+            const QByteArray nome = QFile::encodeName(cartella) + "/.tarvo-foglio-"
+                                    + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            if (::mkdir(nome.constData(), 0700) == 0) percorso_ = nome;
+            else if (errno != EEXIST) {
+                errore_ = errno;
+                return;
+            }
+        }
+        if (percorso_.isEmpty()) errore_ = EEXIST;
+    }
+    ~Appunti() { rimuovi(); }
+    Appunti(const Appunti &) = delete;
+    Appunti &operator=(const Appunti &) = delete;
+
+    // 0 once made, else the error number.
+    int errore() const { return errore_; }
+    QByteArray &percorso() { return percorso_; }
+
+    // The folder goes with what is left in it: empty, or why not, with the folder named.
+    QString rimuovi()
+    {
+        if (percorso_.isEmpty()) return {};
+        const QString cartella = QFile::decodeName(percorso_);
+        int e = 0;
+        for (const QString &nome : NomiNellaCartella(cartella, &e))
+            if (::unlink(QFile::encodeName(cartella + QLatin1Char('/') + nome).constData()) != 0 && !e) e = errno;
+        if (!e && ::rmdir(percorso_.constData()) != 0) e = errno;
+        percorso_.clear();
+        if (!e) return {};
+        return QStringLiteral("Impossibile Eliminare i File Temporanei della Cartella di Lavoro:\n")
+               + DescrizioneSistema(e, cartella, OggettoSistema::Cartella);
+    }
+
+private:
+    QByteArray percorso_;
+    int errore_ = 0;
+};
+
 } // namespace
 
 QString LetteraColonna(int col)
@@ -171,15 +221,18 @@ void Foglio::corsivo(int riga, int col1, int col2)
     perIntervallo(riga, col1, col2, [](Stile &s) { s.corsivo = true; });
 }
 
-void Foglio::salva(const QString &percorso,
-                   const std::function<void(qint64 riga, qint64 ultima)> &avanzamento) const
+QString Foglio::salva(const QString &percorso,
+                      const std::function<void(qint64 riga, qint64 ultima)> &avanzamento) const
 {
     const QByteArray file = QFile::encodeName(percorso);
     const qint64 ultima = celle_.isEmpty() ? 1 : celle_.lastKey().first;
     // The library's own scratch files go beside the workbook, not wherever the system keeps them.
-    QByteArray scratch = QFile::encodeName(QFileInfo(percorso).absolutePath());
+    const QString cartellaFile = QFileInfo(percorso).absolutePath();
+    Appunti appunti(cartellaFile);
+    if (appunti.errore())
+        throw ErroreScrittura(descrizione(LXW_ERROR_CREATING_TMPFILE, cartellaFile, appunti.errore()));
     lxw_workbook_options opzioni{};
-    opzioni.tmpdir = scratch.data();
+    opzioni.tmpdir = appunti.percorso().data();
     lxw_workbook *cartella = workbook_new_opt(file.constData(), &opzioni);
     if (!cartella) throw ErroreScrittura(descrizione(LXW_ERROR_MEMORY_MALLOC_FAILED, QString(), 0));
 
@@ -232,10 +285,13 @@ void Foglio::salva(const QString &percorso,
     if (avanzamento) avanzamento(ultima, ultima);
     errno = 0;
     annota(workbook_close(cartella));
+    const QString rimasti = appunti.rimuovi();
     if (errore != LXW_NO_ERROR) {
         QFile::remove(percorso);
-        throw ErroreScrittura(descrizione(errore, QFileInfo(percorso).absolutePath(), sistema));
+        throw ErroreScrittura(descrizione(errore, cartellaFile, sistema)
+                              + (rimasti.isEmpty() ? QString() : QLatin1Char('\n') + rimasti));
     }
+    return rimasti;
 }
 
 } // namespace excel

@@ -73,9 +73,11 @@ public:
     void seleziona(int riga, int col) { selRiga_ = riga; selCol_ = col; }
 
     // Writes the workbook to a new file, telling avanzamento the rows written of the sheet's
-    // last. On failure nothing is left at that path and ErroreScrittura tells why.
-    void salva(const QString &percorso,
-               const std::function<void(qint64 riga, qint64 ultima)> &avanzamento = {}) const;
+    // last. On failure nothing is left at that path and ErroreScrittura tells why. Returns what
+    // of the library's scratch files the disk would not let go (the folder and its cause), or
+    // empty.
+    QString salva(const QString &percorso,
+                  const std::function<void(qint64 riga, qint64 ultima)> &avanzamento = {}) const;
 
 private:
     struct Cella {

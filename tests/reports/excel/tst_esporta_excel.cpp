@@ -1,12 +1,14 @@
 #include "lettore_xlsx.h"
 
 #include "platform/cartelle_utente.h"
+#include "platform/errori_sistema.h"
 #include "reports/excel/esporta_excel.h"
 #include "shell/db.h"
 #include "shell/manifestazione.h"
 #include "support/ambiente.h"
 #include "support/costruttore.h"
 #include "support/disco_piccolo.h"
+#include "support/guasti_disco.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -709,6 +711,47 @@ private slots:
         QVERIFY(!x->esiste(cella(char(ultima + 1), 8)));
         QCOMPARE(x->righe().last(), 9);
         QCOMPARE(x->righeRipetute, "$6:$7");
+    }
+
+    // The library's scratch files (made and deleted at once) never stay in the folder: with the
+    // disk as it should be, the folder holds the workbook alone; with a disk that refuses every
+    // deletion, the workbook is whole and opened, and what stayed is told with the folder and the
+    // disk's cause, never left behind unsaid.
+    void fileTemporanei_data()
+    {
+        QTest::addColumn<bool>("rifiuta");
+        QTest::newRow("deletions made") << false;
+        QTest::newRow("deletions refused") << true;
+    }
+    void fileTemporanei()
+    {
+        QFETCH(bool, rifiuta);
+        AmbienteTest env;
+        const QString cartella = env.percorso("fogli");
+        QVERIFY(QDir().mkpath(cartella));
+        ImpostaCartellaEsportazioni(cartella);
+        rossi(manifestazioneCorrente());
+        {
+            std::optional<GuastoDisco> guasto;
+            if (rifiuta) guasto.emplace(RegolaGuasto{ChiamataDisco::Eliminazione, cartella, EIO});
+            EsportaExcel("Lista", "Lista di Partenza", "");
+            if (rifiuta) QVERIFY(guasto->colpite() > 0);
+        }
+        QCOMPARE(aperti.size(), 1);
+        QVERIFY(LettoreXlsx(aperti.last()).valido());
+        const QStringList voci = QDir(cartella).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (!rifiuta) {
+            QCOMPARE(voci, QStringList{"Lista1.xlsx"});
+            QVERIFY(env.messaggi.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(env.messaggi.boxes.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().titolo, "Attenzione");
+        const QStringList altre = QStringList(voci).filter(QRegularExpression("^(?!Lista1\\.xlsx$)"));
+        QCOMPARE(altre.size(), 1);
+        QCOMPARE(env.messaggi.ultimo().testo,
+                 "Impossibile Eliminare i File Temporanei della Cartella di Lavoro:\n"
+                     + DescrizioneSistema(EIO, cartella + '/' + altre.first(), OggettoSistema::Cartella));
     }
 
     void fallimenti_data()
