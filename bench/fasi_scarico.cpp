@@ -38,8 +38,9 @@ struct Memoria {
 
 // crews x switches passages in the order a course gives them (crews 30 s apart, switches 2-6 min
 // apart), numbered on every line; numbers from 1 on. Of every hundred lines, danneggiate come
-// damaged on the way; estranei more lines carry numbers no crew bears (1000 on, one each).
-Memoria Componi(int crews, int switches, int danneggiate = 0, int estranei = 0)
+// damaged on the way; estranei more lines carry numbers no crew bears (1000 on, one each); with
+// bloccata, the memory's first line is sent again after every line (a line stuck on the way).
+Memoria Componi(int crews, int switches, int danneggiate = 0, int estranei = 0, bool bloccata = false)
 {
     Memoria m;
     QRandomGenerator rng(7);
@@ -52,7 +53,7 @@ Memoria Componi(int crews, int switches, int danneggiate = 0, int estranei = 0)
     for (int e = 0; e < estranei; ++e)
         passaggi.push_back({8 * 360000 + qint64(rng.bounded(crews * 3000 + switches * 24000)), 1000 + e});
     std::sort(passaggi.begin(), passaggi.end());
-    QByteArray testo;
+    QByteArray testo, prima;
     for (const auto &[t, n] : passaggi) {
         const QByteArray orario = QStringLiteral("%1:%2:%3.%4")
                                       .arg(t / 360000 % 24, 2, 10, QLatin1Char('0'))
@@ -63,13 +64,16 @@ Memoria Componi(int crews, int switches, int danneggiate = 0, int estranei = 0)
         QByteArray riga = RigaCP520(QByteArray::number(n).rightJustified(4, ' '), orario);
         // A byte lost in the number field: the line no longer provably whole.
         if (rng.bounded(100) < danneggiate) riga.remove(9, 1);
+        if (bloccata && !prima.isEmpty()) testo += prima;
         testo += riga;
+        if (prima.isEmpty()) prima = riga;
     }
     m.record = EstraiRecordCronometro(testo + "END OF MEMORY", ModelloCronometro::CP520);
     return m;
 }
 
-Fase Assegnazione(const QString &nome, int crews, int switches, int danneggiate, int estranei)
+Fase Assegnazione(const QString &nome, int crews, int switches, int danneggiate, int estranei,
+                  bool bloccata = false)
 {
     auto memoria = std::make_shared<Memoria>();
     return {nome,
@@ -85,7 +89,7 @@ Fase Assegnazione(const QString &nome, int crews, int switches, int danneggiate,
             true,
             {},
             [=](Banco &) {
-                if (memoria->record.isEmpty()) *memoria = Componi(crews, switches, danneggiate, estranei);
+                if (memoria->record.isEmpty()) *memoria = Componi(crews, switches, danneggiate, estranei, bloccata);
             }};
 }
 
@@ -347,6 +351,9 @@ std::vector<Fase> FasiScarico()
         Assegnazione(QStringLiteral("offline assignment, 10,000-line memory"), 500, 20, 0, 0),
         Assegnazione(QStringLiteral("offline assignment, 9,000 numbers no crew bears"), 300, 4, 0, 9000),
         Assegnazione(QStringLiteral("offline assignment, 1,200 crews, 5% damaged lines"), 1200, 20, 5, 0),
+        Assegnazione(QStringLiteral("offline assignment, first line sent again after each, 300 x 4"), 300, 4, 0, 0, true),
+        Assegnazione(QStringLiteral("offline assignment, first line sent again after each, 1,200 x 4"), 1200, 4, 0, 0,
+                     true),
         TuttoDanneggiato(150, 3, false),
         TuttoDanneggiato(600, 3, false),
         TuttoDanneggiato(1200, 3, false),

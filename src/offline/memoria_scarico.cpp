@@ -357,6 +357,7 @@ public:
                 if (!memoria_.empty()) serie_.push_back(std::move(memoria_));
                 memoria_.clear();
                 posizioni_.clear();
+                riprese_ = 0;
                 ristampa(i);
             }
             if (c_.originale[size_t(i)] >= 0) continue;
@@ -856,13 +857,17 @@ private:
     // last lines just before it, which may be its first ones damaged or a character off: where
     // the alignment assumes the least. Where none aligns but the lines from i repeat most of the
     // run, its crews are in doubt, once, and the lines stay the memory's own. Whether line i is
-    // now a copy.
+    // now a copy. A print is started again a few times at most: a run whose first lines come
+    // back more often than RipreseMassime (a line stuck on the printer, sent over and over) is
+    // compared no more, or every such line would read the whole run again.
     bool ripresa(qsizetype i)
     {
         constexpr qsizetype Testa = 3;
+        constexpr int RipreseMassime = 16;
         const auto it = posizioni_.constFind(Chiave(r_[i]));
         if (it == posizioni_.cend() || std::none_of(it->cbegin(), it->cend(), [](qsizetype k) { return k < Testa; }))
             return false;
+        if (++riprese_ > RipreseMassime) return false;
         const qsizetype m = qsizetype(memoria_.size());
         qsizetype prima = 0; // the second print's lines among the run's last
         std::vector<Coppia> passi;
@@ -896,6 +901,7 @@ private:
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line
     std::vector<std::pair<qsizetype, qsizetype>> oltre_; // a block over a heading: copy, line
     qsizetype dubbioDa_ = -Ritorno; // where a print started again without a heading last put a run in doubt
+    int riprese_ = 0; // the current run's lines compared as a print started again
 };
 
 bool Propria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,

@@ -129,6 +129,9 @@ void eseguiSuFilo(const QString &testo, const LavoroLungo &lavoro, const std::fu
         attendi(testo, [&finito] { return finito.load(); },
                 [&millesimi](frmAttesa &finestra) { finestra.imposta(millesimi.load()); });
     filo.join();
+    // The caller's window shows where the job got to, however soon it ended: what follows (a
+    // preview) comes over that.
+    if (segui) segui();
     if (errore) std::rethrow_exception(errore);
 }
 
