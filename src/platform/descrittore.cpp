@@ -52,6 +52,22 @@ int ScriviInteramente(int fd, const char *dati, std::size_t quanti)
     return 0;
 }
 
+int CreaPercorso(const QString &cartella)
+{
+    const QByteArray percorso = QFile::encodeName(QFileInfo(cartella).absoluteFilePath());
+    // Only the missing folders are made: those there already are no call of ours.
+    qsizetype fine = percorso.size();
+    struct stat st;
+    while (fine > 0 && ::stat(percorso.left(fine).constData(), &st) != 0) fine = percorso.lastIndexOf('/', fine - 1);
+    if (fine > 0 && !S_ISDIR(st.st_mode)) return ENOTDIR;
+    if (fine == percorso.size()) return 0;
+    for (fine = percorso.indexOf('/', fine + 1); ; fine = percorso.indexOf('/', fine + 1)) {
+        const QByteArray parte = fine < 0 ? percorso : percorso.left(fine);
+        if (::mkdir(parte.constData(), 0755) != 0 && errno != EEXIST) return errno;
+        if (fine < 0) return 0;
+    }
+}
+
 int SincronizzaCartella(const QString &cartella)
 {
     Descrittore fd(::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -50,6 +50,10 @@ Descrittore CreaFileNuovo(const QByteArray &prefisso, QByteArray *nome = nullptr
 // Syncs the folder's entries (a file made or renamed in it): 0, or the error number.
 int SincronizzaCartella(const QString &cartella);
 
+// Makes the folder and those above it that are missing (as mkdir -p): 0, or the error number of
+// the creation that failed (a full disk, one turned read-only, a permission).
+int CreaPercorso(const QString &cartella);
+
 // Puts contenuto in file whole or not at all: written under a temporary name beside it, synced,
 // renamed over it, its folder synced. 0, or the error number of the call that failed (a full disk,
 // a disk turned read-only, a folder that cannot be written); file is then as it was and the

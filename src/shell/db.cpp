@@ -332,7 +332,8 @@ Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql, bo
     if (const int sistema = GuastoDelDisco(codice, db); sistema && primario != SQLITE_FULL) {
         primario = sistema == ENOSPC ? SQLITE_FULL : SQLITE_IOERR;
         perche = MotivoSistema(sistema);
-    } else if (const int numero = motivoNonScritto(primario, db)) {
+    } else if (const int numero = RifiutoDiScrittura(codice, db) ? RifiutoDiScrittura(codice, db)
+                                                                   : motivoNonScritto(primario, db)) {
         primario = numero == ENOSPC || numero == EDQUOT ? SQLITE_FULL : SQLITE_READONLY;
         perche = CausaSistema(numero);
     }

@@ -101,6 +101,15 @@ bool ScritturaDelDisco(int codice)
     }
 }
 
+int RifiutoDiScrittura(int codice, sqlite3 *db)
+{
+    if (!db || !ScritturaDelDisco(codice)) return 0;
+    const auto rifiuto = [](int n) { return n == EROFS || n == EACCES || n == EPERM || n == EDQUOT; };
+    if (const int sistema = sqlite3_system_errno(db); rifiuto(sistema)) return sistema;
+    if (const int ultimo = ultimoDelFile(db); rifiuto(ultimo)) return ultimo;
+    return 0;
+}
+
 bool GiornaleNonRipristinato(int codice)
 {
     switch (codice) {

@@ -31,6 +31,11 @@ bool RigaNonLetta(const QString &riga);
 // whatever the statement that met it: a read that finds a journal left beside the file plays it
 // back, and it is that write the disk refuses. codice: SQLite's extended result.
 bool ScritturaDelDisco(int codice);
+
+// A write of the file the system refused by its own rule (a disk the kernel turned read-only under
+// the run, a permission gone, a quota reached) rather than by a failing disk: the number it gave
+// the refused call (a sync, a write), 0 when it was none of those or codice is no such write.
+int RifiutoDiScrittura(int codice, sqlite3 *db);
 // SQLite's answers to an opening or a read that found a journal beside the file and could not play
 // it back: the connection cannot write (SQLITE_READONLY_ROLLBACK, ..._RECOVERY) or another is
 // playing it back (SQLITE_BUSY_RECOVERY). Never what the file holds.

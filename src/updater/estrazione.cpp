@@ -267,9 +267,8 @@ EsitoEstrazione EstraiArchivio(const QString &archivio, const QString &cartella)
     QList<Voce> voci;
     if (auto rifiutato = leggiVoci(zip, voci)) return *rifiutato;
 
-    if (!QDir().mkpath(cartella))
-        return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella"), cartella,
-                          {});
+    if (const int e = CreaPercorso(cartella))
+        return fallimento(ZIP_ER_OPEN, QStringLiteral("Impossibile Creare la Cartella"), cartella, CausaSistema(e));
     const QString radice = QFileInfo(cartella).canonicalFilePath();
     Estrazione estrazione(zip, radice);
     for (const Voce &v : voci) {

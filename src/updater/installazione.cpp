@@ -61,9 +61,9 @@ EsitoInstallazione sostituisci(const QDir &programma, const QDir &update, QStrin
         Messaggio(Icona::Esclamazione, QStringLiteral("Attenzione"), avviso);
     const QDir nuovi(QDir(lavoro->percorso()).filePath(QStringLiteral("nuovi")));
     const QDir vecchi(QDir(lavoro->percorso()).filePath(QStringLiteral("vecchi")));
-    if (!nuovi.mkpath(QStringLiteral(".")) || !vecchi.mkpath(QStringLiteral(".")))
-        return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro:"),
-                       lavoro->percorso());
+    if (int e = CreaPercorso(nuovi.path()); e || (e = CreaPercorso(vecchi.path())))
+        return fallita(QStringLiteral("Impossibile Creare la Cartella di Lavoro:"), lavoro->percorso(),
+                       CausaSistema(e));
     SpostamentiSicuri spostamenti(*lavoro);
 
     for (const QString &nome : nomi) {
@@ -134,8 +134,8 @@ EsitoInstallazione InstallaAggiornamento(const QString &cartella,
 {
     const QDir programma(cartella);
     const QString percorsoUpdate = programma.filePath(QLatin1String(NomeCartellaAggiornamento));
-    if (!QFileInfo(percorsoUpdate).isDir() && !programma.mkpath(percorsoUpdate))
-        return fallita(QStringLiteral("Impossibile Creare la Cartella:"), percorsoUpdate);
+    if (const int e = QFileInfo(percorsoUpdate).isDir() ? 0 : CreaPercorso(percorsoUpdate))
+        return fallita(QStringLiteral("Impossibile Creare la Cartella:"), percorsoUpdate, CausaSistema(e));
     if (auto errore = svuota(percorsoUpdate)) return *errore;
 
     if (avanzamento) avanzamento(QStringLiteral("Decompressione File..."));

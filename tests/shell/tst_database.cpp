@@ -557,22 +557,29 @@ private slots:
 
     // A disk the kernel turns read-only under the run (or a folder whose permission goes) refuses
     // the journal's creation: the write is told by the system's cause, never as a file that
-    // cannot be opened; what was saved before stands, and the disk back, the next write goes in.
+    // cannot be opened; so does the commit's sync it refuses (the journal made, the disk turned
+    // read-only before the sync), never as a failing disk; what was saved before stands, and the
+    // disk back, the next write goes in.
     void discoDivenutoSolaLettura_data()
     {
         QTest::addColumn<int>("errore");
-        QTest::newRow("read-only disk") << EROFS;
-        QTest::newRow("permission gone") << EACCES;
+        QTest::addColumn<bool>("allaSincronizzazione");
+        QTest::newRow("read-only disk") << EROFS << false;
+        QTest::newRow("permission gone") << EACCES << false;
+        QTest::newRow("read-only disk at the sync") << EROFS << true;
+        QTest::newRow("permission gone at the sync") << EACCES << true;
     }
     void discoDivenutoSolaLettura()
     {
         QFETCH(int, errore);
+        QFETCH(bool, allaSincronizzazione);
         AmbienteTest env;
         db::esegui("CREATE TABLE Voci (v)");
         db::esegui("INSERT INTO Voci VALUES ('A')");
         {
-            RegolaGuasto regola{ChiamataDisco::Apertura, env.cartella(), errore};
-            regola.soloPerScrivere = true;
+            RegolaGuasto regola{allaSincronizzazione ? ChiamataDisco::Sincronizzazione : ChiamataDisco::Apertura,
+                                env.cartella(), errore};
+            regola.soloPerScrivere = !allaSincronizzazione;
             const GuastoDisco disco(regola);
             try {
                 db::esegui("INSERT INTO Voci VALUES ('B')");

@@ -171,21 +171,26 @@ private slots:
     }
 
     // A disk that refuses the extraction's first new file (turned read-only, or full) is named
-    // with the entry and the disk's cause; nothing the archive brought stays.
+    // with the entry and the disk's cause; nothing the archive brought stays. So is the folder the
+    // extraction makes, where it was missing.
     void creazioneRifiutata_data()
     {
         QTest::addColumn<int>("chiamata");
         QTest::addColumn<int>("errore");
-        QTest::newRow("read-only") << int(ChiamataDisco::Apertura) << EROFS;
-        QTest::newRow("full") << int(ChiamataDisco::Spazio) << ENOSPC;
+        QTest::addColumn<bool>("cartella"); // the folder missing
+        QTest::newRow("read-only") << int(ChiamataDisco::Apertura) << EROFS << false;
+        QTest::newRow("full") << int(ChiamataDisco::Spazio) << ENOSPC << false;
+        QTest::newRow("full, folder missing") << int(ChiamataDisco::Spazio) << ENOSPC << true;
+        QTest::newRow("read-only, folder missing") << int(ChiamataDisco::Modifica) << EROFS << true;
     }
     void creazioneRifiutata()
     {
         QFETCH(int, chiamata);
         QFETCH(int, errore);
+        QFETCH(bool, cartella);
         AmbienteTest env(false);
         const QString target = env.percorso("update");
-        QVERIFY(QDir().mkpath(target));
+        if (!cartella) QVERIFY(QDir().mkpath(target));
         scrivi(env.percorso("a.zip"), ArchivioZip({{"leggimi.txt", "nuovo"}}));
         RegolaGuasto regola{ChiamataDisco(chiamata), target, errore};
         regola.soloPerScrivere = true;
@@ -194,8 +199,42 @@ private slots:
             const GuastoDisco disco(regola);
             esito = EstraiArchivio(env.percorso("a.zip"), target);
         }
+        if (cartella) {
+            QVERIFY2(esito.descrizione.startsWith("Impossibile Creare la Cartella"), qPrintable(esito.descrizione));
+            QVERIFY2(esito.descrizione.contains(CausaSistema(errore)), qPrintable(esito.descrizione));
+            QVERIFY(!QFileInfo::exists(target));
+            return;
+        }
         QCOMPARE(esito.descrizione, "Impossibile Creare il File: leggimi.txt (" + CausaSistema(errore) + ')');
         QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // The update's folder, missing, refused by the disk (full, turned read-only): the box names the
+    // folder and the disk's cause, and the program stays as it was.
+    void cartellaAggiornamentoRifiutata_data()
+    {
+        QTest::addColumn<int>("chiamata");
+        QTest::addColumn<int>("errore");
+        QTest::newRow("full") << int(ChiamataDisco::Spazio) << ENOSPC;
+        QTest::newRow("read-only") << int(ChiamataDisco::Modifica) << EROFS;
+    }
+    void cartellaAggiornamentoRifiutata()
+    {
+        QFETCH(int, chiamata);
+        QFETCH(int, errore);
+        AmbienteTest env(false);
+        scrivi(env.percorso("tarvo"), "vecchio", true);
+        scrivi(env.percorso(NomeArchivioAggiornamento), ArchivioZip({{"tarvo", "nuovo", ModoEseguibile}}));
+        EsitoInstallazione esito;
+        {
+            const GuastoDisco disco(RegolaGuasto{ChiamataDisco(chiamata), env.percorso("update"), errore});
+            esito = InstallaAggiornamento(env.cartella());
+            QVERIFY(disco.colpite() > 0);
+        }
+        QVERIFY(!esito.riuscita);
+        QVERIFY2(esito.errore.startsWith("Impossibile Creare la Cartella:"), qPrintable(esito.errore));
+        QVERIFY2(esito.errore.endsWith(CausaSistema(errore)), qPrintable(esito.errore));
+        QCOMPARE(leggi(env.percorso("tarvo")), "vecchio");
     }
 
     void archivioNonValido()
