@@ -332,8 +332,11 @@ Errore ErroreSQLite(int codice, const QString &dettaglio, const QString &sql, bo
     if (const int sistema = GuastoDelDisco(codice, db); sistema && primario != SQLITE_FULL) {
         primario = sistema == ENOSPC ? SQLITE_FULL : SQLITE_IOERR;
         perche = MotivoSistema(sistema);
-    } else if (const int numero = RifiutoDiScrittura(codice, db) ? RifiutoDiScrittura(codice, db)
-                                                                   : motivoNonScritto(primario, db)) {
+    } else if (const int rifiuto = RifiutoDiScrittura(codice, db)) {
+        // The file's own call was refused (its sync, its write): the file is named, not its folder.
+        primario = rifiuto == EDQUOT ? SQLITE_FULL : SQLITE_READONLY;
+        perche = CausaSistema(rifiuto, OggettoSistema::File);
+    } else if (const int numero = motivoNonScritto(primario, db)) {
         primario = numero == ENOSPC || numero == EDQUOT ? SQLITE_FULL : SQLITE_READONLY;
         perche = CausaSistema(numero);
     }

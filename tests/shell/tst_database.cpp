@@ -587,7 +587,9 @@ private slots:
             } catch (const db::Errore &e) {
                 QCOMPARE(e.descrizione(), "Il Database Non si Può Scrivere (Cartella dei Dati o File in Sola Lettura): la "
                                           "Modifica Non è Stata Salvata, i Dati Salvati Prima Sono Intatti ("
-                                              + CausaSistema(errore) + ")");
+                                              + CausaSistema(errore, allaSincronizzazione ? OggettoSistema::File
+                                                                                          : OggettoSistema::Cartella)
+                                              + ")");
             }
             QVERIFY(disco.colpite() > 0);
         }
