@@ -830,11 +830,15 @@ private:
     // in doubt from its first line there, and so is each crew the print reads at one of its times.
     void ristampa(qsizetype i)
     {
+        std::vector<std::pair<const std::vector<qsizetype> *, Stampa>> stampe; // those no alignment took
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             if (s->empty()) continue;
-            const Stampa p = secondaStampa(i, *s);
+            Stampa p = secondaStampa(i, *s);
             const auto passi = allineamento(*s, p.nuove, s != serie_.crbegin());
-            if (passi.empty()) continue;
+            if (passi.empty()) {
+                stampe.emplace_back(&*s, std::move(p));
+                continue;
+            }
             // The last run's print stopped and started again: its memory goes on here.
             if (!segna(i, p, *s, passi) && s == serie_.crbegin()) {
                 const std::vector<qsizetype> e = std::move(serie_.back());
@@ -843,9 +847,9 @@ private:
             }
             return;
         }
-        for (auto s = serie_.crbegin(); s != serie_.crend(); ++s)
-            if (const Stampa p = secondaStampa(i, *s); RipeteIlGrosso(r_, *s, p.nuove)) {
-                inDubbio(*s, p.nuove);
+        for (const auto &[e, p] : stampe)
+            if (RipeteIlGrosso(r_, *e, p.nuove)) {
+                inDubbio(*e, p.nuove);
                 return;
             }
     }
@@ -872,16 +876,17 @@ private:
         qsizetype prima = 0; // the second print's lines among the run's last
         std::vector<Coppia> passi;
         Costo minimo;
+        std::vector<Stampa> stampe; // by where the second print begins: i - j
         for (qsizetype j = 0; j < Testa && j < m && (j == 0 || memoria_[size_t(m - j)] == i - j); ++j) {
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
-            auto a = allineamento(e, secondaStampa(i - j, e).nuove, false, false, &c);
+            stampe.push_back(secondaStampa(i - j, e));
+            auto a = allineamento(e, stampe.back().nuove, false, false, &c);
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
         }
         if (passi.empty()) {
-            if (const Stampa p = secondaStampa(i, memoria_);
-                i - dubbioDa_ >= Testa && RipeteIlGrosso(r_, memoria_, p.nuove)) {
-                inDubbio(memoria_, p.nuove);
+            if (i - dubbioDa_ >= Testa && RipeteIlGrosso(r_, memoria_, stampe.front().nuove)) {
+                inDubbio(memoria_, stampe.front().nuove);
                 dubbioDa_ = i;
             }
             return false;
@@ -889,7 +894,7 @@ private:
         const std::vector<qsizetype> corrente = std::move(memoria_), e(corrente.cbegin(), corrente.cend() - prima);
         memoria_.clear();
         posizioni_.clear();
-        segna(i - prima, secondaStampa(i - prima, e), e, passi);
+        segna(i - prima, stampe[size_t(prima)], e, passi);
         riprendi(corrente);
         return c_.originale[size_t(i)] >= 0;
     }
