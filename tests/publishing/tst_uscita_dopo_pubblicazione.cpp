@@ -327,7 +327,7 @@ private slots:
         // The syncs of the site's folder, counted as they begin; its renames a little slower, so
         // that a click lands amid the moves.
         const GuastoDisco sincronizzazioni({ChiamataDisco::Sincronizzazione, sito, 0});
-        std::optional<GuastoDisco> rinomine(std::in_place, RegolaGuasto{ChiamataDisco::Rinomina, sito, 0, 0, 0, 3ms});
+        std::optional<GuastoDisco> rinomine(std::in_place, RegolaGuasto{ChiamataDisco::Rinomina, sito, 0, 0, 0, 4ms});
         // The window goes when the command ends: its last step shown is kept as it goes on.
         QPointer<QWidget> finestra;
         bool trovata = false, traLeMosse = false;
