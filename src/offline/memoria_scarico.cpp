@@ -332,6 +332,33 @@ bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsi
     return ripetute * 2 > intere;
 }
 
+// The rests that mark one line of the memory. A printer that writes on each line something that
+// changes from line to line (a counter of its lines, a CP540's finer decimals) writes it alike on
+// a line and on its copies only, whatever a fault did to their numbers: two whole lines under
+// such a rest at one time to the hundredth are one line printed twice. A rest marks where the
+// download's whole lines carry more than half as many rests as times of day, three at least (a
+// channel, or a counter the printer leaves at 0000, marks nothing), and every line under it
+// reads one time, give or take a character (a copy changed): a rest chance gave two passages
+// marks neither.
+QSet<QString> RestiSegnati(const QList<RecordCronometro> &record)
+{
+    constexpr qsizetype Diversi = 3;
+    QHash<QString, QString> orario; // by rest, the time its lines read; empty where two disagree
+    QSet<QString> orari;
+    for (const RecordCronometro &r : record) {
+        if (!r.leggibile || !r.valido) continue;
+        orari.insert(r.orario);
+        const auto it = orario.find(r.resto);
+        if (it == orario.end()) orario.insert(r.resto, r.orario);
+        else if (!OrariQuasiUguali(*it, r.orario)) it->clear();
+    }
+    QSet<QString> segnati;
+    if (orario.size() < Diversi || orario.size() * 2 <= orari.size()) return segnati;
+    for (auto it = orario.cbegin(); it != orario.cend(); ++it)
+        if (!it->isEmpty()) segnati.insert(it.key());
+    return segnati;
+}
+
 // How far back in the memory a block sent again may begin: the printer sends again a few lines,
 // or a block over one it has just sent.
 constexpr qsizetype Ritorno = 64;
@@ -342,7 +369,8 @@ public:
     explicit RicercaCopie(const QList<RecordCronometro> &record)
         : r_(record), c_{std::vector<qsizetype>(size_t(record.size()), -1),
                          std::vector<qsizetype>(size_t(record.size()), -1),
-                         std::vector<bool>(size_t(record.size()), false), {}, {}}
+                         std::vector<bool>(size_t(record.size()), false), {}, {}},
+          segnati_(RestiSegnati(record))
     {}
 
     CopieMemoria esegui()
@@ -640,7 +668,7 @@ private:
     // goes on nowhere, its every line is one of the run's or a fault. After a heading (testa) the
     // second print's first line is its first; with none, where it begins is what is sought. The
     // steps taken, in order; empty when none is accepted: every fault must be outweighed by two
-    // pairs that prove a copy.
+    // pairs that prove a copy (a marked pair counts twice).
     std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove,
                                      bool seguita, bool testa = true, Costo *assunto = nullptr) const
     {
@@ -649,7 +677,8 @@ private:
         qsizetype k = 0;
         for (qsizetype t = 1; t < n; ++t)
             for (qsizetype j = t - 1; j >= 0 && j >= t - Ritorno; --j)
-                if (Accordano(vista(e[size_t(j)]), vista(e[size_t(t)])) != Accordo::Nessuno) {
+                if (Accordano(vista(e[size_t(j)]), vista(e[size_t(t)])) != Accordo::Nessuno
+                    && !distinte(vista(e[size_t(j)]), vista(e[size_t(t)]))) {
                     saltabile[size_t(t)] = 1;
                     ++k;
                     break;
@@ -684,11 +713,21 @@ private:
                 const Costo c = costo[size_t(q)];
                 if (t < n && u < m) {
                     const RecordCronometro &a = vista(e[size_t(t)]), &b = r_[nuove[size_t(u)]];
+                    // A pair under a rest that marks one line proves twice, its time a character
+                    // off or not: no chance makes it.
+                    const bool segnate = segnata(a, b), primi = t == 0 && u == 0;
                     if (Accordano(a, b) != Accordo::Nessuno)
                         prova(t + 1, u + 1, Mossa::Pari,
-                              {c.guasti, c.saltate, c.prove + Prova(a, b), c.alterate + Alterata(a, b)});
+                              {c.guasti, c.saltate, c.prove + (segnate ? 2 : int(Prova(a, b))),
+                               c.alterate + Alterata(a, b)});
                     else if (Intera(a) && Intera(b) && a.orario == b.orario)
-                        prova(t + 1, u + 1, Mossa::Numero, {c.guasti + 1, c.saltate, c.prove, c.alterate});
+                        // The prints disagree on the line's number. Marked, it is one line for
+                        // certain: a fault proved, not supposed. At the second print's first line,
+                        // at the run's first time to the hundredth, the print began again where
+                        // the run began: its place is proved, its number a fault.
+                        prova(t + 1, u + 1, Mossa::Numero,
+                              {c.guasti + !segnate, c.saltate, c.prove + 2 * segnate + (primi && !segnate),
+                               c.alterate});
                     // Halves that carry nothing are the line damaged, as one fragment in its place
                     // would be: taken on trust, no fault more.
                     if (u + 1 < m && InDuePezzi(a, b, r_[nuove[size_t(u + 1)]])) {
@@ -868,8 +907,12 @@ private:
     {
         constexpr qsizetype Testa = 3;
         constexpr int RipreseMassime = 16;
+        // One of them again, or under a marked rest whatever its number.
         const auto it = posizioni_.constFind(Chiave(r_[i]));
-        if (it == posizioni_.cend() || std::none_of(it->cbegin(), it->cend(), [](qsizetype k) { return k < Testa; }))
+        const bool primo = it != posizioni_.cend()
+                           && std::any_of(it->cbegin(), it->cend(), [](qsizetype k) { return k < Testa; });
+        const auto primi = memoria_.cbegin() + std::min<qsizetype>(Testa, qsizetype(memoria_.size()));
+        if (!primo && std::none_of(memoria_.cbegin(), primi, [&](qsizetype a) { return segnata(vista(a), r_[i]); }))
             return false;
         if (++riprese_ > RipreseMassime) return false;
         const qsizetype m = qsizetype(memoria_.size());
@@ -899,8 +942,25 @@ private:
         return c_.originale[size_t(i)] >= 0;
     }
 
+    // One line printed twice, proved by the rest both carry (see RestiSegnati) at its time, the
+    // same or a character off (a copy changed).
+    bool segnata(const RecordCronometro &a, const RecordCronometro &b) const
+    {
+        return Intera(a) && Intera(b) && OrariQuasiUguali(a.orario, b.orario) && a.resto == b.resto
+               && segnati_.contains(a.resto);
+    }
+
+    // Two whole lines of which one carries a rest that marks its line and the other another rest:
+    // two lines of the memory, neither a copy of the other.
+    bool distinte(const RecordCronometro &a, const RecordCronometro &b) const
+    {
+        return Intera(a) && Intera(b) && a.resto != b.resto
+               && (segnati_.contains(a.resto) || segnati_.contains(b.resto));
+    }
+
     const QList<RecordCronometro> &r_;
     CopieMemoria c_;
+    const QSet<QString> segnati_;
     std::vector<qsizetype> memoria_;
     std::vector<std::vector<qsizetype>> serie_;
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line

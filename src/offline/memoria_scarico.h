@@ -40,8 +40,12 @@ struct CopieMemoria {
 // (a changed copy). After a heading, a run repeating an earlier run line for line is that run
 // printed again: either may be the longer, a print stopped part way and started again. So is,
 // with no heading before it, a stretch from one of the run's first lines again that repeats the
-// whole run so far (a print started again straight after the one it stopped). Equal lines
-// anywhere else are two passages.
+// whole run so far (a print started again straight after the one it stopped). Where the printer
+// writes on each line what changes from line to line (a counter of its lines, a CP540's finer
+// decimals), two lines carrying it alike at one time are one line printed twice whatever their
+// numbers (both crews then in doubt); a print begun again at the run's very first time with
+// another number is that run again, its number changed. Equal lines anywhere else are two
+// passages.
 CopieMemoria CopieDellaMemoria(const QList<RecordCronometro> &record);
 
 // The doubtful copies where every line is numbered, settled by the crew's count: a crew whose

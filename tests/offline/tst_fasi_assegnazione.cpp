@@ -190,7 +190,8 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
 // A memory whose printer writes a counter of its lines on each (a CP520's characters 3 to 6, a
 // CP540's sequence), or 0001 on every line: "12 10:02:30.00" (whole times only, "_" no number)
 // the next line, "^ 10:02:30.01" the line before sent again alone with that time, its counter
-// and all else the same ("^7 10:02:30.01" with the number 7 besides); "12@M2 10:02:30.00" a line
+// and all else the same ("^7 10:02:30.01" with the number 7 besides; a CP540's time may carry
+// its finer decimals, "10:02:30.00417", else 000); "12@M2 10:02:30.00" a line
 // on the channel M2 (M1 else); "H" the memory's end and its heading printed again.
 QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contatore)
 {
@@ -213,7 +214,7 @@ QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contato
             numero = primo == u'_' ? QByteArray("    ") : primo.toLatin1().remove(0, primo.startsWith(u'^')).rightJustified(4, ' ');
         const QByteArray conta = QByteArray::number(contatore ? contate : 1).rightJustified(4, '0');
         if (cp540)
-            testo += RigaConSommaCP540("A01" + numero + ' ' + conta + " C1 " + orario + "000 00000");
+            testo += RigaConSommaCP540("A01" + numero + ' ' + conta + " C1 " + orario.leftJustified(14, '0') + " 00000");
         else
             testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario + "    \r";
     }
@@ -378,12 +379,13 @@ QStringList CampoRitirato(int equipaggi, int pressostati, int ritirato, bool sol
 // Crews 1 to equipaggi through a test a day (see CampoRitirato) for giorni days without a heading
 // between them, each day begun an hour and some earlier by the clock than the day before: the
 // last crew but one retires on the first day after its start and runs no later day. Counted
-// twice, it would get its own first-day times again on the later days' switches.
-QStringList GiorniRitirato(int equipaggi, int giorni, bool soloPrimo)
+// twice, it would get its own first-day times again on the later days' switches. The first day
+// begins at inizio, each test driven in netto.
+QStringList GiorniRitirato(int equipaggi, int giorni, bool soloPrimo, int inizio = 8 * 360000, int netto = 4500)
 {
     QStringList campo;
     for (int giorno = 0; giorno < giorni; ++giorno)
-        for (const QString &riga : CampoRitirato(equipaggi, 2, 1, soloPrimo, 4500, 8 * 360000 - giorno * 371327)) {
+        for (const QString &riga : CampoRitirato(equipaggi, 2, 1, soloPrimo, netto, inizio - giorno * 371327)) {
             const QString chi = riga.section(QStringLiteral(" ="), 1);
             const int c = chi.section(u'/', 0, 0).toInt(), s = chi.section(u'/', 1, 1).toInt() + 2 * giorno;
             if (giorno > 0 && c == equipaggi - 1) continue;
@@ -412,9 +414,10 @@ struct Ristampata {
 
 // The memory (lines with their truth) printed up to its line fermata, stopped, and printed again
 // whole after its heading (or, without testa, with no heading at all: its first line straight
-// after the first print's last), with the fault at the second print's line dove.
+// after the first print's last), with the fault at the second print's line dove; a number changed
+// becomes numeroCambiato (0: the next crew's).
 Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int dove, bool soloPrimo, bool cp540,
-                    bool contatore, bool testa = true)
+                    bool contatore, bool testa = true, int numeroCambiato = 0)
 {
     Ristampata r;
     const auto chi = [](const QString &riga) { return riga.section(QStringLiteral(" ="), 1).section(u'/', 0, 0).toInt(); };
@@ -432,11 +435,12 @@ Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int 
         seconda.insert(dove + 1, QStringLiteral("^ ") + orario);
         break;
     }
-    case Guasto::Persa: seconda.removeAt(dove); break;
+    // A line lost on the wire leaves the printer's counter as it was: its bytes go below.
+    case Guasto::Persa: break;
     case Guasto::Numero: {
         int k = dove;
         while (seconda[k].startsWith(u'_')) --k;
-        const int altro = chi(seconda[k]) % int(righe.size()) + 1;
+        const int altro = numeroCambiato > 0 ? numeroCambiato : chi(seconda[k]) % int(righe.size()) + 1;
         r.toccati << chi(seconda[k]) << altro;
         seconda[k] = QString::number(altro) + u' ' + seconda[k].section(u' ', 1);
         break;
@@ -450,10 +454,56 @@ Ristampata Ristampa(const QStringList &memoria, int fermata, Guasto guasto, int 
     QByteArray dopo = StampaConContatore(seconda, cp540, contatore).mid((testa ? accettazione : intestazione).size());
     const qsizetype daDati = testa ? intestazione.size() - accettazione.size() : 0, lunga = cp540 ? 43 : 31;
     const QByteArray finale = cp540 ? "\r\n" : "\r";
+    if (guasto == Guasto::Persa) dopo.remove(daDati + dove * lunga, lunga);
     if (guasto == Guasto::FineRiga) dopo.insert(daDati + dove * lunga + (cp540 ? 20 : 18), finale);
     if (guasto == Guasto::Frammento) dopo.insert(daDati + (dove + 1) * lunga, "x#7Q?" + finale);
     r.testo = prima.chopped(fine.size()) + dopo;
     return r;
+}
+
+// The memory with a CP540's finer decimals on every line's time, no two alike.
+QStringList ConDecimali(const QStringList &righe)
+{
+    QStringList v;
+    for (qsizetype k = 0; k < righe.size(); ++k) {
+        QStringList parti = righe[k].split(u' ');
+        parti[1] += QStringLiteral("%1").arg((k * 379 + 127) % 1000, 3, 10, QLatin1Char('0'));
+        v << parti.join(u' ');
+    }
+    return v;
+}
+
+// A memory printed again with a fault, judged by its truth: a time staged where it is not its
+// crew's names the crew where times are set aside or in doubt (short of passages is not
+// enough), a passage not staged is told, and either only of a crew the fault may touch. The
+// first that does not hold; empty when all do.
+QString SbaglioRistampa(const Assegnato &a, const Verita &v, const Ristampata &r)
+{
+    const QString posati = a.posati.join(u' ');
+    for (const QString &p : a.posati) {
+        const int num = p.section(u'/', 0, 0).toInt();
+        if (!v.posati.contains(p) && !(a.nominati.contains(num) && r.toccati.contains(num)))
+            return QStringLiteral("staged %1 wrong (staged %2)").arg(p, posati);
+    }
+    for (const QString &p : v.posati) {
+        const int num = p.section(u'/', 0, 0).toInt();
+        if (!a.posati.contains(p) && !(a.detti.contains(num) && r.toccati.contains(num)))
+            return QStringLiteral("left %1 (staged %2)").arg(p, posati);
+    }
+    return {};
+}
+
+// The restarts left out of the tests judged by the truth. Where no evidence tells the reading
+// the fault makes from a fault-free one: a number changed in a one-line overlap with no mark (the
+// first two lines tied to the hundredth), a changed copy sent after the first print's last line
+// (the crew's next passage: the imposed time, not the prints, may tell). And a line end gained
+// in the first line of a print started again with no heading: the lines after the halves read
+// as a block sent again from the run's second line, the halves as damaged passages, whose crews
+// are told beyond the crew the fault touched.
+bool Lasciata(Guasto guasto, int dove, int fermata, int segno, bool testa)
+{
+    return (guasto == Guasto::Numero && fermata == 1 && segno == 0)
+           || (guasto == Guasto::CopiaCambiata && dove == fermata - 1) || (guasto == Guasto::FineRiga && dove == 0 && !testa);
 }
 
 // The memory righe (with its truth) printed once (fermata 0), or printed up to its line fermata,
@@ -1391,22 +1441,148 @@ private slots:
         const Verita v = LeggiVerita(campo);
         const Ristampata r = Ristampa(campo, fermata, Guasto(guasto), dove, soloPrimo, false, contatore, false);
         const Assegnato a = AssegnaTesto(r.testo, DaUnoA(equipaggi), 2 * giorni, soloPrimo, false, Imposto45);
-        const QString posati = a.posati.join(u' ');
         if (Guasto(guasto) == Guasto::Quanti) {
+            const QString posati = a.posati.join(u' ');
             QVERIFY2(a.posati == v.posati, qPrintable(QStringLiteral("staged %1").arg(posati)));
             QVERIFY2(a.nominati.isEmpty(), qPrintable(QStringLiteral("named %1").arg(Elenco(a.nominati))));
             return;
         }
-        for (const QString &p : a.posati) {
-            const int num = p.section(u'/', 0, 0).toInt();
-            QVERIFY2(v.posati.contains(p) || (a.nominati.contains(num) && r.toccati.contains(num)),
-                     qPrintable(QStringLiteral("staged %1 wrong (staged %2)").arg(p, posati)));
+        const QString sbaglio = SbaglioRistampa(a, v, r);
+        QVERIFY2(sbaglio.isEmpty(), qPrintable(sbaglio));
+    }
+
+    // Of 2 or 4 crews, the last but one retired after its start (crew 1 of 2 retires first), a
+    // print stopped after a line or two (or k: just after the retired crew's only line), or a
+    // line or two into a second day without a heading, and printed again with or without a
+    // heading, one fault in the lines both prints hold: a CP520 with or without a counter of its
+    // lines, a CP540 with a counting sequence or with its finer decimals, or with neither. A
+    // number changed becomes an absent crew's (one more than run): counted twice, it would get
+    // crew 1's times untold, as the retired crew would get its start again as its arrival.
+    // Judged by the truth as ristampaSenzaTesta: a time staged
+    // wrong names its crew where times are set aside or in doubt, a passage not staged is told,
+    // either only of a crew the fault may touch.
+    // What no evidence decides is left out (see Lasciata).
+    void ristampaBreve_data()
+    {
+        QTest::addColumn<bool>("cp540");
+        QTest::addColumn<int>("equipaggi");
+        QTest::addColumn<int>("segno"); // 0 none, 1 a counter, 2 a CP540's finer decimals
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<bool>("testa");
+        QTest::addColumn<int>("giorni");
+        QTest::addColumn<int>("fermata");
+        QTest::addColumn<int>("guasto");
+        QTest::addColumn<int>("dove");
+        const char *const segni[] = {"", ", counted", ", finer decimals"};
+        for (bool cp540 : {false, true})
+            for (int segno = 0; segno <= (cp540 ? 2 : 1); ++segno)
+                for (bool soloPrimo : {false, true})
+                    for (bool testa : {false, true})
+                        for (int giorni = 1; giorni <= 2; ++giorni)
+                        for (int equipaggi : {2, 4}) {
+                            const QStringList campo = GiorniRitirato(equipaggi, giorni, soloPrimo);
+                            int secondo = 0; // the second day's first line
+                            while (secondo < campo.size() && !campo[secondo].endsWith(u'3')) ++secondo;
+                            int ritirata = 0; // just after the retired crew's only line
+                            while (!campo[ritirata++].endsWith(QStringLiteral("=%1/1").arg(equipaggi - 1))) {}
+                            const QList<int> fermate = giorni == 1 ? QList<int>{1, 2, 3, ritirata}
+                                                                   : QList<int>{secondo + 1, secondo + 2};
+                            for (int fermata : QSet<int>(fermate.cbegin(), fermate.cend()))
+                                if (fermata < campo.size())
+                                for (int guasto = 0; guasto < int(Guasto::Quanti); ++guasto)
+                                    for (int dove : QSet<int>{0, fermata - 1}) {
+                                        if (Lasciata(Guasto(guasto), dove, fermata, segno, testa)) continue;
+                                        QTest::addRow("%s%s, %d crews, %s, %s, %d days, stopped after %d, %s at %d",
+                                                      cp540 ? "CP540" : "CP520", segni[segno], equipaggi,
+                                                      soloPrimo ? "first switch only" : "every line",
+                                                      testa ? "heading" : "no heading", giorni, fermata,
+                                                      NomiGuasto[guasto], dove)
+                                            << cp540 << equipaggi << segno << soloPrimo << testa << giorni << fermata << guasto
+                                            << dove;
+                                    }
+                        }
+    }
+    void ristampaBreve()
+    {
+        QFETCH(bool, cp540);
+        QFETCH(int, equipaggi);
+        QFETCH(int, segno);
+        QFETCH(bool, soloPrimo);
+        QFETCH(bool, testa);
+        QFETCH(int, giorni);
+        QFETCH(int, fermata);
+        QFETCH(int, guasto);
+        QFETCH(int, dove);
+        QStringList campo = GiorniRitirato(equipaggi, giorni, soloPrimo);
+        if (segno == 2) campo = ConDecimali(campo);
+        const Verita v = LeggiVerita(campo);
+        const Ristampata r = Ristampa(campo, fermata, Guasto(guasto), dove, soloPrimo, cp540, segno == 1, testa,
+                                      equipaggi + 1);
+        const Assegnato a = AssegnaTesto(r.testo, DaUnoA(equipaggi + 1), 2 * giorni, soloPrimo, cp540, Imposto45);
+        const QString sbaglio = SbaglioRistampa(a, v, r);
+        QVERIFY2(sbaglio.isEmpty(), qPrintable(sbaglio));
+    }
+
+    // The same over random fields: 2 to 6 crews, one day of 2 or 4 switches (the last crew but
+    // one retired after 1 to 3 of them) or two days without a heading, tests driven in 30 to 90
+    // s from between 08:00 and 09:00 (to the hundredth: round times a character apart would
+    // read as copies that no print proves), the printer and its marks, the stop (after 1, 2 or 3 lines,
+    // just after the retired crew's last line, 1 or 2 lines into the second day), the heading or
+    // none, the fault and the line both prints hold that it hits, a number changed into the next
+    // crew's or an absent one's, all drawn. Invariant (see SbaglioRistampa): no time staged
+    // wrong unless its crew is named where times are set aside or in doubt, no passage left
+    // unstaged unless its crew is told, either only of a crew the fault may touch. What no
+    // evidence decides is left out as in ristampaBreve.
+    void ristampaBreveCasuale()
+    {
+        std::mt19937 caso(7601);
+        const auto tra = [&caso](int da, int a) { return std::uniform_int_distribution<int>(da, a)(caso); };
+        int provate = 0;
+        for (int seme = 0; seme < 3000; ++seme) {
+            const bool cp540 = tra(0, 1), soloPrimo = tra(0, 1), testa = tra(0, 1);
+            const int segno = tra(0, cp540 ? 2 : 1), equipaggi = tra(2, 6), giorni = tra(1, 2);
+            const int pressostati = giorni == 1 ? 2 * tra(1, 2) : 4;
+            const int netto = tra(3000, 9000), inizio = 8 * 360000 + tra(0, 359999);
+            QStringList campo = giorni == 1
+                                    ? CampoRitirato(equipaggi, pressostati, tra(1, pressostati - 1), soloPrimo, netto, inizio)
+                                    : GiorniRitirato(equipaggi, 2, soloPrimo, inizio, netto);
+            if (segno == 2) campo = ConDecimali(campo);
+            const qsizetype n = campo.size();
+            QList<int> fermate{1, 2, 3};
+            int dopoRitirata = 0; // just after the retired crew's last line
+            for (qsizetype k = 0; k < n; ++k)
+                if (campo[k].section(QStringLiteral(" ="), 1).section(u'/', 0, 0).toInt() == equipaggi - 1)
+                    dopoRitirata = int(k) + 1;
+            fermate << dopoRitirata;
+            if (giorni == 2) {
+                int secondo = 0;
+                while (secondo < n && !campo[secondo].endsWith(u'3')) ++secondo;
+                fermate << secondo + 1 << secondo + 2;
+            }
+            const int fermata = fermate[tra(0, int(fermate.size()) - 1)], guasto = tra(0, int(Guasto::Quanti) - 1);
+            const int dove = tra(0, fermata - 1), numero = tra(0, 1) ? equipaggi + 1 : 0;
+            if (fermata >= n || Lasciata(Guasto(guasto), dove, fermata, segno, testa)) continue;
+            const Verita v = LeggiVerita(campo);
+            const Ristampata r = Ristampa(campo, fermata, Guasto(guasto), dove, soloPrimo, cp540, segno == 1, testa,
+                                          numero);
+            const Assegnato a = AssegnaTesto(r.testo, DaUnoA(equipaggi + 1), pressostati, soloPrimo, cp540, Imposto45);
+            const QString sbaglio = SbaglioRistampa(a, v, r);
+            QVERIFY2(sbaglio.isEmpty(), qPrintable(QStringLiteral("case %1 (%2%3, %4, %5, %6 crews, %7 days, stopped after "
+                                                                  "%8, %9 at %10): %11")
+                                                       .arg(seme)
+                                                       .arg(cp540 ? "CP540" : "CP520", QString::number(segno),
+                                                            soloPrimo ? "first switch only" : "every line",
+                                                            testa ? "heading" : "no heading")
+                                                       .arg(equipaggi)
+                                                       .arg(giorni)
+                                                       .arg(fermata)
+                                                       .arg(NomiGuasto[guasto])
+                                                       .arg(dove)
+                                                       .arg(sbaglio)));
+            ++provate;
         }
-        for (const QString &p : v.posati) {
-            const int num = p.section(u'/', 0, 0).toInt();
-            QVERIFY2(a.posati.contains(p) || (a.detti.contains(num) && r.toccati.contains(num)),
-                     qPrintable(QStringLiteral("left %1 (staged %2)").arg(p, posati)));
-        }
+        qInfo("%d downloads", provate);
+        QVERIFY(provate > 2000);
     }
 
     // A line cut in two by a line end gained in a later print, where an earlier print stopped
@@ -2102,8 +2278,9 @@ private slots:
         // a copy: its start placed, the crew told, no arrival in 0 s. (With the number at the
         // first switch only, the reprint's line after a lost one follows another crew's number
         // and is that crew's by the numbering, in a possible time: nothing tells it.) A middle
-        // print that repeats the run before it with one number changed puts the crews of both
-        // prints at the times they share in doubt: told, neither start placed.
+        // print begun again at the run's very first time, its number changed, is the run printed
+        // again, proved by that place and by crew 2's line: crew 1, whose number one print
+        // changed, is in doubt; crew 2's start is placed, and no arrival in 0 s.
         QTest::newRow("every line, a reprint without a line of the first print")
             << false << DaUnoA(2) << 2
             << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "H", "1 09:00:00.00 =1/2?", "2 09:01:16.00 =2/2"}
@@ -2113,7 +2290,7 @@ private slots:
             QTest::addRow("%s, three prints, a number changed in the middle one",
                           soloPrimo ? "first switch only" : "every line")
                 << soloPrimo << DaUnoA(3) << 2
-                << QStringList{"1 09:00:00.00 =1/1?", "2 09:00:30.00 =2/1?", "H", "4 09:00:00.00",
+                << QStringList{"1 09:00:00.00 =1/1?", "2 09:00:30.00 =2/1", "H", "4 09:00:00.00",
                                "2 09:00:30.00", "3 09:01:00.00 =3/1", "H", "1 09:00:00.00",
                                "2 09:00:30.00 =2/2?", "3 09:01:00.00", terzo + QStringLiteral(" 09:01:46.00 =3/2")}
                 << false << QStringLiteral("00:00:45");
