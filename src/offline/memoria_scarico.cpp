@@ -335,25 +335,23 @@ bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsi
 // The rests that mark one line of the memory. A printer that writes on each line something that
 // changes from line to line (a counter of its lines, a CP540's finer decimals) writes it alike on
 // a line and on its copies only, whatever a fault did to their numbers: two whole lines under
-// such a rest at one time to the hundredth are one line printed twice. A rest marks where the
-// download's whole lines carry more than half as many rests as times of day, three at least (a
-// channel, or a counter the printer leaves at 0000, marks nothing), and every line under it
-// reads one time, give or take a character (a copy changed): a rest chance gave two passages
-// marks neither.
+// such a rest at one time (the same, or a character off: a copy changed) are one line printed
+// twice. A rest marks where every line under it reads one time so (a channel, or a counter the
+// printer leaves at 0000, carries many times and marks nothing; a rest chance gave two passages
+// marks neither) and the download's whole lines carry three rests at least (two crews tied to
+// the hundredth in a memory of their two lines are two passages).
 QSet<QString> RestiSegnati(const QList<RecordCronometro> &record)
 {
     constexpr qsizetype Diversi = 3;
     QHash<QString, QString> orario; // by rest, the time its lines read; empty where two disagree
-    QSet<QString> orari;
     for (const RecordCronometro &r : record) {
         if (!r.leggibile || !r.valido) continue;
-        orari.insert(r.orario);
         const auto it = orario.find(r.resto);
         if (it == orario.end()) orario.insert(r.resto, r.orario);
         else if (!OrariQuasiUguali(*it, r.orario)) it->clear();
     }
     QSet<QString> segnati;
-    if (orario.size() < Diversi || orario.size() * 2 <= orari.size()) return segnati;
+    if (orario.size() < Diversi) return segnati;
     for (auto it = orario.cbegin(); it != orario.cend(); ++it)
         if (!it->isEmpty()) segnati.insert(it.key());
     return segnati;

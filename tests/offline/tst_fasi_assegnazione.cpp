@@ -2152,6 +2152,36 @@ private slots:
         const QStringList corto{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2",
                                 "2 09:02:30.00 =2/2?", "^ 09:02:30.01", "1 09:04:00.00 =1/3"};
         QTest::newRow("a copy a hundredth off, its crew a switch short") << false << due << 3 << corto << true << true;
+        // A print stopped after a line and printed again after its heading with that line's time
+        // a second off: the counter that both carry proves one line, whose time either print
+        // may have changed. Crew 1's start is not taken, nor is the changed one its arrival.
+        QTest::newRow("a print stopped after a line, printed again with its time changed")
+            << false << due << 2
+            << QStringList{"1 09:00:00.00 =1/1?", "H", "^ 09:00:01.00", "2 09:01:00.00 =2/1", "1 09:01:45.00 =1/2",
+                           "2 09:02:45.00 =2/2"}
+            << true << false;
+        // The same, the line sent twice there, both times changed: the marked pair outweighs the
+        // copy the first print lacks, and crew 2 is staged whole; crew 1, whose line came three
+        // ways, is told.
+        QTest::newRow("a print stopped after a line, printed again with it twice, changed")
+            << false << due << 2
+            << QStringList{"1 09:00:00.00 =1/1?", "H", "^ 09:00:01.00", "^ 09:00:01.01", "2 09:01:00.00 =2/1",
+                           "1 09:01:45.00 =1/2?", "2 09:02:45.00 =2/2"}
+            << true << false;
+        // A print stopped after two lines, printed again after its heading without the first and
+        // with the second's number changed into absent crew 9's: the counter proves the second
+        // line one line in both prints, which outweighs the line lost. Crew 2 (and 9) in doubt
+        // from it, never 9 given 2's start.
+        QTest::newRow("a print stopped after two lines, printed again without one, the other's number changed")
+            << false << QList<int>{1, 2, 9} << 2
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:01:00.00 =2/1?", "H", "^9 09:01:00.00", "1 09:01:45.00 =1/2",
+                           "2 09:02:45.00 =2/2?"}
+            << true << false;
+        // Two crews tied to the hundredth, a memory of their two lines and nothing else: two
+        // passages, though the lines are alike in all but the number.
+        QTest::newRow("a memory of two crews tied to the hundredth")
+            << false << QList<int>{12, 15} << 1 << QStringList{"12 10:00:00.00 =12/1", "15 10:00:00.00 =15/1"}
+            << false << false;
         QTest::newRow("a copy a second off, its crew a switch short")
             << false << due << 3
             << QStringList{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2?",
