@@ -711,13 +711,12 @@ private:
                 const Costo c = costo[size_t(q)];
                 if (t < n && u < m) {
                     const RecordCronometro &a = vista(e[size_t(t)]), &b = r_[nuove[size_t(u)]];
-                    // A pair under a rest that marks one line proves twice, its time a character
-                    // off or not: no chance makes it.
+                    // A pair under a rest that marks one line proves once more (no chance makes
+                    // it), its time a character off or not.
                     const bool segnate = segnata(a, b), primi = t == 0 && u == 0;
                     if (Accordano(a, b) != Accordo::Nessuno)
                         prova(t + 1, u + 1, Mossa::Pari,
-                              {c.guasti, c.saltate, c.prove + (segnate ? 2 : int(Prova(a, b))),
-                               c.alterate + Alterata(a, b)});
+                              {c.guasti, c.saltate, c.prove + Prova(a, b) + segnate, c.alterate + Alterata(a, b)});
                     else if (Intera(a) && Intera(b) && a.orario == b.orario)
                         // The prints disagree on the line's number. Marked, it is one line for
                         // certain: a fault proved, not supposed. At the second print's first line,

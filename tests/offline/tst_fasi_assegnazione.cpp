@@ -2160,13 +2160,13 @@ private slots:
             << QStringList{"1 09:00:00.00 =1/1?", "H", "^ 09:00:01.00", "2 09:01:00.00 =2/1", "1 09:01:45.00 =1/2",
                            "2 09:02:45.00 =2/2"}
             << true << false;
-        // The same, the line sent twice there, both times changed: the marked pair outweighs the
-        // copy the first print lacks, and crew 2 is staged whole; crew 1, whose line came three
-        // ways, is told.
+        // The same, the line sent twice there, both times changed, crew 1 retired after its
+        // start: the marked pair outweighs the copy the first print lacks. Read as a new run,
+        // the second print would give crew 1 a start and an arrival from one line.
         QTest::newRow("a print stopped after a line, printed again with it twice, changed")
             << false << due << 2
             << QStringList{"1 09:00:00.00 =1/1?", "H", "^ 09:00:01.00", "^ 09:00:01.01", "2 09:01:00.00 =2/1",
-                           "1 09:01:45.00 =1/2?", "2 09:02:45.00 =2/2"}
+                           "2 09:02:45.00 =2/2"}
             << true << false;
         // A print stopped after two lines, printed again after its heading without the first and
         // with the second's number changed into absent crew 9's: the counter proves the second
