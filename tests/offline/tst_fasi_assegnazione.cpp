@@ -7,6 +7,7 @@
 #include "shell/tempi.h"
 #include "support/righe_cronometro.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTime>
 
@@ -350,6 +351,15 @@ QStringList DueGiorniSenzaTesta(bool soloPrimo)
 
 const QString Imposto45 = QStringLiteral("00:00:45");
 
+// Crew c's passage at switch s at cs hundredths, with its number or without one ("_"), and its truth.
+QString RigaVera(int c, int s, int cs, bool numero)
+{
+    return QStringLiteral("%1 %2 =%3/%4")
+        .arg(numero ? QString::number(c) : QStringLiteral("_"), CentesimiInOrario(cs).replace(8, 1, u'.'))
+        .arg(c)
+        .arg(s);
+}
+
 // Crews 1 to equipaggi through pressostati switches (tests driven in netto hundredths; 3 minutes
 // from a test's start to the next), the last but one retiring after ritirato of them: with every
 // line numbered the crews leave 2 minutes apart from 08:00 and their lines interleave by time;
@@ -363,11 +373,7 @@ QStringList CampoRitirato(int equipaggi, int pressostati, int ritirato, bool sol
     for (int c = 1; c <= equipaggi; ++c)
         for (int s = 1; s <= (c == equipaggi - 1 ? ritirato : pressostati); ++s) {
             const int cs = inizio + (c - 1) * dopo + (s - 1) / 2 * 18000 + (s - 1) % 2 * netto;
-            righe.emplace_back(cs, QStringLiteral("%1 %2 =%3/%4")
-                                       .arg(s == 1 || !soloPrimo ? QString::number(c) : QStringLiteral("_"),
-                                            CentesimiInOrario(cs).replace(8, 1, u'.'))
-                                       .arg(c)
-                                       .arg(s));
+            righe.emplace_back(cs, RigaVera(c, s, cs, s == 1 || !soloPrimo));
         }
     std::sort(righe.begin(), righe.end());
     QStringList v;
@@ -481,6 +487,49 @@ QStringList ConRipetuta(const QStringList &righe, int chi, const QString &orario
                                      .arg(chi)
                                      .arg(pressostato + 1));
     return v;
+}
+
+
+// A field whose count a line sent again may slide: crews 1 to 4 through giorni days of prove tests
+// each, every test imposing 45 s and driven in 45 s, each day begun an hour and some earlier by the
+// clock than the day before, a heading between days where teste; crew 3 passes only its first fino
+// switches. With every line numbered the crews leave 2 minutes apart, a test's start 3 minutes
+// after the one before, their lines in time order; with the number at the first switch only (of
+// each day) a crew's lines of the day come in a row, its next start 5 s after its arrival.
+QStringList GiorniDiProve(int giorni, int prove, bool soloPrimo, bool teste, int fino)
+{
+    constexpr int Netto = 4500, Partenze = 12000, Prove = 18000, Cambio = 500;
+    QStringList righe;
+    for (int giorno = 0; giorno < giorni; ++giorno) {
+        const int inizio = 8 * 360000 - giorno * 371327;
+        std::vector<std::pair<int, QString>> giornata;
+        for (int c = 1; c <= 4; ++c)
+            for (int s = 0; s < 2 * prove; ++s) {
+                const int pressostato = 2 * prove * giorno + s + 1;
+                if (c == 3 && pressostato > fino) continue;
+                const int cs = soloPrimo ? inizio + (c - 1) * (prove * (Netto + Cambio) + 6000) + s / 2 * (Netto + Cambio)
+                                               + s % 2 * Netto
+                                         : inizio + (c - 1) * Partenze + s / 2 * Prove + s % 2 * Netto;
+                giornata.emplace_back(cs, RigaVera(c, pressostato, cs, s == 0 || !soloPrimo));
+            }
+        std::sort(giornata.begin(), giornata.end());
+        if (giorno > 0 && teste) righe << QStringLiteral("H");
+        for (const auto &r : giornata) righe << r.second;
+    }
+    return righe;
+}
+
+// A time (hh:mm:ss.cc) with one character changed: the digit at dove one up (avanti) or down, or,
+// where that digit cannot move so, the digit before it; where neither can, the other way.
+QString UnaCifra(QString orario, int dove, bool avanti)
+{
+    for (int verso : {avanti ? 1 : -1, avanti ? -1 : 1})
+        for (int p : {dove, dove - 1})
+            if (const int nuova = orario[p].digitValue() + verso; nuova >= 0 && nuova <= (p == 3 || p == 6 ? 5 : 9)) {
+                orario[p] = QChar(u'0' + nuova);
+                return orario;
+            }
+    Q_UNREACHABLE();
 }
 
 } // namespace
@@ -2289,6 +2338,93 @@ private slots:
                                 .arg(cp540 ? "CP540" : "CP520", soloPrimo ? "first switch only" : "every line")
                                 .arg(fermata)
                                 .arg(memoria.join(QStringLiteral(", "))));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // What is staged is the truth's but for the time of the line sent again (riga), which may be
+    // left to the operator with its crew (chi) told: the copy moved no passage of any crew.
+    static void GiudicaCopia(const Assegnato &a, const Verita &v, const QString &riga, int chi, const QString &caso)
+    {
+        const QString posati = QStringLiteral(" (staged %1; %2)").arg(a.posati.join(u' '), caso);
+        for (const QString &p : a.posati)
+            QVERIFY2(v.posati.contains(p), qPrintable(QStringLiteral("staged wrong ") + p + posati));
+        for (const QString &p : v.posati)
+            if (!a.posati.contains(p)) {
+                QVERIFY2(p == riga, qPrintable(QStringLiteral("not staged ") + p + posati));
+                QVERIFY2(a.nominati.contains(chi), qPrintable(QStringLiteral("not staged, untold ") + p + posati));
+            }
+    }
+
+    // A crew's line sent again at once with a character of its time changed (the hundredths, the
+    // seconds or the minutes) on a printer without a counter of lines, the crew with room for one
+    // more passage or complete: counted as its next passage, it would slide every later passage
+    // of the crew one switch on, and the slide shows at a test far from the pair, given an elapsed
+    // time no crew drives: a later day's first passage taken as the arrival of a test begun the
+    // day before, arriving before it left; with the number at the first switch only, the next
+    // test's start seconds after an arrival taken as that test's arrival. The line is a copy:
+    // every passage stays on its own switch. Judged by the truth on both printers in both numbering
+    // modes, one to three days with a heading between them or without, printed once or stopped
+    // part way and printed again.
+    void copiaCheScivola_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<int>("dove");     // the switch of crew 3's line sent again
+        QTest::addColumn<int>("cifra");    // where its time is changed (hh:mm:ss.cc)
+        QTest::addColumn<bool>("avanti");  // changed on, or back
+        QTest::addColumn<int>("fermata");  // lines of a first print stopped part way; 0 printed once
+        const struct {
+            const char *nome;
+            int giorni, prove, fino, dove;
+            bool avanti, soloPrimo; // the copy changed on; only with the number at the first switch
+        } forme[] = {
+            {"two days, retired at the second day's start", 2, 1, 3, 2, true, false},
+            {"two days, complete", 2, 1, 4, 2, true, false},
+            {"three days, short after the second day's arrival", 3, 1, 4, 2, true, false},
+            {"three days, the copy on the second day, retired at the third day's start", 3, 1, 5, 4, true, false},
+            {"one day, the copy of a start, retired at the second test's start", 1, 2, 3, 1, false, false},
+            {"one day, the copy of an arrival, retired at the next start", 1, 2, 3, 2, true, true},
+            {"one day, the copy of an arrival, complete", 1, 2, 4, 2, true, true},
+        };
+        const std::pair<const char *, int> cifre[] = {{"hundredths", 10}, {"seconds", 7}, {"minutes", 4}};
+        for (bool soloPrimo : {false, true})
+            for (const auto &f : forme)
+                for (bool teste : {false, true}) {
+                    if ((f.soloPrimo && !soloPrimo) || (teste && f.giorni == 1)) continue;
+                    const QStringList righe = GiorniDiProve(f.giorni, f.prove, soloPrimo, teste, f.fino);
+                    const qsizetype sua = righe.indexOf(QRegularExpression(QStringLiteral(".* =3/%1").arg(f.dove)));
+                    for (const auto &[nome, cifra] : cifre)
+                        for (int fermata : {0, 1, int(sua) + 1})
+                            if (fermata == 0 || fermata == 1 || sua > 0)
+                            QTest::addRow("%s, %s%s, %s, %s", soloPrimo ? "first switch only" : "every line", f.nome,
+                                          teste ? ", headings" : "", nome,
+                                          fermata == 0 ? "printed once"
+                                                       : qPrintable(QStringLiteral("stopped after %1").arg(fermata)))
+                                << soloPrimo << righe << 2 * f.prove * f.giorni << f.dove << cifra << f.avanti
+                                << fermata;
+                }
+    }
+    void copiaCheScivola()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QStringList, righe);
+        QFETCH(int, pressostati);
+        QFETCH(int, dove);
+        QFETCH(int, cifra);
+        QFETCH(bool, avanti);
+        QFETCH(int, fermata);
+        const Verita v = LeggiVerita(righe);
+        const qsizetype sua = righe.indexOf(QRegularExpression(QStringLiteral(".* =3/%1").arg(dove)));
+        QVERIFY(sua >= 0);
+        QStringList memoria = righe;
+        memoria.insert(sua + 1, QStringLiteral("^ ") + UnaCifra(righe[sua].section(u' ', 1, 1), cifra, avanti));
+        const QString riga = LeggiVerita({righe[sua]}).posati.value(0);
+        for (bool cp540 : {false, true}) {
+            const Assegnato a = AssegnaTesto(StampaDueVolte(memoria, fermata, cp540), DaUnoA(4), pressostati,
+                                             soloPrimo, cp540, Imposto45);
+            GiudicaCopia(a, v, riga, 3, cp540 ? QStringLiteral("CP540") : QStringLiteral("CP520"));
             if (QTest::currentTestFailed()) return;
         }
     }
