@@ -2429,6 +2429,107 @@ private slots:
         }
     }
 
+    // The same drawn at random, 3,000 seeded fields: 3 to 6 crews through 1 to 3 days of 1 or 2
+    // tests each (imposed 17 to 60 s, driven in 70% to 130% of it), a heading between the days or
+    // none, each day begun an hour and some earlier by the clock; with every line numbered the
+    // crews leave up to two minutes apart and the next test comes 2 to 4 minutes on, with the
+    // number at the first switch only a crew's lines of the day come in a row, its next start 3 to
+    // 8 s after its arrival; one crew retired after a start or short after an arrival, the others
+    // complete; in two fields of three one line sent again at once (mostly the retired crew's)
+    // with one digit of its time changed;
+    // printed once or stopped part way and printed again, on either printer. Invariants: no time
+    // is staged on a switch not its own, and every passage not staged is a named crew's, save for
+    // the copy's crew where the truth (not the program) says the copy taken as its passage leaves
+    // every one of its tests a time a crew drives (nothing can tell it then); and a clean field
+    // printed once is staged whole with nobody named.
+    void copiaCheScivolaCasuale()
+    {
+        std::mt19937 caso(761);
+        const auto tra = [&caso](int da, int a) { return std::uniform_int_distribution<int>(da, a)(caso); };
+        for (int prova = 0; prova < 3000; ++prova) {
+            const bool soloPrimo = tra(0, 1), cp540 = tra(0, 1), teste = tra(0, 1), copia = tra(0, 2) > 0;
+            const int giorni = tra(1, 3), prove = tra(1, 2), equipaggi = tra(3, 6), n = 2 * prove * giorni;
+            QList<int> imposti;
+            QStringList imposto;
+            for (int k = 0; k < prove * giorni; ++k) {
+                imposti << tra(17, 60) * 100;
+                imposto << CentesimiInOrario(imposti.back()).left(8);
+            }
+            // One crew retired after a start or short after an arrival, or complete.
+            std::vector<int> fino(size_t(equipaggi + 1), n);
+            const int ritirato = tra(1, equipaggi);
+            if (tra(0, 2) > 0) fino[size_t(ritirato)] = tra(1, n - 1);
+            QStringList memoria;
+            std::vector<std::vector<int>> tempi(size_t(equipaggi + 1)); // each crew's true times
+            for (int giorno = 0; giorno < giorni; ++giorno) {
+                std::vector<std::pair<int, QString>> giornata;
+                int partenza = 8 * 360000 - giorno * 371327 + tra(0, 3000);
+                for (int c = 1; c <= equipaggi; ++c) {
+                    int ora = partenza;
+                    for (int s = 0; s < 2 * prove; ++s) {
+                        const int pressostato = 2 * prove * giorno + s + 1;
+                        if (s > 0)
+                            ora += s % 2 == 1 ? imposti[pressostato / 2 - 1] * tra(70, 130) / 100 + tra(0, 99)
+                                              : (soloPrimo ? tra(300, 800) : tra(12000, 24000));
+                        if (pressostato > fino[size_t(c)]) continue;
+                        giornata.emplace_back(ora, RigaVera(c, pressostato, ora, s == 0 || !soloPrimo));
+                        tempi[size_t(c)].push_back(ora);
+                    }
+                    partenza = (soloPrimo ? ora : partenza) + tra(3000, 12000);
+                }
+                std::stable_sort(giornata.begin(), giornata.end(),
+                                 [](const auto &a, const auto &b) { return a.first < b.first; });
+                if (giorno > 0 && teste) memoria << QStringLiteral("H");
+                for (const auto &r : giornata) memoria << r.second;
+            }
+            const QStringList verita = memoria;
+            // The line sent again: one of a crew's, a digit of its time changed.
+            int chi = 0;
+            bool scivola = false;
+            if (copia) {
+                chi = tra(0, 2) > 0 ? ritirato : tra(1, equipaggi);
+                const int k = tra(1, int(tempi[size_t(chi)].size()));
+                const qsizetype sua = memoria.indexOf(QRegularExpression(QStringLiteral(".* =%1/%2").arg(chi).arg(k)));
+                QString orario = memoria[sua].section(u' ', 1, 1);
+                for (const QString prima = orario; orario == prima;) {
+                    const int dove = std::array{10, 9, 7, 6, 4, 3}[tra(0, 5)];
+                    orario[dove] = QChar(u'0' + tra(0, dove == 3 || dove == 6 ? 5 : 9));
+                }
+                memoria.insert(sua + 1, QStringLiteral("^ ") + orario);
+                // Whether the copy, counted, gives the crew a test no crew drives.
+                std::vector<int> contati = tempi[size_t(chi)];
+                contati.insert(contati.begin() + k, OrarioInCentesimi(orario.replace(u'.', u':')));
+                for (size_t s = 1; s < contati.size() && s < size_t(n); s += 2) {
+                    constexpr int Giorno = 8640000;
+                    const int netto = ((contati[s] - contati[s - 1]) % Giorno + Giorno + Giorno / 2) % Giorno - Giorno / 2;
+                    scivola = scivola || netto * 4 < imposti[int(s) / 2];
+                }
+            }
+            const int fermata = tra(0, 1) ? 0 : tra(1, int(verita.size()) - 1);
+            const Assegnato a = AssegnaConImposti(StampaDueVolte(memoria, fermata, cp540), DaUnoA(equipaggi), n,
+                                                  soloPrimo, cp540, imposto);
+            const Verita v = LeggiVerita(verita);
+            const QString quale = QStringLiteral("case %1, %2, %3, stopped after %4: %5")
+                                      .arg(prova)
+                                      .arg(cp540 ? "CP540" : "CP520", soloPrimo ? "first switch only" : "every line")
+                                      .arg(fermata)
+                                      .arg(memoria.join(QStringLiteral(", ")));
+            if (!copia && fermata == 0)
+                QVERIFY2(a.posati == v.posati && a.nominati.isEmpty(),
+                         qPrintable(QStringLiteral("clean: staged %1, named %2; %3").arg(a.posati.join(u' '), Elenco(a.nominati), quale)));
+            const auto libero = [&](const QString &p) {
+                return !scivola && p.section(u'/', 0, 0).toInt() == chi;
+            };
+            for (const QString &p : a.posati)
+                QVERIFY2(v.posati.contains(p) || libero(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("staged wrong, untold ") + p + u' ' + quale));
+            for (const QString &p : v.posati)
+                QVERIFY2(a.posati.contains(p) || libero(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("not staged, untold ") + p + u' ' + quale));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
     // A CP540 line sent again whole right after itself with a digit of its time changed and its
     // sum made again: it repeats the channel and the finer decimals, which another line carries
     // only by chance. Judged by the truth in both numbering modes: no time staged where it is
