@@ -1001,6 +1001,8 @@ CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, Copi
             if (const auto n = q < 2 ? std::nullopt : netto(q - 1, q - 2, q - 1); n && *n <= 0) indietro = true;
         }
         if (prima[m]) continue;
+        // The arrival of the first test no crew drives: the count slid at that line or before it.
+        const size_t primaImpossibile = size_t(std::find(prima.cbegin(), prima.cend(), false) - prima.cbegin()) - 1;
         for (size_t q = m; q-- > 0;) dopo[q] = dopo[q + 1] && possibile(q, q, q + 1);
         // The crew has lost count. A line a character off (or the same as) the crew's line just
         // before it may be that line sent again: where dropping exactly one such line makes every
@@ -1032,14 +1034,15 @@ CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, Copi
                 copie.cambiata[size_t(j)] = true;
             continue;
         }
-        // Otherwise the count may have slid from the first line that may be a copy, and the
-        // crew's times are in doubt from there, never placed on a slid switch. With none, an
-        // arrival before its start says the count slid, from where nothing tells; a test merely
-        // fast is the crew's time to judge.
-        const qsizetype da = !sanano.empty() ? sue[sanano.front()]
-                             : !sospette.empty() ? sue[sospette.front()]
-                             : indietro ? sue.front()
-                                        : -1;
+        // Otherwise the count may have slid from the first line that may be a copy, if it comes
+        // before the first impossible test, and the crew's times are in doubt from there, never
+        // placed on a slid switch. Where no such line comes first, an arrival before its start
+        // says the count slid, from where nothing tells; a test merely fast is the crew's time to
+        // judge.
+        const qsizetype da = !sanano.empty()                                           ? sue[sanano.front()]
+                             : !sospette.empty() && sospette.front() <= primaImpossibile ? sue[sospette.front()]
+                             : indietro                                                  ? sue.front()
+                                                                                         : -1;
         if (da >= 0) copie.incerte.push_back({da, da});
     }
     return copie;

@@ -2429,6 +2429,38 @@ private slots:
         }
     }
 
+    // A crew whose count gives a test an arrival before its start, where no line repeats the
+    // crew's line before it ahead of that test (a line sent again with two characters changed):
+    // the count slid from where nothing tells, so the crew is told with none of its times placed,
+    // never one on a slid switch, though a line a character off its line before comes later (a
+    // start seconds after an arrival). A test merely fast with nothing to explain it is the
+    // crew's own time: placed. Judged by the truth on both printers.
+    void contoScivolato_data()
+    {
+        ColonneVerita();
+        QTest::addColumn<bool>("contatore");
+        QTest::newRow("first switch only, two characters off, a passage a character off later")
+            << true << DaUnoA(3) << 4
+            << QStringList{"1 08:00:00.00 =1/1",  "_ 08:00:45.00 =1/2",  "_ 08:00:50.00 =1/3",  "_ 08:01:35.00 =1/4",
+                           "3 08:02:30.00 =3/1?", "^ 08:01:30.01",       "_ 08:03:15.00 =3/2?", "_ 08:03:19.00 =3/3?",
+                           "2 08:05:00.00 =2/1",  "_ 08:05:45.00 =2/2",  "_ 08:05:50.00 =2/3",  "_ 08:06:35.00 =2/4"}
+            << false;
+        const QStringList primo{"1 08:00:00.00 =1/1",  "1 08:00:45.00 =1/2", "2 08:01:00.00 =2/1",
+                                "2 08:01:45.00 =2/2",  "3 08:02:00.00 =3/1?", "^ 08:01:00.01",
+                                "3 08:02:45.00 =3/2?", "4 08:03:00.00 =4/1",  "4 08:03:45.00 =4/2"},
+            secondo{"1 06:58:00.00 =1/3",  "1 06:58:45.00 =1/4", "2 06:59:00.00 =2/3", "2 06:59:45.00 =2/4",
+                    "3 07:00:00.00 =3/3?", "4 07:01:00.00 =4/3", "4 07:01:45.00 =4/4"};
+        QTest::newRow("every line, two days, two characters off") << false << DaUnoA(4) << 4 << primo + secondo << false;
+        QTest::newRow("every line, two days with a heading, two characters off")
+            << false << DaUnoA(4) << 4 << primo + QStringList{"H"} + secondo << false;
+        QTest::newRow("every line, a test merely fast")
+            << false << DaUnoA(3) << 2
+            << QStringList{"1 08:00:00.00 =1/1", "1 08:00:45.00 =1/2", "2 08:01:00.00 =2/1", "2 08:01:07.31 =2/2",
+                           "3 08:02:00.00 =3/1", "3 08:02:45.00 =3/2"}
+            << false;
+    }
+    void contoScivolato() { VerificaConContatore(false, Imposto45); }
+
     // The same drawn at random, 3,000 seeded fields: 3 to 6 crews through 1 to 3 days of 1 or 2
     // tests each (imposed 17 to 60 s, driven in 70% to 130% of it), a heading between the days or
     // none, each day begun an hour and some earlier by the clock; with every line numbered the
