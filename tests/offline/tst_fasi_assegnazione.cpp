@@ -2433,8 +2433,12 @@ private slots:
     // crew's line before it ahead of that test (a line sent again with two characters changed):
     // the count slid from where nothing tells, so the crew is told with none of its times placed,
     // never one on a slid switch, though a line a character off its line before comes later (a
-    // start seconds after an arrival). A test merely fast with nothing to explain it is the
-    // crew's own time: placed. Judged by the truth on both printers.
+    // start seconds after an arrival). A line that may be a copy is none where taking it so would
+    // leave a test impossible at its place or later, or the line after it repeats the same line
+    // too: the crew's times are in doubt from it (or, with more than switches, all told). A copy
+    // out of the memory's order is the changed one: the line it repeats is placed. A test merely
+    // fast with nothing to explain it is the crew's own time: placed. Judged by the truth on both
+    // printers.
     void contoScivolato_data()
     {
         ColonneVerita();
@@ -2453,6 +2457,28 @@ private slots:
         QTest::newRow("every line, two days, two characters off") << false << DaUnoA(4) << 4 << primo + secondo << false;
         QTest::newRow("every line, two days with a heading, two characters off")
             << false << DaUnoA(4) << 4 << primo + QStringList{"H"} + secondo << false;
+        // One test a day of 45 s, 3 minutes apart: crew 3 retired or short, its lines sent again.
+        const QStringList uno{"1 08:00:00.00 =1/1", "1 08:00:45.00 =1/2", "2 08:01:00.00 =2/1", "2 08:01:45.00 =2/2"},
+            due{"1 08:03:00.00 =1/3", "1 08:03:45.00 =1/4", "2 08:04:00.00 =2/3", "2 08:04:45.00 =2/4"};
+        // A start sent again twice, the second time three characters off: taking the first as the
+        // copy would leave the second the arrival, 3.41 s on.
+        QTest::newRow("every line, a start sent again twice, the second three characters off")
+            << false << DaUnoA(3) << 4 << uno + QStringList{"3 08:02:00.00 =3/1", "^ 08:02:00.01", "^ 08:02:03.41"} + due
+            << false;
+        // The copy of the start would leave the second test's arrival 3.41 s after its start.
+        QTest::newRow("every line, a start sent again, a later line three characters off")
+            << false << DaUnoA(3) << 4
+            << uno + QStringList{"3 08:02:00.00 =3/1?", "^ 08:02:00.01", "3 08:02:45.00 =3/2?"} + due
+                   + QStringList{"3 08:05:00.00 =3/3?", "^ 08:05:03.41"}
+            << false;
+        // An arrival sent again twice, each a character off it: either may be the crew's next start.
+        QTest::newRow("every line, an arrival sent again twice, each a character off")
+            << false << DaUnoA(3) << 4
+            << uno + QStringList{"3 08:02:00.00 =3/1", "3 08:02:45.00 =3/2", "^ 08:02:49.00", "^ 08:02:45.02"} + due
+            << false;
+        // A start sent again a minute back: out of the memory's order, the copy is the changed one.
+        QTest::newRow("every line, a start sent again a minute back")
+            << false << DaUnoA(3) << 4 << uno + QStringList{"3 08:02:00.00 =3/1", "^ 08:01:00.00"} + due << false;
         QTest::newRow("every line, a test merely fast")
             << false << DaUnoA(3) << 2
             << QStringList{"1 08:00:00.00 =1/1", "1 08:00:45.00 =1/2", "2 08:01:00.00 =2/1", "2 08:01:07.31 =2/2",
