@@ -642,9 +642,10 @@ ModelloScarico ModelloDelloScarico(const QList<RecordCronometro> &ricevuti, cons
     };
     proprietari();
     // The imposed time settles what the characters could not: read again with its verdict.
-    if (CopieMemoria c = CopieDiTempiImpossibili(m.record, m.copie, m.proprietari.numeri, iscritti.imposti);
-        c.originale != m.copie.originale) {
-        m.copie = std::move(c);
+    CopieMemoria c = CopieDiTempiImpossibili(m.record, m.copie, m.proprietari.numeri, iscritti.imposti, m.fuoriOrdine);
+    const bool rilette = c.originale != m.copie.originale;
+    m.copie = std::move(c);
+    if (rilette) {
         m.record = MemoriaRicomposta(ricevuti, m.copie);
         proprietari();
     }

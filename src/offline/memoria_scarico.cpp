@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -1022,34 +1023,84 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
 }
 
 CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, CopieMemoria copie,
-                                     const std::vector<int> &numeri, const std::vector<int> &imposti)
+                                     const std::vector<int> &numeri, const std::vector<int> &imposti,
+                                     const std::vector<bool> &fuoriOrdine)
 {
     // Faster than a quarter of the imposed time: beyond any crew.
     constexpr qint64 Frazione = 4;
-    QHash<int, std::vector<qsizetype>> proprie; // each crew's own lines so far, by its count
-    for (qsizetype i = 0; i < record.size(); ++i) {
-        const int num = numeri[size_t(i)];
-        if (!record[i].leggibile || copie.originale[size_t(i)] >= 0 || num <= 0) continue;
-        std::vector<qsizetype> &sue = proprie[num];
-        const size_t k = sue.size();
-        sue.push_back(i);
-        if (k == 0 || k >= imposti.size() || imposti[k] <= 0) continue;
-        // The crew's line before, wherever it stands: a print of the memory again whose block
-        // the alignment could not place repeats it far from it, whole or a character off. A line
-        // without a number (the number at the first switch only) is its crew's by its place, as
-        // its passage would be: the count reads both alike.
-        const qsizetype j = sue[k - 1];
-        const RecordCronometro &prima = record[j], &r = record[i];
-        if (!Intera(prima) || !Intera(r) || prima.numero != r.numero || !StessoResto(prima, r)
-            || (prima.orario != r.orario && !OrariQuasiUguali(prima.orario, r.orario)))
+    // Each crew's own lines, in the order its count takes them: the k-th at switch k.
+    QHash<int, std::vector<qsizetype>> proprie;
+    for (qsizetype i = 0; i < record.size(); ++i)
+        if (const int num = numeri[size_t(i)]; record[i].leggibile && copie.originale[size_t(i)] < 0 && num > 0)
+            proprie[num].push_back(i);
+    for (const std::vector<qsizetype> &sue : std::as_const(proprie)) {
+        const size_t m = sue.size();
+        // The elapsed time of the test whose arrival is switch k, driven from the crew's line a
+        // to its line b; none where either time is not whole, or switch k is no test's arrival
+        // with an imposed time.
+        const auto netto = [&](size_t k, size_t a, size_t b) -> std::optional<qint64> {
+            if (k >= imposti.size() || imposti[k] <= 0 || b >= m) return std::nullopt;
+            const RecordCronometro &start = record[sue[a]], &arrivo = record[sue[b]];
+            if (!Intera(start) || !Intera(arrivo)) return std::nullopt;
+            return Passo(OrarioInCentesimi(start.orario), OrarioInCentesimi(arrivo.orario));
+        };
+        const auto possibile = [&](size_t k, size_t a, size_t b) {
+            const auto n = netto(k, a, b);
+            return !n || *n * Frazione >= imposti[k];
+        };
+        // prima[q]: every test between the first q lines possible as counted; dopo[q]: every
+        // test from line q on possible with those lines one switch back (one line before taken
+        // as a copy).
+        std::vector<bool> prima(m + 1, true), dopo(m + 2, true);
+        bool indietro = false; // an arrival before its start
+        for (size_t q = 1; q <= m; ++q) {
+            prima[q] = prima[q - 1] && (q < 2 || possibile(q - 1, q - 2, q - 1));
+            if (const auto n = q < 2 ? std::nullopt : netto(q - 1, q - 2, q - 1); n && *n <= 0) indietro = true;
+        }
+        if (prima[m]) continue;
+        // The arrival of the first test no crew drives: the count slid at that line or before it.
+        const size_t primaImpossibile = size_t(std::find(prima.cbegin(), prima.cend(), false) - prima.cbegin()) - 1;
+        for (size_t q = m; q-- > 0;) dopo[q] = dopo[q + 1] && possibile(q, q, q + 1);
+        // The crew has lost count. A line a character off (or the same as) the crew's line just
+        // before it may be that line sent again: where dropping exactly one such line makes every
+        // test possible, and the line after it does not repeat that line as well (sent again
+        // twice, the count would still be in question), that line is the copy.
+        const auto ripete = [&](size_t a, size_t b) {
+            const RecordCronometro &p = record[sue[a]], &r = record[sue[b]];
+            return Intera(p) && Intera(r) && p.numero == r.numero && StessoResto(p, r)
+                   && (p.orario == r.orario || OrariQuasiUguali(p.orario, r.orario));
+        };
+        std::vector<size_t> sospette, sanano;
+        bool ancora = false;
+        for (size_t c = 1; c < m; ++c) {
+            if (!ripete(c - 1, c)) continue;
+            sospette.push_back(c);
+            if (prima[c] && possibile(c, c - 1, c + 1) && dopo[c + 1]) {
+                sanano.push_back(c);
+                ancora = ancora || (c + 1 < m && ripete(c - 1, c + 1));
+            }
+        }
+        if (sanano.size() == 1 && !ancora) {
+            const size_t c = sanano.front();
+            const qsizetype i = sue[c], j = sue[c - 1];
+            copie.originale[size_t(i)] = j;
+            copie.dubbia[size_t(i)] = false;
+            // A copy a character off puts the time of its line in doubt too, unless the order
+            // of the memory already says which of the two was changed.
+            if (record[i].orario != record[j].orario && !(fuoriOrdine[size_t(i)] && !fuoriOrdine[size_t(j)]))
+                copie.cambiata[size_t(j)] = true;
             continue;
-        const qint64 netto = Passo(OrarioInCentesimi(prima.orario), OrarioInCentesimi(r.orario));
-        if (netto < 0 || netto * Frazione >= imposti[k]) continue;
-        // A copy to the hundredth leaves its line's time whole: the crew is then a passage
-        // short, and told so. A copy a character off puts that line's time in doubt too.
-        copie.originale[size_t(i)] = j;
-        if (prima.orario != r.orario) copie.cambiata[size_t(j)] = true;
-        sue.pop_back();
+        }
+        // Otherwise the count may have slid from the first line that may be a copy, if it comes
+        // before the first impossible test, and the crew's times are in doubt from there, never
+        // placed on a slid switch. Where no such line comes first, an arrival before its start
+        // says the count slid, from where nothing tells; a test merely fast is the crew's time to
+        // judge.
+        const qsizetype da = !sanano.empty()                                           ? sue[sanano.front()]
+                             : !sospette.empty() && sospette.front() <= primaImpossibile ? sue[sospette.front()]
+                             : indietro                                                  ? sue.front()
+                                                                                         : -1;
+        if (da >= 0) copie.incerte.push_back({da, da});
     }
     return copie;
 }

@@ -25,9 +25,9 @@ struct CopieMemoria {
     // lines says which; the crew's count may (see CopieDubbieContate).
     std::vector<bool> dubbia;
     // Where two prints of the memory disagree on a line's crew (a number changed in one, a whole
-    // line one of them lacks) or a second print aligns with the run it repeats nowhere: the crew
-    // of the second line of each pair (as the owners read it, or its number field) is in doubt
-    // from the first.
+    // line one of them lacks), a second print aligns with the run it repeats nowhere, or a crew's
+    // count gives a test an impossible time (see CopieDiTempiImpossibili): the crew of the second
+    // line of each pair (as the owners read it, or its number field) is in doubt from the first.
     std::vector<std::pair<qsizetype, qsizetype>> incerte;
 };
 
@@ -57,16 +57,23 @@ CopieMemoria CopieDubbieContate(const QList<RecordCronometro> &record, CopieMemo
                                 int pressostati);
 
 // Where the characters cannot tell a line sent again changed from the crew's next passage, the
-// imposed time can: two whole lines of one crew, wherever they stand (a reprint's line the
-// alignment could not place comes far from its own), the same to the hundredth or a character
-// apart, in order and the same in all else, that the crew's count (numeri: the owners' crew of each
-// line) puts at the start and the arrival of one test would give it an elapsed time under a quarter
-// of the test's imposed time (imposti, by switch): no crew drives a regularity test that fast, so
-// the second is a copy of the first, never the arrival: a changed one (a character off) leaves
-// neither time placed. In either numbering mode: with the number at the first switch only, a line
-// sent again without one is its crew's by its place, right after the line it repeats.
+// imposed time can. A crew whose count (numeri: the owners' crew of each line) would give one of
+// its tests (imposti: the imposed time by switch) an elapsed time under a quarter of the imposed
+// time, or none at all, has lost count: no crew drives a regularity test that fast, and a line
+// counted once too often slides every later passage of the crew one switch on, so the impossible
+// test may stand far from the line (a later day's first passage taken as the arrival of the test
+// before). Where dropping exactly one of its lines that repeats the crew's line before it (the
+// same to the hundredth, or a character off and the same in all else, wherever it stands: a
+// reprint's line the alignment could not place comes far from its own) makes every one of its
+// tests possible, that line is a copy of it: a changed one (a character off) leaves neither time
+// placed, unless the order of the memory (fuoriOrdine) already sets the copy apart. Otherwise the
+// crew's times are in doubt (incerte) from the first line whose drop would make its tests possible,
+// or, with none, from its first line. In either numbering mode: with the number at the first
+// switch only, a line sent again without one is its crew's by its place, right after the line it
+// repeats.
 CopieMemoria CopieDiTempiImpossibili(const QList<RecordCronometro> &record, CopieMemoria copie,
-                                     const std::vector<int> &numeri, const std::vector<int> &imposti);
+                                     const std::vector<int> &numeri, const std::vector<int> &imposti,
+                                     const std::vector<bool> &fuoriOrdine);
 
 // The memory as its own lines tell it: a damaged line a block's whole copy stands for becomes that
 // copy where the damaged line stood (its place in the memory's order and, with numbers sent only

@@ -7,6 +7,7 @@
 #include "shell/tempi.h"
 #include "support/righe_cronometro.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTime>
 
@@ -351,6 +352,15 @@ QStringList DueGiorniSenzaTesta(bool soloPrimo)
 
 const QString Imposto45 = QStringLiteral("00:00:45");
 
+// Crew c's passage at switch s at cs hundredths, with its number or without one ("_"), and its truth.
+QString RigaVera(int c, int s, int cs, bool numero)
+{
+    return QStringLiteral("%1 %2 =%3/%4")
+        .arg(numero ? QString::number(c) : QStringLiteral("_"), CentesimiInOrario(cs).replace(8, 1, u'.'))
+        .arg(c)
+        .arg(s);
+}
+
 // Crews 1 to equipaggi through pressostati switches (tests driven in netto hundredths; 3 minutes
 // from a test's start to the next), the last but one retiring after ritirato of them: with every
 // line numbered the crews leave 2 minutes apart from 08:00 and their lines interleave by time;
@@ -364,11 +374,7 @@ QStringList CampoRitirato(int equipaggi, int pressostati, int ritirato, bool sol
     for (int c = 1; c <= equipaggi; ++c)
         for (int s = 1; s <= (c == equipaggi - 1 ? ritirato : pressostati); ++s) {
             const int cs = inizio + (c - 1) * dopo + (s - 1) / 2 * 18000 + (s - 1) % 2 * netto;
-            righe.emplace_back(cs, QStringLiteral("%1 %2 =%3/%4")
-                                       .arg(s == 1 || !soloPrimo ? QString::number(c) : QStringLiteral("_"),
-                                            CentesimiInOrario(cs).replace(8, 1, u'.'))
-                                       .arg(c)
-                                       .arg(s));
+            righe.emplace_back(cs, RigaVera(c, s, cs, s == 1 || !soloPrimo));
         }
     std::sort(righe.begin(), righe.end());
     QStringList v;
@@ -531,6 +537,49 @@ QStringList ConRipetuta(const QStringList &righe, int chi, const QString &orario
                                      .arg(chi)
                                      .arg(pressostato + 1));
     return v;
+}
+
+
+// A field whose count a line sent again may slide: crews 1 to 4 through giorni days of prove tests
+// each, every test imposing 45 s and driven in 45 s, each day begun an hour and some earlier by the
+// clock than the day before, a heading between days where teste; crew 3 passes only its first fino
+// switches. With every line numbered the crews leave 2 minutes apart, a test's start 3 minutes
+// after the one before, their lines in time order; with the number at the first switch only (of
+// each day) a crew's lines of the day come in a row, its next start 5 s after its arrival.
+QStringList GiorniDiProve(int giorni, int prove, bool soloPrimo, bool teste, int fino)
+{
+    constexpr int Netto = 4500, Partenze = 12000, Prove = 18000, Cambio = 500;
+    QStringList righe;
+    for (int giorno = 0; giorno < giorni; ++giorno) {
+        const int inizio = 8 * 360000 - giorno * 371327;
+        std::vector<std::pair<int, QString>> giornata;
+        for (int c = 1; c <= 4; ++c)
+            for (int s = 0; s < 2 * prove; ++s) {
+                const int pressostato = 2 * prove * giorno + s + 1;
+                if (c == 3 && pressostato > fino) continue;
+                const int cs = soloPrimo ? inizio + (c - 1) * (prove * (Netto + Cambio) + 6000) + s / 2 * (Netto + Cambio)
+                                               + s % 2 * Netto
+                                         : inizio + (c - 1) * Partenze + s / 2 * Prove + s % 2 * Netto;
+                giornata.emplace_back(cs, RigaVera(c, pressostato, cs, s == 0 || !soloPrimo));
+            }
+        std::sort(giornata.begin(), giornata.end());
+        if (giorno > 0 && teste) righe << QStringLiteral("H");
+        for (const auto &r : giornata) righe << r.second;
+    }
+    return righe;
+}
+
+// A time (hh:mm:ss.cc) with one character changed: the digit at dove one up (avanti) or down, or,
+// where that digit cannot move so, the digit before it; where neither can, the other way.
+QString UnaCifra(QString orario, int dove, bool avanti)
+{
+    for (int verso : {avanti ? 1 : -1, avanti ? -1 : 1})
+        for (int p : {dove, dove - 1})
+            if (const int nuova = orario[p].digitValue() + verso; nuova >= 0 && nuova <= (p == 3 || p == 6 ? 5 : 9)) {
+                orario[p] = QChar(u'0' + nuova);
+                return orario;
+            }
+    Q_UNREACHABLE();
 }
 
 } // namespace
@@ -2496,6 +2545,252 @@ private slots:
                                 .arg(cp540 ? "CP540" : "CP520", soloPrimo ? "first switch only" : "every line")
                                 .arg(fermata)
                                 .arg(memoria.join(QStringLiteral(", "))));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // What is staged is the truth's but for the time of the line sent again (riga), which may be
+    // left to the operator with its crew (chi) told: the copy moved no passage of any crew.
+    static void GiudicaCopia(const Assegnato &a, const Verita &v, const QString &riga, int chi, const QString &caso)
+    {
+        const QString posati = QStringLiteral(" (staged %1; %2)").arg(a.posati.join(u' '), caso);
+        for (const QString &p : a.posati)
+            QVERIFY2(v.posati.contains(p), qPrintable(QStringLiteral("staged wrong ") + p + posati));
+        for (const QString &p : v.posati)
+            if (!a.posati.contains(p)) {
+                QVERIFY2(p == riga, qPrintable(QStringLiteral("not staged ") + p + posati));
+                QVERIFY2(a.nominati.contains(chi), qPrintable(QStringLiteral("not staged, untold ") + p + posati));
+            }
+    }
+
+    // A crew's line sent again at once with a character of its time changed (the hundredths, the
+    // seconds or the minutes) on a printer without a counter of lines, the crew with room for one
+    // more passage or complete: counted as its next passage, it would slide every later passage
+    // of the crew one switch on, and the slide shows at a test far from the pair, given an elapsed
+    // time no crew drives: a later day's first passage taken as the arrival of a test begun the
+    // day before, arriving before it left; with the number at the first switch only, the next
+    // test's start seconds after an arrival taken as that test's arrival. The line is a copy:
+    // every passage stays on its own switch. Judged by the truth on both printers in both numbering
+    // modes, one to three days with a heading between them or without, printed once or stopped
+    // part way and printed again.
+    void copiaCheScivola_data()
+    {
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QStringList>("righe");
+        QTest::addColumn<int>("pressostati");
+        QTest::addColumn<int>("dove");     // the switch of crew 3's line sent again
+        QTest::addColumn<int>("cifra");    // where its time is changed (hh:mm:ss.cc)
+        QTest::addColumn<bool>("avanti");  // changed on, or back
+        QTest::addColumn<int>("fermata");  // lines of a first print stopped part way; 0 printed once
+        const struct {
+            const char *nome;
+            int giorni, prove, fino, dove;
+            bool avanti, soloPrimo; // the copy changed on; only with the number at the first switch
+        } forme[] = {
+            {"two days, retired at the second day's start", 2, 1, 3, 2, true, false},
+            {"two days, complete", 2, 1, 4, 2, true, false},
+            {"three days, short after the second day's arrival", 3, 1, 4, 2, true, false},
+            {"three days, the copy on the second day, retired at the third day's start", 3, 1, 5, 4, true, false},
+            {"one day, the copy of a start, retired at the second test's start", 1, 2, 3, 1, false, false},
+            {"one day, the copy of an arrival, retired at the next start", 1, 2, 3, 2, true, true},
+            {"one day, the copy of an arrival, complete", 1, 2, 4, 2, true, true},
+        };
+        const std::pair<const char *, int> cifre[] = {{"hundredths", 10}, {"seconds", 7}, {"minutes", 4}};
+        for (bool soloPrimo : {false, true})
+            for (const auto &f : forme)
+                for (bool teste : {false, true}) {
+                    if ((f.soloPrimo && !soloPrimo) || (teste && f.giorni == 1)) continue;
+                    const QStringList righe = GiorniDiProve(f.giorni, f.prove, soloPrimo, teste, f.fino);
+                    const qsizetype sua = righe.indexOf(QRegularExpression(QStringLiteral(".* =3/%1").arg(f.dove)));
+                    for (const auto &[nome, cifra] : cifre)
+                        for (int fermata : {0, 1, int(sua) + 1})
+                            if (fermata == 0 || fermata == 1 || sua > 0)
+                            QTest::addRow("%s, %s%s, %s, %s", soloPrimo ? "first switch only" : "every line", f.nome,
+                                          teste ? ", headings" : "", nome,
+                                          fermata == 0 ? "printed once"
+                                                       : qPrintable(QStringLiteral("stopped after %1").arg(fermata)))
+                                << soloPrimo << righe << 2 * f.prove * f.giorni << f.dove << cifra << f.avanti
+                                << fermata;
+                }
+    }
+    void copiaCheScivola()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QStringList, righe);
+        QFETCH(int, pressostati);
+        QFETCH(int, dove);
+        QFETCH(int, cifra);
+        QFETCH(bool, avanti);
+        QFETCH(int, fermata);
+        const Verita v = LeggiVerita(righe);
+        const qsizetype sua = righe.indexOf(QRegularExpression(QStringLiteral(".* =3/%1").arg(dove)));
+        QVERIFY(sua >= 0);
+        QStringList memoria = righe;
+        memoria.insert(sua + 1, QStringLiteral("^ ") + UnaCifra(righe[sua].section(u' ', 1, 1), cifra, avanti));
+        const QString riga = LeggiVerita({righe[sua]}).posati.value(0);
+        for (bool cp540 : {false, true}) {
+            const Assegnato a = AssegnaTesto(StampaDueVolte(memoria, fermata, cp540), DaUnoA(4), pressostati,
+                                             soloPrimo, cp540, Imposto45);
+            GiudicaCopia(a, v, riga, 3, cp540 ? QStringLiteral("CP540") : QStringLiteral("CP520"));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
+    // A crew whose count gives a test an arrival before its start, where no line repeats the
+    // crew's line before it ahead of that test (a line sent again with two characters changed):
+    // the count slid from where nothing tells, so the crew is told with none of its times placed,
+    // never one on a slid switch, though a line a character off its line before comes later (a
+    // start seconds after an arrival). A line that may be a copy is none where taking it so would
+    // leave a test impossible at its place or later, or the line after it repeats the same line
+    // too: the crew's times are in doubt from it (or, with more than switches, all told). A copy
+    // out of the memory's order is the changed one: the line it repeats is placed. A test merely
+    // fast with nothing to explain it is the crew's own time: placed. Judged by the truth on both
+    // printers.
+    void contoScivolato_data()
+    {
+        ColonneVerita();
+        QTest::addColumn<bool>("contatore");
+        QTest::newRow("first switch only, two characters off, a passage a character off later")
+            << true << DaUnoA(3) << 4
+            << QStringList{"1 08:00:00.00 =1/1",  "_ 08:00:45.00 =1/2",  "_ 08:00:50.00 =1/3",  "_ 08:01:35.00 =1/4",
+                           "3 08:02:30.00 =3/1?", "^ 08:01:30.01",       "_ 08:03:15.00 =3/2?", "_ 08:03:19.00 =3/3?",
+                           "2 08:05:00.00 =2/1",  "_ 08:05:45.00 =2/2",  "_ 08:05:50.00 =2/3",  "_ 08:06:35.00 =2/4"}
+            << false;
+        const QStringList primo{"1 08:00:00.00 =1/1",  "1 08:00:45.00 =1/2", "2 08:01:00.00 =2/1",
+                                "2 08:01:45.00 =2/2",  "3 08:02:00.00 =3/1?", "^ 08:01:00.01",
+                                "3 08:02:45.00 =3/2?", "4 08:03:00.00 =4/1",  "4 08:03:45.00 =4/2"},
+            secondo{"1 06:58:00.00 =1/3",  "1 06:58:45.00 =1/4", "2 06:59:00.00 =2/3", "2 06:59:45.00 =2/4",
+                    "3 07:00:00.00 =3/3?", "4 07:01:00.00 =4/3", "4 07:01:45.00 =4/4"};
+        QTest::newRow("every line, two days, two characters off") << false << DaUnoA(4) << 4 << primo + secondo << false;
+        QTest::newRow("every line, two days with a heading, two characters off")
+            << false << DaUnoA(4) << 4 << primo + QStringList{"H"} + secondo << false;
+        // One test a day of 45 s, 3 minutes apart: crew 3 retired or short, its lines sent again.
+        const QStringList uno{"1 08:00:00.00 =1/1", "1 08:00:45.00 =1/2", "2 08:01:00.00 =2/1", "2 08:01:45.00 =2/2"},
+            due{"1 08:03:00.00 =1/3", "1 08:03:45.00 =1/4", "2 08:04:00.00 =2/3", "2 08:04:45.00 =2/4"};
+        // A start sent again twice, the second time three characters off: taking the first as the
+        // copy would leave the second the arrival, 3.41 s on.
+        QTest::newRow("every line, a start sent again twice, the second three characters off")
+            << false << DaUnoA(3) << 4 << uno + QStringList{"3 08:02:00.00 =3/1", "^ 08:02:00.01", "^ 08:02:03.41"} + due
+            << false;
+        // The copy of the start would leave the second test's arrival 3.41 s after its start.
+        QTest::newRow("every line, a start sent again, a later line three characters off")
+            << false << DaUnoA(3) << 4
+            << uno + QStringList{"3 08:02:00.00 =3/1?", "^ 08:02:00.01", "3 08:02:45.00 =3/2?"} + due
+                   + QStringList{"3 08:05:00.00 =3/3?", "^ 08:05:03.41"}
+            << false;
+        // An arrival sent again twice, each a character off it: either may be the crew's next start.
+        QTest::newRow("every line, an arrival sent again twice, each a character off")
+            << false << DaUnoA(3) << 4
+            << uno + QStringList{"3 08:02:00.00 =3/1", "3 08:02:45.00 =3/2", "^ 08:02:49.00", "^ 08:02:45.02"} + due
+            << false;
+        // A start sent again a minute back: out of the memory's order, the copy is the changed one.
+        QTest::newRow("every line, a start sent again a minute back")
+            << false << DaUnoA(3) << 4 << uno + QStringList{"3 08:02:00.00 =3/1", "^ 08:01:00.00"} + due << false;
+        QTest::newRow("every line, a test merely fast")
+            << false << DaUnoA(3) << 2
+            << QStringList{"1 08:00:00.00 =1/1", "1 08:00:45.00 =1/2", "2 08:01:00.00 =2/1", "2 08:01:07.31 =2/2",
+                           "3 08:02:00.00 =3/1", "3 08:02:45.00 =3/2"}
+            << false;
+    }
+    void contoScivolato() { VerificaConContatore(false, Imposto45); }
+
+    // The same drawn at random, 3,000 seeded fields: 3 to 6 crews through 1 to 3 days of 1 or 2
+    // tests each (imposed 17 to 60 s, driven in 70% to 130% of it), a heading between the days or
+    // none, each day begun an hour and some earlier by the clock; with every line numbered the
+    // crews leave up to two minutes apart and the next test comes 2 to 4 minutes on, with the
+    // number at the first switch only a crew's lines of the day come in a row, its next start 3 to
+    // 8 s after its arrival; one crew retired after a start or short after an arrival, the others
+    // complete; in two fields of three one line sent again at once (mostly the retired crew's)
+    // with one digit of its time changed;
+    // printed once or stopped part way and printed again, on either printer. Invariants: no time
+    // is staged on a switch not its own, and every passage not staged is a named crew's, save for
+    // the copy's crew where the truth (not the program) says the copy taken as its passage leaves
+    // every one of its tests a time a crew drives (nothing can tell it then); and a clean field
+    // printed once is staged whole with nobody named.
+    void copiaCheScivolaCasuale()
+    {
+        std::mt19937 caso(761);
+        const auto tra = [&caso](int da, int a) { return std::uniform_int_distribution<int>(da, a)(caso); };
+        for (int prova = 0; prova < 3000; ++prova) {
+            const bool soloPrimo = tra(0, 1), cp540 = tra(0, 1), teste = tra(0, 1), copia = tra(0, 2) > 0;
+            const int giorni = tra(1, 3), prove = tra(1, 2), equipaggi = tra(3, 6), n = 2 * prove * giorni;
+            QList<int> imposti;
+            QStringList imposto;
+            for (int k = 0; k < prove * giorni; ++k) {
+                imposti << tra(17, 60) * 100;
+                imposto << CentesimiInOrario(imposti.back()).left(8);
+            }
+            // One crew retired after a start or short after an arrival, or complete.
+            std::vector<int> fino(size_t(equipaggi + 1), n);
+            const int ritirato = tra(1, equipaggi);
+            if (tra(0, 2) > 0) fino[size_t(ritirato)] = tra(1, n - 1);
+            QStringList memoria;
+            std::vector<std::vector<int>> tempi(size_t(equipaggi + 1)); // each crew's true times
+            for (int giorno = 0; giorno < giorni; ++giorno) {
+                std::vector<std::pair<int, QString>> giornata;
+                int partenza = 8 * 360000 - giorno * 371327 + tra(0, 3000);
+                for (int c = 1; c <= equipaggi; ++c) {
+                    int ora = partenza;
+                    for (int s = 0; s < 2 * prove; ++s) {
+                        const int pressostato = 2 * prove * giorno + s + 1;
+                        if (s > 0)
+                            ora += s % 2 == 1 ? imposti[pressostato / 2 - 1] * tra(70, 130) / 100 + tra(0, 99)
+                                              : (soloPrimo ? tra(300, 800) : tra(12000, 24000));
+                        if (pressostato > fino[size_t(c)]) continue;
+                        giornata.emplace_back(ora, RigaVera(c, pressostato, ora, s == 0 || !soloPrimo));
+                        tempi[size_t(c)].push_back(ora);
+                    }
+                    partenza = (soloPrimo ? ora : partenza) + tra(3000, 12000);
+                }
+                std::stable_sort(giornata.begin(), giornata.end(),
+                                 [](const auto &a, const auto &b) { return a.first < b.first; });
+                if (giorno > 0 && teste) memoria << QStringLiteral("H");
+                for (const auto &r : giornata) memoria << r.second;
+            }
+            const QStringList verita = memoria;
+            // The line sent again: one of a crew's, a digit of its time changed.
+            int chi = 0;
+            bool scivola = false;
+            if (copia) {
+                chi = tra(0, 2) > 0 ? ritirato : tra(1, equipaggi);
+                const int k = tra(1, int(tempi[size_t(chi)].size()));
+                const qsizetype sua = memoria.indexOf(QRegularExpression(QStringLiteral(".* =%1/%2").arg(chi).arg(k)));
+                QString orario = memoria[sua].section(u' ', 1, 1);
+                for (const QString prima = orario; orario == prima;) {
+                    const int dove = std::array{10, 9, 7, 6, 4, 3}[tra(0, 5)];
+                    orario[dove] = QChar(u'0' + tra(0, dove == 3 || dove == 6 ? 5 : 9));
+                }
+                memoria.insert(sua + 1, QStringLiteral("^ ") + orario);
+                // Whether the copy, counted, gives the crew a test no crew drives.
+                std::vector<int> contati = tempi[size_t(chi)];
+                contati.insert(contati.begin() + k, OrarioInCentesimi(orario.replace(u'.', u':')));
+                for (size_t s = 1; s < contati.size() && s < size_t(n); s += 2) {
+                    constexpr int Giorno = 8640000;
+                    const int netto = ((contati[s] - contati[s - 1]) % Giorno + Giorno + Giorno / 2) % Giorno - Giorno / 2;
+                    scivola = scivola || netto * 4 < imposti[int(s) / 2];
+                }
+            }
+            const int fermata = tra(0, 1) ? 0 : tra(1, int(verita.size()) - 1);
+            const Assegnato a = AssegnaConImposti(StampaDueVolte(memoria, fermata, cp540), DaUnoA(equipaggi), n,
+                                                  soloPrimo, cp540, imposto);
+            const Verita v = LeggiVerita(verita);
+            const QString quale = QStringLiteral("case %1, %2, %3, stopped after %4: %5")
+                                      .arg(prova)
+                                      .arg(cp540 ? "CP540" : "CP520", soloPrimo ? "first switch only" : "every line")
+                                      .arg(fermata)
+                                      .arg(memoria.join(QStringLiteral(", ")));
+            if (!copia && fermata == 0)
+                QVERIFY2(a.posati == v.posati && a.nominati.isEmpty(),
+                         qPrintable(QStringLiteral("clean: staged %1, named %2; %3").arg(a.posati.join(u' '), Elenco(a.nominati), quale)));
+            const auto libero = [&](const QString &p) {
+                return !scivola && p.section(u'/', 0, 0).toInt() == chi;
+            };
+            for (const QString &p : a.posati)
+                QVERIFY2(v.posati.contains(p) || libero(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("staged wrong, untold ") + p + u' ' + quale));
+            for (const QString &p : v.posati)
+                QVERIFY2(a.posati.contains(p) || libero(p) || a.nominati.contains(p.section(u'/', 0, 0).toInt()),
+                         qPrintable(QStringLiteral("not staged, untold ") + p + u' ' + quale));
             if (QTest::currentTestFailed()) return;
         }
     }
