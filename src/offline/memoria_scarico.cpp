@@ -1114,7 +1114,7 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
     // between them no day's beginning.
     const auto ricomincia = [&](size_t p, const AvviiDellaSerie &avvii) {
         const int n = numero(p);
-        if (n == 0 || n == avvii.corrente()) return false;
+        if (n == 0) return false;
         // A crew whose number began two stretches before is passed over: its count says nothing.
         const auto passato = [&](int m) {
             const AvviiDellaSerie::Avviato *a = avvii.avviato(m);

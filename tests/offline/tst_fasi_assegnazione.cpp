@@ -1647,8 +1647,18 @@ private slots:
                 {"12 10:11:10.00", "12 10:11:20.00", "15 10:11:30.00", "15 10:11:40.00"});
         nessuno("one crew begun again later, then one not begun before", true,
                 {"12 10:11:10.00", "_ 10:11:20.00", "21 10:11:30.00", "_ 10:11:40.00"});
-        nessuno("two crews begun again later, not in the run's order", true,
-                {"15 10:11:10.00", "_ 10:11:20.00", "12 10:11:30.00", "_ 10:11:40.00"});
+        QTest::newRow("two crews begun again later, not in the run's order")
+            << true
+            << primo + QStringList{"21 10:00:40.00", "_ 10:00:50.00", "15 10:11:10.00", "_ 10:11:20.00",
+                                   "12 10:11:30.00", "_ 10:11:40.00"}
+            << QList<int>(10, 0);
+        // Crew 15's number began two stretches (a first attempt of a line, then one more): what
+        // it counts says nothing, and it beginning a third time with the crew after it is no day.
+        QTest::newRow("a crew begun twice in the run begun again with the crew after it")
+            << true
+            << QStringList{"15 10:00:00.00", "12 10:00:10.00", "_ 10:00:20.00", "15 10:00:30.00", "21 10:00:40.00",
+                           "_ 10:00:50.00", "15 10:11:10.00", "_ 10:11:20.00", "21 10:11:30.00", "_ 10:11:40.00"}
+            << QList<int>(10, 0);
         nessuno("two crews begun again later, a step back between them", true,
                 {"12 10:11:10.00", "_ 10:11:00.00", "15 10:11:30.00", "_ 10:11:40.00"});
         nessuno("two crews begun again later, a step back as the second begins", true,
