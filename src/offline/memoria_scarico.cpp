@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -1122,6 +1123,70 @@ QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevut
     return record;
 }
 
+namespace {
+
+// The crews begun in a run of the memory so far, with the number at the first switch only: each
+// one's place in the run's order, how many lines it has given and whether its number began a
+// second stretch of them, and the crew the last line was.
+class AvviiDellaSerie {
+public:
+    struct Avviato {
+        int ordine = 0;
+        int righe = 0;
+        bool dueVolte = false;
+    };
+
+    // A line numbered numero (0 none): a crew's first, the crew's before it, or a crew's again.
+    void conta(int numero)
+    {
+        if (numero != 0 && numero != corrente_) {
+            if (const auto a = avviati_.find(numero); a == avviati_.end())
+                avviati_.insert(numero, {int(avviati_.size()), 0, false});
+            else if (!a->dueVolte) {
+                togli(a->righe);
+                a->dueVolte = true;
+            }
+        }
+        if (numero != 0) corrente_ = numero;
+        const auto a = avviati_.find(corrente_);
+        if (a == avviati_.end()) return;
+        if (a->dueVolte) {
+            ++a->righe;
+            return;
+        }
+        togli(a->righe);
+        ++perConto_[++a->righe];
+    }
+    const Avviato *avviato(int numero) const
+    {
+        const auto a = avviati_.constFind(numero);
+        return a == avviati_.cend() ? nullptr : &*a;
+    }
+    int corrente() const { return corrente_; }
+    // The run's count of lines: the most a crew begun once gave. A crew that retired gave fewer;
+    // one with more lines than the others without its number again (a copy no pair proved, a
+    // crew typed again that finished twice) raises it above every other crew's.
+    int conto() const { return perConto_.empty() ? 0 : perConto_.rbegin()->first; }
+    // A new run: the crew goes on being the last line's.
+    void ricomincia()
+    {
+        avviati_.clear();
+        perConto_.clear();
+    }
+
+private:
+    void togli(int righe)
+    {
+        if (const auto c = perConto_.find(righe); c != perConto_.end() && --c->second == 0) perConto_.erase(c);
+    }
+
+    QHash<int, Avviato> avviati_;
+    std::map<int, int> perConto_; // crews begun once, by count of lines
+    int corrente_ = 0;
+};
+
+} // namespace
+
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
                                    const std::vector<qsizetype> &originale, bool soloPrimo)
 {
@@ -1139,30 +1204,53 @@ std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
     // own lines begins it. Two crews begun earlier in the run beginning again in the ordered
     // stretch after a step back are no time changed: a second day, the step however short.
     const auto numero = [&](size_t q) { return NumeroEquipaggioRicevuto(record[righe[q]].numero); };
-    const auto ripresi = [&](size_t p, const QSet<int> &avviati, int corrente) {
-        int quanti = 0;
+    const auto ripresi = [&](size_t p, const AvviiDellaSerie &avvii) {
+        int quanti = 0, corrente = avvii.corrente();
         for (size_t q = p; q < centesimi.size() && (q == p || Passo(centesimi[q - 1], centesimi[q]) >= 0); ++q)
             if (const int n = numero(q); n != 0 && n != corrente) {
-                if (avviati.contains(n) && ++quanti == 2) return true;
+                if (avvii.avviato(n) && ++quanti == 2) return true;
                 corrente = n;
             }
         return false;
     };
+    // A second day need not begin earlier in the day than the first ended, and then no time
+    // steps back: its crews begin again as the run began them. Two crews in a row, each having
+    // given the run's count of lines (a crew that finished the day, not one that retired or
+    // started again), begin again in the run's order in an ordered stretch: a second day, unless
+    // the first line repeats one before it (a print started again that no pair proved). One
+    // crew's number again is its restart or a number changed, and a crew not begun before
+    // between them no day's beginning.
+    const auto ricomincia = [&](size_t p, const AvviiDellaSerie &avvii) {
+        const int n = numero(p);
+        if (n == 0) return false;
+        // A crew whose number began two stretches before is passed over: its count says nothing.
+        const auto passato = [&](int m) {
+            const AvviiDellaSerie::Avviato *a = avvii.avviato(m);
+            return m == 0 || m == n || (a && a->dueVolte);
+        };
+        size_t q = p + 1;
+        for (; q < centesimi.size() && passato(numero(q)); ++q)
+            if (Passo(centesimi[q - 1], centesimi[q]) < 0) return false;
+        if (q == centesimi.size() || Passo(centesimi[q - 1], centesimi[q]) < 0) return false;
+        const int conto = avvii.conto();
+        const auto finito = [conto](const AvviiDellaSerie::Avviato *a) {
+            return a && !a->dueVolte && a->righe == conto;
+        };
+        const AvviiDellaSerie::Avviato *primo = avvii.avviato(n), *secondo = avvii.avviato(numero(q));
+        return finito(primo) && finito(secondo) && secondo->ordine > primo->ordine;
+    };
     const auto chiudi = [&] {
-        QSet<int> avviati;
-        int corrente = 0;
+        AvviiDellaSerie avvii;
         for (size_t p = 0; p < centesimi.size(); ++p) {
             if (p > 0
                 && (NuovoGiorno(centesimi, p, true)
-                    || (soloPrimo && PassoIndietro(centesimi, p, true) && ripresi(p, avviati, corrente)))
+                    || (soloPrimo && PassoIndietro(centesimi, p, true) && ripresi(p, avvii))
+                    || (soloPrimo && ricomincia(p, avvii)))
                 && !ripete(p)) {
                 giorno[size_t(righe[p])] = true;
-                avviati.clear();
+                avvii.ricomincia();
             }
-            if (const int n = numero(p); n != 0) {
-                avviati.insert(n);
-                corrente = n;
-            }
+            avvii.conta(numero(p));
         }
         righe.clear();
         centesimi.clear();

@@ -87,8 +87,10 @@ QList<RecordCronometro> MemoriaRicomposta(const QList<RecordCronometro> &ricevut
 // (not one that prints the memory again: the print goes on in its run) and where a second day
 // begins without one (a step back between two ordered stretches of the memory's own times that
 // one changed time cannot explain; with numbers at the first switch only, also a step back
-// after which two crews begun before it begin again, whatever its size). The memory's order
-// starts again in each run, and a crew's number at the first switch only is counted within one.
+// after which two crews begun before it begin again, whatever its size, and, with no step back
+// at all, two crews in a row that gave the run's count of lines beginning again in its order).
+// The memory's order starts again in each run, and a crew's number at the first switch only is
+// counted within one.
 std::vector<int> SerieDellaMemoria(const QList<RecordCronometro> &record,
                                    const std::vector<qsizetype> &originale, bool soloPrimo = false);
 

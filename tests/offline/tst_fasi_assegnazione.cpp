@@ -400,6 +400,26 @@ QStringList GiorniRitirato(int equipaggi, int giorni, bool soloPrimo, int inizio
     return campo;
 }
 
+// Crews 1 to 3 through two switches a day with the number at the first switch only, on days
+// without a heading between them, each day begun at its time of inizi ("hh:mm:ss.cc"): each crew's
+// lines 30 s apart, the crews 2 minutes apart. A crew of ritirati retires after its first line
+// (no later day); the crew ridigitato types its number again at its second switch.
+QStringList GiorniSoloPrimo(const QStringList &inizi, const QSet<int> &ritirati = {}, int ridigitato = 0)
+{
+    QStringList righe;
+    for (int giorno = 0; giorno < int(inizi.size()); ++giorno) {
+        const int inizio = OrarioInCentesimi(QString(inizi[giorno]).replace(u'.', u':'));
+        for (int c = 1; c <= 3; ++c)
+            for (int k = 0; k < (ritirati.contains(c) ? 1 - std::min(giorno, 1) : 2); ++k)
+                righe << QStringLiteral("%1 %2 =%3/%4")
+                             .arg(k == 0 || c == ridigitato ? QString::number(c) : QStringLiteral("_"),
+                                  CentesimiInOrario(inizio + (c - 1) * 12000 + k * 3000).replace(8, 1, u'.'))
+                             .arg(c)
+                             .arg(giorno * 2 + k + 1);
+    }
+    return righe;
+}
+
 // One fault in the second print of a memory printed again.
 enum class Guasto {
     CopiaCambiata, // the line sent twice, the second time a hundredth off
@@ -912,6 +932,46 @@ private slots:
                           soloPrimo ? ", first switch only" : "")
                 << soloPrimo << DaUnoA(3) << 4 << Copia(giorni.mid(0, 3)) + QStringList{"H"} + giorni.mid(0, 8);
         }
+        // With the number at the first switch only, each day begun later by the clock than the
+        // day before ended (no step back: the crews beginning again begin it), seconds after or
+        // before it, or earlier; crews retired on the first day or absent, a number typed again
+        // at a crew's second switch. Printed again, stopped in the second day, with a heading or
+        // straight after the first print. (A day's first line a character off a line just before
+        // it may be a block sent again: the times here are not.)
+        const auto giorni = [](const QString &nome, const QStringList &inizi, const QSet<int> &ritirati = {},
+                               int ridigitato = 0) {
+            QTest::newRow(qPrintable(nome)) << true << DaUnoA(4) << int(inizi.size()) * 2
+                                            << GiorniSoloPrimo(inizi, ritirati, ridigitato);
+        };
+        giorni("two days, the second begun later than the first ended", {"10:00:00.00", "10:31:17.00"});
+        giorni("two days, the second begun seconds after the first ended", {"10:00:00.00", "10:04:47.00"});
+        giorni("two days, the second begun seconds before the first ended", {"10:00:00.00", "10:04:13.00"});
+        giorni("two days, the second begun earlier", {"10:00:00.00", "08:00:00.00"});
+        giorni("three days, the second begun later, the third earlier", {"10:00:00.00", "10:31:17.00", "08:00:00.00"});
+        giorni("three days, each begun later", {"08:00:00.00", "09:13:17.00", "10:26:34.00"});
+        giorni("three days, each begun seconds after the day before ended",
+               {"10:00:00.00", "10:04:47.00", "10:09:31.00"});
+        giorni("two days begun later, the first crew retired on the first", {"10:00:00.00", "10:31:17.00"}, {1});
+        giorni("two days begun later, the second crew retired on the first", {"10:00:00.00", "10:31:17.00"}, {2});
+        giorni("three days begun later, the last crew retired on the first",
+               {"08:00:00.00", "09:13:17.00", "10:26:34.00"}, {3});
+        giorni("two days begun later, a number typed again at the second switch", {"10:00:00.00", "10:31:17.00"},
+               {}, 2);
+        const QStringList dopo = GiorniSoloPrimo({"10:00:00.00", "10:31:17.00"});
+        for (int dentro : {1, 2, 4}) {
+            QTest::addRow("two days, the second begun later, printed again stopped %d into the second", dentro)
+                << true << DaUnoA(3) << 4 << Copia(dopo.mid(0, 6 + dentro)) + QStringList{"H"} + dopo;
+            QTest::addRow("two days, the second begun later, printed again at once stopped %d into the second", dentro)
+                << true << DaUnoA(3) << 4 << Copia(dopo.mid(0, 6 + dentro)) + dopo;
+        }
+        // A crew started again on the first day (its first attempt a line): its number begins two
+        // stretches there, all its times told; the second day is still found.
+        QTest::newRow("two days begun later, a crew started again on the first")
+            << true << DaUnoA(3) << 4
+            << QStringList{"1 10:00:00.00 =1/1", "_ 10:00:30.00 =1/2", "2 10:02:00.00", "3 10:04:00.00 =3/1",
+                           "_ 10:04:30.00 =3/2", "2 10:06:00.00 =2/1?", "_ 10:06:30.00 =2/2?"}
+                   + dopo.mid(6).replaceInStrings(QStringLiteral("=2/3"), QStringLiteral("=2/3?"))
+                         .replaceInStrings(QStringLiteral("=2/4"), QStringLiteral("=2/4?"));
         // The first night's last hour crosses midnight, a hundredth under an hour: the second
         // night begins at the step back, every time in order within its night.
         QTest::newRow("two nights, a step of an hour less a hundredth across midnight")
@@ -1800,6 +1860,68 @@ private slots:
             << true
             << primo + QStringList{"12 10:00:25.00", "_ 10:00:35.00", "_ 10:00:32.00", "15 10:00:45.00", "_ 10:00:55.00"}
             << QList<int>(9, 0);
+        // Without a step back: the crews that gave the run's count of lines beginning again in the
+        // run's order, two in a row in an ordered stretch, begin a second day; nothing less does.
+        const QStringList dopo{"12 10:11:10.00", "_ 10:11:20.00", "15 10:11:30.00", "_ 10:11:40.00"};
+        QTest::newRow("two crews begun again later, in the run's order") << true << primo + dopo << due;
+        // Four lines after the first day's that begin no second one.
+        const auto nessuno = [&](const char *nome, bool soloPrimo, const QStringList &righe) {
+            QTest::newRow(nome) << soloPrimo << primo + righe << uno;
+        };
+        nessuno("two crews begun again later, every line numbered: no day", false,
+                {"12 10:11:10.00", "12 10:11:20.00", "15 10:11:30.00", "15 10:11:40.00"});
+        nessuno("one crew begun again later, then one not begun before", true,
+                {"12 10:11:10.00", "_ 10:11:20.00", "21 10:11:30.00", "_ 10:11:40.00"});
+        QTest::newRow("two crews begun again later, not in the run's order")
+            << true
+            << primo + QStringList{"21 10:00:40.00", "_ 10:00:50.00", "15 10:11:10.00", "_ 10:11:20.00",
+                                   "12 10:11:30.00", "_ 10:11:40.00"}
+            << QList<int>(10, 0);
+        // Crew 15's number began two stretches (a first attempt of a line, then one more): what
+        // it counts says nothing, and it beginning a third time with the crew after it is no day.
+        QTest::newRow("a crew begun twice in the run begun again with the crew after it")
+            << true
+            << QStringList{"15 10:00:00.00", "12 10:00:10.00", "_ 10:00:20.00", "15 10:00:30.00", "21 10:00:40.00",
+                           "_ 10:00:50.00", "15 10:11:10.00", "_ 10:11:20.00", "21 10:11:30.00", "_ 10:11:40.00"}
+            << QList<int>(10, 0);
+        nessuno("two crews begun again later, a step back between them", true,
+                {"12 10:11:10.00", "_ 10:11:00.00", "15 10:11:30.00", "_ 10:11:40.00"});
+        nessuno("two crews begun again later, a step back as the second begins", true,
+                {"12 10:11:10.00", "_ 10:11:20.00", "15 10:11:15.00", "_ 10:11:40.00"});
+        // A first attempt of one line: the crew had not given the run's count.
+        QTest::newRow("the first crew begun again after one line of the run's two")
+            << true
+            << QStringList{"12 10:00:00.00", "15 10:00:20.00", "_ 10:00:30.00", "12 10:11:10.00", "_ 10:11:20.00",
+                           "15 10:11:30.00", "_ 10:11:40.00"}
+            << QList<int>(7, 0);
+        QTest::newRow("the second crew begun again after one line of the run's two")
+            << true
+            << QStringList{"12 10:00:00.00", "_ 10:00:10.00", "15 10:00:20.00", "12 10:11:10.00", "_ 10:11:20.00",
+                           "15 10:11:30.00", "_ 10:11:40.00"}
+            << QList<int>(7, 0);
+        // A crew with a line more than the others and no number again (a copy no pair proved)
+        // sets the run's count: the crews with fewer have not finished it, nothing is split that
+        // would hide the crew's line too many.
+        QTest::newRow("a crew with a line more than the others, no number again")
+            << true
+            << QStringList{"12 10:00:00.00", "_ 10:00:10.00", "_ 10:00:10.05", "15 10:00:20.00", "_ 10:00:30.00"}
+                   + dopo
+            << QList<int>(9, 0);
+        // A crew whose number began a second stretch (a first attempt, then its run) is left out
+        // of the count: it is named for its two starts, the day after it still found.
+        QTest::newRow("a crew started again in the first day, then two crews begun again later")
+            << true
+            << QStringList{"12 10:00:00.00", "_ 10:00:10.00", "21 10:00:15.00", "15 10:00:20.00", "_ 10:00:30.00",
+                           "21 10:00:40.00", "_ 10:00:45.00"}
+                   + dopo
+            << QList<int>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+        // The memory printed again straight after its first print, its first line a character
+        // off: the copies go on in their run, the day after them is found.
+        QTest::newRow("the memory printed again, its first line a character off, then a later day")
+            << true
+            << primo + QStringList{"12 10:00:00.01", "_ 10:00:10.00", "15 10:00:20.00", "_ 10:00:30.00"}
+                   + dopo
+            << QList<int>(8, 0) + QList<int>(4, 1);
     }
     void giorniSoloPrimo()
     {

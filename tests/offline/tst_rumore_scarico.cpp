@@ -890,6 +890,49 @@ bool Forme(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee, 
     return true;
 }
 
+const char *const GiorniQualsiasi = "two or three days without a heading, each begun at any time";
+
+// Two or three days without a heading, whole tests on each (a test's start and arrival on one
+// day), each day begun against the end of the day before: minutes or hours later, hours earlier,
+// seconds later, or with the number at the first switch only seconds earlier (with every line
+// numbered such a step is a digit's change as often as not: its two times are set aside). A crew
+// that retired or never started is missing from the days after; half the time crews type their
+// number again at a test's start. False when the switches make a single test.
+bool GiorniSenzaTesta(QRandomGenerator &rng, ScaricoCasuale &s, std::vector<Linea> &linee)
+{
+    const int prove = int(s.pressostati.size() + 1) / 2;
+    const int giorni = std::min(prove, int(rng.bounded(2, 4)));
+    if (giorni < 2) return false;
+    std::vector<std::vector<Passaggio>> perGiorno(static_cast<size_t>(giorni));
+    for (const Passaggio &p : s.passaggi) perGiorno[size_t(p.pressostato / 2 * giorni / prove)].push_back(p);
+    s.passaggi.clear();
+    std::vector<size_t> primaRiga;
+    int fine = 0; // the time of the last passage so far
+    for (std::vector<Passaggio> &giorno : perGiorno) {
+        if (giorno.empty()) continue;
+        const int primo = OrarioInCentesimi(giorno.front().orario);
+        int inizio = primo;
+        if (!s.passaggi.empty()) {
+            const int tipo = int(rng.bounded(s.soloPrimo ? 4 : 3));
+            const int passo = tipo == 0 ? rng.bounded(6000, 720000)      // minutes or hours later
+                              : tipo == 1 ? -rng.bounded(360000, 2160000) // hours earlier
+                              : tipo == 2 ? rng.bounded(100, 6000)        // seconds later
+                                          : -rng.bounded(100, 6000);      // seconds earlier
+            inizio = (fine + passo + CentesimiGiorno) % CentesimiGiorno;
+        }
+        primaRiga.push_back(s.passaggi.size());
+        for (Passaggio p : giorno) {
+            fine = (OrarioInCentesimi(p.orario) - primo + inizio + 2 * CentesimiGiorno) % CentesimiGiorno;
+            p.orario = Orario(fine);
+            s.passaggi.push_back(p);
+        }
+    }
+    linee = Linee(s, [&rng](int da, int a) { return int(rng.bounded(da, a)); });
+    // A day begins with a crew's number.
+    for (size_t k : primaRiga) linee[k].numero = s.passaggi[k].num;
+    return rng.bounded(2) == 0 || Forme(rng, s, linee, Assetto::NumeroRipetuto);
+}
+
 // One fault of the kind; false when it leaves the download as the printer could have sent it
 // without fault. The passage whose time it changed is told back.
 // The lines as faulted are handed back in righe, when asked and when the fault works on lines.
@@ -1778,7 +1821,7 @@ private slots:
                 for (const char *forma : {"non-starters and retirements", "past midnight",
                                           "switches hundredths apart", "two crews in one hundredth",
                                           "two days with a heading", NomiForma[1], NomiForma[2],
-                                          NomiForma[3], NomiForma[4], SecondoDiDue})
+                                          NomiForma[3], NomiForma[4], SecondoDiDue, GiorniQualsiasi})
                     QTest::addRow("%s%s %s", cp540 ? "cp540" : "cp520",
                                   soloPrimo ? " first switch only" : "", forma)
                         << cp540 << soloPrimo << QString::fromLatin1(forma);
@@ -1791,7 +1834,9 @@ private slots:
         const ParametriPunteggio parametri = AlCentesimo();
         int accantonati = 0, avvisi = 0, sbagliati = 0;
         QString primo;
-        for (int seme = 1; seme <= Semi(100); ++seme) {
+        // The days are drawn at random, their steps of every kind: thousands of them.
+        const bool giorni = forma == QLatin1String(GiorniQualsiasi);
+        for (int seme = 1; seme <= Semi(giorni ? 1000 : 100); ++seme) {
             QRandomGenerator rng(quint32(seme * 3571 + (cp540 ? 1 : 0) + (soloPrimo ? 2 : 0)));
             const auto caso = [&rng](int da, int a) { return int(rng.bounded(da, a)); };
             Campo campo{true, 3, 5, forma == "switches hundredths apart"};
@@ -1855,6 +1900,7 @@ private slots:
                     break;
                 }
             if (forma == QLatin1String(SecondoDiDue) && !SecondoDiDueRighe(rng, s, linee)) continue;
+            if (giorni && !GiorniSenzaTesta(rng, s, linee)) continue;
             if (linee.empty()) continue;
             Scrivi(s, linee);
             const EsitoScarico esito = Elabora(s, parametri);
