@@ -328,6 +328,13 @@ private slots:
         // that a click lands amid the moves.
         const GuastoDisco sincronizzazioni({ChiamataDisco::Sincronizzazione, sito, 0});
         std::optional<GuastoDisco> rinomine(std::in_place, RegolaGuasto{ChiamataDisco::Rinomina, sito, 0, 0, 0, 4ms});
+        // A stop amid the cards is judged by the crews shown after the click; the window shows
+        // the run's steps some milliseconds late, in which a fast disk writes dozens of cards:
+        // each card's page is a few milliseconds slower to make, so that the crews shown late
+        // stay few whatever the machine.
+        std::optional<GuastoDisco> schedeLente;
+        if (arresto.startsWith(QLatin1String("Creazione Scheda")))
+            schedeLente.emplace(RegolaGuasto{ChiamataDisco::Apertura, sito, 0, 0, 0, 3ms, true, true});
         // The window goes when the command ends: its last step shown is kept as it goes on.
         QPointer<QWidget> finestra;
         bool trovata = false, traLeMosse = false;
@@ -386,6 +393,7 @@ private slots:
         // The command is over: what is left goes at the disk's own pace.
         lenta.reset();
         rinomine.reset();
+        schedeLente.reset();
         fallita.reset();
         // The pages right after the command, then everything once the program's end has waited
         // for the run's last work.
@@ -429,9 +437,11 @@ private slots:
         // The run stopped at its next step, far from its end: a build stops before the cards, the
         // cards a few crews on (the steps already told are shown all the same).
         const auto equipaggio = [](const QString &t) { return t.section(QLatin1Char(' '), -1).toInt(); };
-        if (arresto.startsWith(QLatin1String("Creazione Scheda")))
+        if (arresto.startsWith(QLatin1String("Creazione Scheda"))) {
+            std::printf("crews shown after the click: %d\n", equipaggio(finale) - equipaggio(cliccato));
+            std::fflush(stdout);
             QVERIFY2(equipaggio(finale) - equipaggio(cliccato) < (grande ? 500 : 50), qPrintable(cliccato + " -> " + finale));
-        else if (arresto.startsWith(QLatin1String("Creazione")))
+        } else if (arresto.startsWith(QLatin1String("Creazione")))
             QVERIFY2(!finale.startsWith(QLatin1String("Creazione Scheda")), qPrintable(finale));
         // Clicked once the first page was moved and before the last: the moves went on.
         if (arresto == QLatin1String("moves")) QVERIFY(traLeMosse);
