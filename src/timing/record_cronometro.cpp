@@ -552,7 +552,14 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
                                 : QByteArray();
     const bool intera = !coda.isEmpty() && LayoutIntero(coda, modello);
     if (intera && coda.front() == f.lettera) {
-        if (prima > 0) frammento(riga.left(prima), prima, riga.left(prima).trimmed());
+        // A CP520's closing text has no line end of its own: a print started again at once,
+        // without its heading, puts its first line on the closing text's line. The memory
+        // printed again is a new run, and the closing text no fragment of a passage.
+        if (prima > 0 && !intestazione && modello == ModelloCronometro::CP520
+            && UnByteFuori(riga.left(prima).trimmed(), ChiusuraCP520))
+            stato.nuovaSerie = true;
+        else if (prima > 0)
+            frammento(riga.left(prima), prima, riga.left(prima).trimmed());
         RecordIntero(coda, modello, record);
         intestazione = false;
         return;

@@ -1403,6 +1403,18 @@ private slots:
             << QStringList{"1 10:00 =1/1", "_ 10:01 =1/2", "8 10:05 =8/1", "_ 10:06 =8/2", "H", "1 08:00 =1/3",
                            "_ 08:01 =1/4", "H", "1 10:00", "_ 10:01", "8 10:05", "_ 10:06", "H", "_ 08:01",
                            "8 08:10 =8/3", "_ 08:11 =8/4", "H", "8 07:00 =8/5", "_ 07:01 =8/6"};
+        // Two days, each its own run after the closing text and heading: printed after one line,
+        // then at once without a heading up to its closing text, then at once again. Read as the
+        // closing text damaged, the third print would run on in the second day's run, and every
+        // crew be set aside as through its switches twice.
+        const QStringList primo{"1 08:00 =1/1", "2 08:02 =2/1", "2 08:02:45.00 =2/2", "3 08:04 =3/1",
+                                "3 08:04:45.00 =3/2", "4 08:06 =4/1", "4 08:06:45.00 =4/2"};
+        const QStringList secondo{"2 07:00 =2/3", "2 07:00:45.00 =2/4", "3 07:02 =3/3", "3 07:02:45.00 =3/4",
+                                  "4 07:04 =4/3", "4 07:04:45.00 =4/4"};
+        QTest::newRow("two days apart printed three times, the later prints without a heading")
+            << false << DaUnoA(4) << 4
+            << primo.mid(0, 1) + Copia(primo.mid(0, 1)) + primo.mid(1) + QStringList{"E", "H"} + secondo
+                   + QStringList{"F"} + Copia(primo) + QStringList{"E", "H"} + Copia(secondo);
         // Crew 12 through a switch of the second day at the very time of its first day's second
         // switch: two lines alike in the first print, two passages, and so in the second.
         const QStringList dueGiorni{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "15 10:03 =15/2",

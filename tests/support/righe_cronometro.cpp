@@ -40,6 +40,11 @@ QByteArray StampaCronometro(const QStringList &righe, bool cp540)
             if (k + 1 < righe.size()) testo += cp540 ? RigaConSommaCP540("AK C") : QByteArray("TAG HEUER CP520     \r");
             continue;
         }
+        // The closing text with nothing after it: a print started again at once, its heading lost.
+        if (r == u'F') {
+            testo += cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
+            continue;
+        }
         if (r == u'B') {
             testo += cp540 ? QByteArray(36, ' ') + "\r\n" : QByteArray(30, ' ') + '\r';
             continue;
