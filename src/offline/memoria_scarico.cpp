@@ -389,7 +389,7 @@ public:
                 ristampa(i);
             }
             if (c_.originale[size_t(i)] >= 0) continue;
-            if (Intera(r_[i]) && (blocco(i) || ripresa(i))) continue;
+            if (Intera(r_[i]) && (blocco(i) || ripresa(i) || ripresaDellaMemoria(i))) continue;
             aggiungi(i);
         }
         // The lines a block over a heading repeats may be the second print's, copies themselves:
@@ -905,7 +905,6 @@ private:
     bool ripresa(qsizetype i)
     {
         constexpr qsizetype Testa = 3;
-        constexpr int RipreseMassime = 16;
         // One of them again, or under a marked rest whatever its number.
         const auto it = posizioni_.constFind(Chiave(r_[i]));
         const bool primo = it != posizioni_.cend()
@@ -941,6 +940,32 @@ private:
         return c_.originale[size_t(i)] >= 0;
     }
 
+    // A print started again with no heading in a run after the memory's first: it begins again
+    // at the memory's first line, the first run's (see ripresa), and goes up to the heading it
+    // prints next. Whole line i that line again: the lines from i read against the first run as
+    // a print of it that ended at a heading, two pairs proved at least (a crew through a later
+    // day's switch at the time of day of the memory's first line is one line alike), and the
+    // current run goes on after them. Whether line i is now a copy.
+    bool ripresaDellaMemoria(qsizetype i)
+    {
+        // After a single line of the run, the memory's first line is as much the second line of
+        // a print whose first print lost its first line.
+        if (r_[i].nuovaSerie || memoria_.size() < 2) return false;
+        const auto prima = std::find_if(serie_.cbegin(), serie_.cend(), [](const auto &s) { return !s.empty(); });
+        if (prima == serie_.cend()) return false;
+        const std::vector<qsizetype> &e = *prima;
+        const RecordCronometro &inizio = vista(e.front());
+        if (!(Intera(inizio) && Chiave(inizio) == Chiave(r_[i])) && !segnata(inizio, r_[i])) return false;
+        // Counted with the current run's own prints started again (a line stuck on the printer).
+        if (++riprese_ > RipreseMassime) return false;
+        const Stampa p = secondaStampa(i, e);
+        Costo c;
+        const auto passi = allineamento(e, p.nuove, true, false, &c);
+        if (passi.empty() || c.prove < 2) return false;
+        segna(i, p, e, passi);
+        return c_.originale[size_t(i)] >= 0;
+    }
+
     // One line printed twice, proved by the rest both carry (see RestiSegnati) at its time, the
     // same or a character off (a copy changed).
     bool segnata(const RecordCronometro &a, const RecordCronometro &b) const
@@ -966,6 +991,8 @@ private:
     std::vector<std::pair<qsizetype, qsizetype>> oltre_; // a block over a heading: copy, line
     qsizetype dubbioDa_ = -Ritorno; // where a print started again without a heading last put a run in doubt
     int riprese_ = 0; // the current run's lines compared as a print started again
+    // A print is started again a few times at most (see ripresa).
+    static constexpr int RipreseMassime = 16;
 };
 
 bool Propria(const QList<RecordCronometro> &record, const std::vector<qsizetype> &originale,

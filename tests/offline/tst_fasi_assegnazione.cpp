@@ -1415,6 +1415,35 @@ private slots:
             << false << DaUnoA(4) << 4
             << primo.mid(0, 1) + Copia(primo.mid(0, 1)) + primo.mid(1) + QStringList{"E", "H"} + secondo
                    + QStringList{"F"} + Copia(primo) + QStringList{"E", "H"} + Copia(secondo);
+        // Three days with a heading each, the number at the first switch only: printed two lines
+        // into the second day, then at once without a heading (two lines of the first day
+        // again), then whole. The memory's first lines within the second day's run are a print
+        // started again: counted there, crew 96 (retired after the second day) would get its
+        // first day again on the second and the second on the third.
+        const QStringList primoGiorno{"84 07:40:09.64 =84/1", "_ 07:40:19.16 =84/2", "96 07:41:42.87 =96/1",
+                                      "_ 07:41:55.24 =96/2"};
+        const QStringList secondoGiorno{"84 07:32:22.45 =84/3", "_ 07:33:51.41 =84/4", "96 07:35:19.94 =96/3",
+                                        "_ 07:36:49.87 =96/4"};
+        QTest::newRow("printed into the second day, again at once, then whole")
+            << true << QList<int>{84, 96} << 6
+            << primoGiorno + QStringList{"H"} + secondoGiorno.mid(0, 2) + Copia(primoGiorno.mid(0, 2))
+                   + QStringList{"H"} + Copia(primoGiorno) + QStringList{"H"} + Copia(secondoGiorno.mid(0, 2))
+                   + secondoGiorno.mid(2) + QStringList{"H", "84 08:12:50.23 =84/5", "_ 08:13:10.38 =84/6"};
+        // The second day's last line at the time of day of the memory's first, the same crew's:
+        // one line alike proves no print started again.
+        QTest::newRow("a later day's last line as the memory's first")
+            << false << QList<int>{12, 15} << 4
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:03 =12/2", "15 10:04 =15/2", "H",
+                           "15 09:00 =15/3", "12 09:01 =12/3", "15 09:30 =15/4", "12 10:00 =12/4"};
+        // The first print lost its first line, the second stopped after it, the third whole:
+        // the memory's first line again after the second print's one line may be the line the
+        // first print lost before it as much as a print started again. Nothing tells which:
+        // every crew is told, none given a time of another switch.
+        const QStringList senzaPrima{"33 07:08 =33/1?", "29 07:09 =29/1?", "78 07:10 =78/1?", "33 07:20 =33/2?",
+                                     "29 07:21 =29/2?", "78 07:22 =78/2?"};
+        QTest::newRow("the first print lost its first line, the second stopped after it")
+            << false << QList<int>{29, 33, 78} << 2
+            << senzaPrima.mid(1) + QStringList{"H"} + senzaPrima.mid(0, 1) + QStringList{"H"} + Copia(senzaPrima);
         // Crew 12 through a switch of the second day at the very time of its first day's second
         // switch: two lines alike in the first print, two passages, and so in the second.
         const QStringList dueGiorni{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "15 10:03 =15/2",
