@@ -943,9 +943,8 @@ private:
     // A print started again with no heading in a run after the memory's first: it begins again
     // at the memory's first line, the first run's (see ripresa), and goes up to the heading it
     // prints next. Whole line i that line again: the lines from i read against the first run as
-    // a print of it that ended at a heading, two pairs proved at least (a crew through a later
-    // day's switch at the time of day of the memory's first line is one line alike), and the
-    // current run goes on after them. Whether line i is now a copy.
+    // a print of it that ended at a heading, two pairs proved at least, and the current run goes
+    // on after them. Whether line i is now a copy.
     bool ripresaDellaMemoria(qsizetype i)
     {
         // After a single line of the run, the memory's first line is as much the second line of
@@ -954,8 +953,15 @@ private:
         const auto prima = std::find_if(serie_.cbegin(), serie_.cend(), [](const auto &s) { return !s.empty(); });
         if (prima == serie_.cend()) return false;
         const std::vector<qsizetype> &e = *prima;
+        // The memory's first line again: under its rest where the printer marks its lines (a
+        // later line at its time of day carries another), else with the second line after it
+        // (one crew through a later day's switch at that time of day is one line alike).
         const RecordCronometro &inizio = vista(e.front());
-        if (!(Intera(inizio) && Chiave(inizio) == Chiave(r_[i])) && !segnata(inizio, r_[i])) return false;
+        if (segnati_.isEmpty() ? !(Intera(inizio) && Chiave(inizio) == Chiave(r_[i]) && e.size() > 1
+                                   && i + 1 < r_.size() && !r_[i + 1].nuovaSerie && Intera(r_[i + 1])
+                                   && Intera(vista(e[1])) && Chiave(vista(e[1])) == Chiave(r_[i + 1]))
+                               : !segnata(inizio, r_[i]))
+            return false;
         // Counted with the current run's own prints started again (a line stuck on the printer).
         if (++riprese_ > RipreseMassime) return false;
         const Stampa p = secondaStampa(i, e);

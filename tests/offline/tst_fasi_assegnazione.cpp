@@ -2457,6 +2457,23 @@ private slots:
             << false << due << 3 << QStringList{"2 08:59:00.00 =2/1"} + QStringList{dueVolte[0], dueVolte[1], dueVolte[2]}
                    + QStringList{"1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2", "2 09:03:00.00 =2/3"}
             << true << false;
+        // A later day with crew 12 through two switches at the very times of day of the
+        // memory's first and third lines: no print started again there. Its first line alike
+        // without the line after it alike, or under another counter, proves none.
+        const QStringList comePrima{"12 10:00:00.00 =12/1", "15 10:01:00.00 =15/1", "12 10:03:00.00 =12/2",
+                                    "15 10:04:00.00 =15/2", "12 10:06:00.00 =12/3", "15 10:07:00.00 =15/3", "H",
+                                    "15 09:00:00.00 =15/4", "12 09:01:00.00 =12/4", "12 10:00:00.00 =12/5",
+                                    "12 10:03:00.00 =12/6", "15 10:05:00.00 =15/5", "15 10:08:00.00 =15/6"};
+        for (bool contatore : {false, true})
+            QTest::addRow("a later day through the memory's first times of day%s", contatore ? ", counted" : "")
+                << false << QList<int>{12, 15} << 6 << comePrima << contatore << false;
+        // Its last two lines as the memory's first two: under other counters, two passages.
+        QTest::newRow("a later day ending at the memory's first two lines' times of day, counted")
+            << false << QList<int>{12, 15} << 6
+            << comePrima.mid(0, 9)
+                   + QStringList{"15 09:05:00.00 =15/5", "12 09:06:00.00 =12/5", "12 10:00:00.00 =12/6",
+                                 "15 10:01:00.00 =15/6"}
+            << true << false;
     }
     void copiaRigaIntera()
     {
