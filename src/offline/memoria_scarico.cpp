@@ -956,12 +956,13 @@ private:
         // The memory's first line again: under its rest where the printer marks its lines (a
         // later line at its time of day carries another), else with the second line after it
         // (one crew through a later day's switch at that time of day is one line alike).
-        const RecordCronometro &inizio = vista(e.front());
-        if (segnati_.isEmpty() ? !(Intera(inizio) && Chiave(inizio) == Chiave(r_[i]) && e.size() > 1
-                                   && i + 1 < r_.size() && !r_[i + 1].nuovaSerie && Intera(r_[i + 1])
-                                   && Intera(vista(e[1])) && Chiave(vista(e[1])) == Chiave(r_[i + 1]))
-                               : !segnata(inizio, r_[i]))
-            return false;
+        const auto uguali = [](const RecordCronometro &a, const RecordCronometro &b) {
+            return Intera(a) && Intera(b) && Chiave(a) == Chiave(b);
+        };
+        const bool ancora = segnati_.isEmpty() ? e.size() > 1 && i + 1 < r_.size() && !r_[i + 1].nuovaSerie
+                                                     && uguali(vista(e[0]), r_[i]) && uguali(vista(e[1]), r_[i + 1])
+                                               : segnata(vista(e.front()), r_[i]);
+        if (!ancora) return false;
         // Counted with the current run's own prints started again (a line stuck on the printer).
         if (++riprese_ > RipreseMassime) return false;
         const Stampa p = secondaStampa(i, e);

@@ -556,7 +556,7 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         // without its heading, puts its first line on the closing text's line. The memory
         // printed again is a new run, and the closing text no fragment of a passage.
         if (prima > 0 && !intestazione && modello == ModelloCronometro::CP520
-            && UnByteFuori(riga.left(prima).trimmed(), ChiusuraCP520))
+            && ChiusuraTraLeRighe(riga.left(prima), stato, modello))
             stato.nuovaSerie = true;
         else if (prima > 0)
             frammento(riga.left(prima), prima, riga.left(prima).trimmed());
