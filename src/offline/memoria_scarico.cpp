@@ -74,6 +74,8 @@ Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
 
 bool Intera(const RecordCronometro &r) { return r.leggibile && r.valido; }
 
+bool Numerata(const RecordCronometro &r) { return !r.numero.trimmed().isEmpty(); }
+
 // Two whole lines of one number whose times are a character apart: where the copy's place is
 // proved, a changed copy.
 bool Cambiata(const RecordCronometro &prima, const RecordCronometro &copia)
@@ -703,9 +705,8 @@ private:
         // A print begins with a crew's first line, which carries its number: a second print whose
         // first line is whole without one, against a run begun with one, shows itself that it lost
         // its first line on the line. That loss is seen, not supposed.
-        const auto numerata = [](const RecordCronometro &r) { return !r.numero.trimmed().isEmpty(); };
-        const bool mozza = testa && n > 0 && m > 0 && Intera(r_[nuove[0]]) && !numerata(r_[nuove[0]])
-                           && Intera(vista(e[0])) && numerata(vista(e[0]));
+        const bool mozza = testa && n > 0 && m > 0 && Intera(r_[nuove[0]]) && !Numerata(r_[nuove[0]])
+                           && Intera(vista(e[0])) && Numerata(vista(e[0]));
         for (qsizetype t = 0; t <= n; ++t)
             for (qsizetype u = std::max<qsizetype>(0, t - k - g); u <= std::min(m, t + g); ++u) {
                 const qsizetype q = cella(t, u);
@@ -794,7 +795,8 @@ private:
         std::vector<qsizetype> allineata, stampate, saltate;
         qsizetype copie = 0, vicina = -1; // the second print's lines taken; the last line paired
         qsizetype ultima = i; // the last line of the second print taken
-        for (const auto &[mossa, a, b] : passi) {
+        for (auto passo = passi.cbegin(); passo != passi.cend(); ++passo) {
+            const auto &[mossa, a, b] = *passo;
             copie += b >= 0;
             ultima = std::max(ultima, b);
             switch (mossa) {
@@ -817,7 +819,16 @@ private:
                 // be the memory's own line the earlier print lost: its crew is in doubt.
                 const qsizetype accanto = vicina >= 0 ? vicina : e.front();
                 c_.originale[size_t(b)] = Radice(c_.originale, accanto);
-                if (mossa == Mossa::Estranea) c_.incerte.push_back({accanto, b});
+                if (mossa == Mossa::Estranea) {
+                    c_.incerte.push_back({accanto, b});
+                    // Where numbers stand at a crew's first switch only, the earlier print's next
+                    // line, without one, is counted on from the crew before: the line it lost may
+                    // be that crew's passage, or another crew's first (then the lines after it are
+                    // that crew's). The crew before is in doubt from that next line.
+                    const auto dopo = std::find_if(passo + 1, passi.cend(), [](const Coppia &c) { return c.prima >= 0; });
+                    if (vicina >= 0 && dopo != passi.cend() && Intera(vista(dopo->prima)) && !Numerata(vista(dopo->prima)))
+                        c_.incerte.push_back({dopo->prima, accanto});
+                }
                 break;
             }
             }

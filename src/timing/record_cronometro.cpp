@@ -510,6 +510,30 @@ bool ChiusuraTraLeRighe(const QByteArray &grezza, const StatoRighe &stato, Model
     return false;
 }
 
+// Where a print stopped within a line and the next began at once, the next one's heading (a
+// CP540's acceptance) ends the line the cut one began: where that heading starts in the line, or
+// -1. A heading of a few bytes only whole, as between the lines.
+qsizetype TestaIncollata(const QByteArray &grezza, const StatoRighe &stato, ModelloCronometro modello)
+{
+    constexpr qsizetype Corta = 5;
+    const QByteArray t = TestoIntestazione(grezza);
+    const auto dopo = [&t](const QByteArray &h) { return t.size() > h.size() && t.endsWith(h) ? t.size() - h.size() : -1; };
+    if (modello == ModelloCronometro::CP540)
+        if (const qsizetype p = dopo(TestoIntestazione(RigaAccettazioneCP540())); p >= 0) return p;
+    for (const QByteArray &h : stato.intestazioni)
+        if (h.trimmed().size() >= Corta)
+            if (const qsizetype p = dopo(h); p >= 0) return p;
+    return -1;
+}
+
+// Whether a line's last bytes are a whole record, measured from its line end.
+bool CodaIntera(const QByteArray &grezza, ModelloCronometro modello)
+{
+    const QByteArray riga = SenzaControlli(grezza, modello);
+    const qsizetype prima = riga.size() - (FormatoDi(modello).lunghezza - 1);
+    return prima >= 0 && LayoutIntero(riga.sliced(prima), modello);
+}
+
 // One line of the data (its line end excluded) as it came, control bytes included.
 void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato,
           QList<RecordCronometro> &record, bool troncata = false)
@@ -518,6 +542,15 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
     bool &intestazione = stato.intestazione;
     if (!troncata && !intestazione
         && (Intestazione(grezza, stato) || ChiusuraTraLeRighe(grezza, stato, modello))) {
+        stato.nuovaSerie = true;
+        return;
+    }
+    if (const qsizetype testa = troncata || intestazione || CodaIntera(grezza, modello) ? -1
+                                : TestaIncollata(grezza, stato, modello);
+        testa > 0) {
+        // The cut line's bytes are a line cut short, of the run it stood in; the print after
+        // the heading is a new run.
+        Riga(TestoIntestazione(grezza).left(testa), modello, stato, record, true);
         stato.nuovaSerie = true;
         return;
     }

@@ -1334,6 +1334,32 @@ private slots:
             << QStringList{"12 10:00 =12/1?", "15 10:01 =15/1?", "33 10:02 =33/1?", "H", "12 10:00",
                            "21 10:00:30.00 =21/1", "15 10:01", "33 10:02", "12 10:04 =12/2?", "15 10:04:30.00 =15/2?",
                            "21 10:05 =21/2", "33 10:06 =33/2?"};
+        // Numbers at the first switch only: the first print lost 21's start, so its arrival there
+        // reads as the arrival of 12 (retired after its start). The second print holds the start:
+        // 12 is in doubt from that arrival, not given it.
+        QTest::newRow("first switch only, the second print holds a crew's first line the first print lost")
+            << true << QList<int>{12, 15, 21} << 2
+            << QStringList{"12 10:00 =12/1", "_ 10:03 =21/2?", "15 10:04 =15/1", "_ 10:05 =15/2", "H", "12 10:00",
+                           "21 10:02 =21/1?", "_ 10:03", "15 10:04", "_ 10:05"};
+        // The same, the line lost one without a number: 12's third line is not its second.
+        QTest::newRow("first switch only, the second print holds a line without a number the first print lost")
+            << true << QList<int>{12, 15} << 3
+            << QStringList{"12 10:00 =12/1", "_ 10:02 =12/3?", "15 10:03 =15/1", "_ 10:04 =15/2", "_ 10:05 =15/3", "H",
+                           "12 10:00", "_ 10:01 =12/2?", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"};
+        // A print stopped within a line, its first line lost, the next print's heading on the cut
+        // line: the memory printed again, 12's first line the earlier print lacks.
+        QTest::newRow("a print lost its first line and stopped within one, the heading after it")
+            << false << QList<int>{12, 15, 21, 33, 44} << 2
+            << QStringList{"15 10:01 =15/1", "21 10:02 =21/1", "33 10:03 =33/1", "44 10:04 =44/1", "/12 10:05", "H",
+                           "12 10:00 =12/1?", "15 10:01", "21 10:02", "33 10:03", "44 10:04", "12 10:05 =12/2?",
+                           "15 10:06 =15/2", "33 10:07 =33/2", "44 10:08 =44/2"};
+        // The same with two lines proved: too few to read the prints as one memory line for line,
+        // so every crew of the run is in doubt; without the heading seen, the first line the
+        // earlier print lacks would be taken for the cut line's copy and 12 counted one short.
+        QTest::newRow("a print lost its first line and stopped within one, the heading after it, two lines proved")
+            << false << QList<int>{12, 15} << 4
+            << QStringList{"12 10:01 =12/2?", "15 10:02 =15/1?", "/15 10:03", "H", "12 10:00 =12/1?", "12 10:01",
+                           "15 10:02", "15 10:03 =15/2?", "12 10:04 =12/3?", "15 10:05 =15/3?", "12 10:06 =12/4?"};
         // Two damaged copies in the second print, each of the line before it: two faults, four
         // lines proved, one memory.
         QTest::newRow("two damaged copies in the second print")

@@ -19,7 +19,8 @@ QByteArray RigaConSommaCP540(const QByteArray &testa);
 // 10:02:00.00 (a whole "10:02:00.05" too), "_ 10:02" a line without a number, "12 -" a line
 // without a time (the CP520's dashes, the CP540's zero), a leading "!" the line damaged on the
 // way (its number and time still read, the line no longer provably whole), a leading "*" the
-// line with the letter of the printer's other kind ("X", "B"), "H" the heading
+// line with the letter of the printer's other kind ("X", "B"), a leading "/" the line cut
+// after its first 20 bytes (what follows joins it on its line), "H" the heading
 // printed again, "!H" the heading with one byte hit (first in the list: the heading printed
 // before the data), "E" the closing text (and the next print's first line after it, when more
 // follows), "B" a line of blanks.

@@ -294,6 +294,22 @@ private slots:
                    + RecordFineCP540(QStringLiteral("3")) + RigaAccettazioneCP540() + "RUN 3\r\n"
                    + RigaCP540("  13", "09:00:00.00000") + RecordFineCP540(QStringLiteral("3"))
             << QStringList{"0001|0|", "0001|1|"};
+        // A print stopped within a line and the next begun at once: the next one's heading (a
+        // CP540's acceptance) ends the cut line's bytes, a cut line of the run before; the line
+        // after starts the new run. A line whose last bytes are a whole record is that record,
+        // whatever heading text stands before its end.
+        QTest::newRow("cp520 a cut line, the next print's heading on it")
+            << false << intestazioni520 + r1 + r2.left(20) + intestazioni520 + r2
+            << QStringList{"|0|", "|0|", "|1|"};
+        QTest::newRow("cp540 a cut line, the next print's acceptance on it")
+            << true
+            << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000")
+                   + RigaCP540("  13", "10:01:00.00000").left(20) + RigaAccettazioneCP540()
+                   + RigaCP540("  12", "10:00:00.00000")
+            << QStringList{"0001|0|", "|0|", "0001|1|"};
+        QTest::newRow("cp520 a whole record ending as a noise text among the headings")
+            << false << "TAG HEUER CP520     \r:00.00    \r" + r1 + "T" + r1 + r2
+            << QStringList{"|0|", "|0|", "|0|", "|0|"};
         // A line of blanks is no passage, not a damaged line reading midnight; a line of noise
         // bytes still is one.
         QTest::newRow("cp520 a line of blanks")
