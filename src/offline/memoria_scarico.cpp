@@ -74,6 +74,17 @@ Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
 
 bool Intera(const RecordCronometro &r) { return r.leggibile && r.valido; }
 
+// Whether the second line may be the first sent again, where no block's place says so: as
+// Accordano, less a damaged first line that still reads a whole time more than a character off
+// the whole second line's (one fault does not move a time that far).
+bool PuoRipetere(const RecordCronometro &prima, const RecordCronometro &copia)
+{
+    if (!prima.leggibile && Intera(copia) && !prima.orarioLetto.isEmpty()
+        && !OrariQuasiUguali(prima.orarioLetto, copia.orario))
+        return false;
+    return Accordano(prima, copia) != Accordo::Nessuno;
+}
+
 bool Numerata(const RecordCronometro &r) { return !r.numero.trimmed().isEmpty(); }
 
 // Two whole lines of one number whose times are a character apart: where the copy's place is
@@ -679,7 +690,7 @@ private:
         qsizetype k = 0;
         for (qsizetype t = 1; t < n; ++t)
             for (qsizetype j = t - 1; j >= 0 && j >= t - Ritorno; --j)
-                if (Accordano(vista(e[size_t(j)]), vista(e[size_t(t)])) != Accordo::Nessuno
+                if (PuoRipetere(vista(e[size_t(j)]), vista(e[size_t(t)]))
                     && !distinte(vista(e[size_t(j)]), vista(e[size_t(t)]))) {
                     saltabile[size_t(t)] = 1;
                     ++k;

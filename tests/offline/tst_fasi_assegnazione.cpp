@@ -1360,6 +1360,15 @@ private slots:
             << false << QList<int>{12, 15} << 4
             << QStringList{"12 10:01 =12/2?", "15 10:02 =15/1?", "/15 10:03", "H", "12 10:00 =12/1?", "12 10:01",
                            "15 10:02", "15 10:03 =15/2?", "12 10:04 =12/3?", "15 10:05 =15/3?", "12 10:06 =12/4?"};
+        // 15's first line damaged in the first print, still reading its time; the second print
+        // lost 15's second line. That line, sixteen minutes after the damaged one, is no copy of it
+        // that the second print leaves out: it is 15's second passage.
+        QTest::newRow("the second print lost a line of a crew whose earlier line came damaged")
+            << false << QList<int>{12, 15, 21, 33} << 3
+            << QStringList{"12 10:00 =12/1", "!15 10:01 =15/1", "21 10:02 =21/1", "33 10:03 =33/1", "12 10:04 =12/2",
+                           "15 10:17 =15/2", "21 10:18 =21/2", "33 10:19 =33/2", "12 10:20 =12/3", "15 10:25 =15/3",
+                           "H", "12 10:00", "15 10:01", "21 10:02", "33 10:03", "12 10:04", "21 10:18", "33 10:19",
+                           "12 10:20", "15 10:25"};
         // Two damaged copies in the second print, each of the line before it: two faults, four
         // lines proved, one memory.
         QTest::newRow("two damaged copies in the second print")
