@@ -79,8 +79,9 @@ bool Intera(const RecordCronometro &r) { return r.leggibile && r.valido; }
 // the whole second line's (one fault does not move a time that far).
 bool PuoRipetere(const RecordCronometro &prima, const RecordCronometro &copia)
 {
-    if (!prima.leggibile && Intera(copia) && !prima.orarioLetto.isEmpty()
-        && !OrariQuasiUguali(prima.orarioLetto, copia.orario))
+    if (!prima.leggibile && Intera(copia)
+        && (prima.orarioLetto.isEmpty() ? !NumeroLetto(prima, copia.numero)
+                                         : !OrariQuasiUguali(prima.orarioLetto, copia.orario)))
         return false;
     return Accordano(prima, copia) != Accordo::Nessuno;
 }
@@ -687,11 +688,23 @@ private:
     {
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
         std::vector<char> saltabile(size_t(n), 0);
+        // A whole copy of a damaged line carries that line's time, which stands in the memory's
+        // order where the damaged line stands: between the whole times around it, or, where a
+        // day begins between them, after the one or before the other.
+        const auto alPosto = [&](qsizetype j, const RecordCronometro &copia) {
+            if (vista(e[size_t(j)]).leggibile || !Intera(copia)) return true;
+            qsizetype prima = j - 1, dopo = j + 1;
+            while (prima >= 0 && !Intera(vista(e[size_t(prima)]))) --prima;
+            while (dopo < n && !Intera(vista(e[size_t(dopo)]))) ++dopo;
+            if (prima < 0 || dopo >= n) return true;
+            const QString &da = vista(e[size_t(prima)]).orario, &a = vista(e[size_t(dopo)]).orario;
+            return da > a ? copia.orario >= da || copia.orario <= a : da <= copia.orario && copia.orario <= a;
+        };
         qsizetype k = 0;
         for (qsizetype t = 1; t < n; ++t)
             for (qsizetype j = t - 1; j >= 0 && j >= t - Ritorno; --j)
                 if (PuoRipetere(vista(e[size_t(j)]), vista(e[size_t(t)]))
-                    && !distinte(vista(e[size_t(j)]), vista(e[size_t(t)]))) {
+                    && !distinte(vista(e[size_t(j)]), vista(e[size_t(t)])) && alPosto(j, vista(e[size_t(t)]))) {
                     saltabile[size_t(t)] = 1;
                     ++k;
                     break;

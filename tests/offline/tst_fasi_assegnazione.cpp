@@ -1369,6 +1369,31 @@ private slots:
                            "15 10:17 =15/2", "21 10:18 =21/2", "33 10:19 =33/2", "12 10:20 =12/3", "15 10:25 =15/3",
                            "H", "12 10:00", "15 10:01", "21 10:02", "33 10:03", "12 10:04", "21 10:18", "33 10:19",
                            "12 10:20", "15 10:25"};
+        // A line the second print lost is the memory's own, not a copy the earlier print sent
+        // again of a damaged line before it: not of a noise line that reads no number of it (here
+        // between two days, where no order places it), nor of a line that reads no time, where
+        // the order of the times around it places the later line elsewhere.
+        QTest::newRow("the second print lost a line some lines after a noise line")
+            << false << QList<int>{12, 15, 21, 33} << 4
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "21 10:02 =21/1", "33 10:03 =33/1", "12 10:04 =12/2",
+                           "15 10:05 =15/2", "21 10:06 =21/2", "33 10:07 =33/2", "N", "12 09:00 =12/3",
+                           "15 09:01 =15/3", "21 09:02 =21/3", "33 09:03 =33/3", "12 09:04 =12/4", "15 09:05 =15/4",
+                           "21 09:06 =21/4", "33 09:07 =33/4", "H", "12 10:00", "15 10:01", "21 10:02", "33 10:03",
+                           "12 10:04", "15 10:05", "21 10:06", "33 10:07", "12 09:00", "21 09:02", "33 09:03",
+                           "12 09:04", "15 09:05", "21 09:06", "33 09:07"};
+        QTest::newRow("first switch only, the second print lost a line after a line that reads no time")
+            << true << QList<int>{12, 15, 21} << 3
+            << QStringList{"12 10:00 =12/1", "~_ 10:11 =12/2", "_ 10:22 =12/3", "15 10:33 =15/1", "_ 10:44 =15/2",
+                           "_ 10:55 =15/3", "21 11:06 =21/1", "_ 11:17 =21/2", "_ 11:28 =21/3", "H", "12 10:00",
+                           "_ 10:11", "_ 10:22", "15 10:33", "_ 10:55", "21 11:06", "_ 11:17", "_ 11:28"};
+        // The line that reads no time begins the second day: the lost line is placed after the
+        // day's first times, not where either day's order could put a copy of it.
+        QTest::newRow("the second print lost a line after a second day's first line that reads no time")
+            << false << QList<int>{12, 15} << 6
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:17 =12/2", "15 10:28 =15/2", "12 10:39 =12/3",
+                           "15 10:46 =15/3", "~12 09:00 =12/4", "15 09:01 =15/4", "12 09:17 =12/5", "15 09:28 =15/5",
+                           "12 09:39 =12/6", "15 09:46 =15/6", "H", "12 10:00", "15 10:01", "12 10:17", "15 10:28",
+                           "12 10:39", "15 10:46", "12 09:00", "15 09:01", "15 09:28", "12 09:39", "15 09:46"};
         // Two damaged copies in the second print, each of the line before it: two faults, four
         // lines proved, one memory.
         QTest::newRow("two damaged copies in the second print")

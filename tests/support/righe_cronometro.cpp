@@ -45,12 +45,17 @@ QByteArray StampaCronometro(const QStringList &righe, bool cp540)
             testo += cp540 ? RigaConSommaCP540("DE 07") : QByteArray("END OF MEMORY");
             continue;
         }
+        if (r == u'N') {
+            testo += cp540 ? QByteArray("lZ#L+FK\r\n") : QByteArray("lZ#L+FK\r");
+            continue;
+        }
         if (r == u'B') {
             testo += cp540 ? QByteArray(36, ' ') + "\r\n" : QByteArray(30, ' ') + '\r';
             continue;
         }
-        const bool danneggiata = r.startsWith(u'!'), altroTipo = r.startsWith(u'*'), tagliata = r.startsWith(u'/');
-        const QStringList parti = r.mid(danneggiata || altroTipo || tagliata).split(u' ');
+        const bool danneggiata = r.startsWith(u'!'), altroTipo = r.startsWith(u'*'), tagliata = r.startsWith(u'/'),
+                   senzaOra = r.startsWith(u'~');
+        const QStringList parti = r.mid(danneggiata || altroTipo || tagliata || senzaOra).split(u' ');
         const QByteArray numero = parti[0] == u'_' ? QByteArray("    ")
                                                    : parti[0].toLatin1().rightJustified(4, ' ');
         const QByteArray orario =
@@ -61,6 +66,8 @@ QByteArray StampaCronometro(const QStringList &righe, bool cp540)
         // A byte gained in the CP520's fixed text, a byte of the CP540's changed after its time:
         // the number and time still read, the line no longer provably whole.
         if (danneggiata) cp540 ? void(linea[33] = '7') : void(linea.insert(3, 'x'));
+        // A byte gained in the seconds: the line damaged, its time read nowhere.
+        if (senzaOra) linea.insert(cp540 ? 23 : 22, 'X');
         // A print stopped within the line: what follows (the next print's heading) joins it.
         if (tagliata) linea.truncate(20);
         testo += linea;

@@ -20,7 +20,9 @@ QByteArray RigaConSommaCP540(const QByteArray &testa);
 // without a time (the CP520's dashes, the CP540's zero), a leading "!" the line damaged on the
 // way (its number and time still read, the line no longer provably whole), a leading "*" the
 // line with the letter of the printer's other kind ("X", "B"), a leading "/" the line cut
-// after its first 20 bytes (what follows joins it on its line), "H" the heading
+// after its first 20 bytes (what follows joins it on its line), a leading "~" a byte gained
+// in the line's seconds (its number still read, its time nowhere), "N" a line of noise bytes,
+// "H" the heading
 // printed again, "!H" the heading with one byte hit (first in the list: the heading printed
 // before the data), "E" the closing text (and the next print's first line after it, when more
 // follows), "B" a line of blanks.
