@@ -141,6 +141,10 @@ bool Alterata(const RecordCronometro &prima, const RecordCronometro &copia)
 
 QString Chiave(const RecordCronometro &r) { return r.numero + u'|' + r.orario; }
 
+// The counter of its lines a printer may write on each: a CP540's sequence, a CP520's four
+// characters after its letter.
+QString Contatore(const RecordCronometro &r) { return r.sequenza.isEmpty() ? r.resto.mid(2, 4) : r.sequenza; }
+
 // Where a second day begins in a memory that printed no heading between the days: a step back,
 // however short, with an ordered run on either side of it (the last times before it and the
 // first ones from it each a step forward of less than an hour) that no single changed time
@@ -494,7 +498,7 @@ private:
         for (qsizetype t = 0; t < qsizetype(ricevute.size()); ++t) {
             const qsizetype b = ricevute[size_t(t)];
             const RecordCronometro &m = vista(memoria[size_t(mDa + t)]);
-            if (Accordano(m, r_[b]) == Accordo::Nessuno) return -1;
+            if (Accordano(m, r_[b]) == Accordo::Nessuno || lontane(m, r_[b])) return -1;
             if (Prova(m, r_[b])) {
                 provata = t;
                 cambiate = 0;
@@ -1014,6 +1018,23 @@ private:
     {
         return Intera(a) && Intera(b) && OrariQuasiUguali(a.orario, b.orario) && a.resto == b.resto
                && segnati_.contains(a.resto);
+    }
+
+    // Two whole lines under rests that mark their lines, more than a character apart, or the
+    // later one's counting on the earlier's by one (a counter of the printer's lines): a copy
+    // repeats its line's rest, and one fault changes a character of it, seldom into the very
+    // next count. Two lines of the memory, whatever their numbers and times.
+    bool lontane(const RecordCronometro &a, const RecordCronometro &b) const
+    {
+        if (!Intera(a) || !Intera(b) || a.resto.size() != b.resto.size() || !segnati_.contains(a.resto)
+            || !segnati_.contains(b.resto))
+            return false;
+        int diverse = 0;
+        for (qsizetype k = 0; k < a.resto.size() && diverse < 2; ++k) diverse += a.resto[k] != b.resto[k];
+        if (diverse != 1) return diverse > 1;
+        bool primo = false, secondo = false;
+        const int da = Contatore(a).toInt(&primo), a1 = Contatore(b).toInt(&secondo);
+        return primo && secondo && a1 == da + 1;
     }
 
     // Two whole lines of which one carries a rest that marks its line and the other another rest:

@@ -545,14 +545,20 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         stato.nuovaSerie = true;
         return;
     }
-    if (const qsizetype testa = troncata || intestazione || CodaIntera(grezza, modello) ? -1
-                                : TestaIncollata(grezza, stato, modello);
+    // Not where the cut line is its print's first (a print stopped within its first line holds
+    // no run of its own: the next print is the memory again from the line it cut).
+    if (const qsizetype testa = troncata || intestazione || stato.nuovaSerie || CodaIntera(grezza, modello)
+                                    ? -1
+                                    : TestaIncollata(grezza, stato, modello);
         testa > 0) {
-        // The cut line's bytes are a line cut short, of the run it stood in; the print after
-        // the heading is a new run.
-        Riga(TestoIntestazione(grezza).left(testa), modello, stato, record, true);
-        stato.nuovaSerie = true;
-        return;
+        // The bytes before the heading are a line cut short (a whole one where only the line end
+        // was lost), of the run it stood in; the print after the heading is a new run.
+        const QByteArray prima = TestoIntestazione(grezza).left(testa);
+        if (CodaIntera(prima, modello) || OrarioLetto(prima, modello, true).isEmpty()) {
+            Riga(prima, modello, stato, record, !CodaIntera(prima, modello));
+            stato.nuovaSerie = true;
+            return;
+        }
     }
     const qsizetype prima0 = record.size();
     const auto segna = qScopeGuard([&] {

@@ -2424,6 +2424,19 @@ private slots:
         const QStringList corto{"1 09:00:00.00 =1/1", "2 09:01:30.00 =2/1", "1 09:02:00.00 =1/2",
                                 "2 09:02:30.00 =2/2?", "^ 09:02:30.01", "1 09:04:00.00 =1/3"};
         QTest::newRow("a copy a hundredth off, its crew a switch short") << false << due << 3 << corto << true << true;
+        // Crew 2's next passage (a second day, no heading) at the very hundredth of its last one:
+        // the counter goes on by one, so the line is the next one, no copy sent again; so too
+        // where the line's rest differs in two characters (the counter and the channel).
+        QTest::newRow("a crew's next passage at the hundredth of its last, the counter going on")
+            << false << due << 4
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
+                           "2 09:02:30.00 =2/3", "1 09:50:00.00 =1/3", "2 09:51:00.00 =2/4", "1 09:52:00.00 =1/4"}
+            << true << false;
+        QTest::newRow("a crew's next passage at the hundredth of its last, on another channel")
+            << false << due << 4
+            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
+                           "2@M2 09:02:30.00 =2/3", "1 09:50:00.00 =1/3", "2 09:51:00.00 =2/4", "1 09:52:00.00 =1/4"}
+            << true << false;
         // A print stopped after a line and printed again after its heading with that line's time
         // a second off: the counter that both carry proves one line, whose time either print
         // may have changed. Crew 1's start is not taken, nor is the changed one its arrival.

@@ -307,6 +307,28 @@ private slots:
                    + RigaCP540("  13", "10:01:00.00000").left(20) + RigaAccettazioneCP540()
                    + RigaCP540("  12", "10:00:00.00000")
             << QStringList{"0001|0|", "|0|", "0001|1|"};
+        // A whole record that lost only its line end is read whole. Where the cut bytes still
+        // read a whole time, or the cut line is its print's first (a print that stopped within its
+        // first line), the line stays one damaged line, the heading in it: no run closed on it.
+        QTest::newRow("cp520 a whole record without its line end, the next print's heading on it")
+            << false << intestazioni520 + r1 + r2.chopped(1) + intestazioni520 + r1
+            << QStringList{"|0|", "|0|", "|1|"};
+        QTest::newRow("cp540 a whole record without its line feed, the next print's acceptance on it")
+            << true
+            << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000")
+                   + RigaCP540("  13", "10:01:00.00000").chopped(1) + RigaAccettazioneCP540()
+                   + RigaCP540("  12", "10:00:00.00000")
+            << QStringList{"0001|0|", "0001|0|", "0001|1|"};
+        const QByteArray a12 = RigaCP540("  12", "10:00:00.00000"), a13 = RigaCP540("  13", "10:01:00.00000");
+        QTest::newRow("cp540 a cut line reading its whole time, the next print's acceptance on it")
+            << true << RigaAccettazioneCP540() + "RUN 3\r\n" + a12 + a13.left(30) + RigaAccettazioneCP540() + a12
+            << QStringList{"0001|0|", "|0|10:01:00:00", "0001|0|"};
+        QTest::newRow("cp540 a print's first line cut, the next print's acceptance on it")
+            << true
+            << RigaAccettazioneCP540() + "RUN 3\r\n" + a12 + RecordFineCP540(QStringLiteral("3"))
+                   + RigaAccettazioneCP540() + a12.left(20) + RigaAccettazioneCP540() + a12 + a13
+                   + RecordFineCP540(QStringLiteral("3"))
+            << QStringList{"0001|0|", "|1|", "0001|0|", "0001|0|"};
         QTest::newRow("cp520 a whole record ending as a noise text among the headings")
             << false << "TAG HEUER CP520     \r:00.00    \r" + r1 + "T" + r1 + r2
             << QStringList{"|0|", "|0|", "|0|", "|0|"};
