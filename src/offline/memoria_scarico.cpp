@@ -1033,8 +1033,8 @@ private:
         for (qsizetype k = 0; k < a.resto.size() && diverse < 2; ++k) diverse += a.resto[k] != b.resto[k];
         if (diverse != 1) return diverse > 1;
         bool primo = false, secondo = false;
-        const int da = Contatore(a).toInt(&primo), a1 = Contatore(b).toInt(&secondo);
-        return primo && secondo && a1 == da + 1;
+        const int prima = Contatore(a).toInt(&primo), dopo = Contatore(b).toInt(&secondo);
+        return primo && secondo && dopo == prima + 1;
     }
 
     // Two whole lines of which one carries a rest that marks its line and the other another rest:

@@ -473,17 +473,20 @@ bool UnByteFuori(QByteArrayView a, QByteArrayView b)
     return corto.sliced(i) == lungo.sliced(i + 1);
 }
 
+// A heading text shorter than this (noise among the headings) is a heading only whole: one byte
+// off it is any short fragment.
+constexpr qsizetype IntestazioneCorta = 5;
+
 // A heading of a new run between the lines: one the printer printed before its data, alone on
 // its line, one byte of it possibly hit (changed, lost or gained) here or where it was first
 // printed (as the closing text is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
 // among the headings) is a heading only whole: one byte off it is any short fragment.
 bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
 {
-    constexpr qsizetype Corta = 5;
     const QByteArray t = TestoIntestazione(grezza);
     if (t.trimmed().isEmpty()) return false;
     return std::any_of(stato.intestazioni.cbegin(), stato.intestazioni.cend(), [&t](const QByteArray &h) {
-        if (std::min(h.trimmed().size(), t.trimmed().size()) < Corta) return h == t;
+        if (std::min(h.trimmed().size(), t.trimmed().size()) < IntestazioneCorta) return h == t;
         return UnByteFuori(h, t);
     });
 }
@@ -515,13 +518,12 @@ bool ChiusuraTraLeRighe(const QByteArray &grezza, const StatoRighe &stato, Model
 // -1. A heading of a few bytes only whole, as between the lines.
 qsizetype TestaIncollata(const QByteArray &grezza, const StatoRighe &stato, ModelloCronometro modello)
 {
-    constexpr qsizetype Corta = 5;
     const QByteArray t = TestoIntestazione(grezza);
     const auto dopo = [&t](const QByteArray &h) { return t.size() > h.size() && t.endsWith(h) ? t.size() - h.size() : -1; };
     if (modello == ModelloCronometro::CP540)
         if (const qsizetype p = dopo(TestoIntestazione(RigaAccettazioneCP540())); p >= 0) return p;
     for (const QByteArray &h : stato.intestazioni)
-        if (h.trimmed().size() >= Corta)
+        if (h.trimmed().size() >= IntestazioneCorta)
             if (const qsizetype p = dopo(h); p >= 0) return p;
     return -1;
 }
@@ -554,8 +556,8 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         // The bytes before the heading are a line cut short (a whole one where only the line end
         // was lost), of the run it stood in; the print after the heading is a new run.
         const QByteArray prima = TestoIntestazione(grezza).left(testa);
-        if (CodaIntera(prima, modello) || OrarioLetto(prima, modello, true).isEmpty()) {
-            Riga(prima, modello, stato, record, !CodaIntera(prima, modello));
+        if (const bool intera = CodaIntera(prima, modello); intera || OrarioLetto(prima, modello, true).isEmpty()) {
+            Riga(prima, modello, stato, record, !intera);
             stato.nuovaSerie = true;
             return;
         }

@@ -301,12 +301,14 @@ private slots:
         QTest::newRow("cp520 a cut line, the next print's heading on it")
             << false << intestazioni520 + r1 + r2.left(20) + intestazioni520 + r2
             << QStringList{"|0|", "|0|", "|1|"};
+        // The CP540's memory of 12 and 13 stopped within 13's line (taglio: what came of it), the
+        // next print's acceptance on that line, then the memory again.
+        const QByteArray a12 = RigaCP540("  12", "10:00:00.00000"), a13 = RigaCP540("  13", "10:01:00.00000");
+        const auto incollata540 = [&a12](const QByteArray &taglio) {
+            return RigaAccettazioneCP540() + "RUN 3\r\n" + a12 + taglio + RigaAccettazioneCP540() + a12;
+        };
         QTest::newRow("cp540 a cut line, the next print's acceptance on it")
-            << true
-            << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000")
-                   + RigaCP540("  13", "10:01:00.00000").left(20) + RigaAccettazioneCP540()
-                   + RigaCP540("  12", "10:00:00.00000")
-            << QStringList{"0001|0|", "|0|", "0001|1|"};
+            << true << incollata540(a13.left(20)) << QStringList{"0001|0|", "|0|", "0001|1|"};
         // A whole record that lost only its line end is read whole. Where the cut bytes still
         // read a whole time, or the cut line is its print's first (a print that stopped within its
         // first line), the line stays one damaged line, the heading in it: no run closed on it.
@@ -314,15 +316,9 @@ private slots:
             << false << intestazioni520 + r1 + r2.chopped(1) + intestazioni520 + r1
             << QStringList{"|0|", "|0|", "|1|"};
         QTest::newRow("cp540 a whole record without its line feed, the next print's acceptance on it")
-            << true
-            << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000")
-                   + RigaCP540("  13", "10:01:00.00000").chopped(1) + RigaAccettazioneCP540()
-                   + RigaCP540("  12", "10:00:00.00000")
-            << QStringList{"0001|0|", "0001|0|", "0001|1|"};
-        const QByteArray a12 = RigaCP540("  12", "10:00:00.00000"), a13 = RigaCP540("  13", "10:01:00.00000");
+            << true << incollata540(a13.chopped(1)) << QStringList{"0001|0|", "0001|0|", "0001|1|"};
         QTest::newRow("cp540 a cut line reading its whole time, the next print's acceptance on it")
-            << true << RigaAccettazioneCP540() + "RUN 3\r\n" + a12 + a13.left(30) + RigaAccettazioneCP540() + a12
-            << QStringList{"0001|0|", "|0|10:01:00:00", "0001|0|"};
+            << true << incollata540(a13.left(30)) << QStringList{"0001|0|", "|0|10:01:00:00", "0001|0|"};
         QTest::newRow("cp540 a print's first line cut, the next print's acceptance on it")
             << true
             << RigaAccettazioneCP540() + "RUN 3\r\n" + a12 + RecordFineCP540(QStringLiteral("3"))
