@@ -75,13 +75,17 @@ Accordo Accordano(const RecordCronometro &prima, const RecordCronometro &copia)
 bool Intera(const RecordCronometro &r) { return r.leggibile && r.valido; }
 
 // Whether the second line may be the first sent again, where no block's place says so: as
-// Accordano, less a damaged first line that still reads a whole time more than a character off
-// the whole second line's (one fault does not move a time that far).
+// Accordano, less a damaged line that still reads a whole time more than a character off the
+// whole line's on the other side (one fault does not move a time that far), or, the first line
+// damaged, reads no time and not the second's number.
 bool PuoRipetere(const RecordCronometro &prima, const RecordCronometro &copia)
 {
     if (!prima.leggibile && Intera(copia)
         && (prima.orarioLetto.isEmpty() ? !NumeroLetto(prima, copia.numero)
                                          : !OrariQuasiUguali(prima.orarioLetto, copia.orario)))
+        return false;
+    if (!copia.leggibile && Intera(prima) && !copia.orarioLetto.isEmpty()
+        && !OrariQuasiUguali(copia.orarioLetto, prima.orario))
         return false;
     return Accordano(prima, copia) != Accordo::Nessuno;
 }
@@ -314,37 +318,44 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
 // reads it (a line without a number the crew of the last number before it; after a damaged line,
 // or on a damaged line that reads its time whole, a crew either print may give it: the time
 // alone). A numbered line of the run whose very time the print numbers otherwise is a number
-// changed in one of them: the lines after it count under the print's number.
+// changed in one of them: the lines after it count under the print's number. A time the print
+// holds only on lines the run's line is proved apart from (due) is not repeated.
 bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsizetype> &serie,
-                    const std::vector<qsizetype> &stampa)
+                    const std::vector<qsizetype> &stampa, const std::function<bool(qsizetype, qsizetype)> &due)
 {
     // Each line's crew as its print reads it (empty: unknown), its time, whether it is whole and
     // whether it carries its number.
     const auto chiavi = [&](const std::vector<qsizetype> &righe,
-                            const std::function<void(const QString &, const QString &, bool, bool)> &f) {
+                            const std::function<void(qsizetype, const QString &, const QString &, bool, bool)> &f) {
         QString numero;
         for (qsizetype i : righe) {
             const bool numerata = record[i].leggibile && !record[i].numero.trimmed().isEmpty();
             if (!record[i].leggibile) numero.clear();
             else if (numerata) numero = record[i].numero;
-            if (Intera(record[i])) f(numero, record[i].orario, true, numerata);
-            else if (!record[i].leggibile && !record[i].orarioLetto.isEmpty()) f({}, record[i].orarioLetto, false, false);
+            if (Intera(record[i])) f(i, numero, record[i].orario, true, numerata);
+            else if (!record[i].leggibile && !record[i].orarioLetto.isEmpty())
+                f(i, {}, record[i].orarioLetto, false, false);
         }
     };
     QHash<QString, QString> crewA; // the print's crew at each time it holds
     QHash<QString, QString> numerate; // the print's numbered lines' numbers, by time
     QSet<QString> ignote;
-    chiavi(stampa, [&](const QString &numero, const QString &orario, bool, bool numerata) {
+    QHash<QString, std::vector<qsizetype>> righe; // the print's lines, by time
+    chiavi(stampa, [&](qsizetype i, const QString &numero, const QString &orario, bool, bool numerata) {
         if (numero.isEmpty()) ignote.insert(orario);
         else crewA.insert(orario, numero);
         if (numerata) numerate.insert(orario, numero);
+        righe[orario].push_back(i);
     });
     qsizetype intere = 0, ripetute = 0;
     QString altro; // the print's number for the run's current crew, where one was changed
-    chiavi(serie, [&](const QString &numero, const QString &orario, bool intera, bool numerata) {
+    chiavi(serie, [&](qsizetype a, const QString &numero, const QString &orario, bool intera, bool numerata) {
         if (!intera) return;
         if (numerata) altro = numerate.value(orario, numero);
         ++intere;
+        if (const auto it = righe.constFind(orario);
+            it != righe.cend() && std::all_of(it->cbegin(), it->cend(), [&](qsizetype b) { return due(a, b); }))
+            return;
         const QString letto = crewA.value(orario);
         ripetute += ignote.contains(orario) || (!letto.isEmpty() && (letto == numero || letto == altro))
                     || (numero.isEmpty() && (crewA.contains(orario) || ignote.contains(orario)));
@@ -594,6 +605,12 @@ private:
             if (!r_[memoria_[size_t(k)]].leggibile && c_.sostituto[size_t(memoria_[size_t(k)])] < 0)
                 inizi.push_back(k);
         for (qsizetype s : inizi) {
+            // A damaged line just after a whole one that line i repeats: line i is that line again
+            // (a print started again, or a block that left the damaged line out), not the damaged
+            // one's copy.
+            if (s > 0 && !vista(memoria_[size_t(s)]).leggibile && Intera(vista(memoria_[size_t(s - 1)]))
+                && Chiave(vista(memoria_[size_t(s - 1)])) == Chiave(r_[i]))
+                continue;
             const qsizetype provata = allineati(memoria_, s, m, i);
             // Most starts align nowhere: the received lines are gathered only for those that do.
             if (provata < 0) continue;
@@ -743,12 +760,13 @@ private:
                 if (t < n && u < m) {
                     const RecordCronometro &a = vista(e[size_t(t)]), &b = r_[nuove[size_t(u)]];
                     // A pair under a rest that marks one line proves once more (no chance makes
-                    // it), its time a character off or not.
-                    const bool segnate = segnata(a, b), primi = t == 0 && u == 0;
-                    if (Accordano(a, b) != Accordo::Nessuno)
+                    // it), its time a character off or not; under rests that mark two lines it is
+                    // no pair, whatever their numbers and times.
+                    const bool segnate = segnata(a, b), primi = t == 0 && u == 0, due = lontane(a, b);
+                    if (!due && Accordano(a, b) != Accordo::Nessuno)
                         prova(t + 1, u + 1, Mossa::Pari,
                               {c.guasti, c.saltate, c.prove + Prova(a, b) + segnate, c.alterate + Alterata(a, b)});
-                    else if (Intera(a) && Intera(b) && a.orario == b.orario)
+                    else if (!due && Intera(a) && Intera(b) && a.orario == b.orario)
                         // The prints disagree on the line's number. Marked, it is one line for
                         // certain: a fault proved, not supposed. At the second print's first line,
                         // at the run's first time to the hundredth, the print began again where
@@ -925,7 +943,7 @@ private:
             return;
         }
         for (const auto &[e, p] : stampe)
-            if (RipeteIlGrosso(r_, *e, p.nuove)) {
+            if (RipeteIlGrosso(r_, *e, p.nuove, dueRighe())) {
                 inDubbio(*e, p.nuove);
                 return;
             }
@@ -965,7 +983,7 @@ private:
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
         }
         if (passi.empty()) {
-            if (i - dubbioDa_ >= Testa && RipeteIlGrosso(r_, memoria_, stampe.front().nuove)) {
+            if (i - dubbioDa_ >= Testa && RipeteIlGrosso(r_, memoria_, stampe.front().nuove, dueRighe())) {
                 inDubbio(memoria_, stampe.front().nuove);
                 dubbioDa_ = i;
             }
@@ -1020,21 +1038,30 @@ private:
                && segnati_.contains(a.resto);
     }
 
-    // Two whole lines under rests that mark their lines, more than a character apart, or the
-    // later one's counting on the earlier's by one (a counter of the printer's lines): a copy
-    // repeats its line's rest, and one fault changes a character of it, seldom into the very
-    // next count. Two lines of the memory, whatever their numbers and times.
+    // Two whole lines under rests that mark their lines, more than a digit apart, or the later
+    // one's counting on the earlier's by one (a counter of the printer's lines): a copy repeats
+    // its line's rest, and one fault changes a character of it, seldom into the very next count.
+    // Two lines of the memory, whatever their numbers and times. Only digits against digits
+    // count: a blank or another character where the other line has a digit or a blank is a
+    // fault's mark (each print may have hit the line once), not another line.
     bool lontane(const RecordCronometro &a, const RecordCronometro &b) const
     {
         if (!Intera(a) || !Intera(b) || a.resto.size() != b.resto.size() || !segnati_.contains(a.resto)
             || !segnati_.contains(b.resto))
             return false;
         int diverse = 0;
-        for (qsizetype k = 0; k < a.resto.size() && diverse < 2; ++k) diverse += a.resto[k] != b.resto[k];
+        for (qsizetype k = 0; k < a.resto.size() && diverse < 2; ++k)
+            diverse += a.resto[k] != b.resto[k] && a.resto[k].isDigit() && b.resto[k].isDigit();
         if (diverse != 1) return diverse > 1;
         bool primo = false, secondo = false;
         const int prima = Contatore(a).toInt(&primo), dopo = Contatore(b).toInt(&secondo);
         return primo && secondo && dopo == prima + 1;
+    }
+
+    // Whether two lines, by their places in the download, are two lines of the memory (lontane).
+    std::function<bool(qsizetype, qsizetype)> dueRighe() const
+    {
+        return [this](qsizetype a, qsizetype b) { return lontane(r_[a], r_[b]); };
     }
 
     // Two whole lines of which one carries a rest that marks its line and the other another rest:

@@ -50,10 +50,11 @@ bool CampoNumero(const QString &campo)
     return true;
 }
 
-// The time field that starts at position da, as hh:mm:ss:cc; empty when the line is too short.
-QString OrarioDa(const QByteArray &riga, qsizetype da, const Formato &f)
+// The time field that starts at position da, as hh:mm:ss:cc; empty when the line is too short to
+// hold it to the hundredth (a CP540's finer decimals are no part of it).
+QString OrarioDa(const QByteArray &riga, qsizetype da)
 {
-    if (da < 0 || riga.size() - da < f.lunghezzaOrario) return {};
+    if (da < 0 || riga.size() - da < 11) return {};
     char orario[11];
     for (int i = 0; i < 11; ++i) {
         const char c = riga[da + i];
@@ -317,14 +318,26 @@ bool SembraPassaggio(const QByteArray &riga, qsizetype ricevuti, ModelloCronomet
         for (int i : BianchiAccanto(modello))
             if (i + o < 0 || i + o >= riga.size() || riga[i + o] != ' ') bianchi = false;
         if (CampoCifre(campo) && bianchi) return true;
-        if (f.inizioOrario + o >= 0 && OrarioDelGiorno(OrarioDa(riga, f.inizioOrario + o, f), ConCentesimi::Si))
+        if (f.inizioOrario + o >= 0 && OrarioDelGiorno(OrarioDa(riga, f.inizioOrario + o), ConCentesimi::Si))
             return true;
     }
     return false;
 }
 
+// Of the separators the printers put in a time field ("08:53:34.34"), how many stand in the
+// field that starts at da.
+int SeparatoriAlPosto(const QByteArray &riga, qsizetype da)
+{
+    int n = 0;
+    for (const auto &[i, c] : {std::pair{2, ':'}, std::pair{5, ':'}, std::pair{8, '.'}})
+        n += da + i < riga.size() && riga[da + i] == c;
+    return n;
+}
+
 // The time a damaged line's time field reads whole: measured back from its line end first (a byte
-// lost or gained before the field leaves it there), else from its start.
+// lost or gained before the field leaves it there), else from its start. A field with its
+// separators out of place, but for one a fault hit, is other characters (a cut line's number and
+// channel read as a time of day).
 QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool troncata)
 {
     const Formato &f = FormatoDi(modello);
@@ -332,8 +345,9 @@ QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool tron
     if (troncata) spostamenti = {0};
     std::reverse(spostamenti.begin(), spostamenti.end());
     for (qsizetype o : spostamenti) {
-        const QString orario = f.inizioOrario + o >= 0 ? OrarioDa(riga, f.inizioOrario + o, f) : QString();
-        if (OrarioDelGiorno(orario, ConCentesimi::Si)) return orario;
+        const qsizetype da = f.inizioOrario + o;
+        const QString orario = da >= 0 ? OrarioDa(riga, da) : QString();
+        if (OrarioDelGiorno(orario, ConCentesimi::Si) && SeparatoriAlPosto(riga, da) >= 2) return orario;
     }
     return {};
 }
@@ -639,7 +653,7 @@ QString NumeroDaRiga(const QByteArray &riga, ModelloCronometro modello)
 QString OrarioDaRiga(const QByteArray &riga, ModelloCronometro modello)
 {
     const Formato &f = FormatoDi(modello);
-    return OrarioDa(riga, f.inizioOrario, f);
+    return OrarioDa(riga, f.inizioOrario);
 }
 
 QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloCronometro modello)

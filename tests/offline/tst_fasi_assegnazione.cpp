@@ -1294,6 +1294,15 @@ private slots:
             << false << QList<int>{12, 15} << 2
             << QStringList{"12 10:00 =12/1", "!12 10:00", "15 10:01 =15/1", "12 10:05 =12/2", "15 10:06 =15/2", "H",
                            "12 10:00", "15 10:01", "12 10:05", "15 10:06"};
+        // A damaged line of the first print that still reads a time far from the line before's,
+        // which the second print lost (numbers at a crew's first switch only, the damaged line
+        // beginning the second day): no copy of that line but crew 44's passage, the crew told,
+        // not given its fifth time on its fourth switch.
+        QTest::newRow("first switch only, a damaged line reading its own time begins a day, lost in the second")
+            << true << QList<int>{44} << 6
+            << QStringList{"44 07:47:12.14 =44/1?", "_ 07:47:22.59 =44/2?", "_ 07:48:52.07 =44/3?",
+                           "!44 07:18:46.04 =44/4?", "_ 07:19:43.40 =44/5?", "H", "44 07:47:12.14", "_ 07:47:22.59",
+                           "_ 07:48:52.07", "_ 07:19:43.40", "_ 07:19:49.53 =44/6?"};
         // A line of the first print a character off the one 64 lines before it, the same crew's:
         // sent again changed; the second print lacks it.
         const QStringList giro = Giro(17, 5);
@@ -1360,6 +1369,13 @@ private slots:
             << false << QList<int>{12, 15} << 4
             << QStringList{"12 10:01 =12/2?", "15 10:02 =15/1?", "/15 10:03", "H", "12 10:00 =12/1?", "12 10:01",
                            "15 10:02", "15 10:03 =15/2?", "12 10:04 =12/3?", "15 10:05 =15/3?", "12 10:06 =12/4?"};
+        // A noise line after the memory's first line, the print stopped within a line and the
+        // next begun at once on it, without its heading: the memory's first line again, not a
+        // copy of the noise line (crew 12 counted twice).
+        QTest::newRow("a noise line after the first line, the print stopped within one, the next begun on it")
+            << true << QList<int>{12} << 3
+            << QStringList{"12 08:10:33.91 =12/1", "N", "_ 08:12:57.10 =12/2", "/_ 08:13:11.45", "12 08:10:33.91",
+                           "_ 08:12:57.10", "_ 08:13:11.45 =12/3"};
         // 15's first line damaged in the first print, still reading its time; the second print
         // lost 15's second line. That line, sixteen minutes after the damaged one, is no copy of it
         // that the second print leaves out: it is 15's second passage.
@@ -2437,6 +2453,10 @@ private slots:
             << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
                            "2@M2 09:02:30.00 =2/3", "1 09:50:00.00 =1/3", "2 09:51:00.00 =2/4", "1 09:52:00.00 =1/4"}
             << true << false;
+        // The same after a day's heading, the run before it a single line: no print of it again.
+        QTest::newRow("a day's heading, then the crew's next passage at the hundredth of its last")
+            << false << QList<int>{2} << 3
+            << QStringList{"2 07:34:06.29 =2/1", "H", "2@M2 07:34:06.29 =2/2", "2 08:54:10.11 =2/3"} << true << false;
         // A print stopped after a line and printed again after its heading with that line's time
         // a second off: the counter that both carry proves one line, whose time either print
         // may have changed. Crew 1's start is not taken, nor is the changed one its arrival.
@@ -2444,6 +2464,13 @@ private slots:
             << false << due << 2
             << QStringList{"1 09:00:00.00 =1/1?", "H", "^ 09:00:01.00", "2 09:01:00.00 =2/1", "1 09:01:45.00 =1/2",
                            "2 09:02:45.00 =2/2"}
+            << true << false;
+        // The same with the line's time kept and its rest hit once in each print (a letter
+        // changed, a digit turned into another character): still one line.
+        QTest::newRow("a print stopped after a line, printed again with its rest hit in each print")
+            << false << QList<int>{1, 2} << 2
+            << QStringList{"1@X1 09:00:00.00 =1/1", "H", "^@M? 09:00:00.00", "2 09:01:00.00 =2/1",
+                           "1 09:01:45.00 =1/2", "2 09:02:45.00 =2/2"}
             << true << false;
         // The same, the line sent twice there, both times changed, crew 1 retired after its
         // start: the marked pair outweighs the copy the first print lacks. Read as a new run,

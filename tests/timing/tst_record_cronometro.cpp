@@ -346,6 +346,15 @@ private slots:
             << false << persa << QStringList{"|0|10:01:00:00"};
         QTest::newRow("cp520 a damaged line whose time field is hit reads none")
             << false << RigaCP520("  12", "10:0x:00.00", 'P') << QStringList{"|0|"};
+        // A line end gained within a line: the bytes before it read a time only where the
+        // field's separators stand (a number and channel are no time of day), and to the
+        // hundredth without the CP540's finer decimals.
+        const QByteArray r44 = RigaCP520("  44", "08:53:34.34");
+        QTest::newRow("cp520 a line end gained before the time's end")
+            << false << intestazioni520 + r1 + r44.left(21) + "\r" + r44.mid(21) << QStringList{"|0|", "|0|", "|0|"};
+        QTest::newRow("cp540 a line end gained in the finer decimals")
+            << true << RigaAccettazioneCP540() + "RUN 3\r\n" + a12 + a13.left(28) + "\n" + a13.mid(28)
+            << QStringList{"0001|0|", "|0|10:01:00:00", "|0|"};
         QByteArray seconda = RigaConSommaCP540("A01  12 0002 C1 10:01:00.00000 00000");
         QTest::newRow("cp540 sequence numbers")
             << true << RigaAccettazioneCP540() + "RUN 3\r\n" + RigaCP540("  12", "10:00:00.00000") + seconda
