@@ -786,11 +786,13 @@ private:
                     prova(t + 1, u, saltabile[size_t(t)] ? Mossa::Saltata : Mossa::Mancante,
                           {c.guasti + !(saltabile[size_t(t)] || (mozza && t == 0)), c.saltate + saltabile[size_t(t)],
                            c.prove, c.alterate});
+                // A line the earlier print lacks is one fault of the line, as one the second print
+                // lacks is.
                 if (u < m) {
                     const RecordCronometro &b = r_[nuove[size_t(u)]];
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
                     prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
-                          {c.guasti + (frammento ? 1 : 2), c.saltate, c.prove, c.alterate});
+                          {c.guasti + 1, c.saltate, c.prove, c.alterate});
                 }
             }
         // The best end: the second print all taken, else the earlier run all taken; of two as

@@ -1300,7 +1300,7 @@ private slots:
         // not given its fifth time on its fourth switch.
         QTest::newRow("first switch only, a damaged line reading its own time begins a day, lost in the second")
             << true << QList<int>{44} << 6
-            << QStringList{"44 07:47:12.14 =44/1?", "_ 07:47:22.59 =44/2?", "_ 07:48:52.07 =44/3?",
+            << QStringList{"44 07:47:12.14 =44/1", "_ 07:47:22.59 =44/2", "_ 07:48:52.07 =44/3?",
                            "!44 07:18:46.04 =44/4?", "_ 07:19:43.40 =44/5?", "H", "44 07:47:12.14", "_ 07:47:22.59",
                            "_ 07:48:52.07", "_ 07:19:43.40", "_ 07:19:49.53 =44/6?"};
         // A line of the first print a character off the one 64 lines before it, the same crew's:
@@ -1330,8 +1330,8 @@ private slots:
             << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "H", "12 10:00 =12/2", "15 - =15/2?"};
         // The first print lost 21's line on the wire; the second, longer, holds it whole. A whole
         // line the first print lacks may be the memory's own: 21 is in doubt from it, never its
-        // line silently a copy, and the four lines proved outweigh its two faults. Three lines
-        // proved do not: the prints align nowhere, and the run's crews are in doubt instead.
+        // line silently a copy. It is one fault of the line, as a line the second print lacks
+        // is: two lines proved outweigh it.
         const QStringList perse{"12 10:00", "21 10:00:30.00", "15 10:01", "33 10:02", "44 10:03"};
         QTest::newRow("the second print holds a whole line the first print lost")
             << false << QList<int>{12, 15, 21, 33, 44} << 2
@@ -1340,9 +1340,9 @@ private slots:
                                  "44 10:07 =44/2"};
         QTest::newRow("the second print holds a whole line the first print lost, three lines proved")
             << false << QList<int>{12, 15, 21, 33} << 2
-            << QStringList{"12 10:00 =12/1?", "15 10:01 =15/1?", "33 10:02 =33/1?", "H", "12 10:00",
-                           "21 10:00:30.00 =21/1", "15 10:01", "33 10:02", "12 10:04 =12/2?", "15 10:04:30.00 =15/2?",
-                           "21 10:05 =21/2", "33 10:06 =33/2?"};
+            << QStringList{"12 10:00 =12/1", "15 10:01 =15/1", "33 10:02 =33/1", "H", "12 10:00",
+                           "21 10:00:30.00 =21/1?", "15 10:01", "33 10:02", "12 10:04 =12/2", "15 10:04:30.00 =15/2",
+                           "21 10:05 =21/2?", "33 10:06 =33/2"};
         // Numbers at the first switch only: the first print lost 21's start, so its arrival there
         // reads as the arrival of 12 (retired after its start). The second print holds the start:
         // 12 is in doubt from that arrival, not given it.
@@ -1350,11 +1350,12 @@ private slots:
             << true << QList<int>{12, 15, 21} << 2
             << QStringList{"12 10:00 =12/1", "_ 10:03 =21/2?", "15 10:04 =15/1", "_ 10:05 =15/2", "H", "12 10:00",
                            "21 10:02 =21/1?", "_ 10:03", "15 10:04", "_ 10:05"};
-        // The same, the line lost one without a number: 12's third line is not its second.
+        // The same, the line lost one without a number: 12's third line is not its second, and
+        // the line lost may as well be 12's as another crew's first: 12 is in doubt throughout.
         QTest::newRow("first switch only, the second print holds a line without a number the first print lost")
             << true << QList<int>{12, 15} << 3
-            << QStringList{"12 10:00 =12/1", "_ 10:02 =12/3?", "15 10:03 =15/1", "_ 10:04 =15/2", "_ 10:05 =15/3", "H",
-                           "12 10:00", "_ 10:01 =12/2?", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"};
+            << QStringList{"12 10:00 =12/1?", "_ 10:02 =12/3?", "15 10:03 =15/1", "_ 10:04 =15/2", "_ 10:05 =15/3",
+                           "H", "12 10:00", "_ 10:01 =12/2?", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"};
         // A print stopped within a line, its first line lost, the next print's heading on the cut
         // line: the memory printed again, 12's first line the earlier print lacks.
         QTest::newRow("a print lost its first line and stopped within one, the heading after it")
@@ -1362,13 +1363,13 @@ private slots:
             << QStringList{"15 10:01 =15/1", "21 10:02 =21/1", "33 10:03 =33/1", "44 10:04 =44/1", "/12 10:05", "H",
                            "12 10:00 =12/1?", "15 10:01", "21 10:02", "33 10:03", "44 10:04", "12 10:05 =12/2?",
                            "15 10:06 =15/2", "33 10:07 =33/2", "44 10:08 =44/2"};
-        // The same with two lines proved: too few to read the prints as one memory line for line,
-        // so every crew of the run is in doubt; without the heading seen, the first line the
-        // earlier print lacks would be taken for the cut line's copy and 12 counted one short.
+        // The same with two lines proved, enough for the one line lost: 12 is in doubt from the
+        // line its earlier print lacks; without the heading seen, that line would be taken for
+        // the cut line's copy and 12 counted one short.
         QTest::newRow("a print lost its first line and stopped within one, the heading after it, two lines proved")
             << false << QList<int>{12, 15} << 4
-            << QStringList{"12 10:01 =12/2?", "15 10:02 =15/1?", "/15 10:03", "H", "12 10:00 =12/1?", "12 10:01",
-                           "15 10:02", "15 10:03 =15/2?", "12 10:04 =12/3?", "15 10:05 =15/3?", "12 10:06 =12/4?"};
+            << QStringList{"12 10:01 =12/2?", "15 10:02 =15/1", "/15 10:03", "H", "12 10:00 =12/1?", "12 10:01",
+                           "15 10:02", "15 10:03 =15/2", "12 10:04 =12/3?", "15 10:05 =15/3", "12 10:06 =12/4?"};
         // A noise line after the memory's first line, the print stopped within a line and the
         // next begun at once on it, without its heading: the memory's first line again, not a
         // copy of the noise line (crew 12 counted twice).
