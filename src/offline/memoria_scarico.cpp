@@ -399,7 +399,7 @@ public:
         : r_(record), c_{std::vector<qsizetype>(size_t(record.size()), -1),
                          std::vector<qsizetype>(size_t(record.size()), -1),
                          std::vector<bool>(size_t(record.size()), false), {}, {}},
-          segnati_(RestiSegnati(record))
+          segnati_(RestiSegnati(record)), conta_(Conta(record))
     {}
 
     CopieMemoria esegui()
@@ -787,12 +787,14 @@ private:
                           {c.guasti + !(saltabile[size_t(t)] || (mozza && t == 0)), c.saltate + saltabile[size_t(t)],
                            c.prove, c.alterate});
                 // A line the earlier print lacks is one fault of the line, as one the second print
-                // lacks is.
+                // lacks is; noise that reads neither a number nor a time is taken on trust, as a
+                // line of the earlier run that may repeat the one before is.
                 if (u < m) {
                     const RecordCronometro &b = r_[nuove[size_t(u)]];
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
+                    const bool rumore = !b.leggibile && b.orarioLetto.isEmpty() && b.letture.isEmpty();
                     prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
-                          {c.guasti + 1, c.saltate, c.prove, c.alterate});
+                          {c.guasti + !rumore, c.saltate, c.prove, c.alterate + rumore});
                 }
             }
         // The best end: the second print all taken, else the earlier run all taken; of two as
@@ -864,8 +866,14 @@ private:
             case Mossa::Estranea:
             case Mossa::Frammento: {
                 // A copy of the line it stands beside; a whole one that is no changed copy may
-                // be the memory's own line the earlier print lost: its crew is in doubt.
+                // be the memory's own line the earlier print lost: its crew is in doubt. A damaged
+                // one that reads a time of its own stays the memory's own, a damaged passage.
                 const qsizetype accanto = vicina >= 0 ? vicina : e.front();
+                const RecordCronometro &vicino = vista(accanto);
+                const QString orarioVicino = Intera(vicino) ? vicino.orario : vicino.orarioLetto;
+                if (mossa == Mossa::Frammento && !r_[b].orarioLetto.isEmpty()
+                    && (orarioVicino.isEmpty() || !OrariQuasiUguali(r_[b].orarioLetto, orarioVicino)))
+                    break;
                 c_.originale[size_t(b)] = Radice(c_.originale, accanto);
                 if (mossa == Mossa::Estranea) {
                     c_.incerte.push_back({accanto, b});
@@ -1057,7 +1065,20 @@ private:
         if (diverse != 1) return diverse > 1;
         bool primo = false, secondo = false;
         const int prima = Contatore(a).toInt(&primo), dopo = Contatore(b).toInt(&secondo);
-        return primo && secondo && dopo == prima + 1;
+        return conta_ && primo && secondo && dopo == prima + 1;
+    }
+
+    // Whether the printer counts its lines: the whole lines carry many counts (each line's own,
+    // the same again in each print of it), not the one a printer set not to count writes on
+    // every line, where a fault may turn it into the next.
+    static bool Conta(const QList<RecordCronometro> &record)
+    {
+        constexpr qsizetype Diverse = 3, Stampe = 4;
+        QSet<QString> conte;
+        qsizetype intere = 0;
+        for (const RecordCronometro &r : record)
+            if (Intera(r)) conte.insert(Contatore(r)), ++intere;
+        return conte.size() >= Diverse && conte.size() * Stampe >= intere;
     }
 
     // Whether two lines, by their places in the download, are two lines of the memory (lontane).
@@ -1077,6 +1098,7 @@ private:
     const QList<RecordCronometro> &r_;
     CopieMemoria c_;
     const QSet<QString> segnati_;
+    const bool conta_; // the printer counts its lines (see Conta)
     std::vector<qsizetype> memoria_;
     std::vector<std::vector<qsizetype>> serie_;
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line

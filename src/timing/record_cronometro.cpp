@@ -335,9 +335,9 @@ int SeparatoriAlPosto(const QByteArray &riga, qsizetype da)
 }
 
 // The time a damaged line's time field reads whole: measured back from its line end first (a byte
-// lost or gained before the field leaves it there), else from its start. A field with its
-// separators out of place, but for one a fault hit, is other characters (a cut line's number and
-// channel read as a time of day).
+// lost or gained before the field leaves it there), else from its start. Measured back from the
+// end of a line of another length than a record's, a field with its separators out of place, but
+// for one a fault hit, is other characters (a cut line's number and channel read as a time of day).
 QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool troncata)
 {
     const Formato &f = FormatoDi(modello);
@@ -347,7 +347,7 @@ QString OrarioLetto(const QByteArray &riga, ModelloCronometro modello, bool tron
     for (qsizetype o : spostamenti) {
         const qsizetype da = f.inizioOrario + o;
         const QString orario = da >= 0 ? OrarioDa(riga, da) : QString();
-        if (OrarioDelGiorno(orario, ConCentesimi::Si) && SeparatoriAlPosto(riga, da) >= 2) return orario;
+        if (OrarioDelGiorno(orario, ConCentesimi::Si) && (o == 0 || SeparatoriAlPosto(riga, da) >= 2)) return orario;
     }
     return {};
 }

@@ -119,10 +119,12 @@ struct Assegnato {
 // The lines as StampaCronometro writes them, with three more faults of one line each: "<110
 // 10:02" crew 110's line with the first digit of its number lost, "%19 10:02" crew 19's with the
 // last digit of its number hit into another character, "+12 10:02" a line whose line end was lost
-// (it runs into the next).
+// (it runs into the next), "|12 10:02" a line end gained after the line's seventh byte.
 QByteArray Stampa(const QStringList &righe, bool cp540)
 {
-    const auto guasta = [](const QString &r) { return r.startsWith(u'<') || r.startsWith(u'%') || r.startsWith(u'+'); };
+    const auto guasta = [](const QString &r) {
+        return r.startsWith(u'<') || r.startsWith(u'%') || r.startsWith(u'+') || r.startsWith(u'|');
+    };
     if (std::none_of(righe.cbegin(), righe.cend(), guasta)) return StampaCronometro(righe, cp540);
     const QByteArray intestazione = StampaCronometro({}, cp540);
     QByteArray testo = intestazione;
@@ -134,6 +136,7 @@ QByteArray Stampa(const QStringList &righe, bool cp540)
         if (r.startsWith(u'<')) linea.remove(cifra, 1);
         else if (r.startsWith(u'%')) linea[campo + 3] = 'x';
         else if (r.startsWith(u'+')) linea.chop(cp540 ? 2 : 1);
+        else if (r.startsWith(u'|')) linea.insert(7, cp540 ? "\r\n" : "\r");
         testo += linea;
     }
     return testo;
@@ -192,8 +195,9 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
 // CP540's sequence), or 0001 on every line: "12 10:02:30.00" (whole times only, "_" no number)
 // the next line, "^ 10:02:30.01" the line before sent again alone with that time, its counter
 // and all else the same ("^7 10:02:30.01" with the number 7 besides; a CP540's time may carry
-// its finer decimals, "10:02:30.00417", else 000); "12@M2 10:02:30.00" a line
-// on the channel M2 (M1 else); "H" the memory's end and its heading printed again.
+// its finer decimals, "10:02:30.00417", else 000, which a CP520 does not print); "12@M2
+// 10:02:30.00" a line on the channel M2 (M1 else); "12#0007 10:02:30.00" a line whose counter a
+// fault made 0007; "H" the memory's end and its heading printed again.
 QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contatore)
 {
     const QByteArray intestazione = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n"
@@ -207,17 +211,25 @@ QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contato
             testo += fine + intestazione;
             continue;
         }
-        const QString primo = riga.section(u' ', 0, 0).section(u'@', 0, 0);
-        const QByteArray canale = riga.section(u' ', 0, 0).section(u'@', 1, 1).toLatin1();
+        QString testa = riga.section(u' ', 0, 0);
+        QByteArray forzata;
+        if (const qsizetype h = testa.indexOf(u'#'); h >= 0) {
+            const qsizetype fine = testa.indexOf(u'@', h) < 0 ? testa.size() : testa.indexOf(u'@', h);
+            forzata = testa.mid(h + 1, fine - h - 1).toLatin1();
+            testa.remove(h, fine - h);
+        }
+        const QString primo = testa.section(u'@', 0, 0);
+        const QByteArray canale = testa.section(u'@', 1, 1).toLatin1();
         const QByteArray orario = riga.section(u' ', 1, 1).toLatin1();
         if (!primo.startsWith(u'^')) ++contate;
         if (primo != u'^')
             numero = primo == u'_' ? QByteArray("    ") : primo.toLatin1().remove(0, primo.startsWith(u'^')).rightJustified(4, ' ');
-        const QByteArray conta = QByteArray::number(contatore ? contate : 1).rightJustified(4, '0');
+        const QByteArray conta =
+            forzata.isEmpty() ? QByteArray::number(contatore ? contate : 1).rightJustified(4, '0') : forzata;
         if (cp540)
             testo += RigaConSommaCP540("A01" + numero + ' ' + conta + " C1 " + orario.leftJustified(14, '0') + " 00000");
         else
-            testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario + "    \r";
+            testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario.left(11) + "    \r";
     }
     return testo + fine;
 }
@@ -1377,6 +1389,13 @@ private slots:
             << true << QList<int>{12} << 3
             << QStringList{"12 08:10:33.91 =12/1", "N", "_ 08:12:57.10 =12/2", "/_ 08:13:11.45", "12 08:10:33.91",
                            "_ 08:12:57.10", "_ 08:13:11.45 =12/3"};
+        // The first print stopped within 21's line, the second, after its heading, with a line
+        // of noise that reads nothing among the lines both hold: the noise is taken on trust, the
+        // second print read against the first line for line, not shifted onto the noise.
+        QTest::newRow("a noise line in the second print, the first stopped within a line")
+            << false << QList<int>{12, 21} << 4
+            << QStringList{"12 07:23:25.38 =12/1", "12 07:23:37.88 =12/2", "/21 07:23:43.39", "H", "12 07:23:25.38",
+                           "N", "12 07:23:37.88", "21 07:23:43.39 =21/1"};
         // 15's first line damaged in the first print, still reading its time; the second print
         // lost 15's second line. That line, sixteen minutes after the damaged one, is no copy of it
         // that the second print leaves out: it is 15's second passage.
@@ -1536,6 +1555,36 @@ private slots:
                    + QStringList{"12 10:08 =12/5", "15 10:09 =15/5", "12 10:10 =12/6", "15 10:11 =15/6"};
     }
     void ristampe() { VerificaVerita(); }
+
+    // The memory printed again where a damaged line leaves its crew unread: judged by the truth
+    // as a download is, a time staged where it is not its crew's names the crew where times are
+    // set aside or in doubt, and a passage not staged is told.
+    void ristampeDette_data()
+    {
+        ColonneVerita();
+        // The first print lost 12's second line, the second print holds it in two halves (a line
+        // end gained), the later half reading its time but no number: the memory's own line,
+        // a damaged passage whose crew may be 12, not a copy of the line before it.
+        QTest::newRow("the second print holds in two halves a line the first print lost")
+            << false << QList<int>{12, 15} << 3
+            << QStringList{"12 08:41:19.11 =12/1", "15 08:41:35.78 =15/1", "15 08:43:53.20 =15/2",
+                           "12 08:45:00.00 =12/3", "15 08:46:00.00 =15/3", "H", "12 08:41:19.11", "15 08:41:35.78",
+                           "|12 08:41:56.11 =12/2", "15 08:43:53.20", "12 08:45:00.00", "15 08:46:00.00"};
+    }
+    void ristampeDette()
+    {
+        QFETCH(bool, soloPrimo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(int, pressostati);
+        QFETCH(QStringList, righe);
+        const Verita v = LeggiVerita(righe);
+        Ristampata tutti;
+        for (int n : equipaggi) tutti.toccati.insert(n);
+        for (bool cp540 : {false, true}) {
+            const QString sbaglio = SbaglioRistampa(Assegna(v.stampa, equipaggi, pressostati, soloPrimo, cp540), v, tutti);
+            QVERIFY2(sbaglio.isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(cp540 ? "CP540" : "CP520", sbaglio)));
+        }
+    }
 
     // A print stopped part way and started again, with one fault in the second print (see
     // Ristampata), judged by the truth: no time staged where it is not its crew's at that switch,
@@ -2458,6 +2507,15 @@ private slots:
         QTest::newRow("a day's heading, then the crew's next passage at the hundredth of its last")
             << false << QList<int>{2} << 3
             << QStringList{"2 07:34:06.29 =2/1", "H", "2@M2 07:34:06.29 =2/2", "2 08:54:10.11 =2/3"} << true << false;
+        // A printer set not to count writes one count on every line: a fault that turns it into
+        // the next count makes no line of the memory of a reprint's line (a CP540's finer decimals
+        // mark each line).
+        QTest::newRow("a reprint's line, its constant count turned into the next")
+            << false << due << 2
+            << QStringList{"1 09:00:00.00417 =1/1", "2 09:00:30.00233 =2/1", "1 09:01:45.00871 =1/2",
+                           "2 09:02:45.00562 =2/2", "H", "1#0002 09:00:00.00417", "2 09:00:30.00233",
+                           "1 09:01:45.00871", "2 09:02:45.00562"}
+            << false << false;
         // A print stopped after a line and printed again after its heading with that line's time
         // a second off: the counter that both carry proves one line, whose time either print
         // may have changed. Crew 1's start is not taken, nor is the changed one its arrival.

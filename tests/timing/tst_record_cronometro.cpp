@@ -344,6 +344,9 @@ private slots:
         persa.remove(9, 1);
         QTest::newRow("cp520 a damaged line's time read from its line end")
             << false << persa << QStringList{"|0|10:01:00:00"};
+        // A line of a record's length reads its time in place, whatever hit its separators.
+        QTest::newRow("cp520 a damaged line whose separators are hit reads its time")
+            << false << RigaCP520("  12", "10x01x00x00", 'P') << QStringList{"|0|10:01:00:00"};
         QTest::newRow("cp520 a damaged line whose time field is hit reads none")
             << false << RigaCP520("  12", "10:0x:00.00", 'P') << QStringList{"|0|"};
         // A line end gained within a line: the bytes before it read a time only where the
