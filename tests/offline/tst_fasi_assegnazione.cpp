@@ -229,7 +229,8 @@ QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contato
         if (cp540)
             testo += RigaConSommaCP540("A01" + numero + ' ' + conta + " C1 " + orario.leftJustified(14, '0') + " 00000");
         else
-            testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario.left(11) + "    \r";
+            testo += "T " + conta + ' ' + numero + ' ' + (canale.isEmpty() ? "M1" : canale) + ' ' + orario.left(11)
+                     + "    \r";
     }
     return testo + fine;
 }
@@ -1581,7 +1582,8 @@ private slots:
         Ristampata tutti;
         for (int n : equipaggi) tutti.toccati.insert(n);
         for (bool cp540 : {false, true}) {
-            const QString sbaglio = SbaglioRistampa(Assegna(v.stampa, equipaggi, pressostati, soloPrimo, cp540), v, tutti);
+            const Assegnato a = Assegna(v.stampa, equipaggi, pressostati, soloPrimo, cp540);
+            const QString sbaglio = SbaglioRistampa(a, v, tutti);
             QVERIFY2(sbaglio.isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(cp540 ? "CP540" : "CP520", sbaglio)));
         }
     }
