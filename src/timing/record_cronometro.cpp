@@ -569,8 +569,12 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         testa > 0) {
         // The bytes before the heading are a line cut short (a whole one where only the line end
         // was lost), of the run it stood in; the print after the heading is a new run.
+        // Cut bytes that hold the whole time field (a CP540's finer decimals too) and read a
+        // time there close no run: the heading is bytes of their line.
         const QByteArray prima = TestoIntestazione(grezza).left(testa);
-        if (const bool intera = CodaIntera(prima, modello); intera || OrarioLetto(prima, modello, true).isEmpty()) {
+        const bool campo = prima.size() >= f.inizioOrario + f.lunghezzaOrario;
+        if (const bool intera = CodaIntera(prima, modello);
+            intera || !campo || OrarioLetto(prima, modello, true).isEmpty()) {
             Riga(prima, modello, stato, record, !intera);
             stato.nuovaSerie = true;
             return;

@@ -319,6 +319,8 @@ private slots:
             << true << incollata540(a13.chopped(1)) << QStringList{"0001|0|", "0001|0|", "0001|1|"};
         QTest::newRow("cp540 a cut line reading its whole time, the next print's acceptance on it")
             << true << incollata540(a13.left(30)) << QStringList{"0001|0|", "|0|10:01:00:00", "0001|0|"};
+        QTest::newRow("cp540 a cut line reading its time without the finer decimals, the next print's acceptance on it")
+            << true << incollata540(a13.left(27)) << QStringList{"0001|0|", "|0|10:01:00:00", "0001|1|"};
         QTest::newRow("cp540 a print's first line cut, the next print's acceptance on it")
             << true
             << RigaAccettazioneCP540() + "RUN 3\r\n" + a12 + RecordFineCP540(QStringLiteral("3"))
