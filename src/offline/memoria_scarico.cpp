@@ -329,7 +329,7 @@ bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsi
                             const std::function<void(qsizetype, const QString &, const QString &, bool, bool)> &f) {
         QString numero;
         for (qsizetype i : righe) {
-            const bool numerata = record[i].leggibile && !record[i].numero.trimmed().isEmpty();
+            const bool numerata = record[i].leggibile && Numerata(record[i]);
             if (!record[i].leggibile) numero.clear();
             else if (numerata) numero = record[i].numero;
             if (Intera(record[i])) f(i, numero, record[i].orario, true, numerata);
@@ -869,11 +869,12 @@ private:
                 // be the memory's own line the earlier print lost: its crew is in doubt. A damaged
                 // one that reads a time of its own stays the memory's own, a damaged passage.
                 const qsizetype accanto = vicina >= 0 ? vicina : e.front();
-                const RecordCronometro &vicino = vista(accanto);
-                const QString orarioVicino = Intera(vicino) ? vicino.orario : vicino.orarioLetto;
-                if (mossa == Mossa::Frammento && !r_[b].orarioLetto.isEmpty()
-                    && (orarioVicino.isEmpty() || !OrariQuasiUguali(r_[b].orarioLetto, orarioVicino)))
-                    break;
+                const auto suo = [&] {
+                    const RecordCronometro &vicino = vista(accanto);
+                    const QString &orario = Intera(vicino) ? vicino.orario : vicino.orarioLetto;
+                    return orario.isEmpty() || !OrariQuasiUguali(r_[b].orarioLetto, orario);
+                };
+                if (mossa == Mossa::Frammento && !r_[b].orarioLetto.isEmpty() && suo()) break;
                 c_.originale[size_t(b)] = Radice(c_.originale, accanto);
                 if (mossa == Mossa::Estranea) {
                     c_.incerte.push_back({accanto, b});
@@ -881,8 +882,10 @@ private:
                     // line, without one, is counted on from the crew before: the line it lost may
                     // be that crew's passage, or another crew's first (then the lines after it are
                     // that crew's). The crew before is in doubt from that next line.
-                    const auto dopo = std::find_if(passo + 1, passi.cend(), [](const Coppia &c) { return c.prima >= 0; });
-                    if (vicina >= 0 && dopo != passi.cend() && Intera(vista(dopo->prima)) && !Numerata(vista(dopo->prima)))
+                    const auto dopo =
+                        std::find_if(passo + 1, passi.cend(), [](const Coppia &c) { return c.prima >= 0; });
+                    if (vicina >= 0 && dopo != passi.cend() && Intera(vista(dopo->prima))
+                        && !Numerata(vista(dopo->prima)))
                         c_.incerte.push_back({dopo->prima, accanto});
                 }
                 break;

@@ -533,7 +533,9 @@ bool ChiusuraTraLeRighe(const QByteArray &grezza, const StatoRighe &stato, Model
 qsizetype TestaIncollata(const QByteArray &grezza, const StatoRighe &stato, ModelloCronometro modello)
 {
     const QByteArray t = TestoIntestazione(grezza);
-    const auto dopo = [&t](const QByteArray &h) { return t.size() > h.size() && t.endsWith(h) ? t.size() - h.size() : -1; };
+    const auto dopo = [&t](const QByteArray &h) {
+        return t.size() > h.size() && t.endsWith(h) ? t.size() - h.size() : qsizetype(-1);
+    };
     if (modello == ModelloCronometro::CP540)
         if (const qsizetype p = dopo(TestoIntestazione(RigaAccettazioneCP540())); p >= 0) return p;
     for (const QByteArray &h : stato.intestazioni)
@@ -568,9 +570,9 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
                                     : TestaIncollata(grezza, stato, modello);
         testa > 0) {
         // The bytes before the heading are a line cut short (a whole one where only the line end
-        // was lost), of the run it stood in; the print after the heading is a new run.
-        // Cut bytes that hold the whole time field (a CP540's finer decimals too) and read a
-        // time there close no run: the heading is bytes of their line.
+        // was lost), of the run it stood in; the print after the heading is a new run. Cut bytes
+        // that hold the whole time field (a CP540's finer decimals too) and read a time there
+        // close no run: the heading is bytes of their line.
         const QByteArray prima = TestoIntestazione(grezza).left(testa);
         const bool campo = prima.size() >= f.inizioOrario + f.lunghezzaOrario;
         if (const bool intera = CodaIntera(prima, modello);

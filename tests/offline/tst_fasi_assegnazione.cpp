@@ -2495,16 +2495,14 @@ private slots:
         // Crew 2's next passage (a second day, no heading) at the very hundredth of its last one:
         // the counter goes on by one, so the line is the next one, no copy sent again; so too
         // where the line's rest differs in two characters (the counter and the channel).
-        QTest::newRow("a crew's next passage at the hundredth of its last, the counter going on")
-            << false << due << 4
-            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
-                           "2 09:02:30.00 =2/3", "1 09:50:00.00 =1/3", "2 09:51:00.00 =2/4", "1 09:52:00.00 =1/4"}
-            << true << false;
-        QTest::newRow("a crew's next passage at the hundredth of its last, on another channel")
-            << false << due << 4
-            << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
-                           "2@M2 09:02:30.00 =2/3", "1 09:50:00.00 =1/3", "2 09:51:00.00 =2/4", "1 09:52:00.00 =1/4"}
-            << true << false;
+        for (const auto &[canale, dove] :
+             {std::pair{"", "the counter going on"}, std::pair{"@M2", "on another channel"}})
+            QTest::addRow("a crew's next passage at the hundredth of its last, %s", dove)
+                << false << due << 4
+                << QStringList{"1 09:00:00.00 =1/1", "2 09:00:30.00 =2/1", "1 09:02:00.00 =1/2", "2 09:02:30.00 =2/2",
+                               QStringLiteral("2%1 09:02:30.00 =2/3").arg(QLatin1String(canale)), "1 09:50:00.00 =1/3",
+                               "2 09:51:00.00 =2/4", "1 09:52:00.00 =1/4"}
+                << true << false;
         // The same after a day's heading, the run before it a single line: no print of it again.
         QTest::newRow("a day's heading, then the crew's next passage at the hundredth of its last")
             << false << QList<int>{2} << 3
