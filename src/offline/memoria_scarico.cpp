@@ -317,9 +317,12 @@ bool Dubbia(const QList<RecordCronometro> &record, const std::vector<qsizetype> 
 // come again in the print, the same time of day to the hundredth for the same crew as each print
 // reads it (a line without a number the crew of the last number before it; after a damaged line,
 // or on a damaged line that reads its time whole, a crew either print may give it: the time
-// alone). A numbered line of the run whose very time the print numbers otherwise is a number
-// changed in one of them: the lines after it count under the print's number. A time the print
-// holds only on lines the run's line is proved apart from (due) is not repeated.
+// alone). Where the print begins with the run's very first line, it is the memory printed again
+// from its start: a line without a number, in either print, counts by its time alone (a line the
+// other print lost changes the crew before it). A numbered line of the run whose very time the
+// print numbers otherwise is a number changed in one of them: the lines after it count under the
+// print's number. A time the print holds only on lines the run's line is proved apart from (due)
+// is not repeated.
 bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsizetype> &serie,
                     const std::vector<qsizetype> &stampa, const std::function<bool(qsizetype, qsizetype)> &due)
 {
@@ -339,10 +342,13 @@ bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsi
     };
     QHash<QString, QString> crewA; // the print's crew at each time it holds
     QHash<QString, QString> numerate; // the print's numbered lines' numbers, by time
-    QSet<QString> ignote;
+    const bool daCapo = !serie.empty() && !stampa.empty() && Intera(record[serie.front()])
+                        && Intera(record[stampa.front()])
+                        && Chiave(record[serie.front()]) == Chiave(record[stampa.front()]);
+    QSet<QString> ignote; // the print's times of lines whose crew it does not name
     QHash<QString, std::vector<qsizetype>> righe; // the print's lines, by time
     chiavi(stampa, [&](qsizetype i, const QString &numero, const QString &orario, bool, bool numerata) {
-        if (numero.isEmpty()) ignote.insert(orario);
+        if (numero.isEmpty() || (daCapo && !numerata)) ignote.insert(orario);
         else crewA.insert(orario, numero);
         if (numerata) numerate.insert(orario, numero);
         righe[orario].push_back(i);
@@ -358,7 +364,7 @@ bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsi
             return;
         const QString letto = crewA.value(orario);
         ripetute += ignote.contains(orario) || (!letto.isEmpty() && (letto == numero || letto == altro))
-                    || (numero.isEmpty() && (crewA.contains(orario) || ignote.contains(orario)));
+                    || ((numero.isEmpty() || (daCapo && !numerata)) && crewA.contains(orario));
     });
     return ripetute * 2 > intere;
 }
@@ -799,24 +805,48 @@ private:
             }
         // The best end: the second print all taken, else the earlier run all taken; of two as
         // good, the one that takes more of the second print (a line the prints disagree on is
-        // no line the second print goes on with).
+        // no line the second print goes on with). An end that leaves the second print going on in
+        // the run past a whole line of the earlier run it took as lacking, where that very line
+        // comes later in the print, is none: the line was not lacking, and the print going on
+        // would count it twice (no fault sends a line again after lines it never sent).
+        const auto tornano = [&](qsizetype t, qsizetype u) {
+            QSet<QString> mancanti, pari;
+            for (qsizetype tt = t, uu = u; tt > 0 || uu > 0;) {
+                const Mossa mossa = via[size_t(cella(tt, uu))];
+                tt -= mossa != Mossa::Frammento && mossa != Mossa::Estranea;
+                uu -= mossa == Mossa::Spezzata ? 2 : mossa != Mossa::Saltata && mossa != Mossa::Mancante;
+                if (mossa == Mossa::Pari || mossa == Mossa::Numero) {
+                    if (Intera(vista(e[size_t(tt)]))) pari.insert(Chiave(vista(e[size_t(tt)])));
+                } else if (mossa == Mossa::Mancante && Intera(vista(e[size_t(tt)])))
+                    mancanti.insert(Chiave(vista(e[size_t(tt)])));
+            }
+            // Up to where the print repeats a line both prints hold: a print started again, or a
+            // block sent again, repeats what it repeats.
+            for (qsizetype uu = u; uu < m && !mancanti.isEmpty(); ++uu) {
+                const RecordCronometro &b = r_[nuove[size_t(uu)]];
+                if (!Intera(b)) continue;
+                if (pari.contains(Chiave(b))) return false;
+                if (mancanti.contains(Chiave(b))) return true;
+            }
+            return false;
+        };
         qsizetype fineT = -1, fineU = -1;
+        Costo fineC;
         const auto fine = [&](qsizetype t, qsizetype u) {
             const qsizetype q = cella(t, u);
             if (q < 0 || via[size_t(q)] == Mossa::Nessuna || (t == 0 && u == 0)) return;
             const Costo &c = costo[size_t(q)];
-            if (c.prove < std::max(1, 2 * c.guasti)) return;
-            const auto chiave = [&](qsizetype tt, qsizetype uu) {
-                const Costo &cc = costo[size_t(cella(tt, uu))];
+            if (c.prove < std::max(1, 2 * c.guasti) || (u < m && tornano(t, u))) return;
+            const auto chiave = [&](const Costo &cc, qsizetype uu) {
                 return std::make_tuple(cc.guasti, uu < m, cc.assunte(), -cc.prove, -uu);
             };
-            if (fineT < 0 || chiave(t, u) < chiave(fineT, fineU)) fineT = t, fineU = u;
+            if (fineT < 0 || chiave(c, u) < chiave(fineC, fineU)) fineT = t, fineU = u, fineC = c;
         };
         for (qsizetype t = 0; t <= n; ++t) fine(t, m);
         for (qsizetype u = 0; u < m && !seguita; ++u) fine(n, u);
         std::vector<Coppia> passi;
         if (fineT < 0) return passi;
-        if (assunto) *assunto = costo[size_t(cella(fineT, fineU))];
+        if (assunto) *assunto = fineC;
         for (qsizetype t = fineT, u = fineU; t > 0 || u > 0;) {
             const Mossa mossa = via[size_t(cella(t, u))];
             if (mossa == Mossa::Spezzata) {
@@ -877,16 +907,30 @@ private:
                 if (mossa == Mossa::Frammento && !r_[b].orarioLetto.isEmpty() && suo()) break;
                 c_.originale[size_t(b)] = Radice(c_.originale, accanto);
                 if (mossa == Mossa::Estranea) {
-                    c_.incerte.push_back({accanto, b});
+                    // Its crew is in doubt from just after the last line both prints hold before
+                    // it: its lines up to that one keep their switches (the memory's lines after
+                    // it, in this run or a later one, come after it in the download).
+                    c_.incerte.push_back({vicina >= 0 ? vicina + 1 : accanto, b});
+                    const auto condivisa = [](const Coppia &c) {
+                        return c.mossa == Mossa::Pari || c.mossa == Mossa::Numero;
+                    };
+                    auto inizio = passo;
+                    while (inizio != passi.cbegin() && !condivisa(*(inizio - 1))) --inizio;
                     // Where numbers stand at a crew's first switch only, the earlier print's next
                     // line, without one, is counted on from the crew before: the line it lost may
                     // be that crew's passage, or another crew's first (then the lines after it are
-                    // that crew's). The crew before is in doubt from that next line.
-                    const auto dopo =
-                        std::find_if(passo + 1, passi.cend(), [](const Coppia &c) { return c.prima >= 0; });
-                    if (vicina >= 0 && dopo != passi.cend() && Intera(vista(dopo->prima))
-                        && !Numerata(vista(dopo->prima)))
-                        c_.incerte.push_back({dopo->prima, accanto});
+                    // that crew's). The crew before is in doubt from that next line. The crew
+                    // before is the last line both prints hold, or any line about the lost one
+                    // that the second print lacks: nothing orders two lines each print holds alone.
+                    const auto contaDa = [&](std::vector<Coppia>::const_iterator da, qsizetype prima) {
+                        const auto dopo =
+                            std::find_if(da + 1, passi.cend(), [](const Coppia &c) { return c.prima >= 0; });
+                        if (dopo != passi.cend() && Intera(vista(dopo->prima)) && !Numerata(vista(dopo->prima)))
+                            c_.incerte.push_back({dopo->prima, prima});
+                    };
+                    if (vicina >= 0) contaDa(passo, accanto);
+                    for (auto g = inizio; g != passi.cend() && (g <= passo || !condivisa(*g)); ++g)
+                        if (g->mossa == Mossa::Mancante) contaDa(g, g->prima);
                 }
                 break;
             }

@@ -1313,7 +1313,7 @@ private slots:
         // not given its fifth time on its fourth switch.
         QTest::newRow("first switch only, a damaged line reading its own time begins a day, lost in the second")
             << true << QList<int>{44} << 6
-            << QStringList{"44 07:47:12.14 =44/1", "_ 07:47:22.59 =44/2", "_ 07:48:52.07 =44/3?",
+            << QStringList{"44 07:47:12.14 =44/1", "_ 07:47:22.59 =44/2", "_ 07:48:52.07 =44/3",
                            "!44 07:18:46.04 =44/4?", "_ 07:19:43.40 =44/5?", "H", "44 07:47:12.14", "_ 07:47:22.59",
                            "_ 07:48:52.07", "_ 07:19:43.40", "_ 07:19:49.53 =44/6?"};
         // A line of the first print a character off the one 64 lines before it, the same crew's:
@@ -1364,10 +1364,11 @@ private slots:
             << QStringList{"12 10:00 =12/1", "_ 10:03 =21/2?", "15 10:04 =15/1", "_ 10:05 =15/2", "H", "12 10:00",
                            "21 10:02 =21/1?", "_ 10:03", "15 10:04", "_ 10:05"};
         // The same, the line lost one without a number: 12's third line is not its second, and
-        // the line lost may as well be 12's as another crew's first: 12 is in doubt throughout.
+        // the line lost may as well be 12's as another crew's first: 12 is in doubt from the
+        // line after its first, which both prints hold before the lost one.
         QTest::newRow("first switch only, the second print holds a line without a number the first print lost")
             << true << QList<int>{12, 15} << 3
-            << QStringList{"12 10:00 =12/1?", "_ 10:02 =12/3?", "15 10:03 =15/1", "_ 10:04 =15/2", "_ 10:05 =15/3",
+            << QStringList{"12 10:00 =12/1", "_ 10:02 =12/3?", "15 10:03 =15/1", "_ 10:04 =15/2", "_ 10:05 =15/3",
                            "H", "12 10:00", "_ 10:01 =12/2?", "_ 10:02", "15 10:03", "_ 10:04", "_ 10:05"};
         // A print stopped within a line, its first line lost, the next print's heading on the cut
         // line: the memory printed again, 12's first line the earlier print lacks.
@@ -1554,6 +1555,31 @@ private slots:
             << false << QList<int>{12, 15} << 6
             << dueGiorni + QStringList{"H"} + senzaUna
                    + QStringList{"12 10:08 =12/5", "15 10:09 =15/5", "12 10:10 =12/6", "15 10:11 =15/6"};
+        // The first print lost the two lines before its last whole one and was cut within the
+        // next, the second print holds them all: the second print going on past the whole line
+        // it lacked (the cut line paired with a lost one) would read that line twice, and 2692,
+        // short a passage, would take it again on its third switch.
+        QTest::newRow("the first print lost the two lines before its last, cut within the next")
+            << false << QList<int>{45, 93, 2692, 4078} << 3
+            << QStringList{"2692 09:07:29.63 =2692/1", "93 09:11:18.22 =93/1", "4078 09:12:56.98 =4078/1",
+                           "2692 10:11:15.95 =2692/2", "/93 10:11:15.99", "H", "2692 09:07:29.63", "93 09:11:18.22",
+                           "4078 09:12:56.98", "45 09:17:10.73 =45/1?", "4078 10:11:14.79 =4078/2?",
+                           "2692 10:11:15.95", "93 10:11:15.99 =93/2"};
+        // Numbers at a crew's first switch only, each print lost a line the other holds, side by
+        // side: nothing orders the two, so the line the first print lost may follow 1809's first
+        // line as well as crew 1's last; 1809's next line is not counted on from its first.
+        QTest::newRow("first switch only, each print lost one of two lines side by side")
+            << true << QList<int>{1, 1809} << 3
+            << QStringList{"1 07:59:54.19 =1/1", "_ 08:00:02.97 =1/2", "_ 08:00:22.21 =1/3",
+                           "1809 08:01:44.44 =1809/1", "_ 08:01:58.22 =1809/3?", "H", "1 07:59:54.19",
+                           "_ 08:00:02.97", "_ 08:00:22.21", "_ 08:01:55.78 =1809/2?", "_ 08:01:58.22"};
+        // Numbers at a crew's first switch only, the first print lost the two lines after its
+        // first, the second print begins with that line again: the memory printed again, whose
+        // line without a number the first print gives crew 85 and the second crew 8301.
+        QTest::newRow("first switch only, the first print lost two lines after its first")
+            << true << QList<int>{85, 8301} << 4
+            << QStringList{"85 07:10:04.45 =85/1?", "_ 07:20:48.90 =8301/3?", "H", "85 07:10:04.45",
+                           "8301 07:18:39.65 =8301/1", "_ 07:20:21.26 =8301/2", "_ 07:20:48.90"};
     }
     void ristampe() { VerificaVerita(); }
 
