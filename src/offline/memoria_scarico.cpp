@@ -348,7 +348,7 @@ bool RipeteIlGrosso(const QList<RecordCronometro> &record, const std::vector<qsi
     QSet<QString> ignote; // the print's times of lines whose crew it does not name
     QHash<QString, std::vector<qsizetype>> righe; // the print's lines, by time
     chiavi(stampa, [&](qsizetype i, const QString &numero, const QString &orario, bool, bool numerata) {
-        if (numero.isEmpty() || (daCapo && !numerata)) ignote.insert(orario);
+        if (numero.isEmpty()) ignote.insert(orario);
         else crewA.insert(orario, numero);
         if (numerata) numerate.insert(orario, numero);
         righe[orario].push_back(i);
@@ -906,6 +906,12 @@ private:
                 };
                 if (mossa == Mossa::Frammento && !r_[b].orarioLetto.isEmpty() && suo()) break;
                 c_.originale[size_t(b)] = Radice(c_.originale, accanto);
+                // A whole line without a number a character off the line before it may as well
+                // be that crew's next passage, a switch seconds later, which the earlier print
+                // lost (a numbered one the crew's count settles): the crew is in doubt from just
+                // after it.
+                if (mossa == Mossa::Frammento && Intera(r_[b]) && !Numerata(r_[b]) && vicina >= 0)
+                    c_.incerte.push_back({vicina + 1, vicina});
                 if (mossa == Mossa::Estranea) {
                     // Its crew is in doubt from just after the last line both prints hold before
                     // it: its lines up to that one keep their switches (the memory's lines after

@@ -1573,6 +1573,22 @@ private slots:
             << QStringList{"1 07:59:54.19 =1/1", "_ 08:00:02.97 =1/2", "_ 08:00:22.21 =1/3",
                            "1809 08:01:44.44 =1809/1", "_ 08:01:58.22 =1809/3?", "H", "1 07:59:54.19",
                            "_ 08:00:02.97", "_ 08:00:22.21", "_ 08:01:55.78 =1809/2?", "_ 08:01:58.22"};
+        // Numbers at a crew's first switch only, the first print stopped, lacking a line a
+        // character off the one before it, which the print started again holds: a copy of that
+        // line sent again changed, or crew 28's passage seconds later. 28 is in doubt after it.
+        QTest::newRow("first switch only, a print started again holds a line a character off the one before")
+            << true << QList<int>{28} << 5
+            << QStringList{"28 10:01:03.72 =28/1", "_ 10:01:14.26 =28/2", "_ 10:01:37.15", "28 10:01:03.72",
+                           "_ 10:01:14.26", "_ 10:01:19.26 =28/3?", "_ 10:01:37.15 =28/4?", "28 10:11:22.26 =28/5?"};
+        // Numbers at a crew's first switch only, the first print lost a day's last line, crew
+        // 1's passage, before the next day's heading: 1's lines of the next day are counted on
+        // from its first, so are in doubt from the heading on.
+        const QStringList giornoUno{"2 08:54 =2/1", "_ 08:56 =2/2", "1 08:57 =1/1", "_ 08:58 =1/2?"};
+        const QStringList giornoDue{"2 09:05 =2/3", "_ 09:06 =2/4", "1 09:08 =1/3?", "_ 09:09 =1/4?"};
+        QTest::newRow("first switch only, the first print lost a day's last line")
+            << true << QList<int>{1, 2} << 4
+            << giornoUno.mid(0, 3) + QStringList{"H"} + giornoDue + QStringList{"H"} + Copia(giornoUno)
+                   + QStringList{"H"} + Copia(giornoDue);
         // Numbers at a crew's first switch only, the first print lost the two lines after its
         // first, the second print begins with that line again: the memory printed again, whose
         // line without a number the first print gives crew 85 and the second crew 8301.
@@ -1582,6 +1598,36 @@ private slots:
                            "8301 07:18:39.65 =8301/1", "_ 07:20:21.26 =8301/2", "_ 07:20:48.90"};
     }
     void ristampe() { VerificaVerita(); }
+
+    // A print started again with no heading, two of its lines hit, then a block sent again from
+    // the first of them, then going on past the first print's end: a line the second print
+    // seems to lack comes again only in the block, after lines both prints hold, and does not
+    // stop the print from going on. Every passage keeps its switch.
+    void ripresaConBlocco()
+    {
+        QByteArray testo = "TAG HEUER CP520     \rMEMORY PRINT       \r";
+        const QStringList prima{"0810 3418 01 08:37:08.65", "0811 3418 01 08:37:36.85", "0812 4764 01 08:37:39.81",
+                                "0813 4764 01 08:39:19.79", "0814 3418 01 08:42:47.59", "0815 3418 01 08:42:50.43",
+                                "0816 4764 01 08:44:24.03", "0817 4764 01 08:45:24.48", "0818 3418 01 09:32:28.87",
+                                "0819 3418 01 09:33:12.27"};
+        // The second print's 0815 lost a byte of its number, its 0818 gained one after its time.
+        QStringList seconda;
+        for (const QString &r : prima.mid(0, 9)) seconda << r + QStringLiteral("    ");
+        seconda[5].remove(5, 1);
+        seconda[8].insert(26, u'x');
+        for (const QString &r : prima.mid(5) + QStringList{"0820 4764 01 09:33:31.04", "0821 3418 01 09:38:38.57",
+                                                            "0822 3418 01 09:39:57.89"})
+            seconda << r + QStringLiteral("    ");
+        for (const QString &r : prima) testo += "T " + r.toLatin1() + "    \r";
+        for (const QString &r : seconda) testo += "T " + r.toLatin1() + '\r';
+        testo += "END OF MEMORY\r";
+        QStringList vere{"3418/1/08:37:08:65", "3418/2/08:37:36:85", "3418/3/08:42:47:59", "3418/4/08:42:50:43",
+                         "3418/5/09:32:28:87", "3418/6/09:33:12:27", "3418/7/09:38:38:57", "3418/8/09:39:57:89",
+                         "4764/1/08:37:39:81", "4764/2/08:39:19:79", "4764/3/08:44:24:03", "4764/4/08:45:24:48",
+                         "4764/5/09:33:31:04"};
+        vere.sort();
+        QCOMPARE(AssegnaTesto(testo, {3418, 4764}, 8, false, false).posati, vere);
+    }
 
     // The memory printed again where a damaged line leaves its crew unread: judged by the truth
     // as a download is, a time staged where it is not its crew's names the crew where times are
