@@ -645,6 +645,12 @@ private:
         Estranea,  // a whole line of the second print the earlier lacks
         Spezzata   // the same line cut in two in the second print (proved by its number and time in the halves)
     };
+    // How many lines of the earlier run (prima) and of the second print (seconda) a step takes.
+    static qsizetype DellaPrima(Mossa mossa) { return mossa != Mossa::Frammento && mossa != Mossa::Estranea; }
+    static qsizetype DellaSeconda(Mossa mossa)
+    {
+        return mossa == Mossa::Spezzata ? 2 : mossa != Mossa::Saltata && mossa != Mossa::Mancante;
+    }
     // What an alignment assumed: the faults on the line first, then what it took on trust alike
     // (a copy the earlier run is said to hold, a line one print damaged or changed and paired
     // all the same), then (the more the better) the pairs that prove a copy. Paired for free, a
@@ -813,8 +819,8 @@ private:
             QSet<QString> mancanti, pari;
             for (qsizetype tt = t, uu = u; tt > 0 || uu > 0;) {
                 const Mossa mossa = via[size_t(cella(tt, uu))];
-                tt -= mossa != Mossa::Frammento && mossa != Mossa::Estranea;
-                uu -= mossa == Mossa::Spezzata ? 2 : mossa != Mossa::Saltata && mossa != Mossa::Mancante;
+                tt -= DellaPrima(mossa);
+                uu -= DellaSeconda(mossa);
                 if (mossa == Mossa::Pari || mossa == Mossa::Numero) {
                     if (Intera(vista(e[size_t(tt)]))) pari.insert(Chiave(vista(e[size_t(tt)])));
                 } else if (mossa == Mossa::Mancante && Intera(vista(e[size_t(tt)])))
@@ -857,8 +863,7 @@ private:
                 passi.push_back({Mossa::Pari, e[size_t(t)], nuove[size_t(u)]});
                 continue;
             }
-            const bool primaT = mossa != Mossa::Frammento && mossa != Mossa::Estranea;
-            const bool primaU = mossa != Mossa::Saltata && mossa != Mossa::Mancante;
+            const bool primaT = DellaPrima(mossa), primaU = DellaSeconda(mossa);
             t -= primaT;
             u -= primaU;
             passi.push_back({mossa, primaT ? e[size_t(t)] : -1, primaU ? nuove[size_t(u)] : -1});
