@@ -706,6 +706,36 @@ private:
         return p;
     }
 
+    // A print started again may hold, before the earlier print's first line, the memory's first
+    // lines that the earlier print lost (its capture began late): whole lines in the order of the
+    // day, each after the one before it and all before the earlier print's first, within the hour,
+    // the first a step back from the earlier print's last, and none printed again later, even a
+    // character off (the print then began after them, and they are the earlier print's last).
+    // The second print's lines up to u may be them.
+    bool inTesta(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
+    {
+        constexpr qint64 Ora = 360000;
+        const std::vector<qsizetype> &nuove = p.nuove;
+        if (e.empty() || !Intera(vista(e.front()))) return false;
+        const int primo = OrarioInCentesimi(vista(e.front()).orario);
+        // Not the earlier print's next line: a step back from its last.
+        const auto ultima = std::find_if(e.crbegin(), e.crend(), [&](qsizetype a) { return Intera(vista(a)); });
+        int prima = OrarioInCentesimi(vista(*ultima).orario);
+        for (qsizetype k = 0; k <= u; ++k) {
+            const RecordCronometro &b = r_[nuove[size_t(k)]];
+            if (!Intera(b)) return false;
+            const int orario = OrarioInCentesimi(b.orario);
+            const qint64 passo = Passo(orario, primo), dopo = Passo(prima, orario);
+            if (passo < 0 || passo >= Ora || (k == 0 ? dopo >= 0 : dopo < 0)) return false;
+            for (qsizetype x = nuove[size_t(k)] + 1; x < p.fine; ++x)
+                if (const QString &o = Intera(r_[x]) ? r_[x].orario : r_[x].orarioLetto;
+                    !o.isEmpty() && OrariQuasiUguali(o, b.orario))
+                    return false;
+            prima = orario;
+        }
+        return true;
+    }
+
     // The alignment of an earlier run e with the second print's lines: an edit distance whose
     // steps are the faults of the line (a line lost, a fragment or a changed copy gained, a number
     // changed) and the copies the earlier run may hold (a line that may repeat the line before,
@@ -713,12 +743,15 @@ private:
     // print stopped, or the earlier one stopped and the second going on in the run. A run a later
     // run follows (seguita: a heading ended it) ended there in the memory too: its second print
     // goes on nowhere, its every line is one of the run's or a fault. After a heading (testa) the
-    // second print's first line is its first; with none, where it begins is what is sought. The
-    // steps taken, in order; empty when none is accepted: every fault must be outweighed by two
-    // pairs that prove a copy (a marked pair counts twice).
-    std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove,
-                                     bool seguita, bool testa = true, Costo *assunto = nullptr) const
+    // second print's first line is its first; with none, where it begins is what is sought, and
+    // where capo, the second print may hold first the lines the earlier print lost before its
+    // first (see inTesta), taken on trust. The steps taken, in order; empty when none is
+    // accepted: every fault must be outweighed by two pairs that prove a copy (a marked pair
+    // counts twice).
+    std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const Stampa &p, bool seguita,
+                                     bool testa = true, Costo *assunto = nullptr, bool capo = false) const
     {
+        const std::vector<qsizetype> &nuove = p.nuove;
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
         std::vector<char> saltabile(size_t(n), 0);
         // A whole copy of a damaged line carries that line's time, which stands in the memory's
@@ -805,8 +838,9 @@ private:
                     const RecordCronometro &b = r_[nuove[size_t(u)]];
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
                     const bool rumore = !b.leggibile && b.orarioLetto.isEmpty() && b.letture.isEmpty();
+                    const bool davanti = capo && t == 0 && !frammento && inTesta(e, p, u);
                     prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
-                          {c.guasti + !rumore, c.saltate, c.prove, c.alterate + rumore});
+                          {c.guasti + !(rumore || davanti), c.saltate, c.prove, c.alterate + (rumore || davanti)});
                 }
             }
         // The best end: the second print all taken, else the earlier run all taken; of two as
@@ -963,6 +997,99 @@ private:
         return copie == m;
     }
 
+    // A print started again that holds, before the earlier print's first line, lines the earlier
+    // lacks, and every line of the earlier print after them, is the memory in its order: the
+    // earlier print lost its first lines (see inTesta) and its lines are the second print's copies.
+    // Not where the second print lacks a line of the earlier one, which would keep its place
+    // before the second print's lines.
+    bool daCapo(const std::vector<qsizetype> &e, const Stampa &p, const std::vector<Coppia> &passi) const
+    {
+        if (passi.empty() || passi.front().mossa != Mossa::Estranea) return false;
+        qsizetype prese = 0, u = 0;
+        for (const Coppia &c : passi) {
+            if (c.mossa == Mossa::Mancante || c.mossa == Mossa::Spezzata) return false;
+            if (prese == 0 && c.prima < 0 && (c.mossa != Mossa::Estranea || !inTesta(e, p, u))) return false;
+            prese += c.prima >= 0;
+            u += c.seconda >= 0;
+        }
+        return prese == qsizetype(e.size());
+    }
+
+    // Where the memory's first run is all a whole first print held (the printer's closing text
+    // follows it, and every line of the memory's own found since comes after that), a print
+    // after it that repeats the run whole, with lines of its own before it, holds those lines
+    // before the run in the memory: a print goes through the memory in its order from the
+    // first line, and the first print lost them. The earlier print's lines are then the second
+    // print's copies.
+    bool dopoLaPrima(const std::vector<qsizetype> &e, const std::vector<Coppia> &passi, qsizetype i) const
+    {
+        const auto prima = std::find_if(serie_.cbegin(), serie_.cend(), [](const auto &s) { return !s.empty(); });
+        if (prima == serie_.cend() || &*prima != &e) return false;
+        qsizetype chiusura = e.back();
+        while (chiusura < i && !r_[chiusura].primaDellaChiusura) ++chiusura;
+        for (qsizetype x = chiusura + 1; x < i; ++x)
+            if (r_[x].primaDellaChiusura) return false;
+        bool altre = false;
+        const auto dopo = [&](const std::vector<qsizetype> &s) {
+            altre = altre || !s.empty();
+            return std::all_of(s.cbegin(), s.cend(), [&](qsizetype a) { return a > chiusura; });
+        };
+        if (!std::all_of(prima + 1, serie_.cend(), dopo) || !dopo(memoria_) || !altre) return false;
+        qsizetype prese = 0;
+        for (const Coppia &c : passi) {
+            if (c.mossa == Mossa::Mancante || c.mossa == Mossa::Spezzata) return false;
+            prese += c.prima >= 0;
+        }
+        return prese == qsizetype(e.size());
+    }
+
+    // Marks the earlier print's lines as copies of the second print p's, from line i (see daCapo).
+    // A damaged line of the second print stands for its whole copy in the earlier; a line of the
+    // second print alone is the memory's own, but a changed copy of the line before it, or a
+    // damaged one that reads no time of its own, which repeats it.
+    void rovescia(qsizetype i, const Stampa &p, const std::vector<Coppia> &passi)
+    {
+        qsizetype precedente = -1, ultimaE = -1; // the last lines of either print marked
+        for (const auto &[mossa, a, b] : passi) {
+            switch (mossa) {
+            case Mossa::Numero:
+                c_.incerte.push_back({b, b});
+                c_.incerte.push_back({b, a});
+                [[fallthrough]];
+            case Mossa::Pari: {
+                const qsizetype intera = Intera(r_[a]) ? a : c_.sostituto[size_t(a)];
+                c_.originale[size_t(a)] = b;
+                if (intera >= 0 && !Intera(r_[b])) c_.sostituto[size_t(b)] = intera;
+                else if (intera >= 0 && Cambiata(r_[intera], r_[b])) c_.cambiata[size_t(b)] = true;
+                precedente = b;
+                ultimaE = a;
+                break;
+            }
+            case Mossa::Saltata: c_.originale[size_t(a)] = Radice(c_.originale, ultimaE); break;
+            case Mossa::Estranea: precedente = b; break;
+            case Mossa::Frammento: {
+                if (precedente < 0) break;
+                const RecordCronometro &vicino = vista(precedente);
+                const QString &orario = Intera(vicino) ? vicino.orario : vicino.orarioLetto;
+                if (!r_[b].orarioLetto.isEmpty() && (orario.isEmpty() || !OrariQuasiUguali(r_[b].orarioLetto, orario)))
+                    break;
+                c_.originale[size_t(b)] = precedente;
+                if (Intera(r_[b]) && !Numerata(r_[b])) c_.incerte.push_back({precedente + 1, precedente});
+                break;
+            }
+            case Mossa::Mancante:
+            case Mossa::Spezzata:
+            case Mossa::Nessuna: break;
+            }
+        }
+        // A block sent again during the print repeats its lines.
+        for (qsizetype b = i; b < p.fine; ++b)
+            if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0) c_.originale[size_t(b)] = Radice(c_.originale, di);
+        // The copies of the earlier print's lines stand for the second print's now.
+        for (qsizetype x = 0; x < p.fine; ++x)
+            if (c_.originale[size_t(x)] >= 0) c_.originale[size_t(x)] = Radice(c_.originale, x);
+    }
+
     // The run e's lines that stay the memory's own go on as the current run's.
     void riprendi(const std::vector<qsizetype> &e)
     {
@@ -997,10 +1124,16 @@ private:
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             if (s->empty()) continue;
             Stampa p = secondaStampa(i, *s);
-            const auto passi = allineamento(*s, p.nuove, s != serie_.crbegin());
+            const auto passi = allineamento(*s, p, s != serie_.crbegin());
             if (passi.empty()) {
                 stampe.emplace_back(&*s, std::move(p));
                 continue;
+            }
+            // The memory's first run printed again after lines the first print lacked.
+            if (dopoLaPrima(*s, passi, i)) {
+                rovescia(i, p, passi);
+                serie_[size_t(serie_.crend() - s - 1)].clear();
+                return;
             }
             // The last run's print stopped and started again: its memory goes on here.
             if (!segna(i, p, *s, passi) && s == serie_.crbegin()) {
@@ -1047,7 +1180,7 @@ private:
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
             stampe.push_back(secondaStampa(i - j, e));
-            auto a = allineamento(e, stampe.back().nuove, false, false, &c);
+            auto a = allineamento(e, stampe.back(), false, false, &c, true);
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
         }
         if (passi.empty()) {
@@ -1060,7 +1193,8 @@ private:
         const std::vector<qsizetype> corrente = std::move(memoria_), e(corrente.cbegin(), corrente.cend() - prima);
         memoria_.clear();
         posizioni_.clear();
-        segna(i - prima, stampe[size_t(prima)], e, passi);
+        if (daCapo(e, stampe[size_t(prima)], passi)) rovescia(i - prima, stampe[size_t(prima)], passi);
+        else segna(i - prima, stampe[size_t(prima)], e, passi);
         riprendi(corrente);
         return c_.originale[size_t(i)] >= 0;
     }
@@ -1092,9 +1226,13 @@ private:
         if (++riprese_ > RipreseMassime) return false;
         const Stampa p = secondaStampa(i, e);
         Costo c;
-        const auto passi = allineamento(e, p.nuove, true, false, &c);
+        const auto passi = allineamento(e, p, true, false, &c);
         if (passi.empty() || c.prove < 2) return false;
-        segna(i, p, e, passi);
+        if (dopoLaPrima(e, passi, i)) {
+            rovescia(i, p, passi);
+            serie_[size_t(prima - serie_.cbegin())].clear();
+        } else
+            segna(i, p, e, passi);
         return c_.originale[size_t(i)] >= 0;
     }
 

@@ -558,8 +558,15 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
 {
     const Formato &f = FormatoDi(modello);
     bool &intestazione = stato.intestazione;
-    if (!troncata && !intestazione
-        && (Intestazione(grezza, stato) || ChiusuraTraLeRighe(grezza, stato, modello))) {
+    if (!troncata && !intestazione && Intestazione(grezza, stato)) {
+        stato.nuovaSerie = true;
+        return;
+    }
+    if (!troncata && !intestazione && ChiusuraTraLeRighe(grezza, stato, modello)) {
+        // A CP540's acceptance there opens another download: it closes no print.
+        const bool accettazione = modello == ModelloCronometro::CP540
+                                  && TestoIntestazione(grezza) == TestoIntestazione(RigaAccettazioneCP540());
+        if (!accettazione && !stato.nuovaSerie && !record.isEmpty()) record.back().primaDellaChiusura = true;
         stato.nuovaSerie = true;
         return;
     }
@@ -617,8 +624,10 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         // without its heading, puts its first line on the closing text's line. The memory
         // printed again is a new run, and the closing text no fragment of a passage.
         if (prima > 0 && !intestazione && modello == ModelloCronometro::CP520
-            && ChiusuraTraLeRighe(riga.left(prima), stato, modello))
+            && ChiusuraTraLeRighe(riga.left(prima), stato, modello)) {
+            if (!stato.nuovaSerie && !record.isEmpty()) record.back().primaDellaChiusura = true;
             stato.nuovaSerie = true;
+        }
         else if (prima > 0)
             frammento(riga.left(prima), prima, riga.left(prima).trimmed());
         RecordIntero(coda, modello, record);
@@ -676,6 +685,7 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
              record);
     // What follows the last line end before the closing text is a line cut short.
     if (inizio < c.fine) Riga(testo.mid(inizio, c.fine - inizio), modello, stato, record, true);
+    if (c.fine < testo.size() && !stato.nuovaSerie && !record.isEmpty()) record.back().primaDellaChiusura = true;
     // After the closing text the printer sends nothing: what came there is told, as no passage.
     const QByteArray dopo = SenzaControlli(testo.mid(c.dopo), modello).trimmed();
     if (!dopo.isEmpty()) {

@@ -49,6 +49,8 @@ struct RecordCronometro {
     bool troncata = false;
     // Bytes after the printer's closing text: told, but no passage of anybody.
     bool dopoChiusura = false;
+    // The printer's closing text follows this line: its print ended there, not stopped.
+    bool primaDellaChiusura = false;
     // What a CP540 line carries in characters 9 to 12, as received; empty for a CP520. Nothing
     // relies on it to tell two passages apart: the printer's format does not say that it numbers
     // them, and the captures carry the same value on every line.

@@ -1542,6 +1542,38 @@ private slots:
         QTest::newRow("the first print lost its first line, the second stopped after it")
             << false << QList<int>{29, 33, 78} << 2
             << senzaPrima.mid(1) + QStringList{"H"} + senzaPrima.mid(0, 1) + QStringList{"H"} + Copia(senzaPrima);
+        // The first print lost the memory's first two lines (its capture began late) and was
+        // stopped; printed again at once, whole: the second print's first lines come before the
+        // first print's, by the order of the day, and its lines are the memory in its order.
+        // Read after the first print's, crew 28 would get its first time on its third switch.
+        QTest::newRow("a print started again holds first the memory's first lines the first print lost")
+            << false << QList<int>{28, 97} << 3
+            << QStringList{"28 08:20:52.37", "97 08:21:38.90", "28 08:35:36.21", "28 08:19:14.30 =28/1",
+                           "97 08:20:01.11 =97/1", "28 08:20:52.37 =28/2", "97 08:21:38.90 =97/2",
+                           "28 08:35:36.21 =28/3", "97 08:36:24.11 =97/3"};
+        QTest::newRow("first switch only, a print started again holds first the memory's first lines the first print lost")
+            << true << QList<int>{28, 97} << 3
+            << QStringList{"_ 08:20:30.11", "97 08:21:38.90", "_ 08:22:10.45", "28 08:19:14.30 =28/1",
+                           "_ 08:19:50.62 =28/2", "_ 08:20:30.11 =28/3", "97 08:21:38.90 =97/1",
+                           "_ 08:22:10.45 =97/2", "_ 08:23:00.07 =97/3"};
+        // The first print, whole, lost the memory's first day; printed again, whole, after its
+        // closing text: the day the second print holds before the one both hold comes first.
+        const QStringList giornoPerso{"5 10:36:42.49 =5/1", "7 10:37:11.85 =7/1"};
+        const QStringList giornoTenuto{"5 11:37:47.32 =5/2", "7 11:38:05.82 =7/2", "5 11:38:12.45 =5/3",
+                                       "7 11:38:18.88 =7/3"};
+        QTest::newRow("the first print lost the memory's first day, printed again whole after it")
+            << false << QList<int>{5, 7} << 3
+            << Copia(giornoTenuto) + QStringList{"E", "H"} + giornoPerso + QStringList{"H"} + giornoTenuto
+                   + QStringList{"E"};
+        // The same in one day: the second print stopped after the lines the first lost, the
+        // third whole.
+        const QStringList tenute{"5 10:58:10.84 =5/2", "7 11:00:13.77 =7/2", "5 11:21:52.93 =5/3",
+                                 "7 11:22:47.16 =7/3"};
+        QTest::newRow("the first print lost the memory's first lines, the second stopped after them, the third whole")
+            << false << QList<int>{5, 7} << 3
+            << Copia(tenute) + QStringList{"E", "H", "5 10:28:38.82 =5/1", "7 10:29:54.47 =7/1", "H", "5 10:28:38.82",
+                                           "7 10:29:54.47"}
+                   + tenute + QStringList{"E"};
         // Crew 12 through a switch of the second day at the very time of its first day's second
         // switch: two lines alike in the first print, two passages, and so in the second.
         const QStringList dueGiorni{"12 10:00 =12/1", "15 10:01 =15/1", "12 10:02 =12/2", "15 10:03 =15/2",
