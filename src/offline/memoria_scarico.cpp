@@ -709,8 +709,9 @@ private:
     // A print started again may hold, before the earlier print's first line, the memory's first
     // lines that the earlier print lost (its capture began late): whole lines in the order of the
     // day, each after the one before it and all before the earlier print's first, within the hour,
-    // the first a step back from the earlier print's last, and none printed again later, even a
-    // character off (the print then began after them, and they are the earlier print's last).
+    // the first a step back from the earlier print's last, none printed again later, even a
+    // character off (the print then began after them, and they are the earlier print's last),
+    // nor at a time the earlier print holds.
     // The second print's lines up to u may be them.
     bool inTesta(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
     {
@@ -731,6 +732,8 @@ private:
                 if (const QString &o = Intera(r_[x]) ? r_[x].orario : r_[x].orarioLetto;
                     !o.isEmpty() && OrariQuasiUguali(o, b.orario))
                     return false;
+            if (std::any_of(e.cbegin(), e.cend(), [&](qsizetype a) { return Intera(vista(a)) && vista(a).orario == b.orario; }))
+                return false;
             prima = orario;
         }
         return true;
@@ -1029,10 +1032,17 @@ private:
         while (chiusura < i && !r_[chiusura].primaDellaChiusura) ++chiusura;
         for (qsizetype x = chiusura + 1; x < i; ++x)
             if (r_[x].primaDellaChiusura) return false;
+        // Lines of its own that repeat a time of the run are a print of the run that no
+        // alignment took, not lines the first print lost.
+        QSet<QString> orari;
+        for (qsizetype a : e)
+            if (Intera(vista(a))) orari.insert(vista(a).orario);
         bool altre = false;
         const auto dopo = [&](const std::vector<qsizetype> &s) {
             altre = altre || !s.empty();
-            return std::all_of(s.cbegin(), s.cend(), [&](qsizetype a) { return a > chiusura; });
+            return std::all_of(s.cbegin(), s.cend(), [&](qsizetype a) {
+                return a > chiusura && !(Intera(vista(a)) && orari.contains(vista(a).orario));
+            });
         };
         if (!std::all_of(prima + 1, serie_.cend(), dopo) || !dopo(memoria_) || !altre) return false;
         qsizetype prese = 0;
@@ -1176,10 +1186,16 @@ private:
         std::vector<Coppia> passi;
         Costo minimo;
         std::vector<Stampa> stampe; // by where the second print begins: i - j
-        for (qsizetype j = 0; j < Testa && j < m && (j == 0 || memoria_[size_t(m - j)] == i - j); ++j) {
+        // Further back only over lines the first print may have lost before its first (see
+        // inTesta), as many as an alignment's faults at most.
+        for (qsizetype j = 0; j < std::max<qsizetype>(Testa, GuastiMassimi) && j < m
+                              && (j == 0 || memoria_[size_t(m - j)] == i - j);
+             ++j) {
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
-            stampe.push_back(secondaStampa(i - j, e));
+            Stampa p = secondaStampa(i - j, e);
+            if (j >= Testa && !inTesta(e, p, j - 1)) break;
+            stampe.push_back(std::move(p));
             auto a = allineamento(e, stampe.back(), false, false, &c, true);
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
         }

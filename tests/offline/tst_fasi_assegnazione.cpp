@@ -1551,6 +1551,14 @@ private slots:
             << QStringList{"28 08:20:52.37", "97 08:21:38.90", "28 08:35:36.21", "28 08:19:14.30 =28/1",
                            "97 08:20:01.11 =97/1", "28 08:20:52.37 =28/2", "97 08:21:38.90 =97/2",
                            "28 08:35:36.21 =28/3", "97 08:36:24.11 =97/3"};
+        // Or three lines lost before the first print's first: more than a print's first lines
+        // damaged, the second print looked for further back over lines such as these.
+        QTest::newRow("a print started again holds first three lines the first print lost")
+            << false << QList<int>{28, 97} << 4
+            << QStringList{"97 08:13:00.44", "28 08:20:00.55", "97 08:21:00.66", "28 08:10:00.11 =28/1",
+                           "97 08:11:00.22 =97/1", "28 08:12:00.33 =28/2", "97 08:13:00.44 =97/2",
+                           "28 08:20:00.55 =28/3", "97 08:21:00.66 =97/3", "28 08:30:00.77 =28/4",
+                           "97 08:31:00.88 =97/4"};
         // The same with a line a character off in one print: its time is in doubt, whichever.
         QTest::newRow("a print started again holds first the lines the first print lost, one a character off")
             << false << QList<int>{28, 97} << 3
@@ -1595,6 +1603,14 @@ private slots:
             << false << QList<int>{5, 7} << 3
             << Copia(giornoTenuto) + QStringList{"E", "H"} + giornoPerso + QStringList{"H"} + giornoTenuto
                    + QStringList{"E"};
+        // A second print that lost the first two lines and was cut, then a third whole: the
+        // second print's lines repeat the run's times, a print no alignment took, not lines the
+        // first print lost before it. Which print is which no pair proves: every crew is told.
+        QTest::newRow("after the closing text, a print lost the first two lines and was cut, the third whole")
+            << false << QList<int>{2, 3} << 2
+            << QStringList{"3 08:07:34.68 =3/1?", "2 08:08:03.43 =2/1?", "2 08:10:32.37 =2/2?", "3 08:10:41.67 =3/2?",
+                           "E", "H", "2 08:10:32.37", "/3 08:10:41.67", "H", "3 08:07:34.68", "2 08:08:03.43",
+                           "2 08:10:32.37", "3 08:10:41.67", "E"};
         // The same in one day: the second print stopped after the lines the first lost, the
         // third whole.
         const QStringList tenute{"5 10:58:10.84 =5/2", "7 11:00:13.77 =7/2", "5 11:21:52.93 =5/3",
