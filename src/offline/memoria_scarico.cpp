@@ -709,9 +709,8 @@ private:
     // A print started again may hold, before the earlier print's first line, the memory's first
     // lines that the earlier print lost (its capture began late): whole lines in the order of the
     // day, each after the one before it and all before the earlier print's first, within the hour,
-    // the first a step back from the earlier print's last, none printed again later, even a
-    // character off (the print then began after them, and they are the earlier print's last),
-    // nor at a time the earlier print holds.
+    // the first a step back from the earlier print's last, and none printed again later, even a
+    // character off (the print then began after them, and they are the earlier print's last).
     // The second print's lines up to u may be them.
     bool inTesta(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
     {
@@ -732,8 +731,6 @@ private:
                 if (const QString &o = Intera(r_[x]) ? r_[x].orario : r_[x].orarioLetto;
                     !o.isEmpty() && OrariQuasiUguali(o, b.orario))
                     return false;
-            if (std::any_of(e.cbegin(), e.cend(), [&](qsizetype a) { return Intera(vista(a)) && vista(a).orario == b.orario; }))
-                return false;
             prima = orario;
         }
         return true;
@@ -842,8 +839,16 @@ private:
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
                     const bool rumore = !b.leggibile && b.orarioLetto.isEmpty() && b.letture.isEmpty();
                     const bool davanti = capo && t == 0 && !frammento && inTesta(e, p, u);
+                    // Where the printer counts its lines, a count just before the earlier print's
+                    // first proves the line came before it.
+                    const bool contata = davanti && conta_ && [&] {
+                        bool letto = false, primo = false;
+                        const int suo = Contatore(b).toInt(&letto), inizio = Contatore(vista(e.front())).toInt(&primo);
+                        return letto && primo && suo < inizio && inizio - suo <= GuastiMassimi;
+                    }();
                     prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
-                          {c.guasti + !(rumore || davanti), c.saltate, c.prove, c.alterate + (rumore || davanti)});
+                          {c.guasti + !(rumore || davanti), c.saltate, c.prove + contata,
+                           c.alterate + (rumore || (davanti && !contata))});
                 }
             }
         // The best end: the second print all taken, else the earlier run all taken; of two as

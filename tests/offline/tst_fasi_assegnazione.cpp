@@ -1603,13 +1603,13 @@ private slots:
             << false << QList<int>{5, 7} << 3
             << Copia(giornoTenuto) + QStringList{"E", "H"} + giornoPerso + QStringList{"H"} + giornoTenuto
                    + QStringList{"E"};
-        // A second print that lost the first two lines and was cut, then a third whole: the
+        // A second print that lost the first two lines and was stopped, then a third whole: the
         // second print's lines repeat the run's times, a print no alignment took, not lines the
         // first print lost before it. Which print is which no pair proves: every crew is told.
-        QTest::newRow("after the closing text, a print lost the first two lines and was cut, the third whole")
+        QTest::newRow("after the closing text, a print lost the first two lines and was stopped, the third whole")
             << false << QList<int>{2, 3} << 2
             << QStringList{"3 08:07:34.68 =3/1?", "2 08:08:03.43 =2/1?", "2 08:10:32.37 =2/2?", "3 08:10:41.67 =3/2?",
-                           "E", "H", "2 08:10:32.37", "/3 08:10:41.67", "H", "3 08:07:34.68", "2 08:08:03.43",
+                           "E", "H", "2 08:10:32.37", "3 08:10:41.67", "H", "3 08:07:34.68", "2 08:08:03.43",
                            "2 08:10:32.37", "3 08:10:41.67", "E"};
         // The same in one day: the second print stopped after the lines the first lost, the
         // third whole.
@@ -2776,6 +2776,15 @@ private slots:
         for (bool contatore : {false, true})
             QTest::addRow("a later day through the memory's first times of day%s", contatore ? ", counted" : "")
                 << false << QList<int>{12, 15} << 6 << comePrima << contatore << false;
+        // The first print lost the memory's first two lines and held the rest; printed again
+        // whole: the counter puts the lines the second print begins with first, though the
+        // second print could have stopped short of them.
+        QTest::newRow("a print started again holds first the two lines the first print lost before the rest, counted")
+            << false << QList<int>{89} << 6
+            << QStringList{"89#0003 08:12:33.71", "89#0004 08:14:06.77", "89#0005 08:17:45.24", "89#0006 08:18:07.37",
+                           "89#0001 08:05:07.77 =89/1", "89#0002 08:05:59.93 =89/2", "89#0003 08:12:33.71 =89/3",
+                           "89#0004 08:14:06.77 =89/4", "89#0005 08:17:45.24 =89/5", "89#0006 08:18:07.37 =89/6"}
+            << true << false;
         // Its last two lines as the memory's first two: under other counters, two passages.
         QTest::newRow("a later day ending at the memory's first two lines' times of day, counted")
             << false << QList<int>{12, 15} << 6
