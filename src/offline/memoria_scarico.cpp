@@ -706,6 +706,18 @@ private:
         return p;
     }
 
+    // The second print p holds its line k's time again later, even a character off: it was
+    // started again after it.
+    bool piuAvanti(const Stampa &p, qsizetype k) const
+    {
+        const QString &orario = r_[p.nuove[size_t(k)]].orario;
+        for (qsizetype x = p.nuove[size_t(k)] + 1; x < p.fine; ++x)
+            if (const QString &o = Intera(r_[x]) ? r_[x].orario : r_[x].orarioLetto;
+                !o.isEmpty() && OrariQuasiUguali(o, orario))
+                return true;
+        return false;
+    }
+
     // A print started again may hold, before the earlier print's first line, the memory's first
     // lines that the earlier print lost (its capture began late): whole lines in the order of the
     // day, each after the one before it and all before the earlier print's first, within the hour,
@@ -727,13 +739,36 @@ private:
             const int orario = OrarioInCentesimi(b.orario);
             const qint64 passo = Passo(orario, primo), dopo = Passo(prima, orario);
             if (passo < 0 || passo >= Ora || (k == 0 ? dopo >= 0 : dopo < 0)) return false;
-            for (qsizetype x = nuove[size_t(k)] + 1; x < p.fine; ++x)
-                if (const QString &o = Intera(r_[x]) ? r_[x].orario : r_[x].orarioLetto;
-                    !o.isEmpty() && OrariQuasiUguali(o, b.orario))
-                    return false;
+            if (piuAvanti(p, k)) return false;
             prima = orario;
         }
         return true;
+    }
+
+    // Where the printer counts its lines, lines counted just before the earlier print's first,
+    // each on the one before, none printed again later, are lines it lost before it, proved
+    // whatever their times (a day may begin the earlier print). The second print's lines up to
+    // u may be them.
+    bool contate(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
+    {
+        if (!conta_ || e.empty() || !Intera(vista(e.front()))) return false;
+        bool letto = false;
+        const int inizio = Contatore(vista(e.front())).toInt(&letto);
+        int prima = -1;
+        for (qsizetype k = 0; k <= u && letto; ++k) {
+            const RecordCronometro &b = r_[p.nuove[size_t(k)]];
+            if (!Intera(b)) return false;
+            const int suo = Contatore(b).toInt(&letto);
+            if (!letto || suo <= prima || suo >= inizio || inizio - suo > GuastiMassimi || piuAvanti(p, k)) return false;
+            prima = suo;
+        }
+        return letto;
+    }
+
+    // The second print's lines up to u may be lines the earlier print lost before its first.
+    bool davanti(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
+    {
+        return contate(e, p, u) || inTesta(e, p, u);
     }
 
     // The alignment of an earlier run e with the second print's lines: an edit distance whose
@@ -838,14 +873,8 @@ private:
                     const RecordCronometro &b = r_[nuove[size_t(u)]];
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
                     const bool rumore = !b.leggibile && b.orarioLetto.isEmpty() && b.letture.isEmpty();
-                    const bool davanti = capo && t == 0 && !frammento && inTesta(e, p, u);
-                    // Where the printer counts its lines, a count just before the earlier print's
-                    // first proves the line came before it.
-                    const bool contata = davanti && conta_ && [&] {
-                        bool letto = false, primo = false;
-                        const int suo = Contatore(b).toInt(&letto), inizio = Contatore(vista(e.front())).toInt(&primo);
-                        return letto && primo && suo < inizio && inizio - suo <= GuastiMassimi;
-                    }();
+                    const bool contata = capo && t == 0 && !frammento && contate(e, p, u);
+                    const bool davanti = contata || (capo && t == 0 && !frammento && inTesta(e, p, u));
                     prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
                           {c.guasti + !(rumore || davanti), c.saltate, c.prove + contata,
                            c.alterate + (rumore || (davanti && !contata))});
@@ -1016,7 +1045,7 @@ private:
         qsizetype prese = 0, u = 0;
         for (const Coppia &c : passi) {
             if (c.mossa == Mossa::Mancante || c.mossa == Mossa::Spezzata) return false;
-            if (prese == 0 && c.prima < 0 && (c.mossa != Mossa::Estranea || !inTesta(e, p, u))) return false;
+            if (prese == 0 && c.prima < 0 && (c.mossa != Mossa::Estranea || !davanti(e, p, u))) return false;
             prese += c.prima >= 0;
             u += c.seconda >= 0;
         }
@@ -1199,7 +1228,7 @@ private:
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
             Stampa p = secondaStampa(i - j, e);
-            if (j >= Testa && !inTesta(e, p, j - 1)) break;
+            if (j >= Testa && !davanti(e, p, j - 1)) break;
             stampe.push_back(std::move(p));
             auto a = allineamento(e, stampe.back(), false, false, &c, true);
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);

@@ -2127,6 +2127,21 @@ private slots:
                           "T 0000      02  8:06:45.88    \rEND OF MEMORY\r")
             << 8 << QStringList{"1/1/08:17:24:44", "1/2/08:18:02:18", "1/3/08:18:05:31", "1/4/08:18:44:71",
                            "1/5/08:05:19:69", "1/6/08:05:54:40", "1/7/08:06:01:84", "1/8/08:06:45:88"};
+        // Three prints without a heading, counted: the second started again one line before the
+        // first print's first and stopped, the third whole. The line counted before the first
+        // print's first comes again in the third: no memory in its order, and every crew is
+        // told or placed right.
+        QTest::newRow("three prints, the second started one line before the first's first, counted")
+            << QByteArray("T 0003      13 08:20:12.49    \rT 0004   10 11 08:21:51.51    \r"
+                          "T 0005      12 08:22:57.61    \rT 0006      13 08:24:03.58    \r"
+                          "T 0007      14 08:25:12.60    \rT 0002      12 08:19:09.93    \r"
+                          "T \x11""003      13 08:20:12.49    \rT 0004   10 11 08:21:51.51    \r"
+                          "T 0005      12 08:22:57.61    \rT 0001    1 11 08:18:03.09    \r"
+                          "T 0002      12 08:19:09.93    \rT 0003      13 08:20:12.49    \r"
+                          "T 0004   10 11 08:21:51.51    \rT 0005      12 08:22:57.61    \r"
+                          "T 0006      13 08:24:03.58    \rT 0007      14 08:25:12.60    \rEND OF MEMORY\r")
+            << 4 << QStringList{"1/1/08:18:03:09", "1/2/08:19:09:93", "1/3/08:20:12:49", "10/1/08:21:51:51",
+                           "10/2/08:22:57:61", "10/3/08:24:03:58", "10/4/08:25:12:60"};
         const QByteArray testa("TAG HEUER CP520     \rMEMORY PRINT       \r");
         QTest::newRow("stopped after 1 line, a heading, noise where the print goes on")
             << testa + "T 0001    1 01  8:12:29.90    \r" + testa
@@ -2784,6 +2799,14 @@ private slots:
             << QStringList{"89#0003 08:12:33.71", "89#0004 08:14:06.77", "89#0005 08:17:45.24", "89#0006 08:18:07.37",
                            "89#0001 08:05:07.77 =89/1", "89#0002 08:05:59.93 =89/2", "89#0003 08:12:33.71 =89/3",
                            "89#0004 08:14:06.77 =89/4", "89#0005 08:17:45.24 =89/5", "89#0006 08:18:07.37 =89/6"}
+            << true << false;
+        // The first print lost the first day's two lines and holds the second day's: the
+        // counter proves the lost lines first, though the second day began earlier by the clock.
+        QTest::newRow("a print started again holds first the day the first print lost, counted")
+            << true << QList<int>{8} << 5
+            << QStringList{"8#0003 07:08:44.12", "_#0004 07:09:10.39", "8#0001 08:18:50.19 =8/1",
+                           "_#0002 08:19:17.82 =8/2", "8#0003 07:08:44.12 =8/3", "_#0004 07:09:10.39 =8/4",
+                           "_#0005 07:09:15.38 =8/5"}
             << true << false;
         // Its last two lines as the memory's first two: under other counters, two passages.
         QTest::newRow("a later day ending at the memory's first two lines' times of day, counted")
