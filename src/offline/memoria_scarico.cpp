@@ -1081,7 +1081,9 @@ private:
         if (!std::all_of(prima + 1, serie_.cend(), dopo) || !dopo(memoria_) || !altre) return false;
         qsizetype prese = 0;
         for (const Coppia &c : passi) {
-            if (c.mossa == Mossa::Mancante || c.mossa == Mossa::Spezzata) return false;
+            // A damaged line of the run the second print lacks (the first print's capture began
+            // within a line) stays a damaged line of the memory.
+            if ((c.mossa == Mossa::Mancante && Intera(vista(c.prima))) || c.mossa == Mossa::Spezzata) return false;
             prese += c.prima >= 0;
         }
         return prese == qsizetype(e.size());

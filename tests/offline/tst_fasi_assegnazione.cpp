@@ -2143,6 +2143,14 @@ private slots:
             << 4 << QStringList{"1/1/08:18:03:09", "1/2/08:19:09:93", "1/3/08:20:12:49", "10/1/08:21:51:51",
                            "10/2/08:22:57:61", "10/3/08:24:03:58", "10/4/08:25:12:60"};
         const QByteArray testa("TAG HEUER CP520     \rMEMORY PRINT       \r");
+        // The first print's capture began within the first day's last line and lost the day; the
+        // memory printed again after the closing text, whole, the heading between the days: the
+        // first day comes first, and the piece of its line stays a damaged line.
+        QTest::newRow("the first print lost the first day but a piece of its last line")
+            << testa + QByteArray("2 08:11:26.51    \rT 0000    1 13 07:11:24.80    \rT 0000      14 07:12:27.95    \r"
+                                  "END OF MEMORY\rT 0000    1 11 08:10:18.11    \rT 0000      12 08:11:26.51    \r")
+                   + testa + QByteArray("T 0000    1 13 07:11:24.80    \rT 0000      14 07:12:27.95    \rEND OF MEMORY\r")
+            << 4 << QStringList{"1/1/08:10:18:11", "1/2/08:11:26:51", "1/3/07:11:24:80", "1/4/07:12:27:95"};
         QTest::newRow("stopped after 1 line, a heading, noise where the print goes on")
             << testa + "T 0001    1 01  8:12:29.90    \r" + testa
                    + "T 0001    1 01  8:12:29.90    \rT 0002      02  8:12:47.14    \r"
