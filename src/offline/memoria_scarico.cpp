@@ -719,56 +719,58 @@ private:
     }
 
     // A print started again may hold, before the earlier print's first line, the memory's first
-    // lines that the earlier print lost (its capture began late): whole lines in the order of the
-    // day, each after the one before it and all before the earlier print's first, within the hour,
-    // the first a step back from the earlier print's last, and none printed again later, even a
+    // lines that the earlier print lost (its capture began late), none printed again later, even a
     // character off (the print then began after them, and they are the earlier print's last).
-    // The second print's lines up to u may be them.
-    bool inTesta(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
+    // Where the printer counts its lines, lines counted just before the earlier print's first, each
+    // on the one before, are proved such lines whatever their times (a day may begin the earlier
+    // print). Else they are taken on trust where they are whole lines in the order of the day,
+    // each after the one before it and all before the earlier print's first, within the hour, the
+    // first a step back from the earlier print's last. Of the second print's first quante lines,
+    // how many from its first may be such lines, each Contata or Fidata.
+    enum Capo : char { Fidata = 1, Contata = 2 };
+    std::vector<char> capi(const std::vector<qsizetype> &e, const Stampa &p, qsizetype quante) const
     {
         constexpr qint64 Ora = 360000;
-        const std::vector<qsizetype> &nuove = p.nuove;
-        if (e.empty() || !Intera(vista(e.front()))) return false;
-        const int primo = OrarioInCentesimi(vista(e.front()).orario);
-        // Not the earlier print's next line: a step back from its last.
+        std::vector<char> v;
+        if (e.empty() || !Intera(vista(e.front()))) return v;
+        const RecordCronometro &primo = vista(e.front());
+        const int inizio = OrarioInCentesimi(primo.orario);
+        bool contata = conta_, fidata = true;
+        const int conto = Contatore(primo).toInt(&contata);
         const auto ultima = std::find_if(e.crbegin(), e.crend(), [&](qsizetype a) { return Intera(vista(a)); });
-        int prima = OrarioInCentesimi(vista(*ultima).orario);
-        for (qsizetype k = 0; k <= u; ++k) {
-            const RecordCronometro &b = r_[nuove[size_t(k)]];
-            if (!Intera(b)) return false;
-            const int orario = OrarioInCentesimi(b.orario);
-            const qint64 passo = Passo(orario, primo), dopo = Passo(prima, orario);
-            if (passo < 0 || passo >= Ora || (k == 0 ? dopo >= 0 : dopo < 0)) return false;
-            if (piuAvanti(p, k)) return false;
-            prima = orario;
-        }
-        return true;
-    }
-
-    // Where the printer counts its lines, lines counted just before the earlier print's first,
-    // each on the one before, none printed again later, are lines it lost before it, proved
-    // whatever their times (a day may begin the earlier print). The second print's lines up to
-    // u may be them.
-    bool contate(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
-    {
-        if (!conta_ || e.empty() || !Intera(vista(e.front()))) return false;
-        bool letto = false;
-        const int inizio = Contatore(vista(e.front())).toInt(&letto);
-        int prima = -1;
-        for (qsizetype k = 0; k <= u && letto; ++k) {
+        int prima = OrarioInCentesimi(vista(*ultima).orario), primaConta = -1;
+        for (qsizetype k = 0; k < quante && k < qsizetype(p.nuove.size()); ++k) {
             const RecordCronometro &b = r_[p.nuove[size_t(k)]];
-            if (!Intera(b)) return false;
-            const int suo = Contatore(b).toInt(&letto);
-            if (!letto || suo <= prima || suo >= inizio || inizio - suo > GuastiMassimi || piuAvanti(p, k)) return false;
-            prima = suo;
+            if (!Intera(b)) break;
+            if (contata) {
+                const int suo = Contatore(b).toInt(&contata);
+                contata = contata && suo > primaConta && suo < conto && conto - suo <= GuastiMassimi;
+                primaConta = suo;
+            }
+            if (fidata) {
+                const int orario = OrarioInCentesimi(b.orario);
+                const qint64 passo = Passo(orario, inizio), dopo = Passo(prima, orario);
+                fidata = passo > 0 && passo < Ora && (k == 0 ? dopo < 0 : dopo >= 0);
+                prima = orario;
+            }
+            if ((!contata && !fidata) || piuAvanti(p, k)) break;
+            v.push_back(contata ? Contata : Fidata);
         }
-        return letto;
+        return v;
     }
 
-    // The second print's lines up to u may be lines the earlier print lost before its first.
-    bool davanti(const std::vector<qsizetype> &e, const Stampa &p, qsizetype u) const
+    // Line x may be the first of lines the earlier print, begun at line a, lost before it (see
+    // capi), by what it carries alone: a look before the print is gathered.
+    bool forseInTesta(qsizetype x, qsizetype a) const
     {
-        return contate(e, p, u) || inTesta(e, p, u);
+        const RecordCronometro &b = r_[x], &primo = vista(a);
+        if (!Intera(b) || !Intera(primo)) return false;
+        if (const qint64 passo = Passo(OrarioInCentesimi(b.orario), OrarioInCentesimi(primo.orario));
+            passo > 0 && passo < 360000)
+            return true;
+        bool letto = false, contato = false;
+        const int suo = Contatore(b).toInt(&letto), conto = Contatore(primo).toInt(&contato);
+        return conta_ && letto && contato && suo < conto && conto - suo <= GuastiMassimi;
     }
 
     // The alignment of an earlier run e with the second print's lines: an edit distance whose
@@ -780,14 +782,15 @@ private:
     // goes on nowhere, its every line is one of the run's or a fault. After a heading (testa) the
     // second print's first line is its first; with none, where it begins is what is sought, and
     // where capo, the second print may hold first the lines the earlier print lost before its
-    // first (see inTesta), taken on trust. The steps taken, in order; empty when none is
-    // accepted: every fault must be outweighed by two pairs that prove a copy (a marked pair
-    // counts twice).
+    // first (see capi), taken on trust or proved by their count. The steps taken, in order; empty
+    // when none is accepted: every fault must be outweighed by two pairs that prove a copy (a
+    // marked pair counts twice).
     std::vector<Coppia> allineamento(const std::vector<qsizetype> &e, const Stampa &p, bool seguita,
                                      bool testa = true, Costo *assunto = nullptr, bool capo = false) const
     {
         const std::vector<qsizetype> &nuove = p.nuove;
         const qsizetype n = qsizetype(e.size()), m = qsizetype(nuove.size());
+        const std::vector<char> inTesta = capo ? capi(e, p, GuastiMassimi + 1) : std::vector<char>();
         std::vector<char> saltabile(size_t(n), 0);
         // A whole copy of a damaged line carries that line's time, which stands in the memory's
         // order where the damaged line stands: between the whole times around it, or, where a
@@ -873,8 +876,8 @@ private:
                     const RecordCronometro &b = r_[nuove[size_t(u)]];
                     const bool frammento = !Intera(b) || (u > 0 && Cambiata(r_[nuove[size_t(u - 1)]], b));
                     const bool rumore = !b.leggibile && b.orarioLetto.isEmpty() && b.letture.isEmpty();
-                    const bool contata = capo && t == 0 && !frammento && contate(e, p, u);
-                    const bool davanti = contata || (capo && t == 0 && !frammento && inTesta(e, p, u));
+                    const bool davanti = t == 0 && !frammento && u < qsizetype(inTesta.size());
+                    const bool contata = davanti && inTesta[size_t(u)] == Contata;
                     prova(t, u + 1, frammento ? Mossa::Frammento : Mossa::Estranea,
                           {c.guasti + !(rumore || davanti), c.saltate, c.prove + contata,
                            c.alterate + (rumore || (davanti && !contata))});
@@ -1036,20 +1039,20 @@ private:
 
     // A print started again that holds, before the earlier print's first line, lines the earlier
     // lacks, and every line of the earlier print after them, is the memory in its order: the
-    // earlier print lost its first lines (see inTesta) and its lines are the second print's copies.
+    // earlier print lost its first lines (see capi) and its lines are the second print's copies.
     // Not where the second print lacks a line of the earlier one, which would keep its place
     // before the second print's lines.
     bool daCapo(const std::vector<qsizetype> &e, const Stampa &p, const std::vector<Coppia> &passi) const
     {
         if (passi.empty() || passi.front().mossa != Mossa::Estranea) return false;
-        qsizetype prese = 0, u = 0;
+        qsizetype prese = 0, davanti = 0;
         for (const Coppia &c : passi) {
             if (c.mossa == Mossa::Mancante || c.mossa == Mossa::Spezzata) return false;
-            if (prese == 0 && c.prima < 0 && (c.mossa != Mossa::Estranea || !davanti(e, p, u))) return false;
+            if (prese == 0 && c.prima < 0 && c.mossa != Mossa::Estranea) return false;
+            davanti += prese == 0 && c.prima < 0;
             prese += c.prima >= 0;
-            u += c.seconda >= 0;
         }
-        return prese == qsizetype(e.size());
+        return prese == qsizetype(e.size()) && qsizetype(capi(e, p, davanti).size()) == davanti;
     }
 
     // Where the memory's first run is all a whole first print held (the printer's closing text
@@ -1223,14 +1226,15 @@ private:
         Costo minimo;
         std::vector<Stampa> stampe; // by where the second print begins: i - j
         // Further back only over lines the first print may have lost before its first (see
-        // inTesta), as many as an alignment's faults at most.
+        // capi), as many as an alignment's faults at most.
         for (qsizetype j = 0; j < std::max<qsizetype>(Testa, GuastiMassimi) && j < m
                               && (j == 0 || memoria_[size_t(m - j)] == i - j);
              ++j) {
+            if (j >= Testa && !forseInTesta(i - j, memoria_.front())) break;
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
             Stampa p = secondaStampa(i - j, e);
-            if (j >= Testa && !davanti(e, p, j - 1)) break;
+            if (j >= Testa && qsizetype(capi(e, p, j).size()) < j) break;
             stampe.push_back(std::move(p));
             auto a = allineamento(e, stampe.back(), false, false, &c, true);
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
