@@ -1086,7 +1086,8 @@ private:
         for (const Coppia &c : passi) {
             // A damaged line of the run the second print lacks (the first print's capture began
             // within a line) stays a damaged line of the memory.
-            if ((c.mossa == Mossa::Mancante && Intera(vista(c.prima))) || c.mossa == Mossa::Spezzata) return false;
+            if ((c.mossa == Mossa::Mancante && Intera(vista(c.prima))) || c.mossa == Mossa::Spezzata)
+                return false;
             prese += c.prima >= 0;
         }
         return prese == qsizetype(e.size());
@@ -1133,7 +1134,8 @@ private:
         }
         // A block sent again during the print repeats its lines.
         for (qsizetype b = i; b < p.fine; ++b)
-            if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0) c_.originale[size_t(b)] = Radice(c_.originale, di);
+            if (const qsizetype di = p.ripetute[size_t(b - i)]; di >= 0)
+                c_.originale[size_t(b)] = Radice(c_.originale, di);
         // The copies of the earlier print's lines stand for the second print's now.
         for (qsizetype x = 0; x < p.fine; ++x)
             if (c_.originale[size_t(x)] >= 0) c_.originale[size_t(x)] = Radice(c_.originale, x);
