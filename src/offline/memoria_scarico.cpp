@@ -1074,9 +1074,9 @@ private:
         QSet<QString> orari;
         for (qsizetype a : e)
             if (Intera(vista(a))) orari.insert(vista(a).orario);
-        bool altre = false;
+        bool altre = false; // a whole line of its own: a fragment alone is what a stop left
         const auto dopo = [&](const std::vector<qsizetype> &s) {
-            altre = altre || !s.empty();
+            altre = altre || std::any_of(s.cbegin(), s.cend(), [&](qsizetype a) { return Intera(vista(a)); });
             return std::all_of(s.cbegin(), s.cend(), [&](qsizetype a) {
                 return a > chiusura && !(Intera(vista(a)) && orari.contains(vista(a).orario));
             });
