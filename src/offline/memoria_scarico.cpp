@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr qint64 Ora = 360000; // an hour, in hundredths
+
 // The step from one time of the memory to the next, taken the shorter way round the clock.
 qint64 Passo(int da, int a)
 {
@@ -158,7 +160,6 @@ QString Contatore(const RecordCronometro &r) { return r.sequenza.isEmpty() ? r.r
 // be its first two: a day that ended the memory after one step is as ordered as it can be.
 bool PassoIndietro(const std::vector<int> &c, size_t p, bool chiusa)
 {
-    constexpr qint64 Ora = 360000;
     constexpr size_t Lato = 2; // steps of each run
     const size_t dopo = chiusa ? 1 : Lato; // steps after it that must be there
     if (p < 2 || p + dopo >= c.size() || Passo(c[p - 1], c[p]) >= 0) return false;
@@ -728,9 +729,16 @@ private:
     // first a step back from the earlier print's last. Of the second print's first quante lines,
     // how many from its first may be such lines, each Contata or Fidata.
     enum Capo : char { Fidata = 1, Contata = 2 };
+    // A time within the hour before the earlier print's first (inizio); a count just before its
+    // count (conto).
+    static bool NellOraPrima(int orario, int inizio)
+    {
+        const qint64 passo = Passo(orario, inizio);
+        return passo > 0 && passo < Ora;
+    }
+    static bool ContoPrima(int suo, int conto) { return suo < conto && conto - suo <= GuastiMassimi; }
     std::vector<char> capi(const std::vector<qsizetype> &e, const Stampa &p, qsizetype quante) const
     {
-        constexpr qint64 Ora = 360000;
         std::vector<char> v;
         if (e.empty() || !Intera(vista(e.front()))) return v;
         const RecordCronometro &primo = vista(e.front());
@@ -744,13 +752,13 @@ private:
             if (!Intera(b)) break;
             if (contata) {
                 const int suo = Contatore(b).toInt(&contata);
-                contata = contata && suo > primaConta && suo < conto && conto - suo <= GuastiMassimi;
+                contata = contata && suo > primaConta && ContoPrima(suo, conto);
                 primaConta = suo;
             }
             if (fidata) {
                 const int orario = OrarioInCentesimi(b.orario);
-                const qint64 passo = Passo(orario, inizio), dopo = Passo(prima, orario);
-                fidata = passo > 0 && passo < Ora && (k == 0 ? dopo < 0 : dopo >= 0);
+                const qint64 dopo = Passo(prima, orario);
+                fidata = NellOraPrima(orario, inizio) && (k == 0 ? dopo < 0 : dopo >= 0);
                 prima = orario;
             }
             if ((!contata && !fidata) || piuAvanti(p, k)) break;
@@ -765,12 +773,10 @@ private:
     {
         const RecordCronometro &b = r_[x], &primo = vista(a);
         if (!Intera(b) || !Intera(primo)) return false;
-        if (const qint64 passo = Passo(OrarioInCentesimi(b.orario), OrarioInCentesimi(primo.orario));
-            passo > 0 && passo < 360000)
-            return true;
+        if (NellOraPrima(OrarioInCentesimi(b.orario), OrarioInCentesimi(primo.orario))) return true;
         bool letto = false, contato = false;
         const int suo = Contatore(b).toInt(&letto), conto = Contatore(primo).toInt(&contato);
-        return conta_ && letto && contato && suo < conto && conto - suo <= GuastiMassimi;
+        return conta_ && letto && contato && ContoPrima(suo, conto);
     }
 
     // The alignment of an earlier run e with the second print's lines: an edit distance whose
@@ -1044,15 +1050,24 @@ private:
     // before the second print's lines.
     bool daCapo(const std::vector<qsizetype> &e, const Stampa &p, const std::vector<Coppia> &passi) const
     {
-        if (passi.empty() || passi.front().mossa != Mossa::Estranea) return false;
-        qsizetype prese = 0, davanti = 0;
+        const auto primo = std::find_if(passi.cbegin(), passi.cend(), [](const Coppia &c) { return c.prima >= 0; });
+        const qsizetype davanti = primo - passi.cbegin();
+        return davanti > 0
+               && std::all_of(passi.cbegin(), primo, [](const Coppia &c) { return c.mossa == Mossa::Estranea; })
+               && tutta(e, passi, false) && qsizetype(capi(e, p, davanti).size()) == davanti;
+    }
+
+    // The alignment passi takes every line of the earlier run e, the second print lacking none
+    // (but a damaged one, where guaste) nor holding one in two halves.
+    bool tutta(const std::vector<qsizetype> &e, const std::vector<Coppia> &passi, bool guaste) const
+    {
+        qsizetype prese = 0;
         for (const Coppia &c : passi) {
-            if (c.mossa == Mossa::Mancante || c.mossa == Mossa::Spezzata) return false;
-            if (prese == 0 && c.prima < 0 && c.mossa != Mossa::Estranea) return false;
-            davanti += prese == 0 && c.prima < 0;
+            if ((c.mossa == Mossa::Mancante && (!guaste || Intera(vista(c.prima)))) || c.mossa == Mossa::Spezzata)
+                return false;
             prese += c.prima >= 0;
         }
-        return prese == qsizetype(e.size()) && qsizetype(capi(e, p, davanti).size()) == davanti;
+        return prese == qsizetype(e.size());
     }
 
     // Where the memory's first run is all a whole first print held (the printer's closing text
@@ -1081,16 +1096,9 @@ private:
                 return a > chiusura && !(Intera(vista(a)) && orari.contains(vista(a).orario));
             });
         };
-        if (!std::all_of(prima + 1, serie_.cend(), dopo) || !dopo(memoria_) || !altre) return false;
-        qsizetype prese = 0;
-        for (const Coppia &c : passi) {
-            // A damaged line of the run the second print lacks (the first print's capture began
-            // within a line) stays a damaged line of the memory.
-            if ((c.mossa == Mossa::Mancante && Intera(vista(c.prima))) || c.mossa == Mossa::Spezzata)
-                return false;
-            prese += c.prima >= 0;
-        }
-        return prese == qsizetype(e.size());
+        // A damaged line of the run the second print lacks (the first print's capture began
+        // within a line) stays a damaged line of the memory.
+        return std::all_of(prima + 1, serie_.cend(), dopo) && dopo(memoria_) && altre && tutta(e, passi, true);
     }
 
     // Marks the earlier print's lines as copies of the second print p's, from line i (see daCapo).
@@ -1141,6 +1149,14 @@ private:
             if (c_.originale[size_t(x)] >= 0) c_.originale[size_t(x)] = Radice(c_.originale, x);
     }
 
+    // The memory's first run printed again after lines the first print lacked (see dopoLaPrima):
+    // its lines are the second print's copies, and it is a run no more.
+    void primaRovesciata(qsizetype i, const Stampa &p, const std::vector<Coppia> &passi)
+    {
+        rovescia(i, p, passi);
+        std::find_if(serie_.begin(), serie_.end(), [](const auto &s) { return !s.empty(); })->clear();
+    }
+
     // The run e's lines that stay the memory's own go on as the current run's.
     void riprendi(const std::vector<qsizetype> &e)
     {
@@ -1180,10 +1196,8 @@ private:
                 stampe.emplace_back(&*s, std::move(p));
                 continue;
             }
-            // The memory's first run printed again after lines the first print lacked.
             if (dopoLaPrima(*s, passi, i)) {
-                rovescia(i, p, passi);
-                serie_[size_t(serie_.crend() - s - 1)].clear();
+                primaRovesciata(i, p, passi);
                 return;
             }
             // The last run's print stopped and started again: its memory goes on here.
@@ -1286,11 +1300,8 @@ private:
         Costo c;
         const auto passi = allineamento(e, p, true, false, &c);
         if (passi.empty() || c.prove < 2) return false;
-        if (dopoLaPrima(e, passi, i)) {
-            rovescia(i, p, passi);
-            serie_[size_t(prima - serie_.cbegin())].clear();
-        } else
-            segna(i, p, e, passi);
+        if (dopoLaPrima(e, passi, i)) primaRovesciata(i, p, passi);
+        else segna(i, p, e, passi);
         return c_.originale[size_t(i)] >= 0;
     }
 

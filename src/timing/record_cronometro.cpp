@@ -527,6 +527,12 @@ bool ChiusuraTraLeRighe(const QByteArray &grezza, const StatoRighe &stato, Model
     return false;
 }
 
+// The closing text met here ends the print of the last line, where that line is the print's.
+void ChiusaQui(const StatoRighe &stato, QList<RecordCronometro> &record)
+{
+    if (!stato.nuovaSerie && !record.isEmpty()) record.back().primaDellaChiusura = true;
+}
+
 // Where a print stopped within a line and the next began at once, the next one's heading (a
 // CP540's acceptance) ends the line the cut one began: where that heading starts in the line, or
 // -1. A heading of a few bytes only whole, as between the lines.
@@ -566,7 +572,7 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         // A CP540's acceptance there opens another download: it closes no print.
         const bool accettazione = modello == ModelloCronometro::CP540
                                   && TestoIntestazione(grezza) == TestoIntestazione(RigaAccettazioneCP540());
-        if (!accettazione && !stato.nuovaSerie && !record.isEmpty()) record.back().primaDellaChiusura = true;
+        if (!accettazione) ChiusaQui(stato, record);
         stato.nuovaSerie = true;
         return;
     }
@@ -625,7 +631,7 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         // printed again is a new run, and the closing text no fragment of a passage.
         if (prima > 0 && !intestazione && modello == ModelloCronometro::CP520
             && ChiusuraTraLeRighe(riga.left(prima), stato, modello)) {
-            if (!stato.nuovaSerie && !record.isEmpty()) record.back().primaDellaChiusura = true;
+            ChiusaQui(stato, record);
             stato.nuovaSerie = true;
         }
         else if (prima > 0)
@@ -685,7 +691,7 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
              record);
     // What follows the last line end before the closing text is a line cut short.
     if (inizio < c.fine) Riga(testo.mid(inizio, c.fine - inizio), modello, stato, record, true);
-    if (c.fine < testo.size() && !stato.nuovaSerie && !record.isEmpty()) record.back().primaDellaChiusura = true;
+    if (c.fine < testo.size()) ChiusaQui(stato, record);
     // After the closing text the printer sends nothing: what came there is told, as no passage.
     const QByteArray dopo = SenzaControlli(testo.mid(c.dopo), modello).trimmed();
     if (!dopo.isEmpty()) {

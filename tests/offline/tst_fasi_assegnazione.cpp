@@ -1546,11 +1546,11 @@ private slots:
         // stopped; printed again at once, whole: the second print's first lines come before the
         // first print's, by the order of the day, and its lines are the memory in its order.
         // Read after the first print's, crew 28 would get its first time on its third switch.
+        const QStringList persePrima{"28 08:20:52.37", "97 08:21:38.90", "28 08:35:36.21", "28 08:19:14.30 =28/1",
+                                     "97 08:20:01.11 =97/1", "28 08:20:52.37 =28/2", "97 08:21:38.90 =97/2",
+                                     "28 08:35:36.21 =28/3", "97 08:36:24.11 =97/3"};
         QTest::newRow("a print started again holds first the memory's first lines the first print lost")
-            << false << QList<int>{28, 97} << 3
-            << QStringList{"28 08:20:52.37", "97 08:21:38.90", "28 08:35:36.21", "28 08:19:14.30 =28/1",
-                           "97 08:20:01.11 =97/1", "28 08:20:52.37 =28/2", "97 08:21:38.90 =97/2",
-                           "28 08:35:36.21 =28/3", "97 08:36:24.11 =97/3"};
+            << false << QList<int>{28, 97} << 3 << persePrima;
         // Or three lines lost before the first print's first: more than a print's first lines
         // damaged, the second print looked for further back over lines such as these.
         QTest::newRow("a print started again holds first three lines the first print lost")
@@ -1560,17 +1560,16 @@ private slots:
                            "28 08:20:00.55 =28/3", "97 08:21:00.66 =97/3", "28 08:30:00.77 =28/4",
                            "97 08:31:00.88 =97/4"};
         // The same with a line a character off in one print: its time is in doubt, whichever.
+        QStringList unaCambiata = persePrima;
+        unaCambiata[2] = QStringLiteral("28 08:35:36.21 =28/3?");
+        unaCambiata[7] = QStringLiteral("28 08:35:36.22");
         QTest::newRow("a print started again holds first the lines the first print lost, one a character off")
-            << false << QList<int>{28, 97} << 3
-            << QStringList{"28 08:20:52.37", "97 08:21:38.90", "28 08:35:36.21 =28/3?", "28 08:19:14.30 =28/1",
-                           "97 08:20:01.11 =97/1", "28 08:20:52.37 =28/2", "97 08:21:38.90 =97/2",
-                           "28 08:35:36.22", "97 08:36:24.11 =97/3"};
+            << false << QList<int>{28, 97} << 3 << unaCambiata;
         // Or one line damaged in the second print: the first print's whole copy stands for it.
+        QStringList unaGuasta = persePrima;
+        unaGuasta[6] = QStringLiteral("!97 08:21:38.90 =97/2");
         QTest::newRow("a print started again holds first the lines the first print lost, one damaged")
-            << false << QList<int>{28, 97} << 3
-            << QStringList{"28 08:20:52.37", "97 08:21:38.90", "28 08:35:36.21", "28 08:19:14.30 =28/1",
-                           "97 08:20:01.11 =97/1", "28 08:20:52.37 =28/2", "!97 08:21:38.90 =97/2",
-                           "28 08:35:36.21 =28/3", "97 08:36:24.11 =97/3"};
+            << false << QList<int>{28, 97} << 3 << unaGuasta;
         QTest::newRow("first switch only, a print started again holds first the memory's first lines the first print lost")
             << true << QList<int>{28, 97} << 3
             << QStringList{"_ 08:20:30.11", "97 08:21:38.90", "_ 08:22:10.45", "28 08:19:14.30 =28/1",
@@ -1580,20 +1579,22 @@ private slots:
         // losing those two lines before going on: within the hour before the memory's first time
         // and after the first print's last, they are the second day's, not lines the first print
         // lost before its first.
+        const QStringList primoDi4{"5 08:30:00.12 =5/1", "7 08:31:00.34 =7/1", "5 08:32:00.56 =5/2",
+                                   "7 08:33:00.78 =7/2"};
         QTest::newRow("a print started again lost the two lines the first print stopped after, a day's")
             << false << QList<int>{5, 7} << 5
-            << QStringList{"5 08:30:00.12 =5/1", "7 08:31:00.34 =7/1", "5 08:32:00.56 =5/2", "7 08:33:00.78 =7/2",
-                           "5 07:40:00.21 =5/3", "7 07:45:00.43 =7/3", "5 07:50:00.65 =5/4?", "7 07:55:00.87 =7/4?",
-                           "5 08:30:00.12", "7 08:31:00.34", "5 08:32:00.56", "7 08:33:00.78", "5 07:40:00.21",
-                           "7 07:45:00.43", "5 08:05:00.19 =5/5?", "7 08:06:00.29 =7/5?"};
+            << primoDi4
+                   + QStringList{"5 07:40:00.21 =5/3", "7 07:45:00.43 =7/3", "5 07:50:00.65 =5/4?",
+                                 "7 07:55:00.87 =7/4?"}
+                   + Copia(primoDi4)
+                   + QStringList{"5 07:40:00.21", "7 07:45:00.43", "5 08:05:00.19 =5/5?", "7 08:06:00.29 =7/5?"};
         // The same with the first print stopped two lines into the second day, which began two
         // hours earlier by the clock: lines before the first print's first but not within the
         // hour are no lines it lost before it.
         QTest::newRow("a print started again lost the second day's first two lines, hours earlier")
             << false << QList<int>{5, 7} << 4
-            << QStringList{"5 08:30:00.12 =5/1", "7 08:31:00.34 =7/1", "5 08:32:00.56 =5/2", "7 08:33:00.78 =7/2",
-                           "5 06:40:00.21 =5/3?", "7 06:45:00.43 =7/3?", "5 08:30:00.12", "7 08:31:00.34",
-                           "5 08:32:00.56", "7 08:33:00.78", "5 06:50:00.19 =5/4?", "7 06:55:00.29 =7/4?"};
+            << primoDi4 + QStringList{"5 06:40:00.21 =5/3?", "7 06:45:00.43 =7/3?"} + Copia(primoDi4)
+                   + QStringList{"5 06:50:00.19 =5/4?", "7 06:55:00.29 =7/4?"};
         // The first print, whole, lost the memory's first day; printed again, whole, after its
         // closing text: the day the second print holds before the one both hold comes first.
         const QStringList giornoPerso{"5 10:36:42.49 =5/1", "7 10:37:11.85 =7/1"};
