@@ -1551,6 +1551,18 @@ private slots:
                                      "28 08:35:36.21 =28/3", "97 08:36:24.11 =97/3"};
         QTest::newRow("a print started again holds first the memory's first lines the first print lost")
             << false << QList<int>{28, 97} << 3 << persePrima;
+        // Or the second print lacking one line the first holds: that line keeps no place before
+        // the second print's lines, so the second print is not the memory in its order.
+        QStringList unaPersa = persePrima;
+        unaPersa[1] = QStringLiteral("97 08:21:38.90 =97/2?");
+        unaPersa.removeAt(6);
+        unaPersa[3] = QStringLiteral("28 08:19:14.30 =28/1?");
+        unaPersa[4] = QStringLiteral("97 08:20:01.11 =97/1?");
+        unaPersa[5] = QStringLiteral("28 08:20:52.37 =28/2?");
+        unaPersa[6] = QStringLiteral("28 08:35:36.21 =28/3?");
+        unaPersa[7] = QStringLiteral("97 08:36:24.11 =97/3?");
+        QTest::newRow("a print started again holds first the lines the first print lost, and lacks one")
+            << false << QList<int>{28, 97} << 3 << unaPersa;
         // Or three lines lost before the first print's first: more than a print's first lines
         // damaged, the second print looked for further back over lines such as these.
         QTest::newRow("a print started again holds first three lines the first print lost")
