@@ -438,10 +438,197 @@ public:
             c_.originale[size_t(b)] = o;
             if (Cambiata(r_[a], r_[b])) c_.cambiata[size_t(a)] = true;
         }
+        capiContati();
         return std::move(c_);
     }
 
 private:
+    // Where the printer counts its lines, a count never goes back within the memory. The
+    // memory's first run followed by lines of its own counted below it, each above the one
+    // before and the last just below the run's first, then by every line of the run again in
+    // its order, is a first print whose capture began late: the lines counted below are the
+    // memory's first, which the print after it printed first, whatever headings, closing texts
+    // or days stand between. The later print's lines are then the memory's and the first
+    // print's their copies. The run's lines are found again by what they carry, count and all
+    // (a copy a character off in its time, or a damaged copy an alignment paired), not only by
+    // the copies found so far: those were sought before the lost lines were known.
+    void capiContati()
+    {
+        if (!conta_) return;
+        const qsizetype n = r_.size();
+        std::vector<qsizetype> radice(static_cast<size_t>(n));
+        for (qsizetype x = 0; x < n; ++x) radice[size_t(x)] = Radice(c_.originale, x);
+        const auto contata = [&](qsizetype x, int &conto) {
+            bool letta = false;
+            conto = Contatore(r_[x]).toInt(&letta);
+            return letta && Intera(r_[x]);
+        };
+        // A line whole, or the whole copy that stands for a damaged one (-1 none).
+        const auto intera = [&](qsizetype a) { return Intera(r_[a]) ? a : c_.sostituto[size_t(a)]; };
+        // The same line whole again, count and all (a copy found so far whatever its count, where
+        // either count cannot be read), or a copy found so far of a damaged line. A number
+        // changed at the very time and count is the line the prints disagree on.
+        const auto stessa = [&](qsizetype a, qsizetype b) {
+            const qsizetype ia = intera(a), ib = intera(b);
+            if (ia < 0 || ib < 0) return radice[size_t(b)] == a;
+            if (ia == ib) return true;
+            const RecordCronometro &x = r_[ia], &y = r_[ib];
+            int cx = 0, cy = 0;
+            const bool contate = contata(ia, cx) && contata(ib, cy);
+            const bool stessoConto = contate ? cx == cy : Contatore(x) == Contatore(y);
+            const bool simili = OrariQuasiUguali(x.orario, y.orario)
+                                && (x.numero == y.numero || (x.orario == y.orario && stessoConto));
+            return simili && (stessoConto || (radice[size_t(b)] == a && !contate));
+        };
+        // A whole line taken for a copy of a line of another count and another time or number
+        // (two characters hit in one copy, else) is a line the first print lacked, which the
+        // search could only set against its neighbour: the memory's own, once the second print
+        // is the memory.
+        const auto distinta = [&](qsizetype z) {
+            const qsizetype o = intera(radice[size_t(z)]);
+            int suo = 0, altro = 0;
+            return radice[size_t(z)] != z && o >= 0 && o != z && contata(z, suo) && contata(o, altro) && suo != altro
+                   && (r_[z].orario != r_[o].orario || r_[z].numero != r_[o].numero);
+        };
+        std::vector<qsizetype> prima; // the first run, up to the first count that goes back
+        int primoConto = -1, conto = -1;
+        qsizetype x = 0;
+        for (; x < n; ++x) {
+            if (c_.originale[size_t(x)] >= 0 && !distinta(x)) continue;
+            int suo = 0;
+            if (contata(x, suo)) {
+                if (conto >= 0 && suo < conto) break;
+                if (primoConto < 0) primoConto = suo;
+                conto = suo;
+            }
+            prima.push_back(x);
+        }
+        if (x >= n || primoConto < 0) return;
+        // The lines it lost: the memory's own from there up to the run's first line again. A
+        // damaged one carries no count and stays where it stands among them.
+        qsizetype y = x;
+        int perse = 0;
+        conto = -1;
+        std::vector<char> persa(static_cast<size_t>(n), 0);
+        QSet<QString> righePerse;
+        // A print stopped among those lines and begun again: the lines it held the next one
+        // holds again (see below), a count going back where it begins.
+        std::vector<qsizetype> riprese;
+        qsizetype catena = x; // where the last print among those lines begins
+        int volte = 0;
+        for (; y < n && !stessa(prima.front(), y); ++y) {
+            if ((c_.originale[size_t(y)] >= 0 && !distinta(y)) || !Intera(r_[y])) continue;
+            int suo = 0;
+            if (!contata(y, suo)) return;
+            if (suo <= conto) {
+                if (++volte > RipreseMassime) return;
+                for (qsizetype z = catena; z < y; ++z)
+                    if (persa[size_t(z)]) riprese.push_back(z), persa[size_t(z)] = 0;
+                righePerse.clear();
+                perse = 0;
+                catena = y;
+            }
+            conto = suo;
+            ++perse;
+            persa[size_t(y)] = 1;
+            righePerse.insert(Chiave(r_[y]) + Contatore(r_[y]));
+        }
+        if (y >= n || perse == 0 || primoConto - conto > GuastiMassimi) return;
+        // Each print after the first goes through those lines, then the run: the download ends
+        // with the run again, not with those lines (two whole prints of a memory whose count went
+        // round, its last lines counted below its first).
+        qsizetype ultimaPersa = -1;
+        for (qsizetype z = y; z < n; ++z)
+            if (persa[size_t(radice[size_t(z)])] || (Intera(r_[z]) && righePerse.contains(Chiave(r_[z]) + Contatore(r_[z]))))
+                ultimaPersa = z;
+        if (ultimaPersa >= 0) {
+            qsizetype z = ultimaPersa + 1;
+            while (z < n && !stessa(prima.front(), z)) ++z;
+            if (z >= n) return;
+        }
+        // Every line of the run again from there, in its order; before it, every line of a print
+        // begun again among the lost lines again, in the last of them.
+        std::vector<qsizetype> nuova(prima.size());
+        qsizetype dopo = catena - 1;
+        for (qsizetype v : riprese) {
+            qsizetype z = std::max(dopo, v) + 1;
+            while (z < y && !stessa(v, z)) ++z;
+            if (z >= y) return;
+            prima.push_back(v);
+            nuova.push_back(dopo = z);
+        }
+        dopo = y - 1;
+        for (size_t k = 0; k + riprese.size() < prima.size(); ++k) {
+            qsizetype z = dopo + 1;
+            while (z < n && !stessa(prima[k], z)) ++z;
+            if (z >= n) return;
+            nuova[k] = dopo = z;
+        }
+        const qsizetype ultima = *std::max_element(nuova.cbegin(), nuova.cend());
+        std::vector<qsizetype> ora(static_cast<size_t>(n), -1); // the line each of the run's stands for now
+        for (size_t k = 0; k < prima.size(); ++k) ora[size_t(prima[k])] = nuova[k];
+        std::vector<qsizetype> originale = c_.originale;
+        for (qsizetype z = 0; z < n; ++z)
+            if (const qsizetype b = ora[size_t(radice[size_t(z)])]; b >= 0) originale[size_t(z)] = z == b ? -1 : b;
+        for (qsizetype b : nuova) originale[size_t(b)] = -1;
+        // A line so restored that repeats a line of the memory before it, count and all, is a
+        // copy of that line (a later print's, which the search set against a neighbour too).
+        QHash<QString, qsizetype> viste;
+        const auto chiave = [&](qsizetype z) { return Chiave(r_[z]) + u'|' + Contatore(r_[z]); };
+        for (qsizetype z = 0; z <= ultima; ++z) {
+            if (z >= x && distinta(z)) originale[size_t(z)] = viste.value(chiave(z), -1);
+            if (originale[size_t(z)] < 0 && Intera(r_[z]) && !viste.contains(chiave(z))) viste.insert(chiave(z), z);
+        }
+        // Only where the memory so read counts up to the run's last line, a damaged line at the
+        // count of the whole copy that stands for it: a count still going back is a print this
+        // reading has not found.
+        std::vector<qsizetype> perLa(static_cast<size_t>(n), -1); // a damaged line of the second print: the run's
+        for (size_t k = 0; k < prima.size(); ++k) perLa[size_t(nuova[k])] = prima[k];
+        // A count missing there, but for the damaged lines that may carry it, is a line lost from
+        // every print: some crew is short, and which one no line says.
+        conto = -1;
+        int guaste = 0; // damaged lines since the last count
+        qsizetype buco = -1; // the first line after a count missing, up to where a count goes back
+        for (qsizetype z = 0; z < n; ++z) {
+            if (originale[size_t(z)] >= 0) continue;
+            const qsizetype w = Intera(r_[z]) ? z : perLa[size_t(z)] >= 0 ? intera(perLa[size_t(z)]) : c_.sostituto[size_t(z)];
+            int suo = 0;
+            if (w < 0 || !contata(w, suo)) {
+                ++guaste;
+                continue;
+            }
+            if (suo <= conto && z > ultima) break;
+            if (suo <= conto) return;
+            if (buco < 0 && conto >= 0 && suo - conto > guaste + 1) buco = z;
+            conto = suo;
+            guaste = 0;
+        }
+        // Nor where it would hold one line twice, count and all: a print it has not found.
+        QSet<QString> proprie;
+        for (qsizetype z = 0; z < n; ++z) {
+            if (originale[size_t(z)] >= 0 || !Intera(r_[z])) continue;
+            const QString c = chiave(z);
+            if (proprie.contains(c)) return;
+            proprie.insert(c);
+        }
+        for (size_t k = 0; k < prima.size(); ++k) {
+            const qsizetype a = prima[k], b = nuova[k], ia = intera(a);
+            // A damaged line of the second print keeps the whole copy that stands for it.
+            if (!Intera(r_[b]) && ia >= 0) c_.sostituto[size_t(b)] = ia;
+            if (c_.cambiata[size_t(a)] || (ia >= 0 && Cambiata(r_[ia], r_[b]))) c_.cambiata[size_t(b)] = true;
+        }
+        c_.originale = std::move(originale);
+        // The doubt the search left on a line the first print lacked the count settles.
+        std::vector<char> provata(static_cast<size_t>(n), 0);
+        for (qsizetype z = x; z <= ultima; ++z)
+            if (distinta(z)) provata[size_t(z)] = 1;
+        std::erase_if(c_.incerte, [&](const auto &coppia) { return provata[size_t(coppia.second)] != 0; });
+        // Every crew after a line lost is in doubt from there.
+        if (buco >= 0)
+            for (qsizetype b = buco; b < n; ++b)
+                if (c_.originale[size_t(b)] < 0 && Intera(r_[b])) c_.incerte.push_back({buco, b});
+    }
+
     const RecordCronometro &vista(qsizetype a) const
     {
         const qsizetype s = c_.sostituto[size_t(a)];
@@ -1249,9 +1436,9 @@ private:
             if (j >= Testa && !forseInTesta(i - j, memoria_.front())) break;
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
-            Stampa p = secondaStampa(i - j, e);
-            if (j >= Testa && qsizetype(capi(e, p, j).size()) < j) break;
-            stampe.push_back(std::move(p));
+            stampe.push_back(secondaStampa(i - j, e));
+            // Not here, but maybe further back: e may end in such a line.
+            if (j >= Testa && qsizetype(capi(e, stampe.back(), j).size()) < j) continue;
             auto a = allineamento(e, stampe.back(), false, false, &c, true);
             if (!a.empty() && (passi.empty() || c < minimo)) prima = j, minimo = c, passi = std::move(a);
         }

@@ -1571,6 +1571,14 @@ private slots:
                            "97 08:11:00.22 =97/1", "28 08:12:00.33 =28/2", "97 08:13:00.44 =97/2",
                            "28 08:20:00.55 =28/3", "97 08:21:00.66 =97/3", "28 08:30:00.77 =28/4",
                            "97 08:31:00.88 =97/4"};
+        // Or four: the second print is not found three lines back, where the run so far would end
+        // in one of them.
+        QTest::newRow("a print started again holds first four lines the first print lost")
+            << false << QList<int>{28, 97} << 4
+            << QStringList{"28 08:13:00.44", "97 08:20:00.55", "28 08:21:00.66", "28 08:09:00.99 =28/1",
+                           "97 08:10:00.11 =97/1", "28 08:11:00.22 =28/2", "97 08:12:00.33 =97/2",
+                           "28 08:13:00.44 =28/3", "97 08:20:00.55 =97/3", "28 08:21:00.66 =28/4",
+                           "97 08:30:00.77 =97/4"};
         // The same with a line a character off in one print: its time is in doubt, whichever.
         QStringList unaCambiata = persePrima;
         unaCambiata[2] = QStringLiteral("28 08:35:36.21 =28/3?");
@@ -2838,6 +2846,100 @@ private slots:
             << true << false;
     }
     void copiaRigaIntera()
+    {
+        QFETCH(bool, soloCp520);
+        VerificaConContatore(soloCp520, {});
+    }
+
+    // Where the printer counts its lines, a first print whose capture began late, printed again
+    // whole: the lines the second print holds first, counted below the first print's, are the
+    // memory's first, however far back they reach and whatever their times. Judged by the truth
+    // on both printers, each line carrying its count in the memory ("#").
+    void stampaTardivaContata_data()
+    {
+        ColonneVerita();
+        QTest::addColumn<bool>("contatore");
+        QTest::addColumn<bool>("soloCp520");
+        const auto contate = [](const QStringList &memoria, int da = 1) {
+            QStringList righe;
+            for (const QString &r : memoria) {
+                const qsizetype spazio = r.indexOf(u' ');
+                righe << r.left(spazio) + QStringLiteral("#%1").arg(da++, 4, 10, QChar(u'0')) + r.mid(spazio);
+            }
+            return righe;
+        };
+        // The first day at 10:30, the second from 08:10: by the clock the second print's first
+        // lines could as well follow the first print's.
+        const QStringList giorni = contate({"5 10:30:10.11 =5/1", "7 10:31:20.22 =7/1", "5 10:35:30.33 =5/2",
+                                            "7 10:36:40.44 =7/2", "5 08:10:50.55 =5/3", "7 08:11:00.66 =7/3",
+                                            "5 08:15:10.77 =5/4", "7 08:16:20.88 =7/4"});
+        QTest::newRow("counted, the first print lost the first day, printed again at once")
+            << false << QList<int>{5, 7} << 4 << Copia(giorni.mid(4)) + giorni << false << false;
+        QTest::newRow("counted, the first print lost the first day, printed again after its end")
+            << false << QList<int>{5, 7} << 4 << Copia(giorni.mid(4)) + QStringList{"H"} + giorni << false << false;
+        // Crew 5 through the second day's first switch at the very time of its first day's first:
+        // the second print begins with a line alike to the first print's first, another by its
+        // count. No alignment takes the prints, so every crew of them is told; none counted twice.
+        QStringList alike = giorni;
+        alike[4] = QStringLiteral("5#0005 10:30:10.11 =5/3");
+        for (QString &r : alike) r += u'?';
+        QTest::newRow("counted, the first print lost the first day, a line of each day alike")
+            << false << QList<int>{5, 7} << 4 << Copia(alike.mid(4)) + alike << false << false;
+        // First switch only, after the printer's heading: the lost line just before the first
+        // print's first is a character off it, another line by its count.
+        const QStringList vicine = contate({"5 08:39:14.47 =5/1", "_ 08:39:38.12 =5/2", "_ 08:39:41.34 =5/3",
+                                            "_ 08:39:48.34 =5/4", "7 08:40:15.35 =7/1", "_ 08:40:36.19 =7/2",
+                                            "_ 08:41:01.07 =7/3", "_ 08:41:05.27 =7/4"});
+        QTest::newRow("counted, first switch only, a lost line a character off the first print's first")
+            << true << QList<int>{5, 7} << 4 << Copia(vicine.mid(3)) + QStringList{"H"} + vicine << false << false;
+        // The same, the second print losing a line of the first day: a count missing, a crew
+        // short, and which one no line says. Every crew is in doubt from there.
+        QStringList senzaUna = giorni;
+        senzaUna.removeAt(1);
+        for (qsizetype k = 1; k < senzaUna.size(); ++k) senzaUna[k] += u'?';
+        QTest::newRow("counted, the first print lost the first day, the second a line of it")
+            << false << QList<int>{5, 7} << 4 << Copia(giorni.mid(4)) + senzaUna << false << false;
+        QTest::newRow("counted, first switch only, the first print lost the first day")
+            << true << QList<int>{5, 7} << 4
+            << QStringList{"5#0005 08:10:50.55", "_#0006 08:11:00.66", "7#0007 08:15:10.77", "_#0008 08:16:20.88",
+                           "5#0001 10:30:10.11 =5/1", "_#0002 10:31:20.22 =5/2", "7#0003 10:35:30.33 =7/1",
+                           "_#0004 10:36:40.44 =7/2", "5#0005 08:10:50.55 =5/3", "_#0006 08:11:00.66 =5/4",
+                           "7#0007 08:15:10.77 =7/3", "_#0008 08:16:20.88 =7/4"}
+            << false << false;
+        // Ten lines lost, more than any alignment's faults.
+        QStringList dieci;
+        for (int k = 0; k < 14; ++k)
+            dieci << QStringLiteral("%1 09:%2:00.%3 =%1/%4").arg(k % 2 ? 7 : 5).arg(10 + k).arg(10 + k).arg(k / 2 + 1);
+        dieci = contate(dieci);
+        QTest::newRow("counted, the first print lost ten lines") << false << QList<int>{5, 7} << 7
+                                                                 << Copia(dieci.mid(10)) + dieci << false << false;
+        // Three prints, the second as late as the first but sooner: what the second print lacked
+        // only the third holds, and a count still going back there.
+        QStringList tre;
+        for (int k = 0; k < 10; ++k)
+            tre << QStringLiteral("%1 09:%2:00.%3 =%1/%4").arg(k % 2 ? 7 : 5).arg(10 + k).arg(10 + k).arg(k / 2 + 1);
+        tre = contate(tre);
+        QTest::newRow("counted, three prints, the second lost fewer lines than the first")
+            << false << QList<int>{5, 7} << 5 << Copia(tre.mid(6)) + Copia(tre.mid(1, 5)) + tre << false << false;
+        // Three prints, the second stopped before the first print's end, the third whole.
+        const QStringList quattro = contate({"118 08:51:07.99 =118/1", "118 08:52:58.73 =118/2",
+                                             "272 08:54:55.94 =272/1", "272 08:56:45.83 =272/2"});
+        QTest::newRow("counted, three prints, the second stopped before the first's end")
+            << false << QList<int>{118, 272} << 2 << Copia(quattro.mid(1)) + Copia(quattro.mid(0, 3)) + quattro
+            << false << false;
+        QTest::newRow("counted, three prints, the second stopped before the first's end, a heading")
+            << false << QList<int>{118, 272} << 2
+            << Copia(quattro.mid(1)) + Copia(quattro.mid(0, 3)) + QStringList{"H"} + quattro << false << false;
+        // A count that jumps and goes round: the memory's last line counted just below its first.
+        // Two whole prints, each ending with that line: no lines a first print lost.
+        const QStringList tondo{"5#0001 09:00:00.10 =5/1", "7#0002 09:01:00.20 =7/1", "5#9998 09:02:00.30 =5/2",
+                                "7#9999 09:03:00.40 =7/2", "5#0000 09:04:00.50 =5/3"};
+        QTest::newRow("counted, a count going round, printed twice")
+            << false << QList<int>{5, 7} << 3 << tondo + QStringList{"H"} + Copia(tondo) << false << false;
+        QTest::newRow("counted, a count going round, printed twice, no heading between")
+            << false << QList<int>{5, 7} << 3 << tondo + Copia(tondo) << false << false;
+    }
+    void stampaTardivaContata()
     {
         QFETCH(bool, soloCp520);
         VerificaConContatore(soloCp520, {});
