@@ -480,15 +480,20 @@ private:
                                 && (x.numero == y.numero || (x.orario == y.orario && stessoConto));
             return simili && (stessoConto || (radice[size_t(b)] == a && !contate));
         };
-        // A whole line taken for a copy of a line of another count and another time or number
-        // (two characters hit in one copy, else) is a line the first print lacked, which the
-        // search could only set against its neighbour: the memory's own, once the second print
-        // is the memory.
+        // A whole line taken for a copy of a line of another count is a line the first print
+        // lacked, which the search could only set against its neighbour: the memory's own, once
+        // the second print is the memory. Set against a line of the first run before that run's
+        // first line comes again (see below), its count alone tells it (a crew through a switch
+        // at the very time of day of another day's); else only with another time or number too:
+        // a count alone changed in a later print's copy is a fault.
+        qsizetype ripetuta = n; // where the run's first line comes again, once found
+        std::vector<char> dellaPrima(static_cast<size_t>(n), 0);
         const auto distinta = [&](qsizetype z) {
             const qsizetype o = intera(radice[size_t(z)]);
             int suo = 0, altro = 0;
             return radice[size_t(z)] != z && o >= 0 && o != z && contata(z, suo) && contata(o, altro) && suo != altro
-                   && (r_[z].orario != r_[o].orario || r_[z].numero != r_[o].numero);
+                   && ((z < ripetuta && dellaPrima[size_t(radice[size_t(z)])]) || r_[z].orario != r_[o].orario
+                       || r_[z].numero != r_[o].numero);
         };
         std::vector<qsizetype> prima; // the first run, up to the first count that goes back
         int primoConto = -1, conto = -1;
@@ -502,6 +507,7 @@ private:
                 conto = suo;
             }
             prima.push_back(x);
+            dellaPrima[size_t(x)] = 1;
         }
         if (x >= n || primoConto < 0) return;
         // The lines it lost: the memory's own from there up to the run's first line again. A
@@ -534,6 +540,7 @@ private:
             righePerse.insert(Chiave(r_[y]) + Contatore(r_[y]));
         }
         if (y >= n || perse == 0 || primoConto - conto > GuastiMassimi) return;
+        ripetuta = y;
         // Each print after the first goes through those lines, then the run: the download ends
         // with the run again, not with those lines (two whole prints of a memory whose count went
         // round, its last lines counted below its first).
@@ -1310,7 +1317,15 @@ private:
                 ultimaE = a;
                 break;
             }
-            case Mossa::Saltata: c_.originale[size_t(a)] = Radice(c_.originale, ultimaE); break;
+            case Mossa::Saltata: {
+                // A copy of the line before it: the last one paired, else (only damaged lines of
+                // the earlier print before it) the memory's line just before it.
+                qsizetype prima = ultimaE;
+                if (prima < 0)
+                    for (prima = a - 1; prima > 0 && c_.originale[size_t(prima)] >= 0;) --prima;
+                if (prima >= 0) c_.originale[size_t(a)] = Radice(c_.originale, prima);
+                break;
+            }
             case Mossa::Estranea: precedente = b; break;
             case Mossa::Frammento: {
                 if (precedente < 0) break;

@@ -2879,10 +2879,11 @@ private slots:
             << false << QList<int>{5, 7} << 4 << Copia(giorni.mid(4)) + QStringList{"H"} + giorni << false << false;
         // Crew 5 through the second day's first switch at the very time of its first day's first:
         // the second print begins with a line alike to the first print's first, another by its
-        // count. No alignment takes the prints, so every crew of them is told; none counted twice.
+        // count. The first day is read by the counts; the second, whose lines no alignment took,
+        // is told, none of it counted twice.
         QStringList alike = giorni;
         alike[4] = QStringLiteral("5#0005 10:30:10.11 =5/3");
-        for (QString &r : alike) r += u'?';
+        for (qsizetype k = 4; k < alike.size(); ++k) alike[k] += u'?';
         QTest::newRow("counted, the first print lost the first day, a line of each day alike")
             << false << QList<int>{5, 7} << 4 << Copia(alike.mid(4)) + alike << false << false;
         // First switch only, after the printer's heading: the lost line just before the first
@@ -2943,6 +2944,47 @@ private slots:
     {
         QFETCH(bool, soloCp520);
         VerificaConContatore(soloCp520, {});
+    }
+
+    // Downloads as a counting CP520 sent them, with lines of noise and lines cut short, judged by
+    // the truth: nothing staged where it is not its crew's untold, no passage left unstaged untold.
+    void stampaTardivaGrezza_data()
+    {
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<QList<int>>("equipaggi");
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QStringList>("imposti");
+        QTest::addColumn<QStringList>("verita");
+        // The first print begun within a line, both prints with a line end gained in one line:
+        // the second print's line the first lacks, before any line both hold, is no copy of a
+        // line before the download.
+        QTest::newRow("first switch only, both prints cut within one line")
+            << QByteArray("12 08:38:34.44    \rT 0003   47 11 08:\r39:27.74    \rT 0004      12 08:39:38.37    \r"
+                          "END OF MEMORY\rT 0001    6 11 08:38:25.31    \rT 0002      12 08:38:34.44    \r"
+                          "T 0003   47 \r11 08:39:27.74    \rT 0004      12 08:39:38.37    \rEND OF MEMORY\r")
+            << QList<int>{6, 47} << true << QStringList{"00:00:10"}
+            << QStringList{"6/1/08:38:25:31", "6/2/08:38:34:44", "47/1/08:39:27:74", "47/2/08:39:38:37"};
+        // Three days at the same times of day, the first print lost the first, printed again
+        // with no heading: the second print's first lines are the first print's but for their
+        // counts, lines it lost, not copies (else 95 takes its later days' times first).
+        QTest::newRow("first switch only, days at the same times, printed again")
+            << QByteArray("T 0004      14 10:18:43.79    \rT 0005   95 11 10:18:20.73    \rT 0006      12 10:18:43.72    \r"
+                          "T 0001   95 11 10:18:20.73    \rT 0002      12 10:18:43.72    \rT 0003   95 13 10:18:20.50    \r"
+                          "T 0004      14 10:18:43.79    \rT 0005   95 11 10:18:20.73    \rT 0006      12 10:18:43.72    \r"
+                          "END OF MEMORY\r")
+            << QList<int>{95} << true << QStringList{"00:00:24", "00:00:24", "00:00:24"}
+            << QStringList{"95/1/10:18:20:73", "95/2/10:18:43:72", "95/3/10:18:20:50", "95/4/10:18:43:79",
+                           "95/5/10:18:20:73", "95/6/10:18:43:72"};
+    }
+    void stampaTardivaGrezza()
+    {
+        QFETCH(QByteArray, testo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(bool, soloPrimo);
+        QFETCH(QStringList, imposti);
+        QFETCH(QStringList, verita);
+        GiudicaSmessi(AssegnaConImposti(testo, equipaggi, int(imposti.size()) * 2, soloPrimo, false, imposti), verita,
+                      false);
     }
 
     // A retired crew's last line sent again at once with a digit of its time changed (no counter
