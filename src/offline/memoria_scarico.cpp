@@ -500,6 +500,9 @@ private:
         qsizetype x = 0;
         for (; x < n; ++x) {
             if (c_.originale[size_t(x)] >= 0 && !distinta(x)) continue;
+            // Noise that reads neither a time nor a number (a heading the printer sent mid-print,
+            // hit) is no line of the run to find again.
+            if (!Intera(r_[x]) && intera(x) < 0 && r_[x].orarioLetto.isEmpty() && r_[x].letture.isEmpty()) continue;
             int suo = 0;
             if (contata(x, suo)) {
                 if (conto >= 0 && suo < conto) break;

@@ -2975,6 +2975,14 @@ private slots:
             << QList<int>{95} << true << QStringList{"00:00:24", "00:00:24", "00:00:24"}
             << QStringList{"95/1/10:18:20:73", "95/2/10:18:43:72", "95/3/10:18:20:50", "95/4/10:18:43:79",
                            "95/5/10:18:20:73", "95/6/10:18:43:72"};
+        // The printer's heading sent between the first print, begun late, and the next one, with
+        // no closing text before it: two lines of noise, no lines of the first print's run.
+        QTest::newRow("the first day lost, a heading between the prints")
+            << QByteArray("T 0003   17 13 08:53:42.19    \rT 0004   17 14 08:55:35.28    \rTAG HEUER CP520     \r"
+                          "MEMORY PRINT       \rT 0001   17 11 09:14:14.81    \rT 0002   17 12 09:15:09.70    \r"
+                          "T 0003   17 13 08:53:42.19    \rT 0004   17 14 08:55:35.28    \rEND OF MEMORY\r")
+            << QList<int>{17} << false << QStringList{"00:01:00", "00:01:00"}
+            << QStringList{"17/1/09:14:14:81", "17/2/09:15:09:70", "17/3/08:53:42:19", "17/4/08:55:35:28"};
     }
     void stampaTardivaGrezza()
     {
