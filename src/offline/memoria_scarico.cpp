@@ -463,6 +463,8 @@ private:
             conto = Contatore(r_[x]).toInt(&letta);
             return letta && Intera(r_[x]);
         };
+        // A line by what it carries, count and all.
+        const auto chiave = [&](qsizetype z) { return Chiave(r_[z]) + u'|' + Contatore(r_[z]); };
         // A line whole, or the whole copy that stands for a damaged one (-1 none).
         const auto intera = [&](qsizetype a) { return Intera(r_[a]) ? a : c_.sostituto[size_t(a)]; };
         // The same line whole again, count and all (a copy found so far whatever its count, where
@@ -540,7 +542,7 @@ private:
             conto = suo;
             ++perse;
             persa[size_t(y)] = 1;
-            righePerse.insert(Chiave(r_[y]) + Contatore(r_[y]));
+            righePerse.insert(chiave(y));
         }
         if (y >= n || perse == 0 || primoConto - conto > GuastiMassimi) return;
         ripetuta = y;
@@ -549,7 +551,7 @@ private:
         // round, its last lines counted below its first).
         qsizetype ultimaPersa = -1;
         for (qsizetype z = y; z < n; ++z)
-            if (persa[size_t(radice[size_t(z)])] || (Intera(r_[z]) && righePerse.contains(Chiave(r_[z]) + Contatore(r_[z]))))
+            if (persa[size_t(radice[size_t(z)])] || (Intera(r_[z]) && righePerse.contains(chiave(z))))
                 ultimaPersa = z;
         if (ultimaPersa >= 0) {
             qsizetype z = ultimaPersa + 1;
@@ -583,10 +585,14 @@ private:
         for (qsizetype b : nuova) originale[size_t(b)] = -1;
         // A line so restored that repeats a line of the memory before it, count and all, is a
         // copy of that line (a later print's, which the search set against a neighbour too).
+        // The doubt the search left on such a line the count settles (see below).
         QHash<QString, qsizetype> viste;
-        const auto chiave = [&](qsizetype z) { return Chiave(r_[z]) + u'|' + Contatore(r_[z]); };
+        std::vector<char> provata(static_cast<size_t>(n), 0);
         for (qsizetype z = 0; z <= ultima; ++z) {
-            if (z >= x && distinta(z)) originale[size_t(z)] = viste.value(chiave(z), -1);
+            if (z >= x && distinta(z)) {
+                originale[size_t(z)] = viste.value(chiave(z), -1);
+                provata[size_t(z)] = 1;
+            }
             if (originale[size_t(z)] < 0 && Intera(r_[z]) && !viste.contains(chiave(z))) viste.insert(chiave(z), z);
         }
         // Only where the memory so read counts up to the run's last line, a damaged line at the
@@ -628,10 +634,6 @@ private:
             if (c_.cambiata[size_t(a)] || (ia >= 0 && Cambiata(r_[ia], r_[b]))) c_.cambiata[size_t(b)] = true;
         }
         c_.originale = std::move(originale);
-        // The doubt the search left on a line the first print lacked the count settles.
-        std::vector<char> provata(static_cast<size_t>(n), 0);
-        for (qsizetype z = x; z <= ultima; ++z)
-            if (distinta(z)) provata[size_t(z)] = 1;
         std::erase_if(c_.incerte, [&](const auto &coppia) { return provata[size_t(coppia.second)] != 0; });
         // Every crew after a line lost is in doubt from there.
         if (buco >= 0)
