@@ -438,7 +438,7 @@ public:
             c_.originale[size_t(b)] = o;
             if (Cambiata(r_[a], r_[b])) c_.cambiata[size_t(a)] = true;
         }
-        capiContati();
+        if (!capiContati()) contiMancanti();
         return std::move(c_);
     }
 
@@ -452,9 +452,9 @@ private:
     // print's their copies. The run's lines are found again by what they carry, count and all
     // (a copy a character off in its time, or a damaged copy an alignment paired), not only by
     // the copies found so far: those were sought before the lost lines were known.
-    void capiContati()
+    bool capiContati()
     {
-        if (!conta_) return;
+        if (!conta_) return false;
         const qsizetype n = r_.size();
         std::vector<qsizetype> radice(static_cast<size_t>(n));
         for (qsizetype x = 0; x < n; ++x) radice[size_t(x)] = Radice(c_.originale, x);
@@ -505,16 +505,17 @@ private:
             // Noise that reads neither a time nor a number (a heading the printer sent mid-print,
             // hit) is no line of the run to find again.
             if (!Intera(r_[x]) && intera(x) < 0 && r_[x].orarioLetto.isEmpty() && r_[x].letture.isEmpty()) continue;
+            // A damaged line at the count of the whole copy that stands for it.
             int suo = 0;
-            if (contata(x, suo)) {
-                if (conto >= 0 && suo < conto) break;
+            if (const qsizetype w = intera(x); w >= 0 && contata(w, suo)) {
+                if (conto >= 0 && Avanti(conto, suo) < 0) break;
                 if (primoConto < 0) primoConto = suo;
                 conto = suo;
             }
             prima.push_back(x);
             dellaPrima[size_t(x)] = 1;
         }
-        if (x >= n || primoConto < 0) return;
+        if (x >= n || primoConto < 0) return false;
         // The lines it lost: the memory's own from there up to the run's first line again. A
         // damaged one carries no count and stays where it stands among them.
         qsizetype y = x;
@@ -530,9 +531,9 @@ private:
         for (; y < n && !stessa(prima.front(), y); ++y) {
             if ((c_.originale[size_t(y)] >= 0 && !distinta(y)) || !Intera(r_[y])) continue;
             int suo = 0;
-            if (!contata(y, suo)) return;
-            if (suo <= conto) {
-                if (++volte > RipreseMassime) return;
+            if (!contata(y, suo)) return false;
+            if (conto >= 0 && Avanti(conto, suo) <= 0) {
+                if (++volte > RipreseMassime) return false;
                 for (qsizetype z = catena; z < y; ++z)
                     if (persa[size_t(z)]) riprese.push_back(z), persa[size_t(z)] = 0;
                 righePerse.clear();
@@ -544,7 +545,7 @@ private:
             persa[size_t(y)] = 1;
             righePerse.insert(chiave(y));
         }
-        if (y >= n || perse == 0 || primoConto - conto > GuastiMassimi) return;
+        if (y >= n || perse == 0 || Avanti(conto, primoConto) > GuastiMassimi) return false;
         ripetuta = y;
         // Each print after the first goes through those lines, then the run: the download ends
         // with the run again, not with those lines (two whole prints of a memory whose count went
@@ -556,7 +557,7 @@ private:
         if (ultimaPersa >= 0) {
             qsizetype z = ultimaPersa + 1;
             while (z < n && !stessa(prima.front(), z)) ++z;
-            if (z >= n) return;
+            if (z >= n) return false;
         }
         // Every line of the run again from there, in its order; before it, every line of a print
         // begun again among the lost lines again, in the last of them.
@@ -565,7 +566,7 @@ private:
         for (qsizetype v : riprese) {
             qsizetype z = std::max(dopo, v) + 1;
             while (z < y && !stessa(v, z)) ++z;
-            if (z >= y) return;
+            if (z >= y) return false;
             prima.push_back(v);
             nuova.push_back(dopo = z);
         }
@@ -573,7 +574,7 @@ private:
         for (size_t k = 0; k + riprese.size() < prima.size(); ++k) {
             qsizetype z = dopo + 1;
             while (z < n && !stessa(prima[k], z)) ++z;
-            if (z >= n) return;
+            if (z >= n) return false;
             nuova[k] = dopo = z;
         }
         const qsizetype ultima = *std::max_element(nuova.cbegin(), nuova.cend());
@@ -613,9 +614,10 @@ private:
                 ++guaste;
                 continue;
             }
-            if (suo <= conto && z > ultima) break;
-            if (suo <= conto) return;
-            if (buco < 0 && conto >= 0 && suo - conto > guaste + 1) buco = z;
+            const bool indietro = conto >= 0 && Avanti(conto, suo) <= 0;
+            if (indietro && z > ultima) break;
+            if (indietro) return false;
+            if (buco < 0 && conto >= 0 && Avanti(conto, suo) > guaste + 1) buco = z;
             conto = suo;
             guaste = 0;
         }
@@ -624,7 +626,7 @@ private:
         for (qsizetype z = 0; z < n; ++z) {
             if (originale[size_t(z)] >= 0 || !Intera(r_[z])) continue;
             const QString c = chiave(z);
-            if (proprie.contains(c)) return;
+            if (proprie.contains(c)) return false;
             proprie.insert(c);
         }
         for (size_t k = 0; k < prima.size(); ++k) {
@@ -634,10 +636,75 @@ private:
             if (c_.cambiata[size_t(a)] || (ia >= 0 && Cambiata(r_[ia], r_[b]))) c_.cambiata[size_t(b)] = true;
         }
         c_.originale = std::move(originale);
+        // A copy read so, at the count of the line it stands for but a character off its time:
+        // one of the two was changed, and no line says which.
+        for (qsizetype z = x; z <= ultima; ++z) {
+            if (c_.originale[size_t(z)] < 0 || !Intera(r_[z])) continue;
+            const qsizetype o = Radice(c_.originale, z);
+            if (Cambiata(vista(o), r_[z]) && Contatore(vista(o)) == Contatore(r_[z])) c_.cambiata[size_t(o)] = true;
+        }
         std::erase_if(c_.incerte, [&](const auto &coppia) { return provata[size_t(coppia.second)] != 0; });
         // Every crew after a line lost is in doubt from there.
         if (buco >= 0)
             for (qsizetype b = buco; b < n; ++b)
+                if (c_.originale[size_t(b)] < 0 && Intera(r_[b])) c_.incerte.push_back({buco, b});
+        return true;
+    }
+
+    // Where the printer counts its lines, the memory as read counts on by one from line to line,
+    // a damaged line standing for a count. A count missing is a line lost from every print, or
+    // lines the reading set aside as copies; a count going back, a print it took for the memory's
+    // own lines. Either way some crew's count is off from there, and which one no line says: every
+    // crew after it is in doubt.
+    void contiMancanti()
+    {
+        if (!conta_) return;
+        const qsizetype n = r_.size();
+        const auto conto = [&](qsizetype z, int &suo) {
+            const qsizetype w = Intera(r_[z]) ? z : c_.sostituto[size_t(z)];
+            bool letto = false;
+            suo = w >= 0 && Intera(r_[w]) ? Contatore(r_[w]).toInt(&letto) : 0;
+            return letto;
+        };
+        const auto dopo = [&](qsizetype z) { // the memory's next line after z, n none
+            do ++z;
+            while (z < n && c_.originale[size_t(z)] >= 0);
+            return z;
+        };
+        int ultimo = -1, prima = -1, guaste = 0, primaGuaste = 0; // the last two counts, damaged lines since each
+        qsizetype buco = -1;
+        const auto dista = [](int da, int a, int guaste) { return Avanti(da, a) > 0 && Avanti(da, a) <= guaste + 1; };
+        for (qsizetype z = dopo(-1); z < n && buco < 0; z = dopo(z)) {
+            int suo = 0;
+            if (!conto(z, suo)) {
+                ++guaste;
+                continue;
+            }
+            // (A count farther on by the clock of the range, as a jump to 9998, is no step back.)
+            if (ultimo >= 0 && suo < ultimo && Avanti(ultimo, suo) < 0) {
+                // A count a fault changed on one line alone, this one or the last: the counts
+                // go on by one around it.
+                int poi = 0;
+                const qsizetype p = dopo(z);
+                if (p < n && conto(p, poi) && dista(ultimo, poi, guaste + 1)) {
+                    ++guaste;
+                    continue;
+                }
+                if (prima >= 0 && dista(prima, suo, primaGuaste + guaste + 1)) {
+                    ultimo = suo;
+                    primaGuaste += guaste + 1;
+                    guaste = 0;
+                    continue;
+                }
+                buco = z;
+            }
+            prima = ultimo;
+            primaGuaste = guaste;
+            ultimo = suo;
+            guaste = 0;
+        }
+        if (buco >= 0)
+            for (qsizetype b = buco; b < r_.size(); ++b)
                 if (c_.originale[size_t(b)] < 0 && Intera(r_[b])) c_.incerte.push_back({buco, b});
     }
 
@@ -678,8 +745,9 @@ private:
                 bool accordano = true;
                 for (qsizetype t = 0; t < l && accordano; ++t) {
                     const qsizetype a = da + t, b = p + t;
+                    // Under rests that mark two lines (another count) no pair, as in a print.
                     accordano = (!r_[b].nuovaSerie || b == h + l)
-                                && Accordano(r_[a], r_[b]) != Accordo::Nessuno;
+                                && Accordano(r_[a], r_[b]) != Accordo::Nessuno && !lontane(r_[a], r_[b]);
                     (a < h ? prima : dopo) += Prova(r_[a], r_[b]);
                 }
                 if (!accordano || prima == 0 || dopo == 0) continue;
@@ -867,6 +935,16 @@ private:
     };
     // At most so many faults in one alignment of two prints.
     static constexpr int GuastiMassimi = 8;
+    // The step from one count to another. The printer counts to 9999 and goes round to 0000: two
+    // counts near either end of that range are a step across it, forward or back. A memory is
+    // far shorter than the range, so two counts farther apart are never taken so.
+    static int Avanti(int da, int a)
+    {
+        constexpr int Giro = 10000, Bordo = 1000;
+        if (da >= Giro - Bordo && a < Bordo) return a + Giro - da;
+        if (a >= Giro - Bordo && da < Bordo) return a - Giro - da;
+        return a - da;
+    }
     // A step of an alignment: the earlier run's line and the second print's it takes (-1 none).
     struct Coppia {
         Mossa mossa;
@@ -935,7 +1013,11 @@ private:
         const qint64 passo = Passo(orario, inizio);
         return passo > 0 && passo < Ora;
     }
-    static bool ContoPrima(int suo, int conto) { return suo < conto && conto - suo <= GuastiMassimi; }
+    static bool ContoPrima(int suo, int conto)
+    {
+        const int passo = Avanti(suo, conto);
+        return passo > 0 && passo <= GuastiMassimi;
+    }
     std::vector<char> capi(const std::vector<qsizetype> &e, const Stampa &p, qsizetype quante) const
     {
         std::vector<char> v;
@@ -951,7 +1033,7 @@ private:
             if (!Intera(b)) break;
             if (contata) {
                 const int suo = Contatore(b).toInt(&contata);
-                contata = contata && suo > primaConta && ContoPrima(suo, conto);
+                contata = contata && (primaConta < 0 || Avanti(primaConta, suo) > 0) && ContoPrima(suo, conto);
                 primaConta = suo;
             }
             if (fidata) {

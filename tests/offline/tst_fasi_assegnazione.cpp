@@ -2939,6 +2939,27 @@ private slots:
             << false << QList<int>{5, 7} << 3 << tondo + QStringList{"H"} + Copia(tondo) << false << false;
         QTest::newRow("counted, a count going round, printed twice, no heading between")
             << false << QList<int>{5, 7} << 3 << tondo + Copia(tondo) << false << false;
+        // The first print lost the lines before the count went round: the count going round is
+        // a step forward, and those lines, counted just below 0000, are the memory's first.
+        const QStringList tondoTardi{"81#9997 09:07:37.18 =81/1", "81#9998 09:08:23.61 =81/2",
+                                     "247#9999 09:08:30.62 =247/1", "247#0000 09:09:16.50 =247/2",
+                                     "81#0001 09:12:40.04 =81/3",  "247#0002 09:13:33.87 =247/3",
+                                     "81#0003 09:14:03.33 =81/4",  "247#0004 09:14:58.45 =247/4"};
+        QTest::newRow("counted, the first print lost the lines before the count went round")
+            << false << QList<int>{81, 247} << 4 << Copia(tondoTardi.mid(3)) + tondoTardi << false << false;
+        // A count a fault changed on one line of the memory: the next line counts on from the
+        // one before it, no print begun again there.
+        QTest::newRow("counted, a count hit on one line")
+            << false << QList<int>{5, 7} << 2
+            << QStringList{"5#0001 09:00:00.00 =5/1", "7#0012 09:01:00.00 =7/1", "5#0003 09:02:00.00 =5/2",
+                           "7#0004 09:03:00.00 =7/2"}
+            << false << false;
+        // The first print lost the first day, and its run went round: the second print's first
+        // line, counted just below 9999, goes back from the first print's last.
+        const QStringList giroTardi{"5#9996 10:30:10.11 =5/1", "7#9997 10:31:20.22 =7/1", "5#9998 08:10:50.55 =5/2",
+                                    "7#9999 08:11:00.66 =7/2", "5#0000 08:15:10.77 =5/3", "7#0001 08:16:20.88 =7/3"};
+        QTest::newRow("counted, the first print lost the first day, its run going round")
+            << false << QList<int>{5, 7} << 3 << Copia(giroTardi.mid(2)) + giroTardi << false << false;
     }
     void stampaTardivaContata()
     {
@@ -2983,6 +3004,43 @@ private slots:
                           "T 0003   17 13 08:53:42.19    \rT 0004   17 14 08:55:35.28    \rEND OF MEMORY\r")
             << QList<int>{17} << false << QStringList{"00:01:00", "00:01:00"}
             << QStringList{"17/1/09:14:14:81", "17/2/09:15:09:70", "17/3/08:53:42:19", "17/4/08:55:35:28"};
+        // A first print of two lines, both damaged (a line end gained, a byte changed): each at
+        // the count of the whole line that stands for it, so the lines the next print holds
+        // first, counted below them, are the memory's first.
+        QTest::newRow("the first day lost, every line of the first print damaged")
+            << QByteArray("T 0003  \r119 13 10:29:02.34    \rT 0004  11914 10:29:52.50    \rEND OF MEMORY\r"
+                          "TAG HEUER CP520     \rMEMORY PRINT       \rT 0001  119 11 10:53:51.93    \r"
+                          "T 0002  119 12 10:54:43.20    \rT 0003  119 13 10:29:02.34    \r"
+                          "T 0004  119 14 10:29:52.50    \rEND OF MEMORY\r")
+            << QList<int>{119} << false << QStringList{"00:00:51", "00:01:10"}
+            << QStringList{"119/1/10:53:51:93", "119/2/10:54:43:20", "119/3/10:29:02:34", "119/4/10:29:52:50"};
+        // Three prints, the second with a count hit (0202 for 0002): the counts go back where
+        // the third begins, which no reading of the prints found. Crew 149 is told.
+        QTest::newRow("three prints, a count hit in the second")
+            << QByteArray("T 0003  149 13 09:43:47.59    \rT 0004  149 14 09:44:52.90    \r"
+                          "T 0001  149 11 09:36:35.01    \rT 0202  149 12 09:37:37.66    \r"
+                          "T 0001  149 11 09:36:35.01    \rT 0002  149 12 09:37:37.66    \r"
+                          "TAG HEUER CP520     \rMEMORY PRINT       \rT 0003  149 13 09:43:47.59    \r"
+                          "T 0004  149 14 09:44:52.90    \rEND OF MEMORY\r")
+            << QList<int>{14, 149} << false << QStringList{"00:01:03", "00:01:05"}
+            << QStringList{"149/1/09:36:35:01", "149/2/09:37:37:66", "149/3/09:43:47:59", "149/4/09:44:52:90"};
+        // Three prints: the first begun late and stopped after one line, the next stopped after
+        // the memory's first line, sent a hundredth off, the third whole. That line's copies
+        // disagree, and which one is the memory's no line says: crew 62 is told, never given a
+        // time on a guess.
+        QTest::newRow("three prints, the second a line a hundredth off")
+            << QByteArray("T 0010      12 06:18:39.92    \rT 0001   62 11 09:09:30.74    \r"
+                          "T 0001   62 11 09:09:30.76    \rT 0002      12 09:09:56.70    \rT 0003      13 09:10:01.54    \r"
+                          "T 0004      14 09:10:21.47    \rT 0005   64 11 09:10:28.03    \rT 0006      12 09:10:52.52    \r"
+                          "T 0007      13 09:10:57.87    \rT 0008      14 09:11:17.13    \rT 0009   62 11 06:18:26.23    \r"
+                          "T 0010      12 06:18:39.92    \rT 0011      13 06:18:45.17    \rT 0012      14 06:19:15.84    \r"
+                          "T 0013   64 11 06:19:15.84    \rT 0014      12 06:19:39.03    \rT 0015      13 06:19:43.49    \r"
+                          "T 0016      14 06:20:14.16    \rEND OF MEMORY\r")
+            << QList<int>{62, 64} << true << QStringList{"00:00:25", "00:00:19", "00:00:13", "00:00:30"}
+            << QStringList{"62/1/09:09:30:76", "62/2/09:09:56:70", "62/3/09:10:01:54", "62/4/09:10:21:47",
+                           "64/1/09:10:28:03", "64/2/09:10:52:52", "64/3/09:10:57:87", "64/4/09:11:17:13",
+                           "62/5/06:18:26:23", "62/6/06:18:39:92", "62/7/06:18:45:17", "62/8/06:19:15:84",
+                           "64/5/06:19:15:84", "64/6/06:19:39:03", "64/7/06:19:43:49", "64/8/06:20:14:16"};
     }
     void stampaTardivaGrezza()
     {
