@@ -651,60 +651,56 @@ private:
         return true;
     }
 
-    // Where the printer counts its lines, the memory as read counts on by one from line to line,
-    // a damaged line standing for a count. A count missing is a line lost from every print, or
-    // lines the reading set aside as copies; a count going back, a print it took for the memory's
-    // own lines. Either way some crew's count is off from there, and which one no line says: every
-    // crew after it is in doubt.
+    // Where the printer counts its lines, a count going back in the memory as read, below every
+    // count before it or where the next print to hold both lines holds this one first, is a
+    // print the reading took for the memory's own lines (one begun late, its first lines after
+    // it): a counter set back, or a count a fault changed, leaves the lines in the memory's order
+    // in every print, and goes back to a count the memory began with at the lowest. Some crew's
+    // count is off from there, and which one no line says: every crew after it is in doubt.
     void contiMancanti()
     {
         if (!conta_) return;
         const qsizetype n = r_.size();
+        std::vector<std::vector<qsizetype>> copie(static_cast<size_t>(n)); // each line's copies, in order
+        for (qsizetype w = 0; w < n; ++w)
+            if (c_.originale[size_t(w)] >= 0) copie[size_t(Radice(c_.originale, w))].push_back(w);
+        const auto primaDopo = [&](qsizetype r, qsizetype z) { // r's first copy after z, n none
+            const std::vector<qsizetype> &v = copie[size_t(r)];
+            const auto it = std::upper_bound(v.cbegin(), v.cend(), z);
+            return it == v.cend() ? n : *it;
+        };
         const auto conto = [&](qsizetype z, int &suo) {
             const qsizetype w = Intera(r_[z]) ? z : c_.sostituto[size_t(z)];
             bool letto = false;
             suo = w >= 0 && Intera(r_[w]) ? Contatore(r_[w]).toInt(&letto) : 0;
             return letto;
         };
-        const auto dopo = [&](qsizetype z) { // the memory's next line after z, n none
-            do ++z;
-            while (z < n && c_.originale[size_t(z)] >= 0);
-            return z;
+        // The count of the memory's next counted line after z, -1 none.
+        const auto seguente = [&](qsizetype z) {
+            int suo = -1;
+            while (++z < n)
+                if (c_.originale[size_t(z)] < 0 && conto(z, suo)) return suo;
+            return -1;
         };
-        int ultimo = -1, prima = -1, guaste = 0, primaGuaste = 0; // the last two counts, damaged lines since each
-        qsizetype buco = -1;
-        const auto dista = [](int da, int a, int guaste) { return Avanti(da, a) > 0 && Avanti(da, a) <= guaste + 1; };
-        for (qsizetype z = dopo(-1); z < n && buco < 0; z = dopo(z)) {
+        int ultimo = -1, minimo = -1;
+        qsizetype sua = -1, buco = -1; // the line of the last count
+        for (qsizetype z = 0; z < n && buco < 0; ++z) {
             int suo = 0;
-            if (!conto(z, suo)) {
-                ++guaste;
-                continue;
-            }
+            if (c_.originale[size_t(z)] >= 0 || !conto(z, suo)) continue;
             // (A count farther on by the clock of the range, as a jump to 9998, is no step back.)
             if (ultimo >= 0 && suo < ultimo && Avanti(ultimo, suo) < 0) {
-                // A count a fault changed on one line alone, this one or the last: the counts
-                // go on by one around it.
-                int poi = 0;
-                const qsizetype p = dopo(z);
-                if (p < n && conto(p, poi) && dista(ultimo, poi, guaste + 1)) {
-                    ++guaste;
-                    continue;
-                }
-                if (prima >= 0 && dista(prima, suo, primaGuaste + guaste + 1)) {
-                    ultimo = suo;
-                    primaGuaste += guaste + 1;
-                    guaste = 0;
-                    continue;
-                }
-                buco = z;
+                // A count a fault changed on this line alone: the next one counts on from the last.
+                const int poi = seguente(z);
+                if (poi >= 0 && Avanti(ultimo, poi) > 0 && Avanti(ultimo, poi) <= GuastiMassimi) continue;
+                const qsizetype questa = primaDopo(z, z), quella = primaDopo(sua, z);
+                if (suo < minimo || (questa < quella && quella < n)) buco = z;
             }
-            prima = ultimo;
-            primaGuaste = guaste;
+            minimo = minimo < 0 ? suo : std::min(minimo, suo);
             ultimo = suo;
-            guaste = 0;
+            sua = z;
         }
         if (buco >= 0)
-            for (qsizetype b = buco; b < r_.size(); ++b)
+            for (qsizetype b = buco; b < n; ++b)
                 if (c_.originale[size_t(b)] < 0 && Intera(r_[b])) c_.incerte.push_back({buco, b});
     }
 

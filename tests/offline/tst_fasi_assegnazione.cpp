@@ -2954,6 +2954,11 @@ private slots:
             << QStringList{"5#0001 09:00:00.00 =5/1", "7#0012 09:01:00.00 =7/1", "5#0003 09:02:00.00 =5/2",
                            "7#0004 09:03:00.00 =7/2"}
             << false << false;
+        QTest::newRow("counted, a count hit on one line, below the one before")
+            << false << QList<int>{5, 7} << 2
+            << QStringList{"5#0001 09:00:00.00 =5/1", "7#0002 09:01:00.00 =7/1", "5#0000 09:02:00.00 =5/2",
+                           "7#0004 09:03:00.00 =7/2"}
+            << false << false;
         // The first print lost the first day, and its run went round: the second print's first
         // line, counted just below 9999, goes back from the first print's last.
         const QStringList giroTardi{"5#9996 10:30:10.11 =5/1", "7#9997 10:31:20.22 =7/1", "5#9998 08:10:50.55 =5/2",
@@ -3024,6 +3029,25 @@ private slots:
                           "T 0004  149 14 09:44:52.90    \rEND OF MEMORY\r")
             << QList<int>{14, 149} << false << QStringList{"00:01:03", "00:01:05"}
             << QStringList{"149/1/09:36:35:01", "149/2/09:37:37:66", "149/3/09:43:47:59", "149/4/09:44:52:90"};
+        // A second day at the first's very times after the printer's heading, a third begun: the
+        // second day's lines, counted on from the first's, are no block sent again over the
+        // heading, though each reads a line before it to the hundredth.
+        QTest::newRow("first switch only, a day at the times of the day before, after a heading")
+            << QByteArray("TAG HEUER CP520     \rMEMORY PRINT       \rT 0001   46 11 08:50:22.38    \r"
+                          "T 0002      12 08:50:36.56    \rT 0003      13 08:50:40.29    \rT 0004      14 08:50:57.26    \r"
+                          "T 0005   54 11 08:51:15.51    \rT 0006      12 08:51:31.70    \rT 0007      13 08:51:33.72    \r"
+                          "T 0008      14 08:51:50.20    \rTAG HEUER CP520     \rMEMORY PRINT       \r"
+                          "T 0009   46 11 08:50:22.38    \rT 0010      12 08:50:36.56    \rT 0011      13 08:50:40.29    \r"
+                          "T 0012      14 08:50:57.26    \rT 0013   54 11 08:51:15.51    \rT 0014      12 08:51:31.70    \r"
+                          "T 0015      13 08:51:33.72    \rT 0016      14 08:51:50.20    \rT 0017   46 11 08:50:22.38    \r"
+                          "T 0018   54 11 08:51:15.36    \rEND OF MEMORY\r")
+            << QList<int>{46, 54} << true
+            << QStringList{"00:00:15", "00:00:16", "00:00:15", "00:00:16", "00:00:15", "00:00:16"}
+            << QStringList{"46/1/08:50:22:38", "46/2/08:50:36:56", "46/3/08:50:40:29", "46/4/08:50:57:26",
+                           "54/1/08:51:15:51", "54/2/08:51:31:70", "54/3/08:51:33:72", "54/4/08:51:50:20",
+                           "46/5/08:50:22:38", "46/6/08:50:36:56", "46/7/08:50:40:29", "46/8/08:50:57:26",
+                           "54/5/08:51:15:51", "54/6/08:51:31:70", "54/7/08:51:33:72", "54/8/08:51:50:20",
+                           "46/9/08:50:22:38", "54/9/08:51:15:36"};
         // Three prints: the first begun late and stopped after one line, the next stopped after
         // the memory's first line, sent a hundredth off, the third whole. That line's copies
         // disagree, and which one is the memory's no line says: crew 62 is told, never given a
