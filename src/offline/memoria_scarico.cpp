@@ -651,11 +651,11 @@ private:
         return true;
     }
 
-    // Where the printer counts its lines, a count going back in the memory as read, below every
-    // count before it or where the next print to hold both lines holds this one first, is a
-    // print the reading took for the memory's own lines (one begun late, its first lines after
-    // it): a counter set back, or a count a fault changed, leaves the lines in the memory's order
-    // in every print, and goes back to a count the memory began with at the lowest. Some crew's
+    // Where the printer counts its lines, a count going back in the memory as read, where a print
+    // holds the line before one the memory held before it (the next print to hold both holds it
+    // first, or its own print counts on from it into that line), is a print the reading took for
+    // the memory's own lines (one begun late, its first lines after it): a counter set back, or a
+    // count a fault changed, leaves the lines in the memory's order in every print. Some crew's
     // count is off from there, and which one no line says: every crew after it is in doubt.
     void contiMancanti()
     {
@@ -675,27 +675,38 @@ private:
             suo = w >= 0 && Intera(r_[w]) ? Contatore(r_[w]).toInt(&letto) : 0;
             return letto;
         };
-        // The count of the memory's next counted line after z, -1 none.
-        const auto seguente = [&](qsizetype z) {
-            int suo = -1;
-            while (++z < n)
-                if (c_.originale[size_t(z)] < 0 && conto(z, suo)) return suo;
-            return -1;
+        // From z on, lines counting on by one (a damaged one standing for a count) up to a copy of
+        // a line the memory held before z: one print held z before that line.
+        const auto precede = [&](qsizetype z, int suo) {
+            int guaste = 0;
+            for (qsizetype w = z + 1; w < n && w <= z + Ritorno; ++w) {
+                int suoDopo = 0;
+                if (!conto(w, suoDopo)) {
+                    if (++guaste > GuastiMassimi) return false;
+                    continue;
+                }
+                const int passo = Avanti(suo, suoDopo);
+                if (passo <= 0 || passo > guaste + 1) return false;
+                if (c_.originale[size_t(w)] >= 0 && Radice(c_.originale, w) < z) return true;
+                suo = suoDopo;
+                guaste = 0;
+            }
+            return false;
         };
-        int ultimo = -1, minimo = -1;
+        int ultimo = -1, massimo = -1; // the last count, the highest so far
         qsizetype sua = -1, buco = -1; // the line of the last count
+        // (A count farther on by the clock of the range, as a jump to 9998, is no step back.)
+        const auto indietro = [](int da, int a) { return da >= 0 && a < da && Avanti(da, a) < 0; };
         for (qsizetype z = 0; z < n && buco < 0; ++z) {
             int suo = 0;
             if (c_.originale[size_t(z)] >= 0 || !conto(z, suo)) continue;
-            // (A count farther on by the clock of the range, as a jump to 9998, is no step back.)
-            if (ultimo >= 0 && suo < ultimo && Avanti(ultimo, suo) < 0) {
-                // A count a fault changed on this line alone: the next one counts on from the last.
-                const int poi = seguente(z);
-                if (poi >= 0 && Avanti(ultimo, poi) > 0 && Avanti(ultimo, poi) <= GuastiMassimi) continue;
+            if (indietro(ultimo, suo)) {
                 const qsizetype questa = primaDopo(z, z), quella = primaDopo(sua, z);
-                if (suo < minimo || (questa < quella && quella < n)) buco = z;
+                if (questa < quella && quella < n) buco = z;
             }
-            minimo = minimo < 0 ? suo : std::min(minimo, suo);
+            // Below a count before it: the last, or a higher one before the counter was set back.
+            if (indietro(massimo, suo) && precede(z, suo)) buco = z;
+            if (!indietro(massimo, suo)) massimo = suo;
             ultimo = suo;
             sua = z;
         }

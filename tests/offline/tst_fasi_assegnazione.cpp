@@ -2954,6 +2954,12 @@ private slots:
             << QStringList{"5#0001 09:00:00.00 =5/1", "7#0012 09:01:00.00 =7/1", "5#0003 09:02:00.00 =5/2",
                            "7#0004 09:03:00.00 =7/2"}
             << false << false;
+        // A counter set back mid-memory, printed twice: the second print holds the lines in the
+        // memory's order, and the count set back counts on into nothing the memory held before.
+        const QStringList indietro{"5#0100 09:00:00.00 =5/1", "7#0101 09:01:00.00 =7/1", "5#0000 09:02:00.00 =5/2",
+                                   "7#0001 09:03:00.00 =7/2"};
+        QTest::newRow("counted, a counter set back, printed twice")
+            << false << QList<int>{5, 7} << 2 << indietro + QStringList{"H"} + Copia(indietro) << false << false;
         QTest::newRow("counted, a count hit on one line, below the one before")
             << false << QList<int>{5, 7} << 2
             << QStringList{"5#0001 09:00:00.00 =5/1", "7#0002 09:01:00.00 =7/1", "5#0000 09:02:00.00 =5/2",
@@ -3048,6 +3054,19 @@ private slots:
                            "46/5/08:50:22:38", "46/6/08:50:36:56", "46/7/08:50:40:29", "46/8/08:50:57:26",
                            "54/5/08:51:15:51", "54/6/08:51:31:70", "54/7/08:51:33:72", "54/8/08:51:50:20",
                            "46/9/08:50:22:38", "54/9/08:51:15:36"};
+        // Three prints: the first begun late, the second stopped after one line whose count a
+        // fault changed (6001), the third whole. That line counts on from the first print's, so
+        // the third print's first lines, counted below, look like the memory's own; but they count
+        // on by one into a copy of the first print's first line: the third print held them
+        // before it. Every crew from there is told.
+        QTest::newRow("three prints, the second's one line counted far on")
+            << QByteArray("T 0004  210 12 10:21:36.892    \rT 0005   90 13 10:27:23.08    \rT 0006   90 14 10:28:29.30    \r"
+                          "T 6001   90 11 10:19:07.68    \rT 0001   90 11 10:19:07.68    \rT 0002  210 11 10:19:54.01    \r"
+                          "T 0003   90 12 10:20:52.14    \rT 0004  210 12 10:21:36.92    \rT 0005   90 13 10:27:23.08    \r"
+                          "T 0006   90 14 10:28:29.30    \rEND OF MEMORY\r")
+            << QList<int>{90, 210} << false << QStringList{"00:01:44", "00:01:07"}
+            << QStringList{"90/1/10:19:07:68", "210/1/10:19:54:01", "90/2/10:20:52:14", "210/2/10:21:36:92",
+                           "90/3/10:27:23:08", "90/4/10:28:29:30"};
         // Three prints: the first begun late and stopped after one line, the next stopped after
         // the memory's first line, sent a hundredth off, the third whole. That line's copies
         // disagree, and which one is the memory's no line says: crew 62 is told, never given a
