@@ -652,11 +652,12 @@ private:
     }
 
     // Where the printer counts its lines, a count going back in the memory as read, where a print
-    // holds the line before one the memory held before it (the next print to hold both holds it
-    // first, or its own print counts on from it into that line), is a print the reading took for
-    // the memory's own lines (one begun late, its first lines after it): a counter set back, or a
-    // count a fault changed, leaves the lines in the memory's order in every print. Some crew's
-    // count is off from there, and which one no line says: every crew after it is in doubt.
+    // holds the line before one the memory held before it counted above it (the next print to
+    // hold both holds it first, or its own print counts on from it into that one), is a print
+    // the reading took for the memory's own lines (one begun late, its first lines after it): a
+    // counter set back, or a count a fault changed, leaves the lines in the memory's order in
+    // every print. Some crew's count is off from there, and which one no line says: every crew
+    // after it is in doubt.
     void contiMancanti()
     {
         if (!conta_) return;
@@ -694,21 +695,33 @@ private:
             return false;
         };
         int ultimo = -1, massimo = -1; // the last count, the highest so far
-        qsizetype sua = -1, buco = -1; // the line of the last count
+        int prove = 0; // counts going back looked into, a few at most
+        qsizetype buco = -1;
         // (A count farther on by the clock of the range, as a jump to 9998, is no step back.)
         const auto indietro = [](int da, int a) { return da >= 0 && a < da && Avanti(da, a) < 0; };
         for (qsizetype z = 0; z < n && buco < 0; ++z) {
             int suo = 0;
             if (c_.originale[size_t(z)] >= 0 || !conto(z, suo)) continue;
-            if (indietro(ultimo, suo)) {
-                const qsizetype questa = primaDopo(z, z), quella = primaDopo(sua, z);
-                if (questa < quella && quella < n) buco = z;
+            if (indietro(ultimo, suo) && prove++ < RipreseMassime) {
+                // The next copy of this line, and of a line the memory held before it counted
+                // above it: the print that holds both holds this one first.
+                const qsizetype questa = primaDopo(z, z);
+                const auto sopra = [&](qsizetype w) {
+                    int altro = 0;
+                    const qsizetype o = c_.originale[size_t(w)] >= 0 ? Radice(c_.originale, w) : n;
+                    return o < z && conto(o, altro) && indietro(altro, suo);
+                };
+                qsizetype w = z + 1;
+                while (w < questa && !sopra(w)) ++w;
+                if (w == questa && questa < n) {
+                    while (w < n && !sopra(w)) ++w;
+                    if (w < n) buco = z;
+                }
             }
             // Below a count before it: the last, or a higher one before the counter was set back.
             if (indietro(massimo, suo) && precede(z, suo)) buco = z;
             if (!indietro(massimo, suo)) massimo = suo;
             ultimo = suo;
-            sua = z;
         }
         if (buco >= 0)
             for (qsizetype b = buco; b < n; ++b)

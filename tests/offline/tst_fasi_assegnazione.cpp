@@ -2960,6 +2960,10 @@ private slots:
                                    "7#0001 09:03:00.00 =7/2"};
         QTest::newRow("counted, a counter set back, printed twice")
             << false << QList<int>{5, 7} << 2 << indietro + QStringList{"H"} + Copia(indietro) << false << false;
+        QTest::newRow("counted, a counter set back, printed twice and begun a third time")
+            << false << QList<int>{5, 7} << 2
+            << indietro + QStringList{"H"} + Copia(indietro) + QStringList{"H"} + Copia(indietro.mid(0, 2)) << false
+            << false;
         QTest::newRow("counted, a count hit on one line, below the one before")
             << false << QList<int>{5, 7} << 2
             << QStringList{"5#0001 09:00:00.00 =5/1", "7#0002 09:01:00.00 =7/1", "5#0000 09:02:00.00 =5/2",
