@@ -507,7 +507,7 @@ private:
             if (!Intera(r_[x]) && intera(x) < 0 && r_[x].orarioLetto.isEmpty() && r_[x].letture.isEmpty()) continue;
             // A damaged line at the count of the whole copy that stands for it.
             int suo = 0;
-            if (const qsizetype w = intera(x); w >= 0 && contata(w, suo)) {
+            if (contoDi(x, suo)) {
                 if (conto >= 0 && Avanti(conto, suo) < 0) break;
                 if (primoConto < 0) primoConto = suo;
                 conto = suo;
@@ -645,10 +645,25 @@ private:
         }
         std::erase_if(c_.incerte, [&](const auto &coppia) { return provata[size_t(coppia.second)] != 0; });
         // Every crew after a line lost is in doubt from there.
-        if (buco >= 0)
-            for (qsizetype b = buco; b < n; ++b)
-                if (c_.originale[size_t(b)] < 0 && Intera(r_[b])) c_.incerte.push_back({buco, b});
+        if (buco >= 0) inDubbioDa(buco);
         return true;
+    }
+
+    // Every crew from line da on is in doubt: its count is off from there, and no line says
+    // which crew's.
+    void inDubbioDa(qsizetype da)
+    {
+        for (qsizetype b = da; b < r_.size(); ++b)
+            if (c_.originale[size_t(b)] < 0 && Intera(r_[b])) c_.incerte.push_back({da, b});
+    }
+
+    // The count a line carries, or the whole copy that stands for a damaged one.
+    bool contoDi(qsizetype z, int &conto) const
+    {
+        const qsizetype w = Intera(r_[z]) ? z : c_.sostituto[size_t(z)];
+        bool letto = false;
+        conto = w >= 0 && Intera(r_[w]) ? Contatore(r_[w]).toInt(&letto) : 0;
+        return letto;
     }
 
     // Where the printer counts its lines, a count going back in the memory as read, where a print
@@ -670,19 +685,13 @@ private:
             const auto it = std::upper_bound(v.cbegin(), v.cend(), z);
             return it == v.cend() ? n : *it;
         };
-        const auto conto = [&](qsizetype z, int &suo) {
-            const qsizetype w = Intera(r_[z]) ? z : c_.sostituto[size_t(z)];
-            bool letto = false;
-            suo = w >= 0 && Intera(r_[w]) ? Contatore(r_[w]).toInt(&letto) : 0;
-            return letto;
-        };
         // From z on, lines counting on by one (a damaged one standing for a count) up to a copy of
         // a line the memory held before z: one print held z before that line.
         const auto precede = [&](qsizetype z, int suo) {
             int guaste = 0;
             for (qsizetype w = z + 1; w < n && w <= z + Ritorno; ++w) {
                 int suoDopo = 0;
-                if (!conto(w, suoDopo)) {
+                if (!contoDi(w, suoDopo)) {
                     if (++guaste > GuastiMassimi) return false;
                     continue;
                 }
@@ -701,7 +710,7 @@ private:
         const auto indietro = [](int da, int a) { return da >= 0 && a < da && Avanti(da, a) < 0; };
         for (qsizetype z = 0; z < n && buco < 0; ++z) {
             int suo = 0;
-            if (c_.originale[size_t(z)] >= 0 || !conto(z, suo)) continue;
+            if (c_.originale[size_t(z)] >= 0 || !contoDi(z, suo)) continue;
             if (indietro(ultimo, suo) && prove++ < RipreseMassime) {
                 // The next copy of this line, and of a line the memory held before it counted
                 // above it: the print that holds both holds this one first.
@@ -709,7 +718,7 @@ private:
                 const auto sopra = [&](qsizetype w) {
                     int altro = 0;
                     const qsizetype o = c_.originale[size_t(w)] >= 0 ? Radice(c_.originale, w) : n;
-                    return o < z && conto(o, altro) && indietro(altro, suo);
+                    return o < z && contoDi(o, altro) && indietro(altro, suo);
                 };
                 qsizetype w = z + 1;
                 while (w < questa && !sopra(w)) ++w;
@@ -723,9 +732,7 @@ private:
             if (!indietro(massimo, suo)) massimo = suo;
             ultimo = suo;
         }
-        if (buco >= 0)
-            for (qsizetype b = buco; b < n; ++b)
-                if (c_.originale[size_t(b)] < 0 && Intera(r_[b])) c_.incerte.push_back({buco, b});
+        if (buco >= 0) inDubbioDa(buco);
     }
 
     const RecordCronometro &vista(qsizetype a) const
