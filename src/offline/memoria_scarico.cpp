@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -438,6 +439,9 @@ public:
             c_.originale[size_t(b)] = o;
             if (Cambiata(r_[a], r_[b])) c_.cambiata[size_t(a)] = true;
         }
+        // A later run of a first print read as lost lines' successor that no print held again.
+        for (size_t k : daRovesciare_)
+            if (k < serie_.size()) fuoriPosto(serie_[k]);
         if (!capiContati()) contiMancanti();
         return std::move(c_);
     }
@@ -1012,13 +1016,19 @@ private:
     }
 
     // The second print p holds its line k's time again later, even a character off: it was
-    // started again after it.
+    // started again after it. Not the whole lines of other crews' numbers just after it at its
+    // time or a character off: crews through switches at one time stand side by side (a copy
+    // whose number a fault changed comes after the print's other lines).
     bool piuAvanti(const Stampa &p, qsizetype k) const
     {
-        const QString &orario = r_[p.nuove[size_t(k)]].orario;
-        for (qsizetype x = p.nuove[size_t(k)] + 1; x < p.fine; ++x)
+        const RecordCronometro &b = r_[p.nuove[size_t(k)]];
+        qsizetype x = p.nuove[size_t(k)] + 1;
+        while (x < p.fine && Intera(r_[x]) && Numerata(r_[x]) && Numerata(b) && r_[x].numero != b.numero
+               && OrariQuasiUguali(r_[x].orario, b.orario))
+            ++x;
+        for (; x < p.fine; ++x)
             if (const QString &o = Intera(r_[x]) ? r_[x].orario : r_[x].orarioLetto;
-                !o.isEmpty() && OrariQuasiUguali(o, orario))
+                !o.isEmpty() && OrariQuasiUguali(o, b.orario))
                 return true;
         return false;
     }
@@ -1236,7 +1246,15 @@ private:
             };
             if (fineT < 0 || chiave(c, u) < chiave(fineC, fineU)) fineT = t, fineU = u, fineC = c;
         };
-        for (qsizetype t = 0; t <= n; ++t) fine(t, m);
+        // A print started again with no heading that the printer's closing text ends went
+        // through the memory to its end: it did not stop before a whole line of the run so far
+        // (a damaged one may be the cut the first print's stop left). Such a line is one it
+        // lacks, a fault.
+        const bool chiusa = capo && !testa && p.fine > 0 && r_[p.fine - 1].primaDellaChiusura;
+        for (qsizetype t = n; t >= 0; --t) {
+            fine(t, m);
+            if (chiusa && t > 0 && Intera(vista(e[size_t(t - 1)]))) break;
+        }
         for (qsizetype u = 0; u < m && !seguita; ++u) fine(n, u);
         std::vector<Coppia> passi;
         if (fineT < 0) return passi;
@@ -1384,29 +1402,67 @@ private:
     // before the run in the memory: a print goes through the memory in its order from the
     // first line, and the first print lost them. The earlier print's lines are then the second
     // print's copies.
-    bool dopoLaPrima(const std::vector<qsizetype> &e, const std::vector<Coppia> &passi, qsizetype i) const
+    //
+    // The first print may have held later runs too (days after headings) before its closing
+    // text: the print after it prints them again after the run, and each is then its copy in
+    // turn (see ristampa). One that no print holds again stands before the lines the first print
+    // lost, out of the memory's order: its crews are in doubt (see fuoriPosto).
+    bool dopoLaPrima(const std::vector<qsizetype> &e, const std::vector<Coppia> &passi, qsizetype i,
+                     bool capo = false)
     {
         const auto prima = std::find_if(serie_.cbegin(), serie_.cend(), [](const auto &s) { return !s.empty(); });
         if (prima == serie_.cend() || &*prima != &e) return false;
-        qsizetype chiusura = e.back();
-        while (chiusura < i && !r_[chiusura].primaDellaChiusura) ++chiusura;
-        for (qsizetype x = chiusura + 1; x < i; ++x)
-            if (r_[x].primaDellaChiusura) return false;
+        const qsizetype chiusura = ChiusuraDopo(e, i);
+        if (chiusura < 0) return false;
         // Lines of its own that repeat a time of the run are a print of the run that no
         // alignment took, not lines the first print lost.
         QSet<QString> orari;
         for (qsizetype a : e)
             if (Intera(vista(a))) orari.insert(vista(a).orario);
         bool altre = false; // a whole line of its own: a fragment alone is what a stop left
+        std::vector<size_t> primaStampa; // the first print's later runs
         const auto dopo = [&](const std::vector<qsizetype> &s) {
             altre = altre || std::any_of(s.cbegin(), s.cend(), [&](qsizetype a) { return Intera(vista(a)); });
             return std::all_of(s.cbegin(), s.cend(), [&](qsizetype a) {
                 return a > chiusura && !(Intera(vista(a)) && orari.contains(vista(a).orario));
             });
         };
+        for (auto s = prima + 1; s != serie_.cend(); ++s) {
+            if (s->empty()) continue;
+            if (s->back() <= chiusura && !orari.contains(vista(s->front()).orario))
+                primaStampa.push_back(size_t(s - serie_.cbegin()));
+            else if (!dopo(*s))
+                return false;
+        }
+        // Or, where the alignment took them so (capo), the print's own first lines before the
+        // run again.
+        for (auto c = passi.cbegin(); capo && c != passi.cend() && c->prima < 0; ++c)
+            altre = altre || (c->mossa == Mossa::Estranea && Intera(r_[c->seconda]));
         // A damaged line of the run the second print lacks (the first print's capture began
         // within a line) stays a damaged line of the memory.
-        return std::all_of(prima + 1, serie_.cend(), dopo) && dopo(memoria_) && altre && tutta(e, passi, true);
+        if (!dopo(memoria_) || !altre || !tutta(e, passi, true)) return false;
+        daRovesciare_.insert(primaStampa.cbegin(), primaStampa.cend());
+        return true;
+    }
+
+    // The line before the closing text that follows the run e and comes before line i, the only
+    // one there; -1 none.
+    qsizetype ChiusuraDopo(const std::vector<qsizetype> &e, qsizetype i) const
+    {
+        qsizetype chiusura = e.back();
+        while (chiusura < i && !r_[chiusura].primaDellaChiusura) ++chiusura;
+        if (chiusura >= i) return -1;
+        for (qsizetype x = chiusura + 1; x < i; ++x)
+            if (r_[x].primaDellaChiusura) return -1;
+        return chiusura;
+    }
+
+    // Lines of the run e still the memory's own stand out of the memory's order: each crew's
+    // every time is in doubt.
+    void fuoriPosto(const std::vector<qsizetype> &e)
+    {
+        for (qsizetype a : e)
+            if (c_.originale[size_t(a)] < 0) c_.incerte.push_back({0, a});
     }
 
     // Marks the earlier print's lines as copies of the second print p's, from line i (see daCapo).
@@ -1504,15 +1560,34 @@ private:
     void ristampa(qsizetype i)
     {
         std::vector<std::pair<const std::vector<qsizetype> *, Stampa>> stampe; // those no alignment took
+        const auto prima = std::find_if(serie_.cbegin(), serie_.cend(), [](const auto &s) { return !s.empty(); });
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             if (s->empty()) continue;
             Stampa p = secondaStampa(i, *s);
-            const auto passi = allineamento(*s, p, s != serie_.crbegin());
+            // After the closing text a print begins at the memory's first line: before the
+            // memory's first run it may hold the lines the first print lost (see capi).
+            const size_t indice = size_t(serie_.crend() - s - 1);
+            // Only where it then holds the whole run: else the run goes on as read.
+            const bool seguita = s != serie_.crbegin();
+            auto passi = &*s == &*prima && ChiusuraDopo(*s, i) >= 0
+                             ? allineamento(*s, p, seguita, true, nullptr, true)
+                             : std::vector<Coppia>();
+            const bool capo = tutta(*s, passi, true);
+            if (!capo) passi = allineamento(*s, p, seguita);
             if (passi.empty()) {
                 stampe.emplace_back(&*s, std::move(p));
                 continue;
             }
-            if (dopoLaPrima(*s, passi, i)) {
+            // A later run of a first print whose first run was the print after it's copy: its
+            // lines copies of this print's. A line of it this print lacks keeps its place before
+            // the lines the first print lost, out of the memory's order: its crew is in doubt.
+            if (daRovesciare_.erase(indice) > 0) {
+                rovescia(i, p, passi);
+                fuoriPosto(serie_[indice]);
+                serie_[indice].clear();
+                return;
+            }
+            if (dopoLaPrima(*s, passi, i, capo)) {
                 primaRovesciata(i, p, passi);
                 return;
             }
@@ -1684,6 +1759,7 @@ private:
     std::vector<std::vector<qsizetype>> serie_;
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line
     std::vector<std::pair<qsizetype, qsizetype>> oltre_; // a block over a heading: copy, line
+    std::set<size_t> daRovesciare_; // runs of serie_ the print after them holds as the memory's (see dopoLaPrima)
     qsizetype dubbioDa_ = -Ritorno; // where a print started again without a heading last put a run in doubt
     int riprese_ = 0; // the current run's lines compared as a print started again
     // A print is started again a few times at most (see ripresa).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QHash>
 #include <QScopeGuard>
 
 namespace {
@@ -649,6 +650,44 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
     frammento(riga, grezza.size(), TestoIntestazione(grezza));
 }
 
+// Where a CP520's closing text at the line's start (one byte of it hit) ends, or -1.
+qsizetype DopoLaChiusura(const QByteArray &t, ModelloCronometro modello)
+{
+    if (modello == ModelloCronometro::CP540) return -1;
+    const qsizetype n = ChiusuraCP520.size();
+    for (qsizetype lunga = n - 1; lunga <= n + 1 && lunga <= t.size(); ++lunga)
+        if (UnByteFuori(QByteArrayView(t).first(lunga), ChiusuraCP520)) return lunga;
+    return -1;
+}
+
+// A capture begun late lacks the printer's first heading, yet the printer prints it again
+// between the lines (a day begun, a print started again). A text alone on its line that has no
+// passage's look and comes twice or more is such a heading: noise does not repeat itself byte
+// for byte, and a damaged passage keeps a passage's look.
+QList<QByteArray> IntestazioniRipetute(const QByteArray &testo, const Cornice &c, ModelloCronometro modello)
+{
+    const Formato &f = FormatoDi(modello);
+    QHash<QByteArray, int> volte;
+    const StatoRighe vuoto;
+    qsizetype inizio = c.inizio;
+    for (qsizetype fine = testo.indexOf(f.fineRiga, inizio); fine >= 0 && fine < c.fine;
+         inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio)) {
+        const QByteArray grezza = QByteArray::fromRawData(testo.constData() + inizio, fine - inizio);
+        // After a closing text, the next print's heading on its line.
+        QByteArray t = TestoIntestazione(grezza);
+        if (const qsizetype dopo = DopoLaChiusura(t, modello); dopo >= 0) t = t.sliced(dopo);
+        else if (ChiusuraTraLeRighe(grezza, vuoto, modello)) continue;
+        const QByteArray riga = SenzaControlli(t, modello);
+        if (riga.trimmed().size() < IntestazioneCorta || SembraPassaggio(riga, t.size(), modello)) continue;
+        ++volte[t];
+    }
+    QList<QByteArray> ripetute;
+    for (auto i = volte.cbegin(); i != volte.cend(); ++i)
+        if (i.value() >= 2) ripetute << i.key();
+    std::sort(ripetute.begin(), ripetute.end());
+    return ripetute;
+}
+
 } // namespace
 
 QStringList ElencoModelliCronometro()
@@ -684,6 +723,7 @@ QList<RecordCronometro> EstraiRecordCronometro(const QByteArray &testo, ModelloC
     QList<RecordCronometro> record;
     StatoRighe stato;
     if (modello == ModelloCronometro::CP540) stato.cp540 = PrimaDelNumeroDi(testo, c);
+    stato.intestazioni = IntestazioniRipetute(testo, c, modello);
     qsizetype inizio = c.inizio;
     for (qsizetype fine = testo.indexOf(f.fineRiga, inizio); fine >= 0 && fine < c.fine;
          inizio = fine + 1, fine = testo.indexOf(f.fineRiga, inizio))

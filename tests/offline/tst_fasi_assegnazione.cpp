@@ -197,7 +197,8 @@ Assegnato Assegna(const QStringList &stampa, const QList<int> &numeri, int press
 // and all else the same ("^7 10:02:30.01" with the number 7 besides; a CP540's time may carry
 // its finer decimals, "10:02:30.00417", else 000, which a CP520 does not print); "12@M2
 // 10:02:30.00" a line on the channel M2 (M1 else); "12#0007 10:02:30.00" a line whose counter a
-// fault made 0007; "H" the memory's end and its heading printed again.
+// fault made 0007; "H" the memory's end and its heading printed again; "h" the heading alone (a
+// print stopped and begun again).
 QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contatore)
 {
     const QByteArray intestazione = cp540 ? RigaConSommaCP540("AK C") + "RUN 7\r\nSN 04711\r\n"
@@ -209,6 +210,11 @@ QByteArray StampaConContatore(const QStringList &righe, bool cp540, bool contato
     for (const QString &riga : righe) {
         if (riga == u'H') {
             testo += fine + intestazione;
+            continue;
+        }
+        // A print stopped: no closing text, the next one's heading.
+        if (riga == u'h') {
+            testo += intestazione;
             continue;
         }
         QString testa = riga.section(u' ', 0, 0);
@@ -2930,7 +2936,7 @@ private slots:
             << false << false;
         QTest::newRow("counted, three prints, the second stopped before the first's end, a heading")
             << false << QList<int>{118, 272} << 2
-            << Copia(quattro.mid(1)) + Copia(quattro.mid(0, 3)) + QStringList{"H"} + quattro << false << false;
+            << Copia(quattro.mid(1)) + Copia(quattro.mid(0, 3)) + QStringList{"h"} + quattro << false << false;
         // A count that jumps and goes round: the memory's last line counted just below its first.
         // Two whole prints, each ending with that line: no lines a first print lost.
         const QStringList tondo{"5#0001 09:00:00.10 =5/1", "7#0002 09:01:00.20 =7/1", "5#9998 09:02:00.30 =5/2",
@@ -3088,6 +3094,64 @@ private slots:
                            "64/1/09:10:28:03", "64/2/09:10:52:52", "64/3/09:10:57:87", "64/4/09:11:17:13",
                            "62/5/06:18:26:23", "62/6/06:18:39:92", "62/7/06:18:45:17", "62/8/06:19:15:84",
                            "64/5/06:19:15:84", "64/6/06:19:39:03", "64/7/06:19:43:49", "64/8/06:20:14:16"};
+        // Printed again at once with no heading, to the closing text: that print went through the
+        // memory to its end, so the first print's lines are the memory's last, and the second
+        // print's lines before them the ones the first lost (not a stop of the second print).
+        const QByteArray testa("TAG HEUER CP520\rPRINT MEMORY\r");
+        QTest::newRow("no counter, printed again at once to the closing text")
+            << testa + "T         2 03 10:00:42.20    \rT         2 04 10:03:28.83    \rT         2 01 09:53:41.87    \r"
+                       "T         2 02 09:56:30.34    \rT         2 03 10:00:42.20    \rT         2 04 10:03:28.83    \r"
+                       "END OF MEMORY"
+            << QList<int>{1, 2} << false << QStringList{"00:02:49", "00:02:46"}
+            << QStringList{"2/1/09:53:41:87", "2/2/09:56:30:34", "2/3/10:00:42:20", "2/4/10:03:28:83"};
+        // The same, the lines the first print lost holding crews through a switch a character
+        // apart side by side (6 and 7, 7 and 11 at one hundredth): two crews, not a line printed
+        // again after a restart.
+        QTest::newRow("no counter, printed again at once, lost lines of crews a character apart")
+            << testa + "T         6 02 08:12:51.35    \rT        11 02 08:13:03.28    \rT         7 02 08:13:03.45    \r"
+                       "T         5 03 08:13:27.56    \rT         6 03 08:13:45.69    \rT         5 04 08:15:24.25    \r"
+                       "T         6 04 08:15:44.35    \rT         5 01 08:16:16.09    \rT         7 03 08:16:36.00    \r"
+                       "T         5 02 08:17:45.46    \rT         6 01 08:18:03.61    \rT         5 01 08:07:10.88    \r"
+                       "T         6 01 08:08:32.47    \rT         7 01 08:08:42.47    \rT        11 01 08:08:42.47    \r"
+                       "T         5 02 08:11:30.43    \rT         6 02 08:12:51.35    \rT        11 02 08:13:03.28    \r"
+                       "T         7 02 08:13:03.45    \rT         5 03 08:13:27.56    \rT         6 03 08:13:45.69    \r"
+                       "T         5 04 08:15:24.25    \rT         6 04 08:15:44.35    \rT         5 01 08:16:16.09    \r"
+                       "T         7 03 08:16:36.00    \rT         5 02 08:17:45.46    \rT         6 01 08:18:03.61    \r"
+                       "T         7 04 08:18:32.71    \rT         6 02 08:19:34.25    \rT         7 01 08:21:51.94    \r"
+                       "T         7 02 08:23:22.39    \rEND OF MEMORY"
+            << QList<int>{5, 6, 7, 11} << false << QStringList{"00:04:20", "00:01:58", "00:01:30"}
+            << QStringList{"5/1/08:07:10:88", "5/2/08:11:30:43", "5/3/08:13:27:56", "5/4/08:15:24:25",
+                           "5/5/08:16:16:09", "5/6/08:17:45:46", "6/1/08:08:32:47", "6/2/08:12:51:35",
+                           "6/3/08:13:45:69", "6/4/08:15:44:35", "6/5/08:18:03:61", "6/6/08:19:34:25",
+                           "7/1/08:08:42:47", "7/2/08:13:03:45", "7/3/08:16:36:00", "7/4/08:18:32:71",
+                           "7/5/08:21:51:94", "7/6/08:23:22:39", "11/1/08:08:42:47", "11/2/08:13:03:28"};
+        // Two days, the first print begun late in the first, whole to its closing text, the next
+        // print whole: each of its runs is the memory's, the first print's their copies, the
+        // lines before the first day's run again the ones the first print lost.
+        const QByteArray primaTardiva =
+            testa + "T         7 02 08:55:03.65    \rT         8 02 08:55:13.90    \r" + testa
+            + "T         2 03 10:03:32.54    \rT         7 03 10:05:39.46    \rT         8 03 10:06:07.26    \r"
+              "T         2 04 10:07:15.28    \rT         7 04 10:09:24.03    \rT         8 04 10:09:50.23    \r"
+              "END OF MEMORY"
+            + testa
+            + "T         2 01 08:52:45.47    \rT         2 02 08:53:18.32    \rT         7 01 08:54:28.96    \r"
+              "T         8 01 08:54:38.96    \rT         7 02 08:55:03.65    \rT         8 02 08:55:13.90    \r"
+            + testa + "T         2 03 10:03:32.54    \rT         7 03 10:05:39.46    \rT         8 03 10:06:07.26    \r";
+        const QStringList dueGiorni{"2/1/08:52:45:47", "2/2/08:53:18:32", "2/3/10:03:32:54", "2/4/10:07:15:28",
+                                    "7/1/08:54:28:96", "7/2/08:55:03:65", "7/3/10:05:39:46", "7/4/10:09:24:03",
+                                    "8/1/08:54:38:96", "8/2/08:55:13:90", "8/3/10:06:07:26", "8/4/10:09:50:23"};
+        QTest::newRow("two days, the first print begun late and whole, printed again")
+            << primaTardiva + "T         2 04 10:07:15.28    \rT         7 04 10:09:24.03    \rT         8 04 10:09:50.23    \r"
+                              "END OF MEMORY"
+            << QList<int>{2, 6, 7, 8} << false << QStringList{"00:00:34", "00:03:44"} << dueGiorni;
+        // The same, the next print losing a line of the second day: that line keeps its place
+        // before the lines the first print lost, out of the memory's order, so its crew is told.
+        QTest::newRow("two days, the first print begun late and whole, printed again less a line")
+            << primaTardiva + "T         2 04 10:07:15.28    \rT         8 04 10:09:50.23    \rEND OF MEMORY"
+            << QList<int>{2, 6, 7, 8} << false << QStringList{"00:00:34", "00:03:44"} << dueGiorni;
+        QTest::newRow("two days, the first print begun late and whole, printed again less half the second")
+            << primaTardiva + "END OF MEMORY" << QList<int>{2, 6, 7, 8} << false
+            << QStringList{"00:00:34", "00:03:44"} << dueGiorni;
     }
     void stampaTardivaGrezza()
     {

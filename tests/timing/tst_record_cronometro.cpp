@@ -244,6 +244,17 @@ private slots:
             << QStringList{"|0|", "|1|"};
         QTest::newRow("cp520 a heading never printed first is a damaged line")
             << false << intestazioni520 + r1 + "RUN 2\r" + r2 << QStringList{"|0|", "|0|", "|0|"};
+        // A capture begun late lost the first heading: one the printer prints twice between the
+        // lines is known by that. Not a fragment with a passage's look, nor the closing text.
+        QTest::newRow("cp520 a capture begun late, a heading met twice between the lines")
+            << false << r1 + "MEMORY PRINT       \r" + r2 + "MEMORY PRINT       \r" + r1
+            << QStringList{"|0|", "|1|", "|1|"};
+        QTest::newRow("cp520 a capture begun late, a line cut alike twice")
+            << false << r1 + r2.left(20) + "\r" + r1 + r2.left(20) + "\r" + r1
+            << QStringList{"|0|", "|0|", "|0|", "|0|", "|0|"};
+        QTest::newRow("cp520 a capture begun late, the closing text and a heading twice")
+            << false << r1 + "END OF MEMORYMEMORY PRINT       \r" + r2 + "END OF MEMORYMEMORY PRINT       \r" + r1 + "END OF MEMORY"
+            << QStringList{"|0|", "|1|", "|1|"};
         // One byte of a heading hit, where it was first printed or between the lines, as the
         // closing text is found; two bytes, or a byte of a text too short to tell, is no heading.
         const QByteArray colpite520("TAG HEUER CP520     \rMEMxRY PRINT       \r");
