@@ -1016,15 +1016,14 @@ private:
     }
 
     // The second print p holds its line k's time again later, even a character off: it was
-    // started again after it. Not the whole lines of other crews' numbers just after it at its
-    // time or a character off: crews through switches at one time stand side by side (a copy
-    // whose number a fault changed comes after the print's other lines).
+    // started again after it. Not the whole lines of other number fields (a number or none)
+    // just after it at its time or a character off: crews through switches at one time stand
+    // side by side (a copy whose number a fault changed comes after the print's other lines).
     bool piuAvanti(const Stampa &p, qsizetype k) const
     {
         const RecordCronometro &b = r_[p.nuove[size_t(k)]];
         qsizetype x = p.nuove[size_t(k)] + 1;
-        while (x < p.fine && Intera(r_[x]) && Numerata(r_[x]) && Numerata(b) && r_[x].numero != b.numero
-               && OrariQuasiUguali(r_[x].orario, b.orario))
+        while (x < p.fine && Intera(r_[x]) && r_[x].numero != b.numero && OrariQuasiUguali(r_[x].orario, b.orario))
             ++x;
         for (; x < p.fine; ++x)
             if (const QString &o = Intera(r_[x]) ? r_[x].orario : r_[x].orarioLetto;

@@ -3094,6 +3094,28 @@ private slots:
                            "64/1/09:10:28:03", "64/2/09:10:52:52", "64/3/09:10:57:87", "64/4/09:11:17:13",
                            "62/5/06:18:26:23", "62/6/06:18:39:92", "62/7/06:18:45:17", "62/8/06:19:15:84",
                            "64/5/06:19:15:84", "64/6/06:19:39:03", "64/7/06:19:43:49", "64/8/06:20:14:16"};
+    }
+    void stampaTardivaGrezza()
+    {
+        QFETCH(QByteArray, testo);
+        QFETCH(QList<int>, equipaggi);
+        QFETCH(bool, soloPrimo);
+        QFETCH(QStringList, imposti);
+        QFETCH(QStringList, verita);
+        GiudicaSmessi(AssegnaConImposti(testo, equipaggi, int(imposti.size()) * 2, soloPrimo, false, imposti), verita,
+                      false);
+    }
+
+    // A late first print and the print after it that runs to the closing text, judged as
+    // stampaTardivaGrezza; a download with no fault (esatta) stages exactly the truth.
+    void ristampaFinoAllaChiusura_data()
+    {
+        QTest::addColumn<QByteArray>("testo");
+        QTest::addColumn<QList<int>>("equipaggi");
+        QTest::addColumn<bool>("soloPrimo");
+        QTest::addColumn<QStringList>("imposti");
+        QTest::addColumn<QStringList>("verita");
+        QTest::addColumn<bool>("esatta");
         // Printed again at once with no heading, to the closing text: that print went through the
         // memory to its end, so the first print's lines are the memory's last, and the second
         // print's lines before them the ones the first lost (not a stop of the second print).
@@ -3103,7 +3125,7 @@ private slots:
                        "T         2 02 09:56:30.34    \rT         2 03 10:00:42.20    \rT         2 04 10:03:28.83    \r"
                        "END OF MEMORY"
             << QList<int>{1, 2} << false << QStringList{"00:02:49", "00:02:46"}
-            << QStringList{"2/1/09:53:41:87", "2/2/09:56:30:34", "2/3/10:00:42:20", "2/4/10:03:28:83"};
+            << QStringList{"2/1/09:53:41:87", "2/2/09:56:30:34", "2/3/10:00:42:20", "2/4/10:03:28:83"} << true;
         // The same, the lines the first print lost holding crews through a switch a character
         // apart side by side (6 and 7, 7 and 11 at one hundredth): two crews, not a line printed
         // again after a restart.
@@ -3124,7 +3146,8 @@ private slots:
                            "5/5/08:16:16:09", "5/6/08:17:45:46", "6/1/08:08:32:47", "6/2/08:12:51:35",
                            "6/3/08:13:45:69", "6/4/08:15:44:35", "6/5/08:18:03:61", "6/6/08:19:34:25",
                            "7/1/08:08:42:47", "7/2/08:13:03:45", "7/3/08:16:36:00", "7/4/08:18:32:71",
-                           "7/5/08:21:51:94", "7/6/08:23:22:39", "11/1/08:08:42:47", "11/2/08:13:03:28"};
+                           "7/5/08:21:51:94", "7/6/08:23:22:39", "11/1/08:08:42:47", "11/2/08:13:03:28"}
+            << true;
         // Two days, the first print begun late in the first, whole to its closing text, the next
         // print whole: each of its runs is the memory's, the first print's their copies, the
         // lines before the first day's run again the ones the first print lost.
@@ -3143,25 +3166,32 @@ private slots:
         QTest::newRow("two days, the first print begun late and whole, printed again")
             << primaTardiva + "T         2 04 10:07:15.28    \rT         7 04 10:09:24.03    \rT         8 04 10:09:50.23    \r"
                               "END OF MEMORY"
-            << QList<int>{2, 6, 7, 8} << false << QStringList{"00:00:34", "00:03:44"} << dueGiorni;
+            << QList<int>{2, 6, 7, 8} << false << QStringList{"00:00:34", "00:03:44"} << dueGiorni << true;
         // The same, the next print losing a line of the second day: that line keeps its place
         // before the lines the first print lost, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print begun late and whole, printed again less a line")
             << primaTardiva + "T         2 04 10:07:15.28    \rT         8 04 10:09:50.23    \rEND OF MEMORY"
-            << QList<int>{2, 6, 7, 8} << false << QStringList{"00:00:34", "00:03:44"} << dueGiorni;
+            << QList<int>{2, 6, 7, 8} << false << QStringList{"00:00:34", "00:03:44"} << dueGiorni << false;
         QTest::newRow("two days, the first print begun late and whole, printed again less half the second")
             << primaTardiva + "END OF MEMORY" << QList<int>{2, 6, 7, 8} << false
-            << QStringList{"00:00:34", "00:03:44"} << dueGiorni;
+            << QStringList{"00:00:34", "00:03:44"} << dueGiorni << false;
     }
-    void stampaTardivaGrezza()
+    void ristampaFinoAllaChiusura()
     {
         QFETCH(QByteArray, testo);
         QFETCH(QList<int>, equipaggi);
         QFETCH(bool, soloPrimo);
         QFETCH(QStringList, imposti);
         QFETCH(QStringList, verita);
-        GiudicaSmessi(AssegnaConImposti(testo, equipaggi, int(imposti.size()) * 2, soloPrimo, false, imposti), verita,
-                      false);
+        QFETCH(bool, esatta);
+        const Assegnato a =
+            AssegnaConImposti(testo, equipaggi, int(imposti.size()) * 2, soloPrimo, false, imposti);
+        GiudicaSmessi(a, verita, false);
+        if (!esatta || QTest::currentTestFailed()) return;
+        QStringList posati = a.posati;
+        posati.sort();
+        verita.sort();
+        QCOMPARE(posati, verita);
     }
 
     // A retired crew's last line sent again at once with a digit of its time changed (no counter
