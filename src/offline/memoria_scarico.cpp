@@ -1413,22 +1413,23 @@ private:
         if (prima == serie_.cend() || &*prima != &e) return false;
         const qsizetype chiusura = ChiusuraDopo(e, i);
         if (chiusura < 0) return false;
-        // Lines of its own that repeat a time of the run are a print of the run that no
-        // alignment took, not lines the first print lost.
+        // Lines of its own that repeat a line of the run (its number field and its time) are a
+        // print of the run that no alignment took, not lines the first print lost; another
+        // crew at one of its times, on a later day, is another line.
         QSet<QString> orari;
         for (qsizetype a : e)
-            if (Intera(vista(a))) orari.insert(vista(a).orario);
+            if (Intera(vista(a))) orari.insert(Chiave(vista(a)));
         bool altre = false; // a whole line of its own: a fragment alone is what a stop left
         std::vector<size_t> primaStampa; // the first print's later runs
         const auto dopo = [&](const std::vector<qsizetype> &s) {
             altre = altre || std::any_of(s.cbegin(), s.cend(), [&](qsizetype a) { return Intera(vista(a)); });
             return std::all_of(s.cbegin(), s.cend(), [&](qsizetype a) {
-                return a > chiusura && !(Intera(vista(a)) && orari.contains(vista(a).orario));
+                return a > chiusura && !(Intera(vista(a)) && orari.contains(Chiave(vista(a))));
             });
         };
         for (auto s = prima + 1; s != serie_.cend(); ++s) {
             if (s->empty()) continue;
-            if (s->back() <= chiusura && !orari.contains(vista(s->front()).orario))
+            if (s->back() <= chiusura && !orari.contains(Chiave(vista(s->front()))))
                 primaStampa.push_back(size_t(s - serie_.cbegin()));
             else if (!dopo(*s))
                 return false;

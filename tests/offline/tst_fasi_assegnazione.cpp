@@ -3167,6 +3167,25 @@ private slots:
             << primaTardiva + "T         2 04 10:07:15.28    \rT         7 04 10:09:24.03    \rT         8 04 10:09:50.23    \r"
                               "END OF MEMORY"
             << QList<int>{2, 6, 7, 8} << false << QStringList{"00:00:34", "00:03:44"} << dueGiorni << true;
+        // The first print lost the whole first day (its heading came), the next print, begun at
+        // once after the closing text, holds it before the second day again: the second day's
+        // first print is that print's copy, and the first day comes first.
+        QTest::newRow("two days, the first print lost the first day whole, printed again at once")
+            << testa + testa
+                   + "T         6 03 08:26:38.40    \rT         7 03 08:26:48.40    \rT         6 04 08:28:19.74    \r"
+                     "T         7 04 08:28:29.06    \rT        12 03 08:31:13.51    \rT        12 04 08:32:52.75    \r"
+                     "END OF MEMORYT         6 01 08:28:29.06    \rT         7 01 08:29:24.17    \r"
+                     "T         6 02 08:31:14.96    \rT         7 02 08:32:11.13    \rT        12 01 08:34:36.05    \r"
+                     "T        12 02 08:37:22.92    \r"
+                   + testa
+                   + "T         6 03 08:26:38.40    \rT         7 03 08:26:48.40    \rT         6 04 08:28:19.74    \r"
+                     "T         7 04 08:28:29.06    \rT        12 03 08:31:13.51    \rT        12 04 08:32:52.75    \r"
+                     "END OF MEMORY"
+            << QList<int>{3, 6, 7, 12} << false << QStringList{"00:02:47", "00:01:40"}
+            << QStringList{"6/1/08:28:29:06", "6/2/08:31:14:96", "6/3/08:26:38:40", "6/4/08:28:19:74",
+                           "7/1/08:29:24:17", "7/2/08:32:11:13", "7/3/08:26:48:40", "7/4/08:28:29:06",
+                           "12/1/08:34:36:05", "12/2/08:37:22:92", "12/3/08:31:13:51", "12/4/08:32:52:75"}
+            << true;
         // The same, the next print losing a line of the second day: that line keeps its place
         // before the lines the first print lost, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print begun late and whole, printed again less a line")
