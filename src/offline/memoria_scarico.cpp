@@ -1411,7 +1411,7 @@ private:
     {
         const auto prima = std::find_if(serie_.cbegin(), serie_.cend(), [](const auto &s) { return !s.empty(); });
         if (prima == serie_.cend() || &*prima != &e) return false;
-        const qsizetype chiusura = ChiusuraDopo(e, i);
+        const qsizetype chiusura = chiusuraDopo(e, i);
         if (chiusura < 0) return false;
         // Lines of its own that repeat a line of the run (its number field and its time) are a
         // print of the run that no alignment took, not lines the first print lost; another
@@ -1447,7 +1447,7 @@ private:
 
     // The line before the closing text that follows the run e and comes before line i, the only
     // one there; -1 none.
-    qsizetype ChiusuraDopo(const std::vector<qsizetype> &e, qsizetype i) const
+    qsizetype chiusuraDopo(const std::vector<qsizetype> &e, qsizetype i) const
     {
         qsizetype chiusura = e.back();
         while (chiusura < i && !r_[chiusura].primaDellaChiusura) ++chiusura;
@@ -1564,12 +1564,12 @@ private:
         for (auto s = serie_.crbegin(); s != serie_.crend(); ++s) {
             if (s->empty()) continue;
             Stampa p = secondaStampa(i, *s);
-            // After the closing text a print begins at the memory's first line: before the
-            // memory's first run it may hold the lines the first print lost (see capi).
             const size_t indice = size_t(serie_.crend() - s - 1);
-            // Only where it then holds the whole run: else the run goes on as read.
             const bool seguita = s != serie_.crbegin();
-            auto passi = &*s == &*prima && ChiusuraDopo(*s, i) >= 0
+            // After the closing text a print begins at the memory's first line: before the
+            // memory's first run it may hold the lines the first print lost (see capi). Only
+            // where it then holds the whole run: else the run goes on as read.
+            auto passi = &*s == &*prima && chiusuraDopo(*s, i) >= 0
                              ? allineamento(*s, p, seguita, true, nullptr, true)
                              : std::vector<Coppia>();
             const bool capo = tutta(*s, passi, true);
