@@ -1445,6 +1445,124 @@ private:
         return true;
     }
 
+    // A print after the heading at line i that runs on to the printer's closing text went through
+    // the memory to its end: none after it, no closing text between and no line of it one printed
+    // before i. Where it holds only the first lines of the run e before it, the run's later lines
+    // cannot follow them in the memory: they are the first lines of a print started again with no
+    // heading after a first print whose capture began late (see capi), which lost the memory's
+    // first lines. That print is the memory from there to its end, and every line before it, the
+    // first print's, is a copy of one of its lines in the same order. A whole line of the first
+    // print that it lacks keeps its place before it, out of the memory's order: its crew is in
+    // doubt. Not where more than a fault's worth of the first print's lines are not found again,
+    // nor where the print and the run differ by a line within the lines they share: the print
+    // may as well have lost it.
+    bool finoAllaFine(qsizetype i, const Stampa &p, const std::vector<qsizetype> &e, const std::vector<Coppia> &passi)
+    {
+        qsizetype prese = 0, ultima = -1; // lines of p taken; e's last line taken
+        bool oltre = false; // whole lines of p after the last it shares with e
+        for (const Coppia &c : passi) {
+            if (c.mossa == Mossa::Estranea) oltre = true;
+            else if (oltre || (c.mossa != Mossa::Pari && c.mossa != Mossa::Saltata)) return false;
+            prese += c.seconda >= 0;
+            if (c.prima >= 0) ultima = std::max(ultima, c.prima);
+        }
+        if (prese != qsizetype(p.nuove.size()) || ultima < 0) return false;
+        const auto dove = std::find(e.cbegin(), e.cend(), ultima);
+        std::vector<qsizetype> resto; // e's whole lines after those p holds
+        for (auto a = dove == e.cend() ? dove : dove + 1; a != e.cend(); ++a)
+            if (Intera(vista(*a))) resto.push_back(*a);
+        if (resto.empty()) return false;
+        // Lines the first print held no more (it stopped before them): the run's later lines must
+        // then be more than a line the print lost between, and the first a day's step back, or
+        // the first print held lines before the run that the print started again holds too.
+        const bool indietro =
+            Intera(vista(ultima))
+            && Passo(OrarioInCentesimi(vista(ultima).orario), OrarioInCentesimi(vista(resto.front()).orario)) < 0;
+        if (oltre && resto.size() < 2) return false;
+        const qsizetype ripresa = *(dove + 1); // where the print started again
+        qsizetype chiusura = i;
+        while (chiusura < r_.size() && !r_[chiusura].primaDellaChiusura) ++chiusura;
+        if (chiusura >= r_.size()) return false;
+        for (qsizetype x = chiusura + 1; x < r_.size(); ++x)
+            if (!r_[x].dopoChiusura) return false;
+        QSet<QString> prima;
+        for (qsizetype x = 0; x < i; ++x)
+            if (Intera(r_[x])) prima.insert(Chiave(r_[x]));
+        for (qsizetype x = p.fine; x <= chiusura; ++x)
+            if (Intera(r_[x]) && prima.contains(Chiave(r_[x]))) return false;
+        for (const Coppia &c : passi)
+            if (c.mossa == Mossa::Estranea && prima.contains(Chiave(r_[c.seconda]))) return false;
+        // The first print's lines found again in order after the print started again.
+        QHash<QString, std::vector<qsizetype>> dopo;
+        for (qsizetype y = ripresa; y <= chiusura; ++y)
+            if (Intera(r_[y])) dopo[Chiave(r_[y])].push_back(y);
+        std::vector<std::pair<qsizetype, qsizetype>> copie;
+        std::vector<qsizetype> perse;
+        qsizetype da = ripresa;
+        for (qsizetype x = 0; x < ripresa; ++x) {
+            if (c_.originale[size_t(x)] >= 0 || !Intera(r_[x])) continue;
+            const auto it = dopo.constFind(Chiave(r_[x]));
+            const auto y = it == dopo.cend() ? nullptr : &*it;
+            const auto dopoDa = y ? std::lower_bound(y->cbegin(), y->cend(), da) : std::vector<qsizetype>::const_iterator();
+            if (!y || dopoDa == y->cend()) {
+                perse.push_back(x);
+                continue;
+            }
+            const qsizetype radice = Radice(c_.originale, *dopoDa);
+            if (radice != *dopoDa && radice != x) {
+                perse.push_back(x);
+                continue;
+            }
+            copie.emplace_back(x, *dopoDa);
+            da = *dopoDa + 1;
+        }
+        if (qsizetype(perse.size()) > GuastiMassimi / 2 || perse.size() * 4 > copie.size()) return false;
+        if (oltre && !indietro
+            && std::none_of(copie.cbegin(), copie.cend(), [&](const auto &c) { return c.first < e.front() && c.second < i; }))
+            return false;
+        rovescia(i, p, passi);
+        for (const auto &[x, y] : copie) {
+            if (c_.originale[size_t(x)] >= 0) continue;
+            if (c_.originale[size_t(y)] >= 0) c_.originale[size_t(y)] = -1;
+            c_.originale[size_t(x)] = y;
+        }
+        for (qsizetype x = 0; x < r_.size(); ++x)
+            if (c_.originale[size_t(x)] >= 0) c_.originale[size_t(x)] = Radice(c_.originale, x);
+        fuoriPosto(perse);
+        // A run no alignment took, put in doubt, that the first print held: its lines are known
+        // now for copies of the print started again, and so are the lines that print holds at
+        // its times.
+        for (const auto &[run, dubbi] : dubbi_)
+            if (!run.empty() && run.back() < ripresa
+                && std::all_of(run.cbegin(), run.cend(), [&](qsizetype a) { return c_.originale[size_t(a)] >= 0; }))
+                for (const auto &d : dubbi)
+                    if (const auto it = std::find(c_.incerte.begin(), c_.incerte.end(), d); it != c_.incerte.end())
+                        c_.incerte.erase(it);
+        for (auto &s : serie_)
+            std::erase_if(s, [&](qsizetype a) { return c_.originale[size_t(a)] >= 0; });
+        return true;
+    }
+
+    // The run e's first lines that the print p holds whole and the same, then p's other lines
+    // (whole, or no alignment at all): a print that went on where an earlier one stopped, too
+    // many lines on for an alignment to take them as faults (see finoAllaFine).
+    std::vector<Coppia> prefisso(const std::vector<qsizetype> &e, const Stampa &p) const
+    {
+        std::vector<Coppia> passi;
+        size_t k = 0;
+        for (; k < e.size() && k < p.nuove.size(); ++k) {
+            const RecordCronometro &a = vista(e[k]), &b = r_[p.nuove[k]];
+            if (!Intera(a) || !Intera(b) || Chiave(a) != Chiave(b)) break;
+            passi.push_back({Mossa::Pari, e[k], p.nuove[k]});
+        }
+        if (k == 0) return {};
+        for (; k < p.nuove.size(); ++k) {
+            if (!Intera(r_[p.nuove[k]])) return {};
+            passi.push_back({Mossa::Estranea, -1, p.nuove[k]});
+        }
+        return passi;
+    }
+
     // The line before the closing text that follows the run e and comes before line i, the only
     // one there; -1 none.
     qsizetype chiusuraDopo(const std::vector<qsizetype> &e, qsizetype i) const
@@ -1540,12 +1658,14 @@ private:
     // of both prints at the times they share, either may be the line's.
     void inDubbio(const std::vector<qsizetype> &e, const std::vector<qsizetype> &nuove)
     {
+        const size_t da = c_.incerte.size();
         for (qsizetype a : e) c_.incerte.push_back({a, a});
         QSet<QString> orari;
         for (qsizetype a : e)
             if (Intera(r_[a])) orari.insert(r_[a].orario);
         for (qsizetype b : nuove)
             if (Intera(r_[b]) && orari.contains(r_[b].orario)) c_.incerte.push_back({b, b});
+        dubbi_.push_back({e, {c_.incerte.cbegin() + qsizetype(da), c_.incerte.cend()}});
     }
 
     // After a heading at line i, the memory printed again: a run that repeats an earlier run
@@ -1575,6 +1695,7 @@ private:
             const bool capo = tutta(*s, passi, true);
             if (!capo) passi = allineamento(*s, p, seguita);
             if (passi.empty()) {
+                if (finoAllaFine(i, p, *s, prefisso(*s, p))) return;
                 stampe.emplace_back(&*s, std::move(p));
                 continue;
             }
@@ -1591,6 +1712,7 @@ private:
                 primaRovesciata(i, p, passi);
                 return;
             }
+            if (finoAllaFine(i, p, *s, passi)) return;
             // The last run's print stopped and started again: its memory goes on here.
             if (!segna(i, p, *s, passi) && s == serie_.crbegin()) {
                 const std::vector<qsizetype> e = std::move(serie_.back());
@@ -1760,6 +1882,8 @@ private:
     QHash<QString, std::vector<qsizetype>> posizioni_; // positions in memoria_ by line
     std::vector<std::pair<qsizetype, qsizetype>> oltre_; // a block over a heading: copy, line
     std::set<size_t> daRovesciare_; // runs of serie_ the print after them holds as the memory's (see dopoLaPrima)
+    // Each run put in doubt (see inDubbio) and the doubts it left.
+    std::vector<std::pair<std::vector<qsizetype>, std::vector<std::pair<qsizetype, qsizetype>>>> dubbi_;
     qsizetype dubbioDa_ = -Ritorno; // where a print started again without a heading last put a run in doubt
     int riprese_ = 0; // the current run's lines compared as a print started again
     // A print is started again a few times at most (see ripresa).

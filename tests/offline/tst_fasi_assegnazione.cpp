@@ -3186,6 +3186,53 @@ private slots:
                            "7/1/08:29:24:17", "7/2/08:32:11:13", "7/3/08:26:48:40", "7/4/08:28:29:06",
                            "12/1/08:34:36:05", "12/2/08:37:22:92", "12/3/08:31:13:51", "12/4/08:32:52:75"}
             << true;
+        // The first print begun late and stopped, printed again at once with no heading to the
+        // closing text: that print went through the memory to its end, so a run it holds only the
+        // first lines of (after a heading) ran on into the print started again, whose first lines
+        // are the memory's first. Every line of the first print is one of that print's.
+        QTest::newRow("two days, the first print begun late in the second, started again")
+            << "2    \r" + testa + "T         1 01 08:06:15.41    \rT           02 08:06:24.66    \r"
+                   "T         1 01 09:18:42.51    \rT           02 09:19:02.62    \r"
+                   + testa + "T         1 01 08:06:15.41    \rT           02 08:06:24.66    \rEND OF MEMORY"
+            << QList<int>{1, 2, 3} << true << QStringList{"00:00:20", "00:00:09"}
+            << QStringList{"1/1/09:18:42:51", "1/2/09:19:02:62", "1/3/08:06:15:41", "1/4/08:06:24:66"} << true;
+        // The first print stopped a line before the second day's end: the print started again
+        // holds a line more after the run's first lines, and its first lines go on forward in
+        // the time of day; they end in the first print's first lines, before its heading.
+        QTest::newRow("two days, the first print stopped a line before the second day's end, started again")
+            << QByteArray("T         3 01 09:52:34.09    \rT           02 09:52:48.99    \r") + testa
+                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
+                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT         1 01 09:50:53.95    \r"
+                     "T           02 09:51:08.75    \rT         2 01 09:51:57.93    \rT           02 09:52:12.88    \r"
+                     "T         3 01 09:52:34.09    \rT           02 09:52:48.99    \r"
+                   + testa
+                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
+                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT           02 08:33:57.43    \r"
+                     "END OF MEMORY\r"
+            << QList<int>{1, 2, 3} << true << QStringList{"00:00:15", "00:00:18"}
+            << QStringList{"1/1/09:50:53:95", "1/2/09:51:08:75", "1/3/08:31:41:69", "1/4/08:31:59:72",
+                           "2/1/09:51:57:93", "2/2/09:52:12:88", "2/3/08:32:40:53", "2/4/08:32:58:83",
+                           "3/1/09:52:34:09", "3/2/09:52:48:99", "3/3/08:33:39:50", "3/4/08:33:57:43"}
+            << true;
+        // Three days, the first print stopped a line into the third: the last print holds three
+        // lines more than that run, too many for faults of the line.
+        QTest::newRow("three days, the first print stopped a line into the third, started again")
+            << QByteArray("T         1 01 09:43:15.25    \rT           02 09:43:29.41    \rT         3 01 09:44:53.72    \r"
+                          "T           02 09:45:07.50    \r")
+                   + testa
+                   + "T         1 01 09:43:57.33    \rT         1 01 08:16:46.89    \rT           02 08:17:16.13    \r"
+                     "T         3 01 08:18:43.62    \rT           02 08:19:12.37    \r"
+                   + testa
+                   + "T         1 01 09:43:15.25    \rT           02 09:43:29.41    \rT         3 01 09:44:53.72    \r"
+                     "T           02 09:45:07.50    \r"
+                   + testa
+                   + "T         1 01 09:43:57.33    \rT           02 09:44:09.49    \rT         3 01 09:46:05.18    \r"
+                     "T           02 09:46:17.06    \rEND OF MEMORY\r"
+            << QList<int>{1, 2, 3} << true << QStringList{"00:00:29", "00:00:14", "00:00:12"}
+            << QStringList{"1/1/08:16:46:89", "1/2/08:17:16:13", "1/3/09:43:15:25", "1/4/09:43:29:41",
+                           "1/5/09:43:57:33", "1/6/09:44:09:49", "3/1/08:18:43:62", "3/2/08:19:12:37",
+                           "3/3/09:44:53:72", "3/4/09:45:07:50", "3/5/09:46:05:18", "3/6/09:46:17:06"}
+            << true;
         // The same, the next print losing a line of the second day: that line keeps its place
         // before the lines the first print lost, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print begun late and whole, printed again less a line")
