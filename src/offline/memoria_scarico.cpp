@@ -921,6 +921,13 @@ private:
             if (provata < 0) continue;
             const std::vector<qsizetype> ricevute = seguenti(i, m - s);
             if (giornoDopo(s, m, qsizetype(ricevute.size()), ricevute)) continue;
+            // A block the printer's closing text ends went on to the memory's end: it repeats
+            // every line from where it begins, but a line lost on the way. Two or more short, its
+            // first lines are a print started again after lines the first print lost (where the
+            // printer counts its lines, their counts tell: see capiContati).
+            const auto chiusa = std::find_if(ricevute.cbegin(), ricevute.cend(),
+                                             [&](qsizetype b) { return r_[b].primaDellaChiusura; });
+            if (!conta_ && chiusa != ricevute.cend() && chiusa - ricevute.cbegin() + 2 < m - s) continue;
             // A block whose first line proves nothing (a damaged line of the memory against a
             // whole one) is no block where that line may be the memory's own, with a block
             // proved after it. Nor does it then begin at damaged lines received just before i:
@@ -1712,7 +1719,9 @@ private:
                 primaRovesciata(i, p, passi);
                 return;
             }
-            if (finoAllaFine(i, p, *s, passi)) return;
+            // The first print may have stopped within a line: the cut, a damaged line, is no
+            // line of the memory the alignment should pair.
+            if (finoAllaFine(i, p, *s, passi) || finoAllaFine(i, p, *s, prefisso(*s, p))) return;
             // The last run's print stopped and started again: its memory goes on here.
             if (!segna(i, p, *s, passi) && s == serie_.crbegin()) {
                 const std::vector<qsizetype> e = std::move(serie_.back());

@@ -492,6 +492,18 @@ bool UnByteFuori(QByteArrayView a, QByteArrayView b)
 // off it is any short fragment.
 constexpr qsizetype IntestazioneCorta = 5;
 
+// A text that follows a CP520's closing text on its line and is the next print's heading, though
+// never met before (the capture lost the first): long enough, with no passage's look, nor a
+// record's start (its letter and a blank: the next print's first line, cut). The closing text,
+// one byte off at most at the line's start, says already that a print ended there.
+bool NuovaIntestazione(const QByteArray &resto, ModelloCronometro modello)
+{
+    const QByteArray riga = SenzaControlli(resto, modello);
+    const char lettera = FormatoDi(modello).lettera;
+    return riga.trimmed().size() >= IntestazioneCorta && !riga.startsWith(QByteArray(1, lettera) + ' ')
+           && !SembraPassaggio(riga, resto.size(), modello);
+}
+
 // A heading of a new run between the lines: one the printer printed before its data, alone on
 // its line, one byte of it possibly hit (changed, lost or gained) here or where it was first
 // printed (as the closing text is found): no data line comes within a byte of a heading's text. A text of a few bytes (noise
@@ -511,6 +523,8 @@ bool Intestazione(const QByteArray &grezza, const StatoRighe &stato)
 // blanks or a heading of the printer's (the next print's, on the same line for want of a line
 // end); a CP540's end record alone on its line, one byte of it changed, or the acceptance that
 // opens the next download. No passage, and the next print is a new run.
+QByteArray IntestazioneDopoLaChiusura(const QByteArray &grezza, const StatoRighe &stato, ModelloCronometro modello);
+
 bool ChiusuraTraLeRighe(const QByteArray &grezza, const StatoRighe &stato, ModelloCronometro modello)
 {
     const QByteArray t = TestoIntestazione(grezza);
@@ -525,7 +539,27 @@ bool ChiusuraTraLeRighe(const QByteArray &grezza, const StatoRighe &stato, Model
         const QByteArray resto = t.sliced(lunga);
         if (resto.trimmed().isEmpty() || Intestazione(resto, stato)) return true;
     }
-    return false;
+    return !IntestazioneDopoLaChiusura(grezza, stato, modello).isEmpty();
+}
+
+// After a CP520's closing text on its line, the next print's heading where the capture lost the
+// first (see ChiusuraTraLeRighe): the text that follows it, or empty.
+QByteArray IntestazioneDopoLaChiusura(const QByteArray &grezza, const StatoRighe &stato, ModelloCronometro modello)
+{
+    if (modello == ModelloCronometro::CP540) return {};
+    const QByteArray t = TestoIntestazione(grezza);
+    const qsizetype n = ChiusuraCP520.size();
+    // Its length as it came: whole (a byte changed at most) before a byte lost or gained, else a
+    // byte of it lost would leave its last in the heading, and the heading's first would be
+    // taken for a byte gained.
+    for (qsizetype lunga : {n, n - 1, n + 1}) {
+        if (lunga > t.size() || !UnByteFuori(QByteArrayView(t).first(lunga), ChiusuraCP520)) continue;
+        const QByteArray resto = t.sliced(lunga);
+        return resto.trimmed().isEmpty() || Intestazione(resto, stato) || !NuovaIntestazione(resto, modello)
+                   ? QByteArray()
+                   : resto;
+    }
+    return {};
 }
 
 // The closing text met here ends the print of the last line, where that line is the print's.
@@ -575,6 +609,12 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
                                   && TestoIntestazione(grezza) == TestoIntestazione(RigaAccettazioneCP540());
         if (!accettazione) ChiusaQui(stato, record);
         stato.nuovaSerie = true;
+        // A heading never met: the lines up to the next print's first record are its heading,
+        // as at the download's start.
+        if (const QByteArray nuova = IntestazioneDopoLaChiusura(grezza, stato, modello); !nuova.isEmpty()) {
+            stato.intestazioni << nuova;
+            intestazione = true;
+        }
         return;
     }
     // Not where the cut line is its print's first (a print stopped within its first line holds

@@ -3233,6 +3233,29 @@ private slots:
                            "1/5/09:43:57:33", "1/6/09:44:09:49", "3/1/08:18:43:62", "3/2/08:19:12:37",
                            "3/3/09:44:53:72", "3/4/09:45:07:50", "3/5/09:46:05:18", "3/6/09:46:17:06"}
             << true;
+        // A whole print begun late, its closing text glued to the next print's heading, which the
+        // capture never met before: a closing text and a heading, not a damaged line.
+        QTest::newRow("one day, the first print's last line, the closing text on a heading never met")
+            << "T           01 09:03:26.86    \rEND OF MEMORY" + testa
+                   + "T         1 01 09:00:59.74    \rT           01 09:01:20.60    \rT         2 01 09:02:00.54    \r"
+                     "T           01 09:02:21.80    \rT         3 01 09:03:05.66    \rT           01 09:03:26.86    \r"
+                     "END OF MEMORY"
+            << QList<int>{1, 2, 3} << true << QStringList{"00:00:21"}
+            << QStringList{"1/1/09:00:59:74", "1/2/09:01:20:60", "2/1/09:02:00:54", "2/2/09:02:21:80",
+                           "3/1/09:03:05:66", "3/2/09:03:26:86"}
+            << true;
+        // One day, the first print's one line and a cut, printed again at once: the last two
+        // lines repeat the first print's, yet are no block sent again, which would have gone on
+        // to the closing text over every line from the one it repeats.
+        QTest::newRow("one day, the first print's last line and a half, printed again at once")
+            << QByteArray("T         3 01 08:20:32.63    \rT         3 02 0T         1 01 08:08:39.28    \r"
+                          "T         1 02 08:09:37.11    \rT         3 01 08:10:34.93    \rT         3 02 08:11:32.80    \r"
+                          "T         1 01 08:18:39.28    \rT         1 02 08:19:41.03    \rT         3 01 08:20:32.63    \r"
+                          "T         3 02 08:21:34.96    \rEND OF MEMORY\r")
+            << QList<int>{1, 2, 3} << false << QStringList{"00:00:58", "00:01:02"}
+            << QStringList{"1/1/08:08:39:28", "1/2/08:09:37:11", "1/3/08:18:39:28", "1/4/08:19:41:03",
+                           "3/1/08:10:34:93", "3/2/08:11:32:80", "3/3/08:20:32:63", "3/4/08:21:34:96"}
+            << false;
         // The same, the next print losing a line of the second day: that line keeps its place
         // before the lines the first print lost, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print begun late and whole, printed again less a line")

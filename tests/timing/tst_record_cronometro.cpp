@@ -293,6 +293,14 @@ private slots:
             QTest::addRow("cp520 the closing text between the lines, %s", nome)
                 << false << intestazioni520 + r1 + chiusura + intestazioni520 + r2 + fine520
                 << (nuova ? QStringList{"|0|", "|1|"} : QStringList{"|0|", "|0|", "|1|"});
+        // The same where the capture began late and lost the first heading: the text after the
+        // closing text, with no passage's look, is the next print's heading, and so is every
+        // line up to its first record.
+        for (const auto &[nome, chiusura] : {std::pair{"whole", QByteArray("END OF MEMORY")},
+                                            std::pair{"a byte lost", QByteArray("END OF MEMRY")},
+                                            std::pair{"a byte changed", QByteArray("END OF MEMxRY")}})
+            QTest::addRow("cp520 the closing text before a heading never met, %s", nome)
+                << false << r1 + chiusura + intestazioni520 + r2 + fine520 << QStringList{"|0|", "|1|"};
         QTest::newRow("cp520 the closing text alone on its line between the lines")
             << false << intestazioni520 + r1 + fine520 + "\r" + intestazioni520 + r2 + fine520
             << QStringList{"|0|", "|1|"};
