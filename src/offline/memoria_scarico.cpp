@@ -1064,8 +1064,10 @@ private:
     std::vector<char> capi(const std::vector<qsizetype> &e, const Stampa &p, qsizetype quante) const
     {
         std::vector<char> v;
-        if (e.empty() || !Intera(vista(e.front()))) return v;
-        const RecordCronometro &primo = vista(e.front());
+        // The earlier print's first whole line: a capture begun late may have begun within a line.
+        const qsizetype prima0 = primaIntera(e);
+        if (prima0 < 0) return v;
+        const RecordCronometro &primo = vista(prima0);
         const int inizio = OrarioInCentesimi(primo.orario);
         bool contata = conta_, fidata = true;
         const int conto = Contatore(primo).toInt(&contata);
@@ -1089,6 +1091,14 @@ private:
             v.push_back(contata ? Contata : Fidata);
         }
         return v;
+    }
+
+    // The first whole line of the run e, -1 none; only damaged lines before it (a capture begun
+    // within a line).
+    qsizetype primaIntera(const std::vector<qsizetype> &e) const
+    {
+        const auto a = std::find_if(e.cbegin(), e.cend(), [&](qsizetype x) { return Intera(vista(x)); });
+        return a == e.cend() ? -1 : *a;
     }
 
     // Line x may be the first of lines the earlier print, begun at line a, lost before it (see
@@ -1475,9 +1485,17 @@ private:
         }
         if (prese != qsizetype(p.nuove.size()) || ultima < 0) return false;
         const auto dove = std::find(e.cbegin(), e.cend(), ultima);
+        if (dove == e.cend()) return false;
         std::vector<qsizetype> resto; // e's whole lines after those p holds
-        for (auto a = dove == e.cend() ? dove : dove + 1; a != e.cend(); ++a)
+        for (auto a = dove + 1; a != e.cend(); ++a)
             if (Intera(vista(*a))) resto.push_back(*a);
+        qsizetype ripresa = dove + 1 != e.cend() ? *(dove + 1) : -1; // where the print started again
+        // Or, p holding the whole run, the memory's own lines after it: runs that follow it (the
+        // print started again with a heading).
+        for (qsizetype x = e.back() + 1; ripresa < 0 && x < i; ++x)
+            if (c_.originale[size_t(x)] < 0) ripresa = x;
+        for (qsizetype x = ripresa; x >= 0 && dove + 1 == e.cend() && x < i; ++x)
+            if (c_.originale[size_t(x)] < 0 && Intera(r_[x])) resto.push_back(x);
         if (resto.empty()) return false;
         // Lines the first print held no more (it stopped before them): the run's later lines must
         // then be more than a line the print lost between, and the first a day's step back, or
@@ -1486,7 +1504,6 @@ private:
             Intera(vista(ultima))
             && Passo(OrarioInCentesimi(vista(ultima).orario), OrarioInCentesimi(vista(resto.front()).orario)) < 0;
         if (oltre && resto.size() < 2) return false;
-        const qsizetype ripresa = *(dove + 1); // where the print started again
         qsizetype chiusura = i;
         while (chiusura < r_.size() && !r_[chiusura].primaDellaChiusura) ++chiusura;
         if (chiusura >= r_.size()) return false;
@@ -1499,6 +1516,13 @@ private:
             if (Intera(r_[x]) && prima.contains(Chiave(r_[x]))) return false;
         for (const Coppia &c : passi)
             if (c.mossa == Mossa::Estranea && prima.contains(Chiave(r_[c.seconda]))) return false;
+        // The lines from where the print started again up to i are the memory's before the
+        // print's: none of them is printed again after i.
+        QSet<QString> fino;
+        for (qsizetype x = i; x <= chiusura; ++x)
+            if (Intera(r_[x])) fino.insert(Chiave(r_[x]));
+        for (qsizetype x = ripresa; x < i; ++x)
+            if (c_.originale[size_t(x)] < 0 && Intera(r_[x]) && fino.contains(Chiave(r_[x]))) return false;
         // The first print's lines found again in order after the print started again.
         QHash<QString, std::vector<qsizetype>> dopo;
         for (qsizetype y = ripresa; y <= chiusura; ++y)
@@ -1768,7 +1792,7 @@ private:
         for (qsizetype j = 0; j < std::max<qsizetype>(Testa, GuastiMassimi) && j < m
                               && (j == 0 || memoria_[size_t(m - j)] == i - j);
              ++j) {
-            if (j >= Testa && !forseInTesta(i - j, memoria_.front())) break;
+            if (j >= Testa && (primaIntera(memoria_) < 0 || !forseInTesta(i - j, primaIntera(memoria_)))) break;
             Costo c;
             const std::vector<qsizetype> e(memoria_.cbegin(), memoria_.cend() - j);
             stampe.push_back(secondaStampa(i - j, e));

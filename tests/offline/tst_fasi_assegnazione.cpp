@@ -3256,6 +3256,32 @@ private slots:
             << QStringList{"1/1/08:08:39:28", "1/2/08:09:37:11", "1/3/08:18:39:28", "1/4/08:19:41:03",
                            "3/1/08:10:34:93", "3/2/08:11:32:80", "3/3/08:20:32:63", "3/4/08:21:34:96"}
             << false;
+        // The capture begun within a line: the first print's first whole line is where the lines
+        // it lost end, the cut bytes before it no line to reckon from.
+        QTest::newRow("one day, the capture begun within a line, the print stopped, printed again at once")
+            << QByteArray("1 08:21:06.67    \rT         3 01 08:22:15.42    \rT           01 08:22:20.58    \r"
+                          "T         1 01 08:19:57.47    \rT           01 08:20:02.50    \rT           01 08:20:17.97    \r"
+                          "T           01 08:20:24.81    \rT         2 01 08:21:01.65    \rT           01 08:21:06.67    \r"
+                          "T         3 01 08:22:15.42    \rT           01 08:22:20.58    \rEND OF MEMORY\r")
+            << QList<int>{1, 2, 3} << true << QStringList{"00:00:05", "00:00:07"}
+            << QStringList{"1/1/08:19:57:47", "1/2/08:20:02:50", "1/3/08:20:17:97", "1/4/08:20:24:81",
+                           "2/1/08:21:01:65", "2/2/08:21:06:67", "3/1/08:22:15:42", "3/2/08:22:20:58"}
+            << true;
+        // The first print begun late held the second day whole and stopped before its closing
+        // text; printed again with a heading: the run after the second day's is the first day,
+        // the memory's first, and the last print holds the second day again to the end.
+        const QByteArray testa20("TAG HEUER CP520     \rMEMORY PRINT       \r");
+        const QByteArray secondo("T 0001   31 M1 10:53:56.60    \rT 0001   31 M2 10:55:50.07    \r"
+                                 "T 0001   31 M1 11:00:49.75    \rT 0001   31 M2 11:01:55.22    \r");
+        QTest::newRow("two days, the first print begun late held the second whole, printed again with a heading")
+            << "0.83    \r" + testa20 + secondo + testa20
+                   + "T 0001   31 M1 08:18:41.05    \rT 0001   31 M2 08:21:24.80    \rT 0001    6 M1 08:21:24.80    \r"
+                     "T 0001    6 M2 08:24:10.83    \r"
+                   + testa20 + secondo + "END OF MEMORY"
+            << QList<int>{6, 31} << false << QStringList{"00:02:46", "00:01:55", "00:01:03"}
+            << QStringList{"31/1/08:18:41:05", "31/2/08:21:24:80", "6/1/08:21:24:80", "6/2/08:24:10:83",
+                           "31/3/10:53:56:60", "31/4/10:55:50:07", "31/5/11:00:49:75", "31/6/11:01:55:22"}
+            << true;
         // The same, the next print losing a line of the second day: that line keeps its place
         // before the lines the first print lost, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print begun late and whole, printed again less a line")
