@@ -1262,11 +1262,11 @@ private:
             };
             if (fineT < 0 || chiave(c, u) < chiave(fineC, fineU)) fineT = t, fineU = u, fineC = c;
         };
-        // A print started again with no heading that the printer's closing text ends went
-        // through the memory to its end: it did not stop before a whole line of the run so far
-        // (a damaged one may be the cut the first print's stop left). Such a line is one it
-        // lacks, a fault.
-        const bool chiusa = capo && !testa && p.fine > 0 && r_[p.fine - 1].primaDellaChiusura;
+        // A print started again with no heading that goes on to the printer's closing text (see
+        // finoAllaChiusura) went through the memory to its end: it did not stop before a whole
+        // line of the run so far (a damaged one may be the cut the first print's stop left).
+        // Such a line is one it lacks, a fault.
+        const bool chiusa = capo && !testa && !p.nuove.empty() && finoAllaChiusura(p.nuove.front(), p) >= 0;
         for (qsizetype t = n; t >= 0; --t) {
             fine(t, m);
             if (chiusa && t > 0 && Intera(vista(e[size_t(t - 1)]))) break;
@@ -1504,16 +1504,11 @@ private:
             Intera(vista(ultima))
             && Passo(OrarioInCentesimi(vista(ultima).orario), OrarioInCentesimi(vista(resto.front()).orario)) < 0;
         if (oltre && resto.size() < 2) return false;
-        qsizetype chiusura = i;
-        while (chiusura < r_.size() && !r_[chiusura].primaDellaChiusura) ++chiusura;
-        if (chiusura >= r_.size()) return false;
-        for (qsizetype x = chiusura + 1; x < r_.size(); ++x)
-            if (!r_[x].dopoChiusura) return false;
+        const qsizetype chiusura = finoAllaChiusura(i, p);
+        if (chiusura < 0) return false;
         QSet<QString> prima;
         for (qsizetype x = 0; x < i; ++x)
             if (Intera(r_[x])) prima.insert(Chiave(r_[x]));
-        for (qsizetype x = p.fine; x <= chiusura; ++x)
-            if (Intera(r_[x]) && prima.contains(Chiave(r_[x]))) return false;
         for (const Coppia &c : passi)
             if (c.mossa == Mossa::Estranea && prima.contains(Chiave(r_[c.seconda]))) return false;
         // The lines from where the print started again up to i are the memory's before the
@@ -1572,6 +1567,26 @@ private:
         for (auto &s : serie_)
             std::erase_if(s, [&](qsizetype a) { return c_.originale[size_t(a)] >= 0; });
         return true;
+    }
+
+    // Where the print p, from line i, goes on to the printer's last closing text: none between,
+    // nothing after it but what the download's end left, and none of its lines after p's own
+    // one printed before i (a print started again would hold them again). The line before that
+    // closing text; -1 none.
+    qsizetype finoAllaChiusura(qsizetype i, const Stampa &p) const
+    {
+        qsizetype chiusura = i;
+        while (chiusura < r_.size() && !r_[chiusura].primaDellaChiusura) ++chiusura;
+        if (chiusura >= r_.size()) return -1;
+        for (qsizetype x = chiusura + 1; x < r_.size(); ++x)
+            if (!r_[x].dopoChiusura) return -1;
+        if (p.fine > chiusura) return chiusura;
+        QSet<QString> prima;
+        for (qsizetype x = 0; x < i; ++x)
+            if (Intera(r_[x])) prima.insert(Chiave(r_[x]));
+        for (qsizetype x = p.fine; x <= chiusura; ++x)
+            if (Intera(r_[x]) && prima.contains(Chiave(r_[x]))) return -1;
+        return chiusura;
     }
 
     // The run e's first lines that the print p holds whole and the same, then p's other lines

@@ -3282,6 +3282,26 @@ private slots:
             << QStringList{"31/1/08:18:41:05", "31/2/08:21:24:80", "6/1/08:21:24:80", "6/2/08:24:10:83",
                            "31/3/10:53:56:60", "31/4/10:55:50:07", "31/5/11:00:49:75", "31/6/11:01:55:22"}
             << true;
+        // Three days, the first print begun late and stopped within the first, printed again at
+        // once with no heading: that print goes on past its headings to the closing text, so it
+        // stopped before no line of the first print's run, and the lines before them are the
+        // ones the first print lost.
+        QTest::newRow("three days, the first print stopped in the first, printed again at once")
+            << QByteArray("T 0001   59 M1 08:14:23.57    \rT 0001   59 M2 08:16:48.19    \r"
+                          "T 0001   59 M1 08:11:38.51    \rT 0001   59 M2 08:13:14.40    \r"
+                          "T 0001   59 M1 08:14:23.57    \rT 0001   59 M2 08:16:48.19    \r")
+                   + testa20
+                   + "T 0001   59 M1 09:16:44.69    \rT 0001   59 M2 09:19:34.57    \r"
+                     "T 0001   59 M1 09:21:57.62    \rT 0001   59 M2 09:23:43.77    \r"
+                   + testa20
+                   + "T 0001   59 M1 10:44:00.69    \rT 0001   59 M2 10:45:35.54    \r"
+                     "T 0001   59 M1 10:48:32.48    \rT 0001   59 M2 10:50:21.09    \rEND OF MEMORY"
+            << QList<int>{2, 59} << false
+            << QStringList{"00:01:36", "00:02:25", "00:02:51", "00:01:46", "00:01:35", "00:01:48"}
+            << QStringList{"59/1/08:11:38:51", "59/2/08:13:14:40", "59/3/08:14:23:57", "59/4/08:16:48:19",
+                           "59/5/09:16:44:69", "59/6/09:19:34:57", "59/7/09:21:57:62", "59/8/09:23:43:77",
+                           "59/9/10:44:00:69", "59/10/10:45:35:54", "59/11/10:48:32:48", "59/12/10:50:21:09"}
+            << true;
         // The same, the next print losing a line of the second day: that line keeps its place
         // before the lines the first print lost, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print begun late and whole, printed again less a line")
