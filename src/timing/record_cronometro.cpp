@@ -655,6 +655,9 @@ void Riga(const QByteArray &grezza, ModelloCronometro modello, StatoRighe &stato
         if (pezzo.trimmed().isEmpty() && (ricevuti <= 2 || bianca)) return;
         if (intestazione && !SembraPassaggio(pezzo, ricevuti, modello)) {
             if (!troncata && !testo.isEmpty()) stato.intestazioni << testo;
+            // After a line the capture began within, the heading begins a new run: that line
+            // was the end of a print before it.
+            if (!record.isEmpty() && !testo.trimmed().isEmpty()) stato.nuovaSerie = true;
             return;
         }
         record.append(Danneggiata(pezzo, modello, troncata, stato.cp540));

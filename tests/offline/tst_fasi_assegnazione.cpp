@@ -3302,6 +3302,25 @@ private slots:
                            "59/5/09:16:44:69", "59/6/09:19:34:57", "59/7/09:21:57:62", "59/8/09:23:43:77",
                            "59/9/10:44:00:69", "59/10/10:45:35:54", "59/11/10:48:32:48", "59/12/10:50:21:09"}
             << true;
+        // The capture begun within the first day's last line, then the second day's heading: a
+        // run begins there, so the print started again within the second day (its cut line on
+        // the next print's first) holds that line again as the memory's, no block sent again.
+        QTest::newRow("three days, the capture begun within a line before a heading, stopped within a line")
+            << "0001   19 M2 08:55:15.35    \r" + testa20
+                   + "T 0001   19 M1 07:19:43.32    \rT 0001   10 M1 07:20:45.04    \rT 0001   19 M2 07:20:45.04    \r"
+                     "T 0001   10 M2 07:T 0001   10 M1 08:50:08.71    \rT 0001   10 M2 08:52:44.10    \r"
+                     "T 0001   19 M1 08:52:44.10    \rT 0001   19 M2 08:55:15.35    \r"
+                   + testa20
+                   + "T 0001   19 M1 07:19:43.32    \rT 0001   10 M1 07:20:45.04    \rT 0001   19 M2 07:20:45.04    \r"
+                     "T 0001   10 M2 07:21:46.08    \r"
+                   + testa20
+                   + "T 0001   19 M1 08:33:28.83    \rT 0001   10 M1 08:33:28.83    \rT 0001   19 M2 08:36:04.69    \r"
+                     "T 0001   10 M2 08:36:06.40    \rEND OF MEMORY"
+            << QList<int>{1, 10, 19} << false << QStringList{"00:02:33", "00:01:02", "00:02:36"}
+            << QStringList{"10/1/08:50:08:71", "10/2/08:52:44:10", "19/1/08:52:44:10", "19/2/08:55:15:35",
+                           "19/3/07:19:43:32", "10/3/07:20:45:04", "19/4/07:20:45:04", "10/4/07:21:46:08",
+                           "19/5/08:33:28:83", "10/5/08:33:28:83", "19/6/08:36:04:69", "10/6/08:36:06:40"}
+            << true;
         // The same, the next print losing a line of the second day: that line keeps its place
         // before the lines the first print lost, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print begun late and whole, printed again less a line")
