@@ -3214,6 +3214,23 @@ private slots:
                            "2/1/09:51:57:93", "2/2/09:52:12:88", "2/3/08:32:40:53", "2/4/08:32:58:83",
                            "3/1/09:52:34:09", "3/2/09:52:48:99", "3/3/08:33:39:50", "3/4/08:33:57:43"}
             << true;
+        // The same, the print started again losing a line the first print holds: that line keeps
+        // its place before the print started again, out of the memory's order, so its crew is told.
+        QTest::newRow("two days, the first print stopped a line before the second day's end, started again less a line")
+            << QByteArray("T         3 01 09:52:34.09    \rT           02 09:52:48.99    \r") + testa
+                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
+                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT         1 01 09:50:53.95    \r"
+                     "T           02 09:51:08.75    \rT         2 01 09:51:57.93    \rT           02 09:52:12.88    \r"
+                     "T         3 01 09:52:34.09    \r"
+                   + testa
+                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
+                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT           02 08:33:57.43    \r"
+                     "END OF MEMORY\r"
+            << QList<int>{1, 2, 3} << true << QStringList{"00:00:15", "00:00:18"}
+            << QStringList{"1/1/09:50:53:95", "1/2/09:51:08:75", "1/3/08:31:41:69", "1/4/08:31:59:72",
+                           "2/1/09:51:57:93", "2/2/09:52:12:88", "2/3/08:32:40:53", "2/4/08:32:58:83",
+                           "3/1/09:52:34:09", "3/2/09:52:48:99", "3/3/08:33:39:50", "3/4/08:33:57:43"}
+            << false;
         // Three days, the first print stopped a line into the third: the last print holds three
         // lines more than that run, too many for faults of the line.
         QTest::newRow("three days, the first print stopped a line into the third, started again")
