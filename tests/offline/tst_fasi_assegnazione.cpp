@@ -3231,6 +3231,26 @@ private slots:
                            "2/1/09:51:57:93", "2/2/09:52:12:88", "2/3/08:32:40:53", "2/4/08:32:58:83",
                            "3/1/09:52:34:09", "3/2/09:52:48:99", "3/3/08:33:39:50", "3/4/08:33:57:43"}
             << false;
+        // The first print stopped within the second day's last line but one, its cut bytes on the
+        // next print's first line: the cut, a damaged line, is no line an alignment should pair
+        // with the last print's line there; that print holds the run's first lines and more.
+        QTest::newRow("two days, the first print stopped within a line of the second, started again")
+            << QByteArray("T         4 01 08:12:21.51    \rT           02 08:12:43.42    \r") + testa
+                   + "T         1 01 09:31:10.27    \rT           02 09:31:23.44    \rT         2 01 09:32:05.23    \r"
+                     "T           02 09:32:17.95    \rT         3 01 09:32:39.69    \rT           02 09:32:52.93    \r"
+                     "T         4T         1 01 08:09:30.78    \rT           02 08:09:52.97    \r"
+                     "T         2 01 08:10:42.67    \rT           02 08:11:04.41    \rT         3 01 08:11:40.05    \r"
+                     "T           02 08:12:02.14    \rT         4 01 08:12:21.51    \rT           02 08:12:43.42    \r"
+                   + testa
+                   + "T         1 01 09:31:10.27    \rT           02 09:31:23.44    \rT         2 01 09:32:05.23    \r"
+                     "T           02 09:32:17.95    \rT         3 01 09:32:39.69    \rT           02 09:32:52.93    \r"
+                     "T         4 01 09:33:30.89    \rT           02 09:33:43.81    \rEND OF MEMORY"
+            << QList<int>{1, 2, 3, 4} << true << QStringList{"00:00:22", "00:00:13"}
+            << QStringList{"1/1/08:09:30:78", "1/2/08:09:52:97", "1/3/09:31:10:27", "1/4/09:31:23:44",
+                           "2/1/08:10:42:67", "2/2/08:11:04:41", "2/3/09:32:05:23", "2/4/09:32:17:95",
+                           "3/1/08:11:40:05", "3/2/08:12:02:14", "3/3/09:32:39:69", "3/4/09:32:52:93",
+                           "4/1/08:12:21:51", "4/2/08:12:43:42", "4/3/09:33:30:89", "4/4/09:33:43:81"}
+            << false;
         // Three days, the first print stopped a line into the third: the last print holds three
         // lines more than that run, too many for faults of the line.
         QTest::newRow("three days, the first print stopped a line into the third, started again")
