@@ -1506,9 +1506,7 @@ private:
         if (oltre && resto.size() < 2) return false;
         const qsizetype chiusura = finoAllaChiusura(i, p);
         if (chiusura < 0) return false;
-        QSet<QString> prima;
-        for (qsizetype x = 0; x < i; ++x)
-            if (Intera(r_[x])) prima.insert(Chiave(r_[x]));
+        const QSet<QString> prima = chiaviPrima(i);
         for (const Coppia &c : passi)
             if (c.mossa == Mossa::Estranea && prima.contains(Chiave(r_[c.seconda]))) return false;
         // The lines from where the print started again up to i are the memory's before the
@@ -1569,6 +1567,15 @@ private:
         return true;
     }
 
+    // The whole lines before line i, by what they carry.
+    QSet<QString> chiaviPrima(qsizetype i) const
+    {
+        QSet<QString> chiavi;
+        for (qsizetype x = 0; x < i; ++x)
+            if (Intera(r_[x])) chiavi.insert(Chiave(r_[x]));
+        return chiavi;
+    }
+
     // Where the print p, from line i, goes on to the printer's last closing text: none between,
     // nothing after it but what the download's end left, and none of its lines after p's own
     // one printed before i (a print started again would hold them again). The line before that
@@ -1581,9 +1588,7 @@ private:
         for (qsizetype x = chiusura + 1; x < r_.size(); ++x)
             if (!r_[x].dopoChiusura) return -1;
         if (p.fine > chiusura) return chiusura;
-        QSet<QString> prima;
-        for (qsizetype x = 0; x < i; ++x)
-            if (Intera(r_[x])) prima.insert(Chiave(r_[x]));
+        const QSet<QString> prima = chiaviPrima(i);
         for (qsizetype x = p.fine; x <= chiusura; ++x)
             if (Intera(r_[x]) && prima.contains(Chiave(r_[x]))) return -1;
         return chiusura;

@@ -3199,38 +3199,24 @@ private slots:
         // The first print stopped a line before the second day's end: the print started again
         // holds a line more after the run's first lines, and its first lines go on forward in
         // the time of day; they end in the first print's first lines, before its heading.
+        const QByteArray ultimeDue("T         3 01 09:52:34.09    \rT           02 09:52:48.99    \r");
+        const QByteArray giornoUno = "T         1 01 09:50:53.95    \rT           02 09:51:08.75    \r"
+                                     "T         2 01 09:51:57.93    \rT           02 09:52:12.88    \r";
+        const QByteArray giornoDue = "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \r"
+                                     "T         2 01 08:32:40.53    \rT           02 08:32:58.83    \r"
+                                     "T         3 01 08:33:39.50    \r";
+        const QByteArray fineDue = testa + giornoDue + "T           02 08:33:57.43    \rEND OF MEMORY\r";
+        const QStringList treEquipaggi{"1/1/09:50:53:95", "1/2/09:51:08:75", "1/3/08:31:41:69", "1/4/08:31:59:72",
+                                       "2/1/09:51:57:93", "2/2/09:52:12:88", "2/3/08:32:40:53", "2/4/08:32:58:83",
+                                       "3/1/09:52:34:09", "3/2/09:52:48:99", "3/3/08:33:39:50", "3/4/08:33:57:43"};
         QTest::newRow("two days, the first print stopped a line before the second day's end, started again")
-            << QByteArray("T         3 01 09:52:34.09    \rT           02 09:52:48.99    \r") + testa
-                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
-                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT         1 01 09:50:53.95    \r"
-                     "T           02 09:51:08.75    \rT         2 01 09:51:57.93    \rT           02 09:52:12.88    \r"
-                     "T         3 01 09:52:34.09    \rT           02 09:52:48.99    \r"
-                   + testa
-                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
-                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT           02 08:33:57.43    \r"
-                     "END OF MEMORY\r"
-            << QList<int>{1, 2, 3} << true << QStringList{"00:00:15", "00:00:18"}
-            << QStringList{"1/1/09:50:53:95", "1/2/09:51:08:75", "1/3/08:31:41:69", "1/4/08:31:59:72",
-                           "2/1/09:51:57:93", "2/2/09:52:12:88", "2/3/08:32:40:53", "2/4/08:32:58:83",
-                           "3/1/09:52:34:09", "3/2/09:52:48:99", "3/3/08:33:39:50", "3/4/08:33:57:43"}
-            << true;
+            << ultimeDue + testa + giornoDue + giornoUno + ultimeDue + fineDue << QList<int>{1, 2, 3} << true
+            << QStringList{"00:00:15", "00:00:18"} << treEquipaggi << true;
         // The same, the print started again losing a line the first print holds: that line keeps
         // its place before the print started again, out of the memory's order, so its crew is told.
         QTest::newRow("two days, the first print stopped a line before the second day's end, started again less a line")
-            << QByteArray("T         3 01 09:52:34.09    \rT           02 09:52:48.99    \r") + testa
-                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
-                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT         1 01 09:50:53.95    \r"
-                     "T           02 09:51:08.75    \rT         2 01 09:51:57.93    \rT           02 09:52:12.88    \r"
-                     "T         3 01 09:52:34.09    \r"
-                   + testa
-                   + "T         1 01 08:31:41.69    \rT           02 08:31:59.72    \rT         2 01 08:32:40.53    \r"
-                     "T           02 08:32:58.83    \rT         3 01 08:33:39.50    \rT           02 08:33:57.43    \r"
-                     "END OF MEMORY\r"
-            << QList<int>{1, 2, 3} << true << QStringList{"00:00:15", "00:00:18"}
-            << QStringList{"1/1/09:50:53:95", "1/2/09:51:08:75", "1/3/08:31:41:69", "1/4/08:31:59:72",
-                           "2/1/09:51:57:93", "2/2/09:52:12:88", "2/3/08:32:40:53", "2/4/08:32:58:83",
-                           "3/1/09:52:34:09", "3/2/09:52:48:99", "3/3/08:33:39:50", "3/4/08:33:57:43"}
-            << false;
+            << ultimeDue + testa + giornoDue + giornoUno + "T         3 01 09:52:34.09    \r" + fineDue
+            << QList<int>{1, 2, 3} << true << QStringList{"00:00:15", "00:00:18"} << treEquipaggi << false;
         // The first print stopped within the second day's last line but one, its cut bytes on the
         // next print's first line: the cut, a damaged line, is no line an alignment should pair
         // with the last print's line there; that print holds the run's first lines and more.
